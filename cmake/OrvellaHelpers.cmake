@@ -1,0 +1,35 @@
+# orvella_module(<name> [DEPS <targets...>])
+# Builds every .cpp below src/<name>/ into the static library orvella_<name>.
+function(orvella_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(orvella_${name} STATIC ${sources})
+    target_include_directories(orvella_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(orvella_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# orvella_tests(<module> [LIBS <targets...>])
+# One GoogleTest executable per module from every .cpp below tests/<module>/.
+# Each test process sees the source tree's resources and a private documents folder.
+function(orvella_tests module)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(target orvella_${module}_tests)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} orvella_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        ORVELLA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        ORVELLA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    set(home ${CMAKE_BINARY_DIR}/test-home/${module})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "ORVELLA_RESOURCES=${ORVELLA_RESOURCES_DIR};ORVELLA_HOME=${home};LANG=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# orvella_bench(<name> <sources...> LIBS <targets...>)
+function(orvella_bench name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(bench_${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package Orvella needs to build, test and run.
+# Idempotent: only missing packages are installed; sudo is used only when not root.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config ccache python3
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # foundation and platform
+    nlohmann-json3-dev libplist-dev libicu-dev
+    # catalogues, feeds, analytics
+    libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev libssl-dev libprotobuf-dev protobuf-compiler
+    # reference values in tests
+    liberfa-dev
+    # GPU: OpenGL 4.5 core through libepoxy, EGL surfaceless for headless use
+    libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
+    # application
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-positioning-dev qt6-sensors-dev qt6-multimedia-dev
+    fonts-liberation2
+    # headless widget tests
+    xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

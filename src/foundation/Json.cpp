@@ -1,0 +1,145 @@
+#include "foundation/Json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/FileUtil.h"
+
+namespace orvella {
+
+Value valueFromJson(const nlohmann::json& j) {
+    switch (j.type()) {
+    case nlohmann::json::value_t::boolean:
+        return Value(j.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+        return Value(j.get<std::int64_t>());
+    case nlohmann::json::value_t::number_unsigned: {
+        auto u = j.get<std::uint64_t>();
+        if (u <= std::uint64_t(INT64_MAX)) return Value(std::int64_t(u));
+        return Value(double(u));
+    }
+    case nlohmann::json::value_t::number_float:
+        return Value(j.get<double>());
+    case nlohmann::json::value_t::string:
+        return Value(j.get<std::string>());
+    case nlohmann::json::value_t::array: {
+        ValueList list;
+        list.reserve(j.size());
+        for (const auto& e : j)
+            list.push_back(valueFromJson(e));
+        return Value(std::move(list));
+    }
+    case nlohmann::json::value_t::object: {
+        ValueDict dict;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            dict.emplace(it.key(), valueFromJson(it.value()));
+        return Value(std::move(dict));
+    }
+    default:
+        return Value();
+    }
+}
+
+nlohmann::json jsonFromValue(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return x.secondsSinceReferenceDate;
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                return base64Encode(x);
+            } else if constexpr (std::is_same_v<T, ValueList>) {
+                nlohmann::json a = nlohmann::json::array();
+                for (const Value& e : x)
+                    a.push_back(jsonFromValue(e));
+                return a;
+            } else if constexpr (std::is_same_v<T, ValueDict>) {
+                nlohmann::json o = nlohmann::json::object();
+                for (const auto& [k, e] : x)
+                    o[k] = jsonFromValue(e);
+                return o;
+            } else {
+                return x;
+            }
+        },
+        v.storage);
+}
+
+std::optional<Value> parseJson(std::string_view text) {
+    auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return valueFromJson(j);
+}
+
+std::optional<Value> readJsonFile(const std::filesystem::path& path) {
+    auto text = readFile(path);
+    if (!text) return std::nullopt;
+    return parseJson(*text);
+}
+
+std::string toJson(const Value& value, int indent) {
+    return jsonFromValue(value).dump(indent);
+}
+
+namespace {
+const char* kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+}
+
+std::string base64Encode(const Bytes& b) {
+    std::string out;
+    out.reserve((b.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < b.size(); i += 3) {
+        std::uint32_t n = (b[i] << 16) | (b[i + 1] << 8) | b[i + 2];
+        out += kB64[(n >> 18) & 63];
+        out += kB64[(n >> 12) & 63];
+        out += kB64[(n >> 6) & 63];
+        out += kB64[n & 63];
+    }
+    if (i < b.size()) {
+        std::uint32_t n = b[i] << 16;
+        if (i + 1 < b.size()) n |= b[i + 1] << 8;
+        out += kB64[(n >> 18) & 63];
+        out += kB64[(n >> 12) & 63];
+        out += i + 1 < b.size() ? kB64[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<Bytes> base64Decode(std::string_view text) {
+    auto val = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return std::nullopt;
+    Bytes out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        int v[4];
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = text[i + k];
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                v[k] = 0;
+                ++pad;
+            } else {
+                if (pad) return std::nullopt;
+                v[k] = val(c);
+                if (v[k] < 0) return std::nullopt;
+            }
+        }
+        std::uint32_t n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out.push_back(std::uint8_t(n >> 16));
+        if (pad < 2) out.push_back(std::uint8_t(n >> 8));
+        if (pad < 1) out.push_back(std::uint8_t(n));
+    }
+    return out;
+}
+
+} // namespace orvella

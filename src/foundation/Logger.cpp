@@ -1,0 +1,57 @@
+#include "foundation/Logger.h"
+
+#include <iostream>
+#include <sstream>
+
+namespace orvella {
+
+Logger::Logger() : out_(&std::cout) {}
+
+Logger& Logger::shared() {
+    static Logger instance;
+    return instance;
+}
+
+const char* Logger::mark(LogLevel level) {
+    switch (level) {
+    case LogLevel::debug:
+        return "\U0001F4C4 [debug] ";
+    case LogLevel::info:
+        return "\u2139\uFE0F";
+    case LogLevel::success:
+        return "\u2705";
+    case LogLevel::warning:
+        return "\u26A0\uFE0F";
+    case LogLevel::error:
+        return "\U0001F6D1";
+    }
+    return "";
+}
+
+void Logger::log(LogLevel lvl, const std::optional<std::string>& message, const std::string& file, int line) {
+    if (lvl < level) return;
+    std::string name = file;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    std::string prefix = std::string(mark(lvl)) + " " + name + " (" + std::to_string(line) + "): ";
+
+    // Build the whole output first so one call's lines stay together where the stream allows.
+    std::string out;
+    if (!message) {
+        out = prefix + "nil\n";
+    } else {
+        std::size_t start = 0;
+        const std::string& text = *message;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) out += prefix + text.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+    if (!out.empty()) {
+        *out_ << out;
+        out_->flush();
+    }
+}
+
+} // namespace orvella

@@ -1,0 +1,100 @@
+#pragma once
+// Julian dates, Universal and Terrestrial Time, calendar helpers and the shared date formatters.
+//
+// A Julian date is a double count of days; the platform date counts seconds since
+// 2001-01-01 00:00:00 UTC: JD = 2451910.5 + seconds / 86400. Clock time is taken as UT.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Value.h"
+
+namespace orvella {
+
+inline constexpr double kJulianDateOfReferenceDate = 2451910.5;
+inline constexpr double kJ2000 = 2451545.0;
+inline constexpr double kSecondsPerDay = 86400.0;
+// A time that does not exist (never rises, not found); shown as "-".
+inline constexpr double kNoDate = 1.7976931348623157e308;
+
+inline Date dateFromJulianDate(double jd) {
+    return Date{(jd - kJulianDateOfReferenceDate) * kSecondsPerDay};
+}
+inline double julianDate(Date d) {
+    return d.secondsSinceReferenceDate / kSecondsPerDay + kJulianDateOfReferenceDate;
+}
+
+Date now();
+inline double julianDateNow() {
+    return julianDate(now());
+}
+
+// ---- Delta-T ----
+
+struct DeltaTTable {
+    double startDate = 0;       // Julian date of the first entry
+    double interval = 0;        // days between entries
+    std::vector<double> deltaT; // TT - UT in seconds
+};
+
+// Reads the built-in "timeData.plist". A missing or malformed table stops the program.
+void loadDeltaTTable();
+// Replaces the table (tests use small tables of their own).
+void setDeltaTTable(DeltaTTable table);
+DeltaTTable deltaTTableCopy();
+
+// UT to TT and back. Delta-T is a step function of the date: the entry of the interval that holds it,
+// clamped to the first and last entries. Non-finite dates give J2000. Both load the table when needed.
+double utToTT(double jd);
+double ttToUT(double jd);
+// Delta-T in seconds at a UT Julian date.
+double deltaTSeconds(double jdUT);
+
+// ---- calendar helpers (Gregorian, the current time zone) ----
+
+Date startOfDay(Date date);
+Date startOfNextDay(Date date);
+// When the executable was made; now when the file system does not say.
+Date buildDate();
+
+// ---- formatters ----
+
+class DateFormatter {
+public:
+    ~DateFormatter();
+    DateFormatter(const DateFormatter&) = delete;
+    DateFormatter& operator=(const DateFormatter&) = delete;
+
+    // A pattern in a given locale ("" = the current one) and time zone id ("" = the current one).
+    static std::unique_ptr<DateFormatter> withPattern(const std::string& pattern, const std::string& locale,
+                                                      const std::string& timeZone);
+    enum class Style { none, shortStyle, medium, longStyle, full };
+    // Date and time styles in the current locale and time zone.
+    static std::unique_ptr<DateFormatter> withStyles(Style dateStyle, Style timeStyle);
+
+    std::string string(Date date) const;
+    // "-" for the no-date value.
+    std::string stringFromJulianDate(double jd) const;
+    std::optional<Date> parse(const std::string& text) const;
+
+    struct Impl;
+
+private:
+    explicit DateFormatter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC, always in the POSIX locale; a new formatter on each call.
+std::unique_ptr<DateFormatter> isoFormatter();
+// "EEE, dd MMM yyyy HH:mm:ss GMT" in en_US and GMT, for HTTP headers.
+const DateFormatter& httpDateFormatter();
+// Medium date and time in the current locale; replaceable.
+std::shared_ptr<const DateFormatter> mediumDateFormatter();
+void setMediumDateFormatter(std::shared_ptr<const DateFormatter> formatter);
+const DateFormatter& longDateFormatter();
+const DateFormatter& shortTimeFormatter();
+
+} // namespace orvella

@@ -1,0 +1,209 @@
+#include "platform/UserDefaults.h"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Json.h"
+#include "foundation/Logger.h"
+
+namespace orvella {
+
+namespace {
+
+using json = nlohmann::json;
+
+json tagged(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return {{"t", "null"}};
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return {{"t", "bool"}, {"v", x}};
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return {{"t", "int"}, {"v", x}};
+            } else if constexpr (std::is_same_v<T, double>) {
+                return {{"t", "double"}, {"v", x}};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return {{"t", "string"}, {"v", x}};
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return {{"t", "date"}, {"v", x.secondsSinceReferenceDate}};
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                return {{"t", "data"}, {"v", base64Encode(x)}};
+            } else if constexpr (std::is_same_v<T, ValueList>) {
+                json a = json::array();
+                for (const Value& e : x)
+                    a.push_back(tagged(e));
+                return {{"t", "list"}, {"v", a}};
+            } else {
+                json o = json::object();
+                for (const auto& [k, e] : x)
+                    o[k] = tagged(e);
+                return {{"t", "dict"}, {"v", o}};
+            }
+        },
+        v.storage);
+}
+
+std::optional<Value> untagged(const json& j) {
+    if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) return std::nullopt;
+    const std::string t = j["t"];
+    if (t == "null") return Value();
+    if (!j.contains("v")) return std::nullopt;
+    const json& v = j["v"];
+    if (t == "bool" && v.is_boolean()) return Value(v.get<bool>());
+    if (t == "int" && v.is_number_integer()) return Value(v.get<std::int64_t>());
+    if (t == "double" && v.is_number()) return Value(v.get<double>());
+    if (t == "string" && v.is_string()) return Value(v.get<std::string>());
+    if (t == "date" && v.is_number()) return Value(Date{v.get<double>()});
+    if (t == "data" && v.is_string()) {
+        auto b = base64Decode(v.get<std::string>());
+        if (!b) return std::nullopt;
+        return Value(std::move(*b));
+    }
+    if (t == "list" && v.is_array()) {
+        ValueList list;
+        for (const json& e : v) {
+            auto x = untagged(e);
+            if (!x) return std::nullopt;
+            list.push_back(std::move(*x));
+        }
+        return Value(std::move(list));
+    }
+    if (t == "dict" && v.is_object()) {
+        ValueDict dict;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            auto x = untagged(it.value());
+            if (!x) return std::nullopt;
+            dict.emplace(it.key(), std::move(*x));
+        }
+        return Value(std::move(dict));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string UserDefaults::encode(const ValueDict& values) {
+    json o = json::object();
+    for (const auto& [k, v] : values)
+        o[k] = tagged(v);
+    return o.dump(1);
+}
+
+std::optional<ValueDict> UserDefaults::decode(const std::string& text) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    ValueDict out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto v = untagged(it.value());
+        if (!v) return std::nullopt;
+        out.emplace(it.key(), std::move(*v));
+    }
+    return out;
+}
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults instance;
+    return instance;
+}
+
+std::filesystem::path UserDefaults::filePath() const {
+    return pathForDocumentsFile("defaults.json");
+}
+
+void UserDefaults::ensureLoadedLocked() {
+    std::filesystem::path path = filePath();
+    if (path == loadedFrom_) return;
+    loadedFrom_ = path;
+    values_.clear();
+    auto text = readFile(path);
+    if (!text) return;
+    auto decoded = decode(*text);
+    if (!decoded) {
+        ORV_LOG_WARNING("The defaults file " + path.string() + " is damaged; starting with empty defaults");
+        return;
+    }
+    values_ = std::move(*decoded);
+}
+
+void UserDefaults::writeLocked() {
+    if (!writeFileAtomically(loadedFrom_, encode(values_)))
+        ORV_LOG_ERROR("Could not write the defaults file " + loadedFrom_.string());
+}
+
+std::optional<Value> UserDefaults::object(const std::string& key) {
+    std::lock_guard guard(lock_);
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void UserDefaults::set(const std::string& key, const Value& value) {
+    std::lock_guard guard(lock_);
+    ensureLoadedLocked();
+    if (value.isNull())
+        values_.erase(key);
+    else
+        values_[key] = value;
+    writeLocked();
+}
+
+void UserDefaults::remove(const std::string& key) {
+    set(key, Value());
+}
+
+void UserDefaults::removeDomain() {
+    std::lock_guard guard(lock_);
+    ensureLoadedLocked();
+    values_.clear();
+    writeLocked();
+}
+
+std::optional<bool> UserDefaults::boolValue(const std::string& key) {
+    auto v = object(key);
+    return v ? v->asBool() : std::nullopt;
+}
+
+std::optional<std::int64_t> UserDefaults::integerValue(const std::string& key) {
+    auto v = object(key);
+    return v ? v->asInt() : std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleValue(const std::string& key) {
+    auto v = object(key);
+    if (v && v->isDouble()) return std::get<double>(v->storage);
+    return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::stringValue(const std::string& key) {
+    auto v = object(key);
+    return v ? v->asString() : std::nullopt;
+}
+
+std::optional<Date> UserDefaults::dateValue(const std::string& key) {
+    auto v = object(key);
+    return v ? v->asDate() : std::nullopt;
+}
+
+std::optional<Bytes> UserDefaults::dataValue(const std::string& key) {
+    auto v = object(key);
+    if (v && v->data()) return *v->data();
+    return std::nullopt;
+}
+
+std::optional<ValueList> UserDefaults::listValue(const std::string& key) {
+    auto v = object(key);
+    if (v && v->list()) return *v->list();
+    return std::nullopt;
+}
+
+std::optional<ValueDict> UserDefaults::dictValue(const std::string& key) {
+    auto v = object(key);
+    if (v && v->dict()) return *v->dict();
+    return std::nullopt;
+}
+
+} // namespace orvella

@@ -1,0 +1,53 @@
+#pragma once
+// The key-value defaults store. Values keep their types apart (a bool is not an integer, text is not a
+// number), and the whole store lives in one JSON file in the documents folder ("defaults.json"),
+// rewritten atomically on every change.
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace orvella {
+
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    std::optional<Value> object(const std::string& key);
+    // Setting a null value removes the key.
+    void set(const std::string& key, const Value& value);
+    void remove(const std::string& key);
+    // Removes every key of the application's domain.
+    void removeDomain();
+
+    // Exact-type readers: nothing when the key is absent or holds another type.
+    std::optional<bool> boolValue(const std::string& key);
+    std::optional<std::int64_t> integerValue(const std::string& key);
+    std::optional<double> doubleValue(const std::string& key); // a double only, never an integer
+    std::optional<std::string> stringValue(const std::string& key);
+    std::optional<Date> dateValue(const std::string& key);
+    std::optional<Bytes> dataValue(const std::string& key);
+    std::optional<ValueList> listValue(const std::string& key);
+    std::optional<ValueDict> dictValue(const std::string& key);
+
+    // The file behind the store.
+    std::filesystem::path filePath() const;
+
+    // Tagged JSON form that keeps the value types apart (exposed for tests).
+    static std::string encode(const ValueDict& values);
+    static std::optional<ValueDict> decode(const std::string& text);
+
+private:
+    UserDefaults() = default;
+    void ensureLoadedLocked();
+    void writeLocked();
+
+    std::mutex lock_;
+    std::filesystem::path loadedFrom_;
+    ValueDict values_;
+};
+
+} // namespace orvella

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers shared by every test executable.
+
+#include <filesystem>
+#include <string>
+
+namespace orvella::test {
+
+// A fresh, empty documents folder for one test. Sets ORVELLA_HOME while it lives
+// and restores the previous value (and removes the folder) when it goes.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
+// A fresh, empty folder that is removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Path of a file in tests/fixtures.
+std::filesystem::path fixturePath(const std::string& name);
+
+// The whole contents of a file ("" when it cannot be read).
+std::string readTextFile(const std::filesystem::path& path);
+
+} // namespace orvella::test
