@@ -1,0 +1,246 @@
+#include "catalog/feeds/CacheDownloader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
+#include "catalog/feeds/Gzip.h"
+#include "catalog/feeds/HttpGet.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
+#include "foundation/Time.h"
+#include "platform/AppInfo.h"
+#include "platform/DispatchQueue.h"
+#include "platform/UserDefaults.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kUnixEpochSinceReferenceDate = -978307200.0; // 1970-01-01 in seconds since 2001-01-01
+
+std::optional<Date> modificationDate(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    double unix = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+    return Date{unix + kUnixEpochSinceReferenceDate};
+}
+
+bool setModificationDate(const std::filesystem::path& path, Date date) {
+    double unix = date.secondsSinceReferenceDate - kUnixEpochSinceReferenceDate;
+    double whole = std::floor(unix);
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(whole);
+    times[0].tv_nsec = static_cast<long>((unix - whole) * 1e9);
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// "2024-03-05 07:08:09 +0000"
+std::string describeDate(Date date) {
+    std::time_t t =
+        static_cast<std::time_t>(std::floor(date.secondsSinceReferenceDate - kUnixEpochSinceReferenceDate));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &tm);
+    return text;
+}
+
+} // namespace
+
+bool isValidFeedAddress(const std::string& text) {
+    std::string rest;
+    if (text.rfind("https://", 0) == 0)
+        rest = text.substr(8);
+    else if (text.rfind("http://", 0) == 0)
+        rest = text.substr(7);
+    else
+        return false;
+    if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#') return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+CacheDownloader::CacheDownloader(std::string fileName) : fileName_(std::move(fileName)) {}
+
+CacheDownloader::CacheDownloader(std::string fileName, const std::string& url, double secondsBeforeRedownload)
+    : fileName_(std::move(fileName)), secondsBeforeRedownload_(secondsBeforeRedownload) {
+    if (isValidFeedAddress(url)) url_ = url;
+}
+
+CacheDownloader::~CacheDownloader() {
+    if (timer_) timer_->invalidate();
+}
+
+void CacheDownloader::start() {
+    if (!useDocumentsData()) loadBundleCopy();
+
+    double s = secondsBeforeRedownload_;
+    double firstDelay = std::min(std::max(s - static_cast<double>(dataAge_), 0.0), s);
+    std::weak_ptr<int> alive = life_;
+    mainQueue().async([this, alive, firstDelay, s] {
+        if (alive.expired()) return;
+        // The first download after `firstDelay`, then every `s` seconds.
+        timer_ = Timer::scheduled(firstDelay, false, [this, alive, s](Timer& first) {
+            if (alive.expired()) return;
+            timedUpdateWithTimer(first);
+            timer_ = Timer::scheduled(s, true, [this](Timer& t) { timedUpdateWithTimer(t); });
+        });
+    });
+}
+
+bool CacheDownloader::useDocumentsData() {
+    auto lastVersion = UserDefaults::standard().stringValue("lastVersionRun");
+    if (lastVersion && *lastVersion == AppInfo::appVersion()) {
+        auto bytes = readFile(documentsPath());
+        if (!bytes) return false;
+        if (!processData(*bytes)) return false;
+        dataAge_ = ageOfFile(documentsPath());
+        return true;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(documentsPath(), ignored);
+    return false;
+}
+
+bool CacheDownloader::loadBundleCopy() {
+    auto path = bundlePath();
+    if (!path) return false;
+    auto bytes = readFile(*path);
+    if (!bytes) return false;
+    if (!processData(*bytes)) return false;
+    dataAge_ = kNoAge;
+    return true;
+}
+
+bool CacheDownloader::useBundleData() {
+    return loadBundleCopy();
+}
+
+void CacheDownloader::update() {
+    request(kDistantPast, nullptr);
+}
+
+void CacheDownloader::timedUpdateWithTimer(Timer&) {
+    request(kDistantPast, nullptr);
+}
+
+void CacheDownloader::updateWithCallback(UpdateCallback callback) {
+    request(kDistantPast, std::move(callback));
+}
+
+void CacheDownloader::updateWithForce(bool force, UpdateCallback callback) {
+    request(force ? kDistantPast : dateOfDocumentsFile(), std::move(callback));
+}
+
+void CacheDownloader::request(Date ifModifiedSince, UpdateCallback callback) {
+    if (!url_) return;
+    std::weak_ptr<int> alive = life_;
+    std::string url = *url_;
+    httpGet(url, ifModifiedSince,
+            [this, alive, url, callback = std::move(callback)](std::optional<std::string> body,
+                                                               std::optional<HttpResponse> response,
+                                                               std::optional<HttpError> error) {
+                if (alive.expired()) return;
+                handleAnswer(url, std::move(body), std::move(response), std::move(error), callback);
+            });
+}
+
+void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::string> body,
+                                   std::optional<HttpResponse> response, std::optional<HttpError> error,
+                                   const UpdateCallback& callback) {
+    auto reply = [&callback](std::optional<HttpError> e, bool changed) {
+        if (!callback) return;
+        mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
+    };
+
+    if (error) {
+        ORV_LOG_INFO("  error " + error->description + " while downloading " + url);
+        reply(error, false);
+        return;
+    }
+    if (!response) {
+        reply(std::nullopt, false);
+        return;
+    }
+    int status = response->statusCode;
+    if (status == 304) {
+        ORV_LOG_INFO("  server file is old, not downloading: " + url);
+        reply(std::nullopt, false);
+        return;
+    }
+    if (status < 200 || status > 299) {
+        ORV_LOG_INFO("  code = " + std::to_string(status) + " while trying to download " + url);
+        reply(std::nullopt, false);
+        return;
+    }
+    if (!body || body->empty()) {
+        std::perror("data == nil");
+        reply(std::nullopt, false);
+        return;
+    }
+    ORV_LOG_INFO("  download successful: " + url);
+
+    std::string bytes = std::move(*body);
+    if (response->mimeType == "application/gzip" || response->mimeType == "application/x-gzip") {
+        ORV_LOG_INFO("  un-gzipping");
+        auto unzipped = gunzip(bytes);
+        if (!unzipped) {
+            std::perror("  error decompressing");
+            reply(std::nullopt, false);
+            return;
+        }
+        bytes = std::move(*unzipped);
+    }
+
+    if (!processData(bytes)) {
+        std::perror("  error processing data");
+        reply(std::nullopt, false);
+        return;
+    }
+
+    auto path = documentsPath();
+    if (!writeFileAtomically(path, bytes)) {
+        ORV_LOG_ERROR("  error writing " + path.string());
+        reply(HttpError{-1, "could not write " + path.string()}, false);
+        return;
+    }
+    if (auto lastModified = response->header("Last-Modified")) {
+        if (auto date = parseHttpHeaderDate(*lastModified)) {
+            ORV_LOG_INFO("Updating modification time to " + describeDate(*date));
+            setModificationDate(path, *date);
+        }
+    }
+    reply(std::nullopt, true);
+}
+
+std::filesystem::path CacheDownloader::documentsPath() const {
+    return pathForDocumentsFile(fileName_);
+}
+
+std::optional<std::filesystem::path> CacheDownloader::bundlePath() const {
+    std::filesystem::path name(fileName_);
+    std::string ext = name.extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    return bundleResource(name.stem().string(), ext);
+}
+
+std::int64_t CacheDownloader::ageOfFile(const std::filesystem::path& path) {
+    auto modified = modificationDate(path);
+    if (!modified) return kNoAge;
+    return static_cast<std::int64_t>(now().secondsSinceReferenceDate - modified->secondsSinceReferenceDate);
+}
+
+Date CacheDownloader::dateOfDocumentsFile() const {
+    return modificationDate(documentsPath()).value_or(kDistantPast);
+}
+
+} // namespace orvella

@@ -1,0 +1,98 @@
+#pragma once
+// The refreshable copy of one data file from the data server. At creation the last accepted download is
+// loaded from the documents folder (only when the application version has not changed since), else the
+// built-in copy from the resources; then a repeating timer on the main queue fetches the file again every
+// `secondsBeforeRedownload`, counting from the server's last change of the copy. Every accepted download
+// is stored atomically in the documents folder with the server's "Last-Modified" time. Nothing is stored
+// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+#include "platform/HttpClient.h"
+#include "platform/Timer.h"
+
+namespace orvella {
+
+class CacheDownloader {
+public:
+    // `changed` is true only when new data was downloaded, accepted and stored.
+    using UpdateCallback = std::function<void(std::optional<HttpError> error, bool changed)>;
+
+    // The age that stands for "no current copy".
+    static constexpr std::int64_t kNoAge = std::numeric_limits<std::int64_t>::max();
+
+    virtual ~CacheDownloader();
+    CacheDownloader(const CacheDownloader&) = delete;
+    CacheDownloader& operator=(const CacheDownloader&) = delete;
+
+    // The refresh timer: absent until creation has scheduled it (the one-shot timer of the first
+    // download, then the repeating one).
+    const std::shared_ptr<Timer>& timer() const { return timer_; }
+    // Age in seconds of the documents copy loaded at creation; kNoAge when none was loaded from there.
+    std::int64_t dataAge() const { return dataAge_; }
+    const std::string& fileName() const { return fileName_; }
+    // The feed's address; absent when no valid address was given (then updates do nothing).
+    const std::optional<std::string>& url() const { return url_; }
+
+    // Loads the documents copy through processData() when "lastVersionRun" equals this version; otherwise
+    // removes that copy. True when a copy was accepted.
+    bool useDocumentsData();
+    // Loads the built-in copy through processData(). True when it was accepted.
+    bool useBundleData();
+
+    // Downloads the whole file (ignoring the copy's date) and processes it. update() is also the timer's
+    // action.
+    void update();
+    void timedUpdateWithTimer(Timer& timer);
+    void updateWithCallback(UpdateCallback callback);
+    // Unless `force`, asks only for a file newer than the documents copy.
+    void updateWithForce(bool force, UpdateCallback callback);
+
+    std::filesystem::path documentsPath() const;
+    std::optional<std::filesystem::path> bundlePath() const;
+    // Seconds since the file's modification, truncated; kNoAge when it cannot be read.
+    static std::int64_t ageOfFile(const std::filesystem::path& path);
+    // The documents copy's modification date; the distant past when there is none.
+    Date dateOfDocumentsFile() const;
+
+    // Turns the file's bytes (already decompressed) into the model's objects; true when accepted. It must
+    // leave the model as it was when it rejects the bytes.
+    virtual bool processData(const std::string& bytes) = 0;
+
+protected:
+    // A downloader with a file name only: no address, nothing loaded, no timer.
+    explicit CacheDownloader(std::string fileName);
+    // A working downloader; the subclass calls start() at the end of its own constructor, once
+    // processData() can run.
+    CacheDownloader(std::string fileName, const std::string& url, double secondsBeforeRedownload);
+
+    // Loads the documents or the built-in copy and schedules the refresh timer on the main queue.
+    void start();
+
+private:
+    void request(Date ifModifiedSince, UpdateCallback callback);
+    void handleAnswer(const std::string& url, std::optional<std::string> body,
+                      std::optional<HttpResponse> response, std::optional<HttpError> error,
+                      const UpdateCallback& callback);
+    bool loadBundleCopy();
+
+    std::shared_ptr<Timer> timer_;
+    std::int64_t dataAge_ = kNoAge;
+    std::string fileName_;
+    std::optional<std::string> url_;
+    double secondsBeforeRedownload_ = 0;
+    // Lets queued work and answers in flight see that this downloader is gone.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+// True when the text is an http or https address with a host and without blanks or control characters.
+bool isValidFeedAddress(const std::string& text);
+
+} // namespace orvella

@@ -1,0 +1,36 @@
+#include "catalog/feeds/CometDownloader.h"
+
+#include "catalog/feeds/AppSpecific.h"
+#include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/Logger.h"
+#include "platform/NotificationCenter.h"
+
+namespace orvella {
+
+CometDownloader& CometDownloader::shared() {
+    static CometDownloader instance;
+    return instance;
+}
+
+CometDownloader::CometDownloader()
+    : CacheDownloader("comets.json", AppSpecific::shared().dataServerURL("/data/comets/v3/comets.json"),
+                      86400) {
+    start();
+}
+
+bool CometDownloader::processData(const std::string& bytes) {
+    FeedObjectList comets;
+    try {
+        comets = movingObjectsFromBytes(bytes);
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR(e.what());
+        return false;
+    }
+    for (const auto& comet : comets)
+        if (comet->hasDataRecord()) comet->setThumbnail("cometThumb");
+    FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::comets, std::move(comets));
+    NotificationCenter::shared().post(kDataDidChange);
+    return true;
+}
+
+} // namespace orvella

@@ -1,0 +1,182 @@
+#include "catalog/feeds/FeedObjectModel.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/Logger.h"
+
+namespace orvella {
+
+namespace {
+
+struct SharedModelSlot {
+    std::mutex lock;
+    std::shared_ptr<FeedObjectModel> model;
+};
+SharedModelSlot& sharedSlot() {
+    static SharedModelSlot slot;
+    return slot;
+}
+
+bool isPresent(const Value* v) {
+    return v && !v->isNull();
+}
+
+void requireDict(const Value& record, const std::string& key) {
+    const Value* v = record.find(key);
+    if (!isPresent(v) || !v->isDict())
+        throw FeedDecodingError("Expected an object under \"" + key + "\" in a moving-object record");
+}
+
+// The checks that make a record decodable; a failure fails the whole file.
+void checkRecord(const Value& record) {
+    requireDict(record, "data");
+    requireDict(record, "wikilinks");
+    requireDict(record, "brightness");
+    const Value* model = record.find("brightness")->find("model");
+    if (!isPresent(model) || !model->isString())
+        throw FeedDecodingError("No value associated with key \"model\" in \"brightness\"");
+    if (const Value* names = record.find("names"); isPresent(names)) {
+        const Value* unique = names->find("uniqueId");
+        const Value* common = names->find("common");
+        if (!names->isDict() || !isPresent(unique) || !unique->isString() || !isPresent(common) ||
+            !common->isDict())
+            throw FeedDecodingError("Expected \"common\" and \"uniqueId\" in \"names\"");
+    }
+    if (const Value* orbit = record.find("orbit"); isPresent(orbit)) {
+        const Value* className = orbit->find("className");
+        static const char* const known[] = {"OrbitKepler", "OrbitDE404", "OrbitSGP4"};
+        bool ok = orbit->isDict() && isPresent(className) && className->isString();
+        if (ok) {
+            ok = false;
+            for (const char* k : known)
+                ok = ok || *className->asString() == k;
+        }
+        if (!ok) throw FeedDecodingError("Expected an orbit record with a known \"className\"");
+    }
+}
+
+double julianDayOfJanuary0(int year) {
+    // Julian date of 0h UT on 1 January of the year, minus one day.
+    int y = year - 1, m = 13;
+    int a = y / 100;
+    int b = 2 - a + a / 4;
+    return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + 1 + b - 1524.5 - 1;
+}
+
+} // namespace
+
+FeedObjectModel& FeedObjectModel::shared() {
+    auto& slot = sharedSlot();
+    std::lock_guard guard(slot.lock);
+    if (!slot.model) slot.model = std::make_shared<RecordFeedModel>();
+    return *slot.model;
+}
+
+void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
+    auto& slot = sharedSlot();
+    std::lock_guard guard(slot.lock);
+    slot.model = std::move(model);
+}
+
+FeedObjectList movingObjectsFromBytes(const std::string& bytes) {
+    return FeedObjectModel::shared().movingObjectsFromFile(AsteroidsFile::decode(bytes));
+}
+
+std::optional<double> tleEpochJulianDate(const std::string& line1) {
+    if (line1.size() < 32 || line1[0] != '1') return std::nullopt;
+    std::string yy = line1.substr(18, 2);
+    std::string day = line1.substr(20, 12);
+    if (!std::isdigit(static_cast<unsigned char>(yy[0])) || !std::isdigit(static_cast<unsigned char>(yy[1])))
+        return std::nullopt;
+    char* end = nullptr;
+    double dayOfYear = std::strtod(day.c_str(), &end);
+    if (end == day.c_str() || !std::isfinite(dayOfYear) || dayOfYear < 1 || dayOfYear >= 367)
+        return std::nullopt;
+    int y = std::stoi(yy);
+    int year = y < 57 ? 2000 + y : 1900 + y;
+    return julianDayOfJanuary0(year) + dayOfYear;
+}
+
+std::optional<double> RecordFeedModel::Object::orbitEpoch() const {
+    std::lock_guard guard(lock_);
+    const Value* orbit = record_.find("orbit");
+    if (!orbit) return std::nullopt;
+    const Value* className = orbit->find("className");
+    const Value* line1 = orbit->find("line1");
+    if (!className || className->asString() != "OrbitSGP4" || !line1 || !line1->isString())
+        return std::nullopt;
+    return tleEpochJulianDate(*line1->asString());
+}
+
+bool RecordFeedModel::Object::hasDataRecord() const {
+    std::lock_guard guard(lock_);
+    const Value* data = record_.find("data");
+    return data && data->isDict();
+}
+
+void RecordFeedModel::Object::setThumbnail(const std::string& name) {
+    std::lock_guard guard(lock_);
+    if (ValueDict* root = record_.dict())
+        if (auto it = root->find("data"); it != root->end())
+            if (ValueDict* data = it->second.dict()) (*data)["thumbnail"] = name;
+}
+
+Value RecordFeedModel::Object::record() const {
+    std::lock_guard guard(lock_);
+    return record_;
+}
+
+std::string RecordFeedModel::Object::uniqueId() const {
+    std::lock_guard guard(lock_);
+    const Value* names = record_.find("names");
+    const Value* id = names ? names->find("uniqueId") : nullptr;
+    return id ? id->asString().value_or("") : "";
+}
+
+FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file) {
+    if (file.version != 3) throw FeedDecodingError("Incorrect version");
+    if (!file.objects && !file.satellites) throw FeedDecodingError("No objects or satellites present");
+    const ValueList& records = file.objects ? *file.objects : *file.satellites;
+    for (const Value& record : records)
+        checkRecord(record); // all or nothing
+    FeedObjectList objects;
+    for (const Value& record : records) {
+        if (!isPresent(record.find("names"))) continue;
+        if (!isPresent(record.find("orbit"))) {
+            ORV_LOG_ERROR("Couldn't load orbit");
+            continue;
+        }
+        objects.push_back(std::make_shared<Object>(record));
+    }
+    return objects;
+}
+
+void RecordFeedModel::replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) {
+    std::lock_guard guard(lock_);
+    if (kind == MovingObjectKind::moons && !objects.empty()) moon_ = objects.front();
+    lists_[static_cast<int>(kind)] = std::move(objects);
+}
+
+void RecordFeedModel::replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) {
+    std::lock_guard guard(lock_);
+    exoplanets_ = std::move(exoplanets);
+}
+
+FeedObjectList RecordFeedModel::list(MovingObjectKind kind) const {
+    std::lock_guard guard(lock_);
+    return lists_[static_cast<int>(kind)];
+}
+
+std::vector<ExoplanetRecord> RecordFeedModel::exoplanets() const {
+    std::lock_guard guard(lock_);
+    return exoplanets_;
+}
+
+std::shared_ptr<FeedObject> RecordFeedModel::moon() const {
+    std::lock_guard guard(lock_);
+    return moon_;
+}
+
+} // namespace orvella

@@ -1,0 +1,90 @@
+#pragma once
+// What the feeds need of the sky object model, which sits above this module: make moving objects from a
+// decoded file, and replace the global lists (each with one assignment). The object model installs its
+// implementation at start-up; until then RecordFeedModel keeps the decoded records themselves.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/feeds/AsteroidsFile.h"
+#include "catalog/feeds/ExoplanetRecord.h"
+
+namespace orvella {
+
+// A moving object made from a feed record, seen through the little the feeds use of it.
+class FeedObject {
+public:
+    virtual ~FeedObject() = default;
+    // The epoch of the object's orbit (a Julian date), when its orbit has one.
+    virtual std::optional<double> orbitEpoch() const = 0;
+    // Whether the object kept its record's data block (the comet feed names the thumbnail there).
+    virtual bool hasDataRecord() const = 0;
+    virtual void setThumbnail(const std::string& name) = 0;
+};
+
+using FeedObjectList = std::vector<std::shared_ptr<FeedObject>>;
+
+enum class MovingObjectKind { comets, satellites, asteroids, moons };
+
+class FeedObjectModel {
+public:
+    virtual ~FeedObjectModel() = default;
+
+    // One object per record of "objects" (or of "satellites" when "objects" is absent), in file order,
+    // leaving out records that cannot become objects. Throws FeedDecodingError with "Incorrect version"
+    // when the version is not 3, "No objects or satellites present" when both lists are absent, and a
+    // decoding message when a record breaks the record format.
+    virtual FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) = 0;
+    // Replaces one global list. For the moons, the first object also becomes the Moon.
+    virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
+    virtual void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) = 0;
+
+    static FeedObjectModel& shared();
+    // Installs the object model's implementation; nullptr brings back a fresh RecordFeedModel.
+    static void setShared(std::shared_ptr<FeedObjectModel> model);
+};
+
+// The stand-in model: objects are the records as decoded JSON, checked for the keys every record needs
+// ("data", "brightness" with its "model", "wikilinks"), the orbit's epoch read from a two-line element set.
+class RecordFeedModel : public FeedObjectModel {
+public:
+    class Object : public FeedObject {
+    public:
+        explicit Object(Value record) : record_(std::move(record)) {}
+        std::optional<double> orbitEpoch() const override;
+        bool hasDataRecord() const override;
+        void setThumbnail(const std::string& name) override;
+        Value record() const;
+        std::string uniqueId() const;
+
+    private:
+        mutable std::mutex lock_;
+        Value record_;
+    };
+
+    FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override;
+    void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override;
+    void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override;
+
+    FeedObjectList list(MovingObjectKind kind) const;
+    std::vector<ExoplanetRecord> exoplanets() const;
+    // The first object of the last accepted moon list.
+    std::shared_ptr<FeedObject> moon() const;
+
+private:
+    mutable std::mutex lock_;
+    FeedObjectList lists_[4];
+    std::shared_ptr<FeedObject> moon_;
+    std::vector<ExoplanetRecord> exoplanets_;
+};
+
+// Decodes a moving-object file and makes its objects through the shared model; throws FeedDecodingError.
+FeedObjectList movingObjectsFromBytes(const std::string& bytes);
+
+// The epoch of a two-line element set's first line as a Julian date (UTC); nothing when unreadable.
+std::optional<double> tleEpochJulianDate(const std::string& line1);
+
+} // namespace orvella

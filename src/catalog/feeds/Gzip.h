@@ -1,0 +1,18 @@
+#pragma once
+// gzip decompression of downloaded feeds.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvella {
+
+// Feeds larger than this once decompressed are refused, so a hostile answer cannot exhaust memory.
+inline constexpr std::size_t kMaxDecompressedSize = std::size_t(256) << 20;
+
+// The decompressed bytes of a gzip stream (several members are joined), or nothing when the data is not
+// gzip, is damaged or truncated, or would exceed `limit` bytes.
+std::optional<std::string> gunzip(std::string_view data, std::size_t limit = kMaxDecompressedSize);
+
+} // namespace orvella

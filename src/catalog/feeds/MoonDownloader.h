@@ -1,0 +1,19 @@
+#pragma once
+// The moon feed: "moons.json", refreshed every 14 days. The first moon of an accepted list becomes the
+// Moon; a list without any moon is rejected.
+
+#include "catalog/feeds/CacheDownloader.h"
+
+namespace orvella {
+
+class MoonDownloader : public CacheDownloader {
+public:
+    static MoonDownloader& shared();
+
+    // Loads the documents or built-in copy of "moons.json" and schedules its refresh every 1209600 seconds.
+    MoonDownloader();
+
+    bool processData(const std::string& bytes) override;
+};
+
+} // namespace orvella

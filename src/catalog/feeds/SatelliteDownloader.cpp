@@ -1,0 +1,49 @@
+#include "catalog/feeds/SatelliteDownloader.h"
+
+#include <cmath>
+
+#include "catalog/feeds/AppSpecific.h"
+#include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/Logger.h"
+#include "foundation/Time.h"
+#include "platform/NotificationCenter.h"
+
+namespace orvella {
+
+SatelliteDownloader& SatelliteDownloader::shared() {
+    static SatelliteDownloader instance;
+    return instance;
+}
+
+const std::string& SatelliteDownloader::dataDidChangeNotification() {
+    static const std::string name = "satelliteDataDidChange";
+    return name;
+}
+
+SatelliteDownloader::SatelliteDownloader()
+    : CacheDownloader("satellites.json",
+                      AppSpecific::shared().dataServerURL("/data/satellites/v3/satellites.json.gz"), 86400) {
+    start();
+}
+
+bool SatelliteDownloader::processData(const std::string& bytes) {
+    FeedObjectList satellites;
+    try {
+        satellites = movingObjectsFromBytes(bytes);
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR(e.what());
+        return false;
+    }
+    double now = julianDateNow();
+    FeedObjectList recent;
+    for (const auto& satellite : satellites) {
+        // An absent epoch counts as 0, so it is dropped, and so is one that is not a number.
+        double epoch = satellite->orbitEpoch().value_or(0.0);
+        if (std::fabs(epoch - now) < kMaxEpochAgeDays) recent.push_back(satellite);
+    }
+    FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::satellites, std::move(recent));
+    NotificationCenter::shared().post(dataDidChangeNotification());
+    return true;
+}
+
+} // namespace orvella

@@ -1,0 +1,210 @@
+#include "platform/CurlHttpClient.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include <curl/curl.h>
+
+namespace orvella {
+
+namespace {
+
+constexpr double kDefaultTimeout = 60;
+
+std::string trim(std::string s) {
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+} // namespace
+
+std::optional<std::string> HttpResponse::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (equalsIgnoringCase(key, name)) return value;
+    return std::nullopt;
+}
+
+struct CurlHttpClient::Transfer {
+    HttpRequest request;
+    Completion completion;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        t->body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        std::string line(data, size * count);
+        if (line.rfind("HTTP/", 0) == 0) {
+            // A new response (after a redirect or an interim 1xx): only the last one counts.
+            t->response.headers.clear();
+            t->body.clear();
+        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+            t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        }
+        return size * count;
+    }
+
+    bool prepare() {
+        easy = curl_easy_init();
+        if (!easy) return false;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        // A time-out is the time without progress, as the platform clients count it: the connection
+        // must be made in that time, and the transfer fails when it stalls for that long.
+        double timeout = request.timeout > 0 ? request.timeout : kDefaultTimeout;
+        long ms = std::max(1L, static_cast<long>(timeout * 1000));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
+        for (const auto& [name, value] : request.headers)
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        return true;
+    }
+
+    void finish(CURLcode result) {
+        if (result != CURLE_OK) {
+            std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            completion(std::nullopt, std::nullopt, HttpError{static_cast<int>(result), text});
+            return;
+        }
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        response.statusCode = static_cast<int>(status);
+        if (auto type = response.header("Content-Type"))
+            response.mimeType = trim(type->substr(0, type->find(';')));
+        completion(std::move(body), std::move(response), std::nullopt);
+    }
+};
+
+CurlHttpClient::CurlHttpClient() {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (thread_.joinable()) thread_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlHttpClient::dataTask(const HttpRequest& request, Completion completion) {
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->completion = std::move(completion);
+    {
+        std::lock_guard guard(lock_);
+        pending_.push_back(std::move(t));
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlHttpClient::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    while (true) {
+        std::deque<std::unique_ptr<Transfer>> incoming;
+        {
+            std::lock_guard guard(lock_);
+            if (stopping_) break;
+            incoming.swap(pending_);
+        }
+        for (auto& t : incoming) {
+            if (!t->prepare()) {
+                t->completion(std::nullopt, std::nullopt,
+                              HttpError{CURLE_FAILED_INIT, "could not start a transfer"});
+                continue;
+            }
+            curl_multi_add_handle(multi, t->easy);
+            CURL* key = t->easy;
+            active.emplace(key, std::move(t));
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode result = msg->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto it = active.find(easy);
+            if (it == active.end()) continue;
+            auto t = std::move(it->second);
+            active.erase(it);
+            t->finish(result);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, t] : active)
+        curl_multi_remove_handle(multi, easy);
+}
+
+// ---- the shared client ----
+
+namespace {
+struct SharedClientSlot {
+    std::mutex lock;
+    std::shared_ptr<HttpClient> client;
+};
+SharedClientSlot& sharedSlot() {
+    static SharedClientSlot slot;
+    return slot;
+}
+} // namespace
+
+HttpClient& HttpClient::shared() {
+    auto& slot = sharedSlot();
+    std::lock_guard guard(slot.lock);
+    if (!slot.client) slot.client = std::make_shared<CurlHttpClient>();
+    return *slot.client;
+}
+
+void HttpClient::setShared(std::shared_ptr<HttpClient> client) {
+    auto& slot = sharedSlot();
+    std::lock_guard guard(slot.lock);
+    slot.client = std::move(client);
+}
+
+} // namespace orvella
