@@ -26,6 +26,16 @@ SatelliteDownloader::SatelliteDownloader()
     start();
 }
 
+FeedObjectList SatelliteDownloader::keepRecent(const FeedObjectList& satellites, double now) {
+    FeedObjectList recent;
+    for (const auto& satellite : satellites) {
+        // An absent epoch counts as 0, so it is dropped, and so is one that is not a number.
+        double epoch = satellite->orbitEpoch().value_or(0.0);
+        if (std::fabs(epoch - now) < kMaxEpochAgeDays) recent.push_back(satellite);
+    }
+    return recent;
+}
+
 bool SatelliteDownloader::processData(const std::string& bytes) {
     FeedObjectList satellites;
     try {
@@ -34,13 +44,7 @@ bool SatelliteDownloader::processData(const std::string& bytes) {
         ORV_LOG_ERROR(e.what());
         return false;
     }
-    double now = julianDateNow();
-    FeedObjectList recent;
-    for (const auto& satellite : satellites) {
-        // An absent epoch counts as 0, so it is dropped, and so is one that is not a number.
-        double epoch = satellite->orbitEpoch().value_or(0.0);
-        if (std::fabs(epoch - now) < kMaxEpochAgeDays) recent.push_back(satellite);
-    }
+    FeedObjectList recent = keepRecent(satellites, julianDateNow());
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::satellites, std::move(recent));
     NotificationCenter::shared().post(dataDidChangeNotification());
     return true;

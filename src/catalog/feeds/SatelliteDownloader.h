@@ -3,6 +3,7 @@
 // 28 days of now are kept; a replaced list is announced as "satelliteDataDidChange".
 
 #include "catalog/feeds/CacheDownloader.h"
+#include "catalog/feeds/FeedObjectModel.h"
 
 namespace orvella {
 
@@ -13,6 +14,10 @@ public:
     static const std::string& dataDidChangeNotification();
     // Element sets whose epoch lies this many days or more from now are dropped.
     static constexpr double kMaxEpochAgeDays = 28;
+
+    // The satellites, in order, whose orbit epoch lies less than kMaxEpochAgeDays from `now` (a Julian
+    // date); an absent epoch counts as 0.
+    static FeedObjectList keepRecent(const FeedObjectList& satellites, double now);
 
     // Loads the documents or built-in copy of "satellites.json" and schedules its refresh every 86400
     // seconds.
