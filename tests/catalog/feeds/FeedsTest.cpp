@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include <sqlite3.h>
+
+#include "FeedTestSupport.h"
+#include "catalog/feeds/AsteroidDownloader.h"
+#include "catalog/feeds/CometDownloader.h"
+#include "catalog/feeds/ExoplanetDownloader.h"
+#include "catalog/feeds/FeedObjectModel.h"
+#include "catalog/feeds/MoonDownloader.h"
+#include "catalog/feeds/SatelliteDownloader.h"
+#include "foundation/Json.h"
+#include "foundation/Time.h"
+#include "platform/NotificationCenter.h"
+
+using namespace orvella;
+using test::LoopbackServer;
+
+namespace {
+
+RecordFeedModel& model() {
+    return dynamic_cast<RecordFeedModel&>(FeedObjectModel::shared());
+}
+
+std::vector<std::string> ids(const FeedObjectList& list) {
+    std::vector<std::string> out;
+    for (const auto& o : list)
+        out.push_back(dynamic_cast<RecordFeedModel::Object&>(*o).uniqueId());
+    return out;
+}
+
+std::string keplerRecord(const std::string& id) {
+    return R"({"names": {"common": {"default": ")" + id + R"("}, "uniqueId": ")" + id +
+           R"("}, "data": {}, "wikilinks": {}, "keywords": ["comet"],
+        "brightness": {"model": "comet", "M1": 5.5, "k1": 8.0},
+        "orbit": {"className": "OrbitKepler", "periapsisEpoch": 2446470.95, "periapsisDistance": 0.5871,
+                  "eccentricity": 0.9671, "inclination": 162.26, "argumentOfPerihelion": 111.33,
+                  "longitudeOfAscendingNode": 58.42, "k": 0.0002959122082855911}})";
+}
+
+// A two-line element set's first line whose epoch is the given Julian date.
+std::string tleLine1(double jd) {
+    // Day of year counted from 0h on 1 January: find the year by stepping from 2000.
+    int year = 2000;
+    auto jan0 = [](int y) {
+        int yy = y - 1;
+        int a = yy / 100, b = 2 - a + a / 4;
+        return std::floor(365.25 * (yy + 4716)) + std::floor(30.6001 * 14) + 1 + b - 1524.5 - 1;
+    };
+    while (jd - jan0(year + 1) >= 1)
+        ++year;
+    char line[80];
+    std::snprintf(line, sizeof line, "1 25544U 98067A   %02d%012.8f  .00016717  00000-0  10270-3 0  9005",
+                  year % 100, jd - jan0(year));
+    return line;
+}
+
+std::string satelliteRecord(const std::string& id, std::optional<double> epoch) {
+    std::string orbit =
+        epoch ? R"({"className": "OrbitSGP4", "line1": ")" + tleLine1(*epoch) +
+                    R"(", "line2": "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"})"
+              : R"({"className": "OrbitKepler"})";
+    return R"({"names": {"common": {"default": ")" + id + R"("}, "uniqueId": ")" + id +
+           R"("}, "data": {"cospar": ")" + id +
+           R"("}, "wikilinks": {}, "brightness": {"model": "sphere", "H": 4},
+        "orbit": )" +
+           orbit + "}";
+}
+
+std::string file(int version, const std::string& key, const std::vector<std::string>& records) {
+    std::string list;
+    for (const auto& r : records)
+        list += (list.empty() ? "" : ",") + r;
+    return "{\"version\": " + std::to_string(version) + ", \"" + key + "\": [" + list + "]}";
+}
+
+struct BroadcastCounter {
+    explicit BroadcastCounter(const std::string& name)
+        : token(NotificationCenter::shared().addObserver(name,
+                                                         [this](const auto&, const auto&) { ++count; })) {}
+    int count = 0;
+    ObserverToken token;
+};
+
+// A stand-in object with a chosen orbit epoch.
+struct EpochObject : FeedObject {
+    explicit EpochObject(std::optional<double> e) : epoch(e) {}
+    std::optional<double> orbitEpoch() const override { return epoch; }
+    bool hasDataRecord() const override { return false; }
+    void setThumbnail(const std::string&) override {}
+    std::optional<double> epoch;
+};
+
+} // namespace
+
+TEST(TwoLineElements, EpochIsTheJulianDateOfTheFirstLine) {
+    // The first element set of the SGP4 verification set: epoch 2000 day 179.78495062 = JD 2451723.28495062.
+    EXPECT_NEAR(*tleEpochJulianDate("1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753"),
+                2451723.28495062, 1e-8);
+    // Two-digit years 57-99 are 19xx: 1980 day 230.29629788 (1980-01-01 0h is JD 2444239.5).
+    EXPECT_NEAR(*tleEpochJulianDate("1 11801U          80230.29629788  .01431103  00000-0  14311-1 0    13"),
+                2444468.79629788, 1e-8);
+    EXPECT_EQ(tleEpochJulianDate("1 00005U 58002B   xx179.78495062"), std::nullopt);
+    EXPECT_EQ(tleEpochJulianDate(""), std::nullopt);
+}
+
+TEST(AsteroidsFile, DecodesTheRootAndRejectsBrokenFiles) {
+    auto f = AsteroidsFile::decode(R"({"version": 3, "objects": []})");
+    EXPECT_EQ(f.version, 3);
+    EXPECT_TRUE(f.objects && f.objects->empty());
+    EXPECT_FALSE(f.satellites);
+    for (const char* bad :
+         {"", "[]", "{}", R"({"Version": 3, "objects": []})", R"({"version": 3.5})", R"({"version": "3"})",
+          R"({"version": 3, "objects": {}})", R"({"version": 3, "objects": [1]})"})
+        EXPECT_THROW(AsteroidsFile::decode(bad), FeedDecodingError) << bad;
+}
+
+TEST(RecordFeedModel, MakesObjectsLikeTheObjectModel) {
+    test::FeedWorld world;
+    auto list =
+        model().movingObjectsFromFile(AsteroidsFile::decode(file(3, "satellites", {keplerRecord("c1")})));
+    EXPECT_EQ(ids(list), std::vector<std::string>{"c1"});
+
+    auto message = [](const std::string& text) {
+        try {
+            model().movingObjectsFromFile(AsteroidsFile::decode(text));
+        } catch (const FeedDecodingError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(message(file(2, "objects", {keplerRecord("c1")})), "Incorrect version");
+    EXPECT_EQ(message(R"({"version": 3})"), "No objects or satellites present");
+    // One broken record fails the file; a record without names or orbit is only left out.
+    std::string noWikilinks = keplerRecord("c2");
+    noWikilinks.replace(noWikilinks.find("\"wikilinks\": {},"), 16, "");
+    EXPECT_NE(message(file(3, "objects", {keplerRecord("c1"), noWikilinks})), "accepted");
+    std::string noOrbit = R"({"names": {"common": {}, "uniqueId": "x"}, "data": {}, "wikilinks": {},
+                              "brightness": {"model": "moon"}})";
+    std::string noNames =
+        R"({"data": {}, "wikilinks": {}, "brightness": {"model": "moon"}, "orbit": {"className": "OrbitDE404"}})";
+    auto kept = model().movingObjectsFromFile(
+        AsteroidsFile::decode(file(3, "objects", {noOrbit, keplerRecord("c3"), noNames})));
+    EXPECT_EQ(ids(kept), std::vector<std::string>{"c3"});
+}
+
+TEST(CometDownloader, ReplacesTheListNamesThumbnailsAndBroadcasts) {
+    test::FeedWorld world;
+    world.setServerAddress("");
+    CometDownloader comets;
+    BroadcastCounter changed("cometDataDidChange");
+
+    ASSERT_TRUE(comets.processData(file(3, "objects", {keplerRecord("c1P"), keplerRecord("c2P")})));
+    auto list = model().list(MovingObjectKind::comets);
+    EXPECT_EQ(ids(list), (std::vector<std::string>{"c1P", "c2P"}));
+    auto record = dynamic_cast<RecordFeedModel::Object&>(*list[0]).record();
+    EXPECT_EQ(record.find("data")->find("thumbnail")->asString(), "cometThumb");
+    EXPECT_EQ(changed.count, 1);
+
+    // Version 2 is refused: the list stays, nothing is posted.
+    EXPECT_FALSE(comets.processData(file(2, "objects", {keplerRecord("c9P")})));
+    EXPECT_FALSE(comets.processData("{ not json"));
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), (std::vector<std::string>{"c1P", "c2P"}));
+    EXPECT_EQ(changed.count, 1);
+}
+
+TEST(CometDownloader, ABadDownloadNeverReplacesTheStoredFeed) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    std::string good = file(3, "objects", {keplerRecord("c1P")});
+    world.writeDocumentsFile("comets.json", good, 600);
+    std::string answer = file(2, "objects", {keplerRecord("c9P")});
+    world.server.setHandler([&](const auto& r) {
+        EXPECT_EQ(r.path, "/data/comets/v3/comets.json");
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    CometDownloader comets;
+    ASSERT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+
+    bool done = false, changed = true;
+    comets.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+
+    // A good answer replaces both.
+    answer = file(3, "objects", {keplerRecord("c2P")});
+    done = false;
+    comets.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(test::readTextFile(comets.documentsPath()), answer);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c2P"});
+}
+
+TEST(SatelliteDownloader, KeepsOnlyElementSetsWithin28Days) {
+    double now = 2460000.5;
+    FeedObjectList all;
+    for (std::optional<double> e : {std::optional<double>(now - 27.999), std::optional<double>(now - 28.0),
+                                    std::optional<double>(now + 28.0), std::optional<double>(now + 1),
+                                    std::optional<double>(), std::optional<double>(std::nan(""))})
+        all.push_back(std::make_shared<EpochObject>(e));
+    auto kept = SatelliteDownloader::keepRecent(all, now);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], all[0]);
+    EXPECT_EQ(kept[1], all[3]);
+}
+
+TEST(SatelliteDownloader, GzipFeedIsFilteredStoredDecompressedAndBroadcast) {
+    test::FeedWorld world;
+    double now = julianDateNow();
+    std::string feed = file(3, "satellites",
+                            {satelliteRecord("1998-067A", now - 2), satelliteRecord("1990-037B", now - 40),
+                             satelliteRecord("2000-001A", std::nullopt)});
+    world.server.setHandler([&](const auto& r) {
+        EXPECT_EQ(r.path, "/data/satellites/v3/satellites.json.gz");
+        return LoopbackServer::response(200, test::gzipText(feed), {{"Content-Type", "application/gzip"}});
+    });
+    BroadcastCounter changed(SatelliteDownloader::dataDidChangeNotification());
+    SatelliteDownloader satellites;
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return changed.count == 1; }));
+    test::pumpMainQueueUntil([&] { return std::filesystem::exists(satellites.documentsPath()); }, 2);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
+    EXPECT_EQ(test::readTextFile(satellites.documentsPath()), feed);
+
+    // All sets old: an empty list, still announced.
+    EXPECT_TRUE(satellites.processData(file(3, "satellites", {satelliteRecord("1990-037B", now - 40)})));
+    EXPECT_TRUE(model().list(MovingObjectKind::satellites).empty());
+    EXPECT_EQ(changed.count, 2);
+}
+
+TEST(MoonDownloader, TheFirstMoonIsTheMoonAndAnEmptyListIsRefused) {
+    test::FeedWorld world;
+    world.setServerAddress("");
+    MoonDownloader moons;
+    ASSERT_TRUE(moons.processData(file(3, "objects", {keplerRecord("m301"), keplerRecord("m401")})));
+    EXPECT_EQ(dynamic_cast<RecordFeedModel::Object&>(*model().moon()).uniqueId(), "m301");
+    EXPECT_FALSE(moons.processData(file(3, "objects", {})));
+    EXPECT_EQ(model().list(MovingObjectKind::moons).size(), 2u);
+    EXPECT_EQ(moons.url(), std::nullopt);
+}
+
+TEST(AsteroidDownloader, ReplacesTheListWithoutBroadcastOrBuiltInCopy) {
+    test::FeedWorld world;
+    world.setServerAddress("https://data.example.org/");
+    AsteroidDownloader asteroids;
+    EXPECT_EQ(asteroids.url(), "https://data.example.org/data/asteroids/v5/asteroids.json.gz");
+    EXPECT_FALSE(asteroids.bundlePath());
+    EXPECT_TRUE(asteroids.processData(file(3, "objects", {keplerRecord("a1")})));
+    EXPECT_EQ(ids(model().list(MovingObjectKind::asteroids)), std::vector<std::string>{"a1"});
+}
+
+namespace {
+
+// An exoplanet database with the given rows (SQL value lists in column order).
+std::string exoplanetDatabase(const std::vector<std::string>& rows) {
+    test::TempDir dir;
+    auto path = dir.path() / "exoplanets.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    std::string sql =
+        "create table exoplanets (position_x real, position_y real, position_z real, distanceKnown integer, "
+        "mass_m_J real, radius_r_J real, orbitalPeriod_d real, semiMajorAxis_au real, eccentricity real, "
+        "inclination_deg real, detectionType text, perihelionTime_JD real, name text, discoveryDate text, "
+        "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, temperature real, "
+        "properName text);";
+    for (const auto& r : rows)
+        sql += "insert into exoplanets values (" + r + ");";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return test::readTextFile(path);
+}
+
+} // namespace
+
+TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
+    test::FeedWorld world;
+    world.setServerAddress("");
+    ExoplanetDownloader exoplanets;
+    BroadcastCounter changed("exoplanetDataDidChange");
+
+    ASSERT_TRUE(exoplanets.processData(exoplanetDatabase({})));
+    EXPECT_TRUE(model().exoplanets().empty());
+    EXPECT_EQ(changed.count, 1);
+
+    std::string full = "1.5, -2.5, 3.5, 1, 0.46, NULL, 4.2308, 0.0527, 0.0, NULL, 'Radial Velocity', NULL, "
+                       "'51 Peg b', '1995', 'http://e/51', 'http://x/51', 0.46, 1284, 'Dimidium'";
+    std::string sparse =
+        "0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL";
+    ASSERT_TRUE(exoplanets.processData(exoplanetDatabase({full, sparse})));
+    auto list = model().exoplanets();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].position, (Vec3d{1.5, -2.5, 3.5}));
+    EXPECT_TRUE(list[0].distanceKnown);
+    EXPECT_DOUBLE_EQ(list[0].orbitalPeriod_d, 4.2308);
+    EXPECT_TRUE(std::isnan(list[0].radius_r_J));
+    EXPECT_EQ(list[0].detectionMethod, "Radial Velocity");
+    EXPECT_EQ(list[0].commonName, "51 Peg b");
+    EXPECT_EQ(list[0].properName, "Dimidium");
+    EXPECT_DOUBLE_EQ(list[0].temperature, 1284);
+    EXPECT_FALSE(list[1].distanceKnown);
+    EXPECT_EQ(list[1].commonName, "-");
+    EXPECT_EQ(list[1].detectionMethod, "-");
+    EXPECT_EQ(list[1].discoveryDate, "-");
+    EXPECT_EQ(list[1].exoplanetEncyclopediaLink, "");
+    EXPECT_EQ(list[1].properName, std::nullopt);
+    EXPECT_TRUE(std::isnan(list[1].mass_m_J));
+    EXPECT_EQ(changed.count, 2);
+
+    // A NULL coordinate fails the whole file, even after good rows; so does a file that is no database.
+    std::string broken =
+        "1, NULL, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'bad', NULL, NULL, NULL, "
+        "NULL, NULL, NULL";
+    EXPECT_FALSE(exoplanets.processData(exoplanetDatabase({full, broken})));
+    EXPECT_FALSE(exoplanets.processData("SQLite format 3? no"));
+    EXPECT_EQ(model().exoplanets().size(), 2u);
+    EXPECT_EQ(changed.count, 2);
+}
