@@ -12,7 +12,7 @@ AsteroidDownloader& AsteroidDownloader::shared() {
 }
 
 AsteroidDownloader::AsteroidDownloader()
-    : CacheDownloader("asteroids.json", AppSpecific::shared().asteroidOrbitsURL(), 2419200) {
+    : CacheDownloader("asteroidOrbits.json", AppSpecific::shared().asteroidOrbitsURL(), 2419200) {
     start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The asteroid feed: served gzip-compressed, kept as "asteroids.json", refreshed every 28 days; no
-// built-in copy and no broadcast.
+// The asteroid feed: served gzip-compressed, kept as "asteroidOrbits.json", refreshed every 28 days; no
+// built-in copy and no broadcast. (The cache has a name of its own: the resource "asteroids.json" is the
+// object model's built-in asteroid file, which must not be taken for this feed's copy.)
 
 #include "catalog/feeds/CacheDownloader.h"
 
@@ -10,7 +11,7 @@ class AsteroidDownloader : public CacheDownloader {
 public:
     static AsteroidDownloader& shared();
 
-    // Loads the documents or built-in copy of "asteroids.json" and schedules its refresh every 2419200
+    // Loads the documents copy of "asteroidOrbits.json" and schedules its refresh every 2419200
     // seconds.
     AsteroidDownloader();
 

@@ -255,6 +255,8 @@ TEST(AsteroidDownloader, ReplacesTheListWithoutBroadcastOrBuiltInCopy) {
     world.setServerAddress("https://data.example.org/");
     AsteroidDownloader asteroids;
     EXPECT_EQ(asteroids.url(), "https://data.example.org/data/asteroids/v5/asteroids.json.gz");
+    world.addResource("asteroids.json", "{}"); // the object model's built-in file is not this feed's copy
+    EXPECT_EQ(asteroids.fileName(), "asteroidOrbits.json");
     EXPECT_FALSE(asteroids.bundlePath());
     EXPECT_TRUE(asteroids.processData(file(3, "objects", {keplerRecord("a1")})));
     EXPECT_EQ(ids(model().list(MovingObjectKind::asteroids)), std::vector<std::string>{"a1"});
