@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/DispatchQueue.h"
+
 namespace orvella {
 
 namespace {
@@ -116,6 +118,8 @@ struct CurlHttpClient::Transfer {
 
 CurlHttpClient::CurlHttpClient() {
     static CurlGlobal global;
+    // Completions hop to the main queue: make sure it is set up first, so it outlives this client at exit.
+    (void)mainQueue();
     multi_ = curl_multi_init();
     thread_ = std::thread([this] { run(); });
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "catalog/feeds/AppSpecific.h"
+#include "catalog/feeds/CacheDownloader.h"
 #include "foundation/Logger.h"
 #include "platform/DispatchQueue.h"
 #include "platform/HttpClient.h"
@@ -99,7 +100,7 @@ std::string remoteImageURL(const std::string& name) {
 void fetchRemoteImage(const std::optional<std::string>& named, std::function<void(RemoteImage)> completion) {
     if (!named) return;
     std::string url = remoteImageURL(*named);
-    if (url.empty()) return;
+    if (!isValidFeedAddress(url)) return;
     HttpRequest request;
     request.url = url;
     HttpClient::shared().dataTask(

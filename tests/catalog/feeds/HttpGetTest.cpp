@@ -89,6 +89,27 @@ TEST(HttpGet, HandsOverEveryStatusUnjudged) {
     EXPECT_EQ(missing.body, "missing");
 }
 
+TEST(HttpGet, FollowsRedirectsOnlyToHttp) {
+    LoopbackServer server;
+    std::string target = server.url("/moved");
+    server.setHandler([&](const auto& r) {
+        if (r.path == "/old") return LoopbackServer::response(301, "", {{"Location", target}});
+        if (r.path == "/moved")
+            return LoopbackServer::response(200, "here",
+                                            {{"Last-Modified", "Tue, 05 Mar 2024 07:08:09 GMT"}});
+        return LoopbackServer::response(302, "", {{"Location", "file:///etc/passwd"}});
+    });
+    Answer moved = get(server.url("/old"), Date{0});
+    EXPECT_EQ(moved.body, "here");
+    EXPECT_EQ(moved.response->statusCode, 200);
+    EXPECT_EQ(moved.response->header("last-modified"), "Tue, 05 Mar 2024 07:08:09 GMT");
+    EXPECT_EQ(moved.response->headers.size(), 3u); // only the final response's fields
+
+    Answer local = get(server.url("/sneaky"), Date{0});
+    EXPECT_TRUE(local.error);
+    EXPECT_FALSE(local.body);
+}
+
 TEST(HttpGet, TimeOutAndNonHttpAnswersAreTransportErrors) {
     LoopbackServer server;
     double saved = httpGetTimeout();

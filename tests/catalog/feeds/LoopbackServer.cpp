@@ -46,7 +46,6 @@ LoopbackServer::~LoopbackServer() {
         std::lock_guard guard(lock_);
         stopping_ = true;
     }
-    stopped_.notify_all();
     char c = 0;
     (void)!::write(wakePipe_[1], &c, 1);
     if (thread_.joinable()) thread_.join();

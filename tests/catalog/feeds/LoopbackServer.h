@@ -4,7 +4,6 @@
 // request it saw. One connection at a time, closed after each answer.
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -51,7 +50,6 @@ private:
     int port_ = 0;
     int wakePipe_[2] = {-1, -1};
     mutable std::mutex lock_;
-    std::condition_variable stopped_;
     bool stopping_ = false;
     Handler handler_;
     std::vector<Request> requests_;
