@@ -81,7 +81,7 @@ void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
 }
 
 FeedObjectList movingObjectsFromBytes(const std::string& bytes) {
-    return FeedObjectModel::shared().movingObjectsFromFile(AsteroidsFile::decode(bytes));
+    return FeedObjectModel::shared().movingObjectsFromData(bytes);
 }
 
 std::optional<double> tleEpochJulianDate(const std::string& line1) {

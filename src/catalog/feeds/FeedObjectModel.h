@@ -38,6 +38,11 @@ public:
     // when the version is not 3, "No objects or satellites present" when both lists are absent, and a
     // decoding message when a record breaks the record format.
     virtual FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) = 0;
+    // The same from the file's bytes; by default the root is decoded here (AsteroidsFile::decode). A
+    // model that decodes whole files itself overrides this.
+    virtual FeedObjectList movingObjectsFromData(const std::string& bytes) {
+        return movingObjectsFromFile(AsteroidsFile::decode(bytes));
+    }
     // Replaces one global list. For the moons, the first object also becomes the Moon.
     virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
     virtual void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) = 0;
