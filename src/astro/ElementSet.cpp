@@ -191,12 +191,12 @@ elsetrec twoLineElementsToSatrec(std::string_view line1, std::string_view line2,
     rec.no = second.decimal(53, 63, "mean motion");
     if (rec.no <= 0.0) second.fail("the mean motion must be positive");
 
-    if (times) {
-        if (typerun == 'v')
-            *times = verificationTimes(second);
-        else if (typerun == 'c')
-            *times = {-1440.0, 1440.0, 10.0};
-    }
+    ElementSetRunTimes runTimes;
+    if (typerun == 'v')
+        runTimes = verificationTimes(second);
+    else if (typerun == 'c')
+        runTimes = {-1440.0, 1440.0, 10.0};
+    if (times && (typerun == 'v' || typerun == 'c')) *times = runTimes;
 
     // Model units: radians, radians per minute and its derivatives.
     rec.no = rec.no / kRevPerDayPerRadPerMinute;
