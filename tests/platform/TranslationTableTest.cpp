@@ -36,11 +36,11 @@ TEST(TranslationTable, EveryKeyUsedInCodeIsInTheEnglishTable) {
         ++files;
         std::string code = test::readTextFile(entry.path());
         for (const std::regex* re : {&symbolic, &lookup}) {
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), *re); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), *re); it != std::sregex_iterator();
+                 ++it) {
                 std::string key = (*it)[1];
                 if (key.find('\\') != std::string::npos) continue; // escaped literals are checked by eye
-                if (!english->count(key))
-                    missing.insert(key + " (" + entry.path().filename().string() + ")");
+                if (!english->count(key)) missing.insert(key + " (" + entry.path().filename().string() + ")");
             }
         }
     }
