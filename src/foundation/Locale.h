@@ -42,7 +42,7 @@ void setLocalisationLocale(std::optional<Locale> locale);
 std::string canonicalLocaleIdentifier(std::string_view identifier);
 
 // Whether the locale measures in metric units (every locale but those of the United States, Liberia and
-// Myanmar, as ICU's locale data says).
+// Myanmar, as ICU's locale data says). The C/POSIX locale ("en_US_POSIX") counts as metric.
 bool localeUsesMetricSystem(const std::string& identifier);
 
 } // namespace orvella

@@ -241,4 +241,5 @@ TEST(Locale, CanonicalIdentifiers) {
     EXPECT_TRUE(localeUsesMetricSystem("de_DE"));
     EXPECT_TRUE(localeUsesMetricSystem("en_GB"));
     EXPECT_FALSE(localeUsesMetricSystem("en_US"));
+    EXPECT_TRUE(localeUsesMetricSystem("en_US_POSIX"));
 }
