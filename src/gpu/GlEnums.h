@@ -1,0 +1,24 @@
+#pragma once
+// Translations of the GPU layer's enumerations into OpenGL values (internal to the gpu module).
+
+#include <epoxy/gl.h>
+
+#include "gpu/GpuTypes.h"
+
+namespace orvella::gpu::gl {
+
+struct PixelFormatInfo {
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+};
+
+PixelFormatInfo pixelFormatInfo(PixelFormat format);
+GLenum primitive(PrimitiveType type);
+GLenum indexType(IndexType type);
+std::size_t indexSize(IndexType type);
+GLenum blendFactor(BlendFactor factor);
+GLenum blendOperation(BlendOperation op);
+GLenum compareFunction(CompareFunction function);
+
+} // namespace orvella::gpu::gl
