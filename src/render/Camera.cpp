@@ -21,13 +21,15 @@ Mat4d Camera::perspective() const {
     double sx, sy;
     scales(sx, sy);
     double n = zNear, f = zFar;
-    return Mat4d::fromRows({sx, 0, 0, 0,                                //
-                            0, sy, 0, 0,                                //
+    return Mat4d::fromRows({sx, 0, 0, 0,                                    //
+                            0, sy, 0, 0,                                    //
                             0, 0, -(f + n) / (f - n), -2 * f * n / (f - n), //
                             0, 0, -1, 0});
 }
 
-Mat4d Camera::viewRotationMatrix() const { return lookAtMatrix(forward, up); }
+Mat4d Camera::viewRotationMatrix() const {
+    return lookAtMatrix(forward, up);
+}
 
 void Camera::updateMatrices() const {
     if (!needsUpdate) return;
@@ -59,8 +61,8 @@ Mat4d Camera::metalProjectionMatrix() const {
     double h = n * std::tan(fieldOfView / 2);
     double w = a > 1 ? h : a * h;
     double v = a > 1 ? h / a : h;
-    return Mat4d::fromRows({n / w, 0, 0, 0,                     //
-                            0, n / v, 0, 0,                     //
+    return Mat4d::fromRows({n / w, 0, 0, 0,                       //
+                            0, n / v, 0, 0,                       //
                             0, 0, -f / (f - n), -f * n / (f - n), //
                             0, 0, -1, 0});
 }

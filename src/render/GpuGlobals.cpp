@@ -23,7 +23,8 @@ const gpu::Library& metalLibrary() {
     return library;
 }
 
-std::shared_ptr<gpu::DepthStencilState> makeDepthStencilState(bool writeEnabled, gpu::CompareFunction compare) {
+std::shared_ptr<gpu::DepthStencilState> makeDepthStencilState(bool writeEnabled,
+                                                              gpu::CompareFunction compare) {
     gpu::DepthStencilDescriptor d;
     d.depthWriteEnabled = writeEnabled;
     d.depthCompareFunction = compare;

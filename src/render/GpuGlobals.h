@@ -18,6 +18,7 @@ const std::shared_ptr<gpu::DepthStencilState>& depthStencilStateLess();
 // Depth writes off, comparison "always".
 const std::shared_ptr<gpu::DepthStencilState>& depthStencilStateAlways();
 
-std::shared_ptr<gpu::DepthStencilState> makeDepthStencilState(bool writeEnabled, gpu::CompareFunction compare);
+std::shared_ptr<gpu::DepthStencilState> makeDepthStencilState(bool writeEnabled,
+                                                              gpu::CompareFunction compare);
 
 } // namespace orvella

@@ -14,7 +14,9 @@ namespace orvella {
 namespace {
 std::atomic<double> screenScale{1.0};
 
-std::filesystem::path bundleDirectory(const BundlePath& bundle) { return bundle ? *bundle : resourcesDirectory(); }
+std::filesystem::path bundleDirectory(const BundlePath& bundle) {
+    return bundle ? *bundle : resourcesDirectory();
+}
 
 std::shared_ptr<gpu::Texture> load(const std::filesystem::path& path, const std::string& name,
                                    const gpu::TextureLoaderOptions& options) {
@@ -33,11 +35,17 @@ std::optional<std::filesystem::path> existing(const std::filesystem::path& path)
 }
 } // namespace
 
-TextureCache& textureCache() { return TextureCache::shared(); }
+TextureCache& textureCache() {
+    return TextureCache::shared();
+}
 
-double mainScreenScale() { return screenScale.load(); }
+double mainScreenScale() {
+    return screenScale.load();
+}
 
-void setMainScreenScale(double scale) { screenScale.store(scale > 0 ? scale : 1.0); }
+void setMainScreenScale(double scale) {
+    screenScale.store(scale > 0 ? scale : 1.0);
+}
 
 std::string safeTextureName(const std::string& name) {
     std::string out = name;
@@ -107,12 +115,14 @@ std::shared_ptr<gpu::Texture> cachedTextureNamed(const std::string& name) {
     return texture;
 }
 
-std::shared_ptr<gpu::Texture> cachedTexture(const std::optional<std::string>& name, const BundlePath& bundle) {
+std::shared_ptr<gpu::Texture> cachedTexture(const std::optional<std::string>& name,
+                                            const BundlePath& bundle) {
     if (!name) return nullptr;
     return textureCache().objectForKey(*name, [&] { return loadNamedTexture(*name, bundle); });
 }
 
-std::shared_ptr<gpu::Texture> cachedImageTexture(const std::optional<std::string>& name, const BundlePath& bundle) {
+std::shared_ptr<gpu::Texture> cachedImageTexture(const std::optional<std::string>& name,
+                                                 const BundlePath& bundle) {
     if (!name) return nullptr;
     gpu::TextureLoaderOptions options;
     options.generateMipmaps = true;
@@ -120,7 +130,8 @@ std::shared_ptr<gpu::Texture> cachedImageTexture(const std::optional<std::string
     return textureCache().objectForKey(*name, [&] { return loadTextureFromURL(bundle, *name, options); });
 }
 
-std::shared_ptr<gpu::Texture> cachedCubeTexture(const std::optional<std::string>& name, const BundlePath& bundle) {
+std::shared_ptr<gpu::Texture> cachedCubeTexture(const std::optional<std::string>& name,
+                                                const BundlePath& bundle) {
     if (!name) return nullptr;
     gpu::TextureLoaderOptions options;
     options.cubeLayoutVertical = true;

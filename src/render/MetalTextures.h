@@ -36,7 +36,8 @@ std::string safeTextureName(const std::string& name);
 std::shared_ptr<gpu::Texture> cachedTextureNamed(const std::string& name);
 // A named texture, or nothing (logged once) when it cannot be loaded. An absent name returns nothing
 // without touching the cache.
-std::shared_ptr<gpu::Texture> cachedTexture(const std::optional<std::string>& name, const BundlePath& bundle = {});
+std::shared_ptr<gpu::Texture> cachedTexture(const std::optional<std::string>& name,
+                                            const BundlePath& bundle = {});
 // A picture file of the bundle named exactly so, with mipmaps, origin bottom-left.
 std::shared_ptr<gpu::Texture> cachedImageTexture(const std::optional<std::string>& name,
                                                  const BundlePath& bundle = {});

@@ -26,9 +26,12 @@ struct TouchEvent {
 class TouchDelegate {
 public:
     virtual ~TouchDelegate() = default;
-    virtual void touchesBeganWithView(MetalView& view, const std::vector<Touch>& touches, const TouchEvent& event) = 0;
-    virtual void touchesMovedWithView(MetalView& view, const std::vector<Touch>& touches, const TouchEvent& event) = 0;
-    virtual void touchesEndedWithView(MetalView& view, const std::vector<Touch>& touches, const TouchEvent& event) = 0;
+    virtual void touchesBeganWithView(MetalView& view, const std::vector<Touch>& touches,
+                                      const TouchEvent& event) = 0;
+    virtual void touchesMovedWithView(MetalView& view, const std::vector<Touch>& touches,
+                                      const TouchEvent& event) = 0;
+    virtual void touchesEndedWithView(MetalView& view, const std::vector<Touch>& touches,
+                                      const TouchEvent& event) = 0;
 };
 
 class MetalView {

@@ -38,7 +38,9 @@ gpu::PixelFormat currentColorPixelFormat() {
     return *colorFormat;
 }
 
-void setCurrentColorPixelFormat(gpu::PixelFormat format) { colorFormat = format; }
+void setCurrentColorPixelFormat(gpu::PixelFormat format) {
+    colorFormat = format;
+}
 
 std::shared_ptr<gpu::RenderPipelineState> makeLinesPipelineState(bool redMode) {
     return makeBlendedPipeline("vertexLines", "fragmentLines", redMode);
@@ -74,9 +76,9 @@ void clearDepth(gpu::RenderCommandEncoder* encoder) {
 }
 
 Float4x4 pixelOrthographicMatrix(double width, double height) {
-    return Float4x4::fromRows({float(2 / width), 0, 0, -1, //
+    return Float4x4::fromRows({float(2 / width), 0, 0, -1,  //
                                0, float(2 / height), 0, -1, //
-                               0, 0, 0, 0.5f,              //
+                               0, 0, 0, 0.5f,               //
                                0, 0, 0, 1});
 }
 
@@ -85,7 +87,8 @@ std::vector<LineSegment> lineSegmentsFromVertices(const std::vector<float>& v) {
     std::vector<LineSegment> segments;
     segments.reserve(v.size() / 6);
     for (std::size_t i = 0; i < v.size(); i += 6)
-        segments.push_back({Vec4f(v[i], v[i + 1], v[i + 2], 1.0f), Vec4f(v[i + 3], v[i + 4], v[i + 5], 1.0f)});
+        segments.push_back(
+            {Vec4f(v[i], v[i + 1], v[i + 2], 1.0f), Vec4f(v[i + 3], v[i + 4], v[i + 5], 1.0f)});
     return segments;
 }
 

@@ -69,7 +69,9 @@ private:
 };
 
 // Bytes of an array for a GPU buffer: count x stride, stopping the program on overflow.
-template <typename T> constexpr std::size_t strideOf() { return sizeof(T); }
+template <typename T> constexpr std::size_t strideOf() {
+    return sizeof(T);
+}
 template <typename T> std::size_t byteLength(const std::vector<T>& array) {
     if (!array.empty() && array.size() > std::numeric_limits<std::size_t>::max() / strideOf<T>())
         fatal("Buffer length overflows");

@@ -15,7 +15,7 @@ struct LineSegment {
 
 // Passed by value to the line shaders.
 struct LineUniforms {
-    Vec2f viewportSize; // screen size in points
+    Vec2f viewportSize;  // screen size in points
     float lineWidth = 1; // points
     float padding = 0;
     Vec4f color;

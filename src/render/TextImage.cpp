@@ -55,11 +55,13 @@ QRectF layoutRect(const QFont& font, const QString& text, double maxWidth, doubl
         return i;
     }();
     QFontMetricsF metrics(font, &device);
-    return metrics.boundingRect(QRectF(0, 0, maxWidth, maxHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                text);
+    return metrics.boundingRect(QRectF(0, 0, maxWidth, maxHeight),
+                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
-QColor qcolor(const Vec4f& c) { return QColor::fromRgbF(c[0], c[1], c[2], c[3]); }
+QColor qcolor(const Vec4f& c) {
+    return QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+}
 
 } // namespace
 

@@ -18,7 +18,8 @@ void TextureCache::touch(const std::string& key) {
 }
 
 std::shared_ptr<gpu::Texture>
-TextureCache::objectForKey(const std::string& key, const std::function<std::shared_ptr<gpu::Texture>()>& maker) {
+TextureCache::objectForKey(const std::string& key,
+                           const std::function<std::shared_ptr<gpu::Texture>()>& maker) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = entries_.find(key); it != entries_.end()) {

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+#include "gpu/CommandBuffer.h"
+#include "gpu/RenderTarget.h"
+#include "render/MetalTextures.h"
+#include "render/MetalView.h"
+#include "render/ShaderLibrary.h"
+
+using namespace orvella;
+
+namespace {
+
+gpu::Image drawLine(bool redMode, float width) {
+    auto& device = test::renderDevice();
+    gpu::RenderTarget target(device, 64, 64);
+    auto commands = device.makeCommandQueue()->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(target.passDescriptor({0, 0, 0, 1}));
+    RenderContext context(encoder.get(), 64, 64);
+    std::vector<LineSegment> segments = {{Vec4f(8.0f, 40.0f, 0.0f, 1.0f), Vec4f(56.0f, 40.0f, 0.0f, 1.0f)}};
+    LineUniforms uniforms;
+    uniforms.viewportSize = context.viewportSize;
+    uniforms.lineWidth = width;
+    uniforms.color = Vec4f(0.0f, 1.0f, 0.0f, 1.0f);
+    encoder->setRenderPipelineState(makeLinesPipelineState(redMode));
+    encoder->setVertexBytes(&context.matrix, sizeof context.matrix, 0);
+    encoder->setVertexBuffer(device.makeBuffer(segments.data(), byteLength(segments)), 0, 1);
+    encoder->setVertexBytes(&uniforms, sizeof uniforms, 2);
+    encoder->drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4, int(segments.size()));
+    encoder->endEncoding();
+    commands->commit();
+    return target.readPixels();
+}
+
+int channel(const gpu::Image& image, int x, int y, int c) {
+    return image.pixel(x, y)[c];
+}
+
+} // namespace
+
+TEST(RenderContext, PixelOrthographicMatrixMapsPointsToClipSpace) {
+    Mat4d m = Mat4d::fromFloat4x4(pixelOrthographicMatrix(400, 300));
+    Vec4d centre = m.transform(Vec4d(200, 150, 0, 1));
+    Vec4d corner = m.transform(Vec4d(0, 0, 0, 1));
+    // Single precision: exact to float rounding.
+    EXPECT_LT((centre - Vec4d(0, 0, 0.5, 1)).length(), 1e-7);
+    EXPECT_LT((corner - Vec4d(-1, -1, 0.5, 1)).length(), 1e-7);
+}
+
+TEST(RenderContext, BoundaryVerticesBecomeSegments) {
+    std::vector<float> vertices(36);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = float(i);
+    auto segments = lineSegmentsFromVertices(vertices);
+    ASSERT_EQ(segments.size(), 6u);
+    EXPECT_EQ(segments[1].start, Vec4f(6.0f, 7.0f, 8.0f, 1.0f));
+    EXPECT_EQ(segments[1].end, Vec4f(9.0f, 10.0f, 11.0f, 1.0f));
+    EXPECT_EQ(byteLength(segments), 192u);
+    EXPECT_DEATH(lineSegmentsFromVertices(std::vector<float>(7)), "multiple of six");
+}
+
+TEST(RenderContext, RedModeChangeDropsStoredPipelines) {
+    auto& device = test::renderDevice();
+    gpu::RenderTarget target(device, 4, 4);
+    auto commands = device.makeCommandQueue()->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(target.passDescriptor());
+    RenderContext context(encoder.get(), Float4x4());
+    EXPECT_EQ(context.viewportSize, Vec2f(0.0f, 0.0f));
+    EXPECT_EQ(context.device, &device);
+    auto first = context.pipelineState("imagePipelineState()");
+    EXPECT_EQ(context.pipelineState("imagePipelineState()"), first);
+    context.setRedModeFlag(false);
+    EXPECT_EQ(context.pipelineStates.size(), 1u);
+    context.setRedModeFlag(true);
+    EXPECT_TRUE(context.pipelineStates.empty());
+    EXPECT_NE(context.pipelineState("imagePipelineState()"), first);
+    encoder->endEncoding();
+    commands->commit();
+}
+
+TEST(SharedPipelines, LinesAreLineWidthPointsWideAndRedModeIsRedOnly) {
+    gpu::Image image = drawLine(false, 4);
+    // Rows 38..41 from the bottom are rows 22..25 from the top.
+    for (int y = 22; y <= 25; ++y)
+        EXPECT_EQ(channel(image, 32, y, 1), 255) << y;
+    EXPECT_EQ(channel(image, 32, 21, 1), 0);
+    EXPECT_EQ(channel(image, 32, 26, 1), 0);
+    EXPECT_EQ(channel(image, 4, 23, 1), 0);  // before the start
+    EXPECT_EQ(channel(image, 60, 23, 1), 0); // after the end
+
+    gpu::Image red = drawLine(true, 2);
+    EXPECT_GT(channel(red, 32, 23, 0), 100);
+    EXPECT_EQ(channel(red, 32, 23, 1), 0);
+    EXPECT_EQ(channel(red, 32, 23, 2), 0);
+    EXPECT_EQ(channel(red, 32, 21, 0), 0);
+}
+
+TEST(SharedPipelines, EveryShaderPairCompilesInBothModes) {
+    auto& device = test::renderDevice();
+    const std::pair<const char*, const char*> pairs[] = {{"vertexPoints", "fragmentPoints"},
+                                                         {"vertexBalls", "fragmentBalls"},
+                                                         {"vertexLines", "fragmentLines"},
+                                                         {"vertexTextured", "fragmentTextured"}};
+    for (auto [vertex, fragment] : pairs) {
+        for (bool red : {false, true}) {
+            gpu::FunctionConstantValues constants;
+            constants.setBool("redModeFlag", red);
+            gpu::RenderPipelineDescriptor d;
+            d.vertexFunction = metalLibrary().makeFunction(vertex);
+            d.fragmentFunction = metalLibrary().makeFunction(fragment, constants);
+            d.colorAttachment.pixelFormat = currentColorPixelFormat();
+            d.depthAttachmentPixelFormat = gpu::PixelFormat::depth32Float;
+            EXPECT_NO_THROW(device.makeRenderPipelineState(d)) << vertex;
+        }
+    }
+}
+
+TEST(SharedPipelines, TexturedQuadShowsTheBallSprite) {
+    auto& device = test::renderDevice();
+    gpu::RenderTarget target(device, 32, 32);
+    auto commands = device.makeCommandQueue()->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(target.passDescriptor({0, 0, 0, 1}));
+    RenderContext context(encoder.get(), 32, 32);
+    Vec4f white(1.0f, 1.0f, 1.0f, 1.0f);
+    std::array<TexturedVertex, 4> quad = {{{Vec4f(0.0f, 0.0f, 0.0f, 1.0f), white, Vec2f(0.0f, 0.0f)},
+                                           {Vec4f(32.0f, 0.0f, 0.0f, 1.0f), white, Vec2f(1.0f, 0.0f)},
+                                           {Vec4f(0.0f, 32.0f, 0.0f, 1.0f), white, Vec2f(0.0f, 1.0f)},
+                                           {Vec4f(32.0f, 32.0f, 0.0f, 1.0f), white, Vec2f(1.0f, 1.0f)}}};
+    encoder->setRenderPipelineState(context.pipelineState("imagePipelineState()"));
+    encoder->setVertexBytes(quad.data(), sizeof quad, 0);
+    encoder->setVertexBytes(&context.matrix, sizeof context.matrix, 1);
+    encoder->setFragmentTexture(cachedTextureNamed("PSBall"), 0);
+    encoder->drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4);
+    encoder->endEncoding();
+    commands->commit();
+    gpu::Image image = target.readPixels();
+    EXPECT_GT(channel(image, 16, 16, 0), 200);                            // bright centre
+    EXPECT_LT(channel(image, 1, 1, 0), 5);                                // dark corner
+    EXPECT_NEAR(channel(image, 8, 16, 0), channel(image, 24, 16, 0), 20); // round
+}
+
+TEST(SharedPipelines, ClearDepthResetsDepthAndKeepsColour) {
+    auto& device = test::renderDevice();
+    gpu::RenderTarget target(device, 16, 16);
+    auto commands = device.makeCommandQueue()->makeCommandBuffer();
+    auto desc = target.passDescriptor({0.25, 0.5, 0.75, 1});
+    desc.depthAttachment.clearDepth = 0.3;
+    auto encoder = commands->makeRenderCommandEncoder(desc);
+    clearDepth(encoder.get());
+    encoder->endEncoding();
+    commands->commit();
+    EXPECT_FLOAT_EQ(target.depthAt(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(target.depthAt(15, 15), 1.0f);
+    const auto* p = target.readPixels().pixel(8, 8);
+    EXPECT_EQ(int(p[0]), 64);
+    EXPECT_EQ(int(p[2]), 191);
+}
+
+TEST(GpuGlobals, DepthStatesAndLibrary) {
+    test::renderDevice();
+    EXPECT_TRUE(depthStencilStateLess()->depthWriteEnabled());
+    EXPECT_EQ(depthStencilStateLess()->depthCompareFunction(), gpu::CompareFunction::less);
+    EXPECT_FALSE(depthStencilStateAlways()->depthWriteEnabled());
+    EXPECT_EQ(depthStencilStateAlways()->depthCompareFunction(), gpu::CompareFunction::always);
+    auto names = metalLibrary().functionNames();
+    for (const char* name :
+         {"vertexPoints", "fragmentPoints", "vertexBalls", "fragmentBalls", "vertexLines", "fragmentLines",
+          "vertexTextured", "fragmentTextured", "vertex_clear_depth", "fragment_clear_depth"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+namespace {
+struct RecordingDelegate : TouchDelegate {
+    std::vector<std::string> calls;
+    void touchesBeganWithView(MetalView&, const std::vector<Touch>& t, const TouchEvent&) override {
+        calls.push_back("began " + std::to_string(t.size()));
+    }
+    void touchesMovedWithView(MetalView&, const std::vector<Touch>&, const TouchEvent&) override {
+        calls.push_back("moved");
+    }
+    void touchesEndedWithView(MetalView&, const std::vector<Touch>&, const TouchEvent&) override {
+        calls.push_back("ended");
+    }
+};
+} // namespace
+
+TEST(MetalView, ForwardsTouchesOnlyToADelegate) {
+    MetalView view;
+    std::vector<Touch> touches(2);
+    view.touchesBegan(touches, {}); // no delegate: ignored
+    auto delegate = std::make_shared<RecordingDelegate>();
+    view.touchDelegate = delegate;
+    view.touchesBegan(touches, {});
+    view.touchesMoved(touches, {});
+    view.touchesCancelled(touches, {});
+    view.touchesEnded(touches, {});
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"began 2", "moved", "ended"}));
+}
