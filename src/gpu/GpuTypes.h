@@ -71,7 +71,7 @@ struct ScissorRect {
 // texture i is unit i, vertex texture i is unit kVertexTextureBase + i.
 inline constexpr int kMaxBufferIndex = 16;
 inline constexpr int kFragmentBufferBase = 16;
-inline constexpr int kMaxTextureIndex = 16;
-inline constexpr int kVertexTextureBase = 16;
+inline constexpr int kMaxTextureIndex = 32;
+inline constexpr int kVertexTextureBase = 32;
 
 } // namespace orvella::gpu

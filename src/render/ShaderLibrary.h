@@ -13,6 +13,17 @@
 //                                      strip of 4
 //   vertex_clear_depth / fragment_clear_depth  buffer 1 identity matrix; strip of 4 over the viewport,
 //                                      writes the far depth 1.0
+//   vertexSkybox / fragmentSkybox      vertex layout position 0, uv 3 (buffer 0); buffer 1 matrix,
+//                                      2 colour float4; fragment texture 20 sky; indexed triangles
+//   vertex_general / fragment_general  constants "specularFlag", "darkSideFlag", "normalMapFlag",
+//                                      "cubeMapFlag", "redModeFlag" in both functions; vertex layout
+//                                      position 0, normal 1, tangent 2, uv 3 (buffer 0); vertex buffers
+//                                      3 model, 4 view, 5 projection, 6 normal matrix (three float4
+//                                      columns), 7 projection x view x model; fragment buffers 0 Light
+//                                      list, 1 light count, 2 eye position float4, 8 Eclipser list,
+//                                      9 eclipser count, 10 reflectance; fragment textures 0 base,
+//                                      1 specular, 2 dark side, 3 normal map (cube maps with
+//                                      "cubeMapFlag", sampled by model-space direction); indexed triangles
 // Matrices are single-precision 4 x 4, column-major, 64 bytes.
 
 #include <vector>

@@ -196,3 +196,135 @@ TEST(MetalView, ForwardsTouchesOnlyToADelegate) {
     view.touchesEnded(touches, {});
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"began 2", "moved", "ended"}));
 }
+
+namespace {
+
+// The layout of the shared square and disc meshes: position float4, normal float3, uv float2; 48 bytes.
+std::shared_ptr<gpu::VertexDescriptor> meshLayout() {
+    auto d = std::make_shared<gpu::VertexDescriptor>();
+    d->attributes[0] = {gpu::VertexFormat::float4, 0, 0};
+    d->attributes[1] = {gpu::VertexFormat::float3, 16, 0};
+    d->attributes[3] = {gpu::VertexFormat::float2, 32, 0};
+    d->layouts[0] = {48};
+    return d;
+}
+
+struct MeshVertex {
+    Vec4f position;
+    Vec4f normal;
+    Vec2f uv;
+    float padding[2] = {0, 0};
+};
+
+std::shared_ptr<gpu::RenderPipelineState> generalPipeline(const gpu::FunctionConstantValues& constants,
+                                                          std::shared_ptr<gpu::VertexDescriptor> layout) {
+    gpu::RenderPipelineDescriptor d;
+    d.vertexFunction = metalLibrary().makeFunction("vertex_general", constants);
+    d.fragmentFunction = metalLibrary().makeFunction("fragment_general", constants);
+    d.colorAttachment.pixelFormat = currentColorPixelFormat();
+    d.colorAttachment.blendingEnabled = true;
+    d.colorAttachment.sourceRGBBlendFactor = gpu::BlendFactor::sourceAlpha;
+    d.colorAttachment.destinationRGBBlendFactor = gpu::BlendFactor::oneMinusSourceAlpha;
+    d.depthAttachmentPixelFormat = gpu::PixelFormat::depth32Float;
+    d.vertexDescriptor = std::move(layout);
+    return metalDevice().makeRenderPipelineState(d);
+}
+
+} // namespace
+
+TEST(SharedPipelines, SkyboxAndGeneralVariantsCompile) {
+    test::renderDevice();
+    gpu::FunctionConstantValues red;
+    red.setBool("redModeFlag", true);
+    gpu::RenderPipelineDescriptor sky;
+    sky.vertexFunction = metalLibrary().makeFunction("vertexSkybox");
+    sky.fragmentFunction = metalLibrary().makeFunction("fragmentSkybox", red);
+    sky.colorAttachment.pixelFormat = currentColorPixelFormat();
+    sky.depthAttachmentPixelFormat = gpu::PixelFormat::depth32Float;
+    sky.vertexDescriptor = meshLayout();
+    EXPECT_NO_THROW(metalDevice().makeRenderPipelineState(sky));
+
+    // The variants the models use: a spheroid with every map, one with a base map only, and the plain
+    // program of rings, atmospheres and comets.
+    auto sphere = std::make_shared<gpu::VertexDescriptor>();
+    sphere->attributes[0] = {gpu::VertexFormat::float4, 0, 0};
+    sphere->attributes[1] = {gpu::VertexFormat::float3, 16, 0};
+    sphere->attributes[2] = {gpu::VertexFormat::float3, 32, 0};
+    sphere->layouts[0] = {48};
+    for (bool all : {true, false}) {
+        gpu::FunctionConstantValues c;
+        for (const char* flag : {"specularFlag", "darkSideFlag", "normalMapFlag"})
+            c.setBool(flag, all);
+        c.setBool("cubeMapFlag", true);
+        c.setBool("redModeFlag", false);
+        EXPECT_NO_THROW(generalPipeline(c, sphere)) << all;
+    }
+    EXPECT_NO_THROW(generalPipeline(red, meshLayout()));
+}
+
+TEST(SharedPipelines, GeneralShaderLightsAFaceByIncidenceAndEclipse) {
+    auto& device = test::renderDevice();
+    // A square facing +z, lit from +z by a body light, plus a dim ambient term; the texture is white.
+    std::array<MeshVertex, 4> corners = {
+        {{Vec4f(-1.0f, -1.0f, 0.0f, 1.0f), Vec4f(0.0f, 0.0f, 1.0f, 0.0f), Vec2f(0.0f, 0.0f)},
+         {Vec4f(1.0f, -1.0f, 0.0f, 1.0f), Vec4f(0.0f, 0.0f, 1.0f, 0.0f), Vec2f(1.0f, 0.0f)},
+         {Vec4f(-1.0f, 1.0f, 0.0f, 1.0f), Vec4f(0.0f, 0.0f, 1.0f, 0.0f), Vec2f(0.0f, 1.0f)},
+         {Vec4f(1.0f, 1.0f, 0.0f, 1.0f), Vec4f(0.0f, 0.0f, 1.0f, 0.0f), Vec2f(1.0f, 1.0f)}}};
+    std::vector<std::uint32_t> indices = {0, 1, 2, 2, 1, 3};
+    auto vertices = device.makeBuffer(corners.data(), sizeof corners);
+    auto indexBuffer = device.makeBuffer(indices.data(), byteLength(indices));
+    auto white =
+        device.makeTexture(gpu::TextureDescriptor::texture2D(gpu::PixelFormat::rgba8Unorm, 1, 1, false));
+    std::array<std::uint8_t, 4> texel = {255, 255, 255, 255};
+    white->replaceRegion(0, 0, 1, 1, 0, 0, texel.data());
+    gpu::FunctionConstantValues plain;
+    auto pipeline = generalPipeline(plain, meshLayout());
+
+    auto render = [&](const std::vector<Eclipser>& eclipsers) {
+        std::array<Light, 2> lights{};
+        lights[0].type = LightType::ambient;
+        lights[0].color = Vec4f(0.1f, 0.1f, 0.1f, 0.0f);
+        lights[1].type = LightType::body;
+        lights[1].position = Vec4f(0.0f, 0.0f, 100.0f, 0.0f);
+        lights[1].color = Vec4f(0.5f, 0.5f, 0.5f, 0.0f);
+        lights[1].radius = 1;
+        lights[1].use_incidence_angle = true;
+        std::uint32_t lightCount = 2, eclipserCount = std::uint32_t(eclipsers.size());
+        Vec4f eye(0.0f, 0.0f, 5.0f, 0.0f);
+        float reflectance = 1;
+        Float4x4 identity;
+        std::array<float, 12> normalMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+        Eclipser none;
+
+        gpu::RenderTarget target(device, 8, 8);
+        auto commands = device.makeCommandQueue()->makeCommandBuffer();
+        auto encoder = commands->makeRenderCommandEncoder(target.passDescriptor({0, 0, 0, 1}));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(vertices, 0, 0);
+        encoder->setVertexBytes(&identity, 64, 3);
+        encoder->setVertexBytes(normalMatrix.data(), 48, 6);
+        encoder->setVertexBytes(&identity, 64, 7);
+        encoder->setFragmentBytes(lights.data(), sizeof lights, 0);
+        encoder->setFragmentBytes(&lightCount, 4, 1);
+        encoder->setFragmentBytes(&eye, 16, 2);
+        if (eclipsers.empty())
+            encoder->setFragmentBytes(&none, sizeof none, 8);
+        else
+            encoder->setFragmentBytes(eclipsers.data(), byteLength(eclipsers), 8);
+        encoder->setFragmentBytes(&eclipserCount, 4, 9);
+        encoder->setFragmentBytes(&reflectance, 4, 10);
+        encoder->setFragmentTexture(white, 0);
+        encoder->drawIndexedPrimitives(gpu::PrimitiveType::triangle, 6, gpu::IndexType::uint32, indexBuffer,
+                                       0);
+        encoder->endEncoding();
+        commands->commit();
+        return int(target.readPixels().pixel(4, 4)[0]);
+    };
+    // Ambient 0.1 plus the light 0.5 at normal incidence: 0.6.
+    EXPECT_NEAR(render({}), 153, 2);
+    // A body twice the light's angular size right in front of it hides it completely: ambient only.
+    Eclipser blocker;
+    blocker.position = Vec4f(0.0f, 0.0f, 50.0f, 0.0f);
+    blocker.radius = 1;
+    EXPECT_NEAR(render({blocker}), 26, 2);
+}
