@@ -3,7 +3,7 @@
 #include <cstring>
 #include <epoxy/gl.h>
 
-#include "gpu/GpuTypes.h"
+#include "gpu/GlEnums.h"
 
 namespace orvella::gpu {
 
@@ -15,7 +15,7 @@ Buffer::Buffer(const void* bytes, std::size_t length)
 }
 
 Buffer::~Buffer() {
-    glDeleteBuffers(1, &name_);
+    if (gl::contextAlive()) glDeleteBuffers(1, &name_);
 }
 
 void Buffer::didModifyRange(std::size_t offset, std::size_t length) {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "gpu/CommandBuffer.h"
+#include "gpu/GlEnums.h"
 
 namespace orvella::gpu {
 
@@ -12,6 +13,10 @@ std::mutex defaultMutex;
 std::shared_ptr<Device> defaultDevice;
 constexpr std::size_t kChunkSize = 1 << 20;
 } // namespace
+
+void Device::contextWillBeDestroyed() {
+    gl::setContextAlive(false);
+}
 
 std::shared_ptr<Device> Device::systemDefault() {
     std::lock_guard lock(defaultMutex);
@@ -30,6 +35,7 @@ Device::Device() {
     GLint align = 256;
     glGetIntegerv(GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT, &align);
     alignment_ = std::size_t(align > 0 ? align : 256);
+    gl::setContextAlive(true);
     glCreateVertexArrays(1, &emptyVao_);
     // Depth 0..1 with a lower-left origin: the projection matrices of the renderer work unchanged.
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -37,6 +43,7 @@ Device::Device() {
 }
 
 Device::~Device() {
+    if (!gl::contextAlive()) return;
     for (auto& c : chunks_)
         glDeleteBuffers(1, &c.buffer);
     for (auto& [key, p] : programs_)

@@ -31,6 +31,9 @@ public:
     // nothing before one was registered.
     static std::shared_ptr<Device> systemDefault();
     static void setSystemDefault(std::shared_ptr<Device> device);
+    // Called by the windowing side just before it destroys the context: GPU objects released later
+    // (caches torn down at exit) then leave the GL alone.
+    static void contextWillBeDestroyed();
 
     // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
     const std::string& name() const { return name_; }

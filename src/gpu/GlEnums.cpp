@@ -1,5 +1,7 @@
 #include "gpu/GlEnums.h"
 
+#include <atomic>
+
 namespace orvella::gpu {
 
 std::size_t bytesPerPixel(PixelFormat format) {
@@ -25,6 +27,18 @@ bool isDepthFormat(PixelFormat format) {
 }
 
 namespace gl {
+
+namespace {
+std::atomic<bool> alive{false};
+}
+
+bool contextAlive() {
+    return alive.load();
+}
+
+void setContextAlive(bool value) {
+    alive.store(value);
+}
 
 PixelFormatInfo pixelFormatInfo(PixelFormat format) {
     // Colour formats are linear (never sRGB): values are stored and read back as written.

@@ -13,6 +13,11 @@ struct PixelFormatInfo {
     GLenum type;
 };
 
+// False once the windowing side announced that the context is going away: GPU objects released after
+// that (static caches at exit) skip their GL calls.
+bool contextAlive();
+void setContextAlive(bool alive);
+
 PixelFormatInfo pixelFormatInfo(PixelFormat format);
 GLenum primitive(PrimitiveType type);
 GLenum indexType(IndexType type);

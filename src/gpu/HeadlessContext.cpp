@@ -44,6 +44,7 @@ HeadlessContext::HeadlessContext() {
 HeadlessContext::~HeadlessContext() {
     if (Device::systemDefault() == device_) Device::setSystemDefault(nullptr);
     device_.reset();
+    Device::contextWillBeDestroyed();
     if (context_) {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);

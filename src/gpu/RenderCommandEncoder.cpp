@@ -68,7 +68,7 @@ RenderCommandEncoder::RenderCommandEncoder(Device& device, const RenderPassDescr
 }
 
 RenderCommandEncoder::~RenderCommandEncoder() {
-    if (!ended_) endEncoding();
+    if (!ended_ && gl::contextAlive()) endEncoding();
 }
 
 void RenderCommandEncoder::requireOpen() const {

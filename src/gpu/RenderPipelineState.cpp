@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <functional>
 
+#include "gpu/GlEnums.h"
+
 namespace orvella::gpu {
 
 std::size_t VertexDescriptor::hash() const {
@@ -77,7 +79,7 @@ RenderPipelineState::RenderPipelineState(const RenderPipelineDescriptor& d, unsi
 }
 
 RenderPipelineState::~RenderPipelineState() {
-    glDeleteVertexArrays(1, &vao_);
+    if (gl::contextAlive()) glDeleteVertexArrays(1, &vao_);
 }
 
 } // namespace orvella::gpu

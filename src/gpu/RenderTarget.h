@@ -2,6 +2,7 @@
 // An off-screen colour texture with an optional Depth32Float texture of the same size, ready to be a
 // render pass, and its read-back as a picture.
 
+#include <filesystem>
 #include <memory>
 
 #include "gpu/Image.h"
@@ -27,6 +28,8 @@ public:
     // The colour texture as an RGBA picture, top row first (as it appears on screen). BGRA targets are
     // reordered to RGBA.
     Image readPixels() const;
+    // The read-back written as a PNG file; throws std::runtime_error on failure.
+    void writePng(const std::filesystem::path& path) const { readPixels().writePng(path); }
     // The depth value at a pixel (x from the left, y from the bottom).
     float depthAt(int x, int y) const;
 

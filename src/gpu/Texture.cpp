@@ -42,7 +42,7 @@ Texture::Texture(const TextureDescriptor& descriptor) : desc_(descriptor) {
 }
 
 Texture::~Texture() {
-    glDeleteTextures(1, &name_);
+    if (gl::contextAlive()) glDeleteTextures(1, &name_);
 }
 
 void Texture::replaceRegion(int x, int y, int width, int height, int level, int slice, const void* bytes,
@@ -106,7 +106,7 @@ SamplerState::SamplerState(const SamplerDescriptor& d) {
 }
 
 SamplerState::~SamplerState() {
-    glDeleteSamplers(1, &name_);
+    if (gl::contextAlive()) glDeleteSamplers(1, &name_);
 }
 
 } // namespace orvella::gpu
