@@ -151,7 +151,8 @@ TEST(SharedPipelines, ClearDepthResetsDepthAndKeepsColour) {
     commands->commit();
     EXPECT_FLOAT_EQ(target.depthAt(0, 0), 1.0f);
     EXPECT_FLOAT_EQ(target.depthAt(15, 15), 1.0f);
-    const auto* p = target.readPixels().pixel(8, 8);
+    gpu::Image image = target.readPixels();
+    const auto* p = image.pixel(8, 8);
     EXPECT_EQ(int(p[0]), 64);
     EXPECT_EQ(int(p[2]), 191);
 }

@@ -233,3 +233,24 @@ TEST(TextTextures, CachedByTextAndAttributesAndStoredBottomRowFirst) {
             mismatches += image->pixel(x, y)[1] != expected.pixel(x, y)[1];
     EXPECT_EQ(mismatches, 0);
 }
+
+TEST(TextureCache, KeepsNullMarkersAndDropsLeastRecentlyUsedFirst) {
+    TextureCache cache("test", 2);
+    int made = 0;
+    auto maker = [&] {
+        ++made;
+        return std::shared_ptr<gpu::Texture>();
+    };
+    cache.objectForKey("a", maker);
+    cache.objectForKey("b", maker);
+    cache.objectForKey("a", maker); // hit: "b" is now the least recently used
+    EXPECT_EQ(made, 2);
+    cache.objectForKey("c", maker); // over capacity: "b" goes
+    EXPECT_TRUE(cache.contains("a"));
+    EXPECT_FALSE(cache.contains("b"));
+    EXPECT_TRUE(cache.contains("c"));
+    cache.releaseLeastRecentlyUsed(0.2); // a fifth of two, rounded up: one entry, "a"
+    EXPECT_FALSE(cache.contains("a"));
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(TextureCache::shared().name(), "MetalTextures");
+}
