@@ -4,7 +4,8 @@
 
 namespace orvella {
 
-Cache::Cache(std::string name, std::size_t capacity) : name_(std::move(name)), capacity_(capacity ? capacity : 1) {}
+Cache::Cache(std::string name, std::size_t capacity)
+    : name_(std::move(name)), capacity_(capacity ? capacity : 1) {}
 
 Cache& Cache::shared() {
     static Cache cache("Shared");

@@ -16,7 +16,8 @@ void DSOSprite::load_sprites() {
     load_sprites_from_path(path ? std::optional<std::string>(path->string()) : std::nullopt);
 }
 
-bool DSOSprite::load_sprites_from_path(const std::optional<std::string>& path, DeepSkyObjectDatabase* database) {
+bool DSOSprite::load_sprites_from_path(const std::optional<std::string>& path,
+                                       DeepSkyObjectDatabase* database) {
     if (!path) return false;
     // The table is only read: open it read-only so a damaged installation is never written to.
     auto connection = Connection::open(*path, kOpenReadOnlyFullMutex);
@@ -31,7 +32,8 @@ bool DSOSprite::load_sprites_from_path(const std::optional<std::string>& path, D
     }
     auto cursor = connection->cursor();
     try {
-        cursor->execute("select catalog_name, filename, center_x, center_y, center_z, up_x, up_y, up_z from sprites");
+        cursor->execute(
+            "select catalog_name, filename, center_x, center_y, center_z, up_x, up_y, up_z from sprites");
         while (auto row = cursor->next()) {
             auto sprite = std::make_shared<DSOSprite>();
             sprite->catalog_name = row->stringAtColumn(0);

@@ -20,8 +20,8 @@ const char* const kColumns = "select object_id, position_x, position_y, position
                              "lum_1ly, texture_code, valid_distance\n";
 } // namespace
 
-std::shared_ptr<DeepSkyObjectDatabase> DeepSkyObjectDatabase::open(const std::string& path,
-                                                                   std::optional<std::int64_t> requiredVersion) {
+std::shared_ptr<DeepSkyObjectDatabase>
+DeepSkyObjectDatabase::open(const std::string& path, std::optional<std::int64_t> requiredVersion) {
     std::shared_ptr<DeepSkyObjectDatabase> database(new DeepSkyObjectDatabase());
     if (!database->FixedObjectDatabase::open(path, requiredVersion)) return nullptr;
     return database;
@@ -31,8 +31,8 @@ std::shared_ptr<DeepSkyRecord> DeepSkyObjectDatabase::makeDeepSkyObject(const Ro
     auto object = factory_ ? factory_() : std::make_shared<DeepSkyRecord>();
     auto f = [&](int column) { return float(row.doubleAtColumn(column).value_or(0)); };
     object->index = row.int64AtColumn(0).value_or(0);
-    object->position =
-        Vec3d(row.doubleAtColumn(1).value_or(0), row.doubleAtColumn(2).value_or(0), row.doubleAtColumn(3).value_or(0));
+    object->position = Vec3d(row.doubleAtColumn(1).value_or(0), row.doubleAtColumn(2).value_or(0),
+                             row.doubleAtColumn(3).value_or(0));
     object->dsoType = dsoTypeFromCategory(row.stringAtColumn(4).value_or(""));
     object->classification = row.stringAtColumn(5);
     object->semiMajorAxis = Vec3f(f(6), f(7), f(8));
@@ -59,9 +59,10 @@ ObjectPtr DeepSkyObjectDatabase::getObject(std::int64_t id) {
 }
 
 std::vector<ObjectPtr> DeepSkyObjectDatabase::getObjects(std::int64_t nodeId) {
-    auto cursor = query(std::string(kColumns) +
-                            "from objects natural join tree_leaves\nwhere parent_id is ?\norder by lum_1ly desc",
-                        {nodeId});
+    auto cursor =
+        query(std::string(kColumns) +
+                  "from objects natural join tree_leaves\nwhere parent_id is ?\norder by lum_1ly desc",
+              {nodeId});
     std::vector<ObjectPtr> result;
     while (auto row = cursor->next())
         result.push_back(reuseOrMake(*row));
@@ -72,9 +73,10 @@ std::vector<std::shared_ptr<DeepSkyRecord>>
 DeepSkyObjectDatabase::getAllObjects(const std::optional<std::string>& search) {
     std::shared_ptr<Cursor> cursor;
     if (search) {
-        cursor = query(std::string(kColumns) +
-                           ", name\nfrom objects natural join catalog_names\nwhere name like ?\norder by v_mag",
-                       {*search + " %"});
+        cursor =
+            query(std::string(kColumns) +
+                      ", name\nfrom objects natural join catalog_names\nwhere name like ?\norder by v_mag",
+                  {*search + " %"});
     } else {
         cursor = query(std::string(kColumns) + "from objects order by v_mag");
     }
@@ -84,7 +86,8 @@ DeepSkyObjectDatabase::getAllObjects(const std::optional<std::string>& search) {
     return result;
 }
 
-std::shared_ptr<DeepSkyRecord> DeepSkyObjectDatabase::findObjectWithCatalogName(const std::optional<std::string>& name) {
+std::shared_ptr<DeepSkyRecord>
+DeepSkyObjectDatabase::findObjectWithCatalogName(const std::optional<std::string>& name) {
     if (!name) return nullptr;
     auto cursor = db()->execute("select object_id from catalog_names where name is ?", {*name});
     if (!cursor) return nullptr;

@@ -13,8 +13,8 @@ namespace orvella {
 
 class DeepSkyObjectDatabase : public FixedObjectDatabase {
 public:
-    static std::shared_ptr<DeepSkyObjectDatabase> open(const std::string& path,
-                                                       std::optional<std::int64_t> requiredVersion = std::nullopt);
+    static std::shared_ptr<DeepSkyObjectDatabase>
+    open(const std::string& path, std::optional<std::int64_t> requiredVersion = std::nullopt);
 
     ObjectPtr getObject(std::int64_t id) override;
     std::vector<ObjectPtr> getObjects(std::int64_t nodeId) override;

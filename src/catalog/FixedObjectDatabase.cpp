@@ -100,8 +100,8 @@ NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
     auto node = std::make_shared<OctTreeNode>();
     node->id = id;
     {
-        auto cursor =
-            query("select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=?", {id});
+        auto cursor = query(
+            "select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=?", {id});
         auto row = cursor->next();
         if (!row) fatal("Damaged catalogue " + path_ + ": no tree node " + std::to_string(id));
         node->position = Vec3d(row->doubleAtColumn(0).value_or(0), row->doubleAtColumn(1).value_or(0),
@@ -155,8 +155,9 @@ void FixedObjectDatabase::walk(const PlaneNormals& planes, bool useObjectRadius,
     }
 }
 
-void FixedObjectDatabase::visitVisibleStars(const PlaneNormals& planes, bool timeLimited, const OctTreeNode& node,
-                                            const Vec3d& eye, double limit, const ObjectVisitor& visitor) {
+void FixedObjectDatabase::visitVisibleStars(const PlaneNormals& planes, bool timeLimited,
+                                            const OctTreeNode& node, const Vec3d& eye, double limit,
+                                            const ObjectVisitor& visitor) {
     walk(planes, true, timeLimited, node, eye, limit, visitor);
 }
 
@@ -168,7 +169,8 @@ void FixedObjectDatabase::visitVisibleDeepSkyObjects(const PlaneNormals& planes,
 
 namespace {
 
-bool withinRadius(const OctreeCamera& camera, const CatalogObject& object, double x, double y, double radius) {
+bool withinRadius(const OctreeCamera& camera, const CatalogObject& object, double x, double y,
+                  double radius) {
     Vec2d p = camera.project(object.position);
     double dx = p.x() - x, dy = p.y() - y;
     return std::sqrt(dx * dx + dy * dy) < radius;
@@ -177,7 +179,8 @@ bool withinRadius(const OctreeCamera& camera, const CatalogObject& object, doubl
 } // namespace
 
 void FixedObjectDatabase::findObjectNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
-                                                    const OctreeCamera& camera, double limit, ScreenSearch& search) {
+                                                    const OctreeCamera& camera, double limit,
+                                                    ScreenSearch& search) {
     auto action = [&](const ObjectPtr& object) {
         if (!withinRadius(camera, *object, search.x, search.y, search.radius)) return;
         float p = object->selectionPriority(camera);
@@ -190,7 +193,8 @@ void FixedObjectDatabase::findObjectNearScreenPoint(const PlaneNormals& planes, 
 }
 
 void FixedObjectDatabase::findStarNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
-                                                  const OctreeCamera& camera, double limit, ScreenSearch& search) {
+                                                  const OctreeCamera& camera, double limit,
+                                                  ScreenSearch& search) {
     Vec3d eye = camera.eye();
     auto action = [&](const ObjectPtr& object) {
         if (!object->isStar()) return;
@@ -204,8 +208,9 @@ void FixedObjectDatabase::findStarNearScreenPoint(const PlaneNormals& planes, co
     walk(planes, false, true, node, eye, limit, action);
 }
 
-ObjectPtr FixedObjectDatabase::objectAtScreenPoint(const OctreeCamera& camera, const ObjectPtr& current, double x,
-                                                   double y, double radius, double limitingMagnitude) {
+ObjectPtr FixedObjectDatabase::objectAtScreenPoint(const OctreeCamera& camera, const ObjectPtr& current,
+                                                   double x, double y, double radius,
+                                                   double limitingMagnitude) {
     ScreenSearch search{x, y, radius, current ? current->selectionPriority(camera) : 0.0f, current};
     PlaneNormals planes = camera.frustumPlaneNormals();
     blockTimeStart = 0;
@@ -215,8 +220,8 @@ ObjectPtr FixedObjectDatabase::objectAtScreenPoint(const OctreeCamera& camera, c
     return search.best;
 }
 
-ObjectPtr FixedObjectDatabase::starAtScreenPoint(const OctreeCamera& camera, double x, double y, double radius,
-                                                 double limitingMagnitude) {
+ObjectPtr FixedObjectDatabase::starAtScreenPoint(const OctreeCamera& camera, double x, double y,
+                                                 double radius, double limitingMagnitude) {
     ScreenSearch search{x, y, radius, 0.0f, nullptr};
     PlaneNormals planes = camera.frustumPlaneNormals();
     blockTimeStart = 0;
@@ -226,8 +231,8 @@ ObjectPtr FixedObjectDatabase::starAtScreenPoint(const OctreeCamera& camera, dou
     return search.best;
 }
 
-bool FixedObjectDatabase::visitVisibleObjects(const OctreeCamera& camera, double limitingMagnitude, bool timeLimited,
-                                              const ObjectVisitor& visitor) {
+bool FixedObjectDatabase::visitVisibleObjects(const OctreeCamera& camera, double limitingMagnitude,
+                                              bool timeLimited, const ObjectVisitor& visitor) {
     blockTimeStart = 0;
     NodePtr root = getNode(1, timeLimited);
     if (!root) return false;

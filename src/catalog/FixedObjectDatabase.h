@@ -72,8 +72,8 @@ public:
 
     // The walks. `limit` is a brightness: luminosity at one light-year over a squared distance in
     // light-years (10^(-m/2.5) for a limiting magnitude m).
-    void visitVisibleStars(const PlaneNormals& planes, bool timeLimited, const OctTreeNode& node, const Vec3d& eye,
-                           double limit, const ObjectVisitor& visitor);
+    void visitVisibleStars(const PlaneNormals& planes, bool timeLimited, const OctTreeNode& node,
+                           const Vec3d& eye, double limit, const ObjectVisitor& visitor);
     void visitVisibleDeepSkyObjects(const PlaneNormals& planes, bool timeLimited, const OctTreeNode& node,
                                     const Vec3d& eye, double limit, const ObjectVisitor& visitor);
 
@@ -83,10 +83,10 @@ public:
         float bestPriority = 0;
         ObjectPtr best;
     };
-    void findObjectNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node, const OctreeCamera& camera,
-                                   double limit, ScreenSearch& search);
-    void findStarNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node, const OctreeCamera& camera,
-                                 double limit, ScreenSearch& search);
+    void findObjectNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
+                                   const OctreeCamera& camera, double limit, ScreenSearch& search);
+    void findStarNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
+                                 const OctreeCamera& camera, double limit, ScreenSearch& search);
 
     // The object to select at a screen point: the current object unless one within the radius has a
     // strictly higher selection priority.

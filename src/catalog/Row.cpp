@@ -45,8 +45,8 @@ std::string sanitizeUtf8(const char* bytes, int length) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         bool complete = j == extra + 1;
-        bool valid = complete && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-                     !(cp >= 0xD800 && cp <= 0xDFFF);
+        bool valid = complete && !(extra == 2 && cp < 0x800) &&
+                     !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (valid) {
             out.append(bytes + i, std::size_t(extra + 1));
             i += extra + 1;

@@ -22,7 +22,8 @@ const char* const StarDatabase::kStarColumns =
     "select object_id, position_x, position_y, position_z, valid_dist, abs_mag, bv_color, color_r, color_g, "
     "color_b, radius, spectral_type, lum_1ly\n";
 
-std::shared_ptr<StarDatabase> StarDatabase::open(const std::string& path, std::optional<std::int64_t> requiredVersion) {
+std::shared_ptr<StarDatabase> StarDatabase::open(const std::string& path,
+                                                 std::optional<std::int64_t> requiredVersion) {
     std::shared_ptr<StarDatabase> database(new StarDatabase());
     if (!database->FixedObjectDatabase::open(path, requiredVersion)) return nullptr;
     return database;
@@ -31,8 +32,8 @@ std::shared_ptr<StarDatabase> StarDatabase::open(const std::string& path, std::o
 std::shared_ptr<StarRecord> StarDatabase::makeStar(const Row& row) const {
     auto star = factory_ ? factory_() : std::make_shared<StarRecord>();
     star->index = std::int32_t(row.int64AtColumn(0).value_or(0));
-    star->position =
-        Vec3d(row.doubleAtColumn(1).value_or(0), row.doubleAtColumn(2).value_or(0), row.doubleAtColumn(3).value_or(0));
+    star->position = Vec3d(row.doubleAtColumn(1).value_or(0), row.doubleAtColumn(2).value_or(0),
+                           row.doubleAtColumn(3).value_or(0));
     star->distanceIsMeaningful = row.int64AtColumn(4).value_or(0) != 0;
     star->bv = row.doubleAtColumn(6).value_or(0);
     star->color = Vec3f(float(row.doubleAtColumn(7).value_or(0)), float(row.doubleAtColumn(8).value_or(0)),
@@ -47,7 +48,8 @@ std::shared_ptr<StarRecord> StarDatabase::makeStar(const Row& row) const {
 
 ObjectPtr StarDatabase::getObject(std::int64_t id) {
     if (auto cached = cachedObject(id); cached && cached->isStar()) return cached;
-    auto cursor = query(std::string(kStarColumns) + "from objects left join hip_hd using(object_id)\nwhere object_id = ?",
+    auto cursor = query(std::string(kStarColumns) +
+                            "from objects left join hip_hd using(object_id)\nwhere object_id = ?",
                         {id});
     auto row = cursor->next();
     if (!row) return nullptr;
@@ -55,10 +57,11 @@ ObjectPtr StarDatabase::getObject(std::int64_t id) {
 }
 
 std::vector<ObjectPtr> StarDatabase::getObjects(std::int64_t nodeId) {
-    auto cursor = query(std::string(kStarColumns) +
-                            "from tree_leaves left join objects using(object_id) left join hip_hd using(object_id)\n"
-                            "where parent_id = ?\norder by lum_1ly desc",
-                        {nodeId});
+    auto cursor =
+        query(std::string(kStarColumns) +
+                  "from tree_leaves left join objects using(object_id) left join hip_hd using(object_id)\n"
+                  "where parent_id = ?\norder by lum_1ly desc",
+              {nodeId});
     std::vector<ObjectPtr> result;
     while (auto row = cursor->next()) {
         std::int64_t id = row->int64AtColumn(0).value_or(0);

@@ -24,7 +24,9 @@ public:
 
     ObjectPtr getObject(std::int64_t id) override;
     std::vector<ObjectPtr> getObjects(std::int64_t nodeId) override;
-    std::shared_ptr<StarRecord> star(std::int64_t id) { return std::static_pointer_cast<StarRecord>(getObject(id)); }
+    std::shared_ptr<StarRecord> star(std::int64_t id) {
+        return std::static_pointer_cast<StarRecord>(getObject(id));
+    }
 
     // A new record from one row of the star queries.
     std::shared_ptr<StarRecord> makeStar(const Row& row) const;

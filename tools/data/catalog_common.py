@@ -7,7 +7,7 @@ import unicodedata
 
 LY_PER_PARSEC = 3.261563777167433
 # Squared distance of 10 parsecs in light-years: lum_1ly / this is the luminosity at 10 pc.
-TEN_PARSEC_LY_SQUARED = (10 * LY_PER_PARSEC) ** 2
+TEN_PARSEC_LY_SQUARED = 1063.7797628258138
 
 GREEK = {
     "α": "alpha", "β": "beta", "γ": "gamma", "δ": "delta", "ε": "epsilon", "ζ": "zeta", "η": "eta",
