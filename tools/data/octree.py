@@ -17,7 +17,7 @@ import argparse
 import math
 import sqlite3
 
-DEFAULT_CAPACITY = 256
+DEFAULT_CAPACITY = 512
 MAX_DEPTH = 24
 
 
