@@ -52,37 +52,33 @@ ObjectPtr DeepSkyObjectDatabase::reuseOrMake(const Row& row) {
 
 ObjectPtr DeepSkyObjectDatabase::getObject(std::int64_t id) {
     if (auto cached = cachedObject(id)) return cached;
-    auto cursor = query(std::string(kColumns) + "from objects\nwhere object_id is ?", {id});
-    auto row = cursor->next();
-    if (!row) return nullptr;
-    return cacheObject(makeDeepSkyObject(*row));
+    ObjectPtr made;
+    forEachRow(std::string(kColumns) + "from objects\nwhere object_id is ?", {id}, [&](const Row& row) {
+        if (!made) made = cacheObject(makeDeepSkyObject(row));
+    });
+    return made;
 }
 
 std::vector<ObjectPtr> DeepSkyObjectDatabase::getObjects(std::int64_t nodeId) {
-    auto cursor =
-        query(std::string(kColumns) +
-                  "from objects natural join tree_leaves\nwhere parent_id is ?\norder by lum_1ly desc",
-              {nodeId});
     std::vector<ObjectPtr> result;
-    while (auto row = cursor->next())
-        result.push_back(reuseOrMake(*row));
+    forEachRow(std::string(kColumns) +
+                   "from objects natural join tree_leaves\nwhere parent_id is ?\norder by lum_1ly desc",
+               {nodeId}, [&](const Row& row) { result.push_back(reuseOrMake(row)); });
     return result;
 }
 
 std::vector<std::shared_ptr<DeepSkyRecord>>
 DeepSkyObjectDatabase::getAllObjects(const std::optional<std::string>& search) {
-    std::shared_ptr<Cursor> cursor;
-    if (search) {
-        cursor =
-            query(std::string(kColumns) +
-                      ", name\nfrom objects natural join catalog_names\nwhere name like ?\norder by v_mag",
-                  {*search + " %"});
-    } else {
-        cursor = query(std::string(kColumns) + "from objects order by v_mag");
-    }
     std::vector<std::shared_ptr<DeepSkyRecord>> result;
-    while (auto row = cursor->next())
-        result.push_back(std::static_pointer_cast<DeepSkyRecord>(reuseOrMake(*row)));
+    auto each = [&](const Row& row) {
+        result.push_back(std::static_pointer_cast<DeepSkyRecord>(reuseOrMake(row)));
+    };
+    if (search)
+        forEachRow(std::string(kColumns) +
+                       ", name\nfrom objects natural join catalog_names\nwhere name like ?\norder by v_mag",
+                   {*search + " %"}, each);
+    else
+        forEachRow(std::string(kColumns) + "from objects order by v_mag", {}, each);
     return result;
 }
 
@@ -130,9 +126,11 @@ void loadDeepSkyObjects() {
     if (!database) return;
     auto cursor = database->db()->execute("select texture_name from textures order by texture_code");
     std::vector<std::string> names;
-    if (cursor) {
-        while (auto row = cursor->next())
+    try {
+        while (auto row = cursor ? cursor->next() : std::nullopt)
             if (auto name = row->stringAtColumn(0)) names.push_back(*name);
+    } catch (const DatabaseError& e) {
+        ORV_LOG_ERROR("Can't read the deep-sky texture names: " + e.text);
     }
     std::lock_guard guard(gDsoLock);
     gTextureNames.insert(gTextureNames.end(), names.begin(), names.end());

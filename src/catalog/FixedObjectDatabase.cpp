@@ -38,9 +38,8 @@ bool FixedObjectDatabase::open(const std::string& path, std::optional<std::int64
             return false;
         }
     }
-    auto cursor = query("select count(*) from objects");
-    auto row = cursor->next();
-    count_ = row ? row->int64AtColumn(0).value_or(0) : 0;
+    forEachRow("select count(*) from objects", {},
+               [&](const Row& row) { count_ = row.int64AtColumn(0).value_or(0); });
     return true;
 }
 
@@ -52,6 +51,17 @@ std::shared_ptr<Cursor> FixedObjectDatabase::query(const std::string& sql, const
         fatal("Damaged catalogue " + path_ + ": " + e.text);
     }
     return cursor;
+}
+
+void FixedObjectDatabase::forEachRow(const std::string& sql, const SqlParams& params,
+                                     const std::function<void(const Row&)>& each) const {
+    auto cursor = query(sql, params);
+    try {
+        while (auto row = cursor->next())
+            each(*row);
+    } catch (const DatabaseError& e) {
+        fatal("Damaged catalogue " + path_ + ": " + e.text);
+    }
 }
 
 ObjectPtr FixedObjectDatabase::cachedObject(std::int64_t id) const {
@@ -80,26 +90,56 @@ bool FixedObjectDatabase::budgetSpent(bool timeLimited) const {
     return now - blockTimeStart > kPassLoadBudget;
 }
 
+void FixedObjectDatabase::noteLoad(bool timeLimited) {
+    if (timeLimited && blockTimeStart == 0) blockTimeStart = clock_ ? clock_() : mediaTime();
+}
+
 NodePtr FixedObjectDatabase::getNode(std::int64_t id, bool timeLimited) {
+    NodePtr node = nodeForWalk(id, timeLimited);
+    if (!node || node->objectsLoaded) return node;
+    return withObjects(*node, timeLimited);
+}
+
+NodePtr FixedObjectDatabase::nodeForWalk(std::int64_t id, bool timeLimited) {
     {
         std::lock_guard guard(mutex_);
         auto it = nodes_.find(id);
         if (it != nodes_.end()) return it->second;
     }
     if (budgetSpent(timeLimited)) return nullptr;
-    NodePtr node = loadNode(id);
+    NodePtr node = loadNodeSphere(id);
     {
         std::lock_guard guard(mutex_);
-        nodes_[id] = node;
+        auto [it, inserted] = nodes_.try_emplace(id, node);
+        if (!inserted && !it->second->objectsLoaded) it->second = node;
+        node = it->second;
     }
-    if (timeLimited && blockTimeStart == 0) blockTimeStart = clock_ ? clock_() : mediaTime();
+    noteLoad(timeLimited);
     return node;
 }
 
-NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
+NodePtr FixedObjectDatabase::withObjects(const OctTreeNode& node, bool timeLimited) {
+    {
+        std::lock_guard guard(mutex_);
+        auto it = nodes_.find(node.id);
+        if (it != nodes_.end() && it->second->objectsLoaded) return it->second;
+    }
+    if (budgetSpent(timeLimited)) return nullptr;
+    auto full = std::make_shared<OctTreeNode>(node);
+    full->objects = getObjects(node.id);
+    full->objectsLoaded = true;
+    {
+        std::lock_guard guard(mutex_);
+        nodes_[node.id] = full;
+    }
+    noteLoad(timeLimited);
+    return full;
+}
+
+NodePtr FixedObjectDatabase::loadNodeSphere(std::int64_t id) {
     auto node = std::make_shared<OctTreeNode>();
     node->id = id;
-    {
+    try {
         auto cursor = query(
             "select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=?", {id});
         auto row = cursor->next();
@@ -108,19 +148,33 @@ NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
                                row->doubleAtColumn(2).value_or(0));
         node->radius = row->doubleAtColumn(3).value_or(0);
         node->absLum = row->doubleAtColumn(4).value_or(0);
+        cursor = query("select node_id from tree_nodes where parent_id is ?", {id});
+        while (auto child = cursor->next())
+            if (auto childId = child->int64AtColumn(0)) node->subTreeIds.push_back(*childId);
+    } catch (const DatabaseError& e) {
+        fatal("Damaged catalogue " + path_ + ": " + e.text);
     }
-    {
-        auto cursor = query("select node_id from tree_nodes where parent_id is ?", {id});
-        while (auto row = cursor->next())
-            if (auto child = row->int64AtColumn(0)) node->subTreeIds.push_back(*child);
-    }
+    return node;
+}
+
+NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
+    auto node = std::const_pointer_cast<OctTreeNode>(loadNodeSphere(id));
     node->objects = getObjects(id);
+    node->objectsLoaded = true;
     return node;
 }
 
 std::size_t FixedObjectDatabase::loadedNodeCount() const {
     std::lock_guard guard(mutex_);
     return nodes_.size();
+}
+
+std::size_t FixedObjectDatabase::nodesWithObjectsCount() const {
+    std::lock_guard guard(mutex_);
+    std::size_t n = 0;
+    for (const auto& [id, node] : nodes_)
+        n += node->objectsLoaded;
+    return n;
 }
 
 template <typename Action>
@@ -133,12 +187,22 @@ void FixedObjectDatabase::walk(const PlaneNormals& planes, bool useObjectRadius,
         if (node.radius + e.dot(n) < 0) return;
 
     for (std::int64_t childId : node.subTreeIds) {
-        NodePtr child = getNode(childId, timeLimited);
+        NodePtr child = nodeForWalk(childId, timeLimited);
         if (child) walk(planes, useObjectRadius, timeLimited, *child, eye, limit, action);
     }
 
+    // The node's own objects, read now if the node was only tested so far (they wait for a later pass
+    // when the budget is spent).
+    NodePtr loaded;
+    const OctTreeNode* full = &node;
+    if (!node.objectsLoaded) {
+        loaded = withObjects(node, timeLimited);
+        if (!loaded) return;
+        full = loaded.get();
+    }
+
     double threshold = d > 0 ? limit * d * d : 0;
-    for (const ObjectPtr& object : node.objects) {
+    for (const ObjectPtr& object : full->objects) {
         double lum = object->luminosityAt1LightYear;
         if (lum < threshold) break;
         Vec3d v = object->position - eye;

@@ -20,6 +20,7 @@
 #include "catalog/CatalogObject.h"
 #include "catalog/Connection.h"
 #include "catalog/OctreeCamera.h"
+#include "catalog/Row.h"
 #include "foundation/Vec.h"
 
 namespace orvella {
@@ -31,6 +32,8 @@ struct OctTreeNode {
     Vec3d position;    // centre of the bounding sphere, light-years
     std::vector<std::int64_t> subTreeIds;
     std::vector<std::shared_ptr<CatalogObject>> objects; // brightest first
+    // False for a node the walk has only tested so far: its objects are read when a walk first needs them.
+    bool objectsLoaded = false;
 };
 
 using ObjectPtr = std::shared_ptr<CatalogObject>;
@@ -64,8 +67,9 @@ public:
 
     // One object by id; nothing when the catalogue has no such row.
     virtual ObjectPtr getObject(std::int64_t id);
-    // A node from the cache, else loaded; nothing when the pass's budget is spent.
+    // A node with its objects, from the cache, else loaded; nothing when the pass's budget is spent.
     virtual NodePtr getNode(std::int64_t id, bool timeLimited);
+    // A node with its sphere, children and objects.
     virtual NodePtr loadNode(std::int64_t id);
     // The objects of one node, brightest first.
     virtual std::vector<ObjectPtr> getObjects(std::int64_t nodeId);
@@ -101,8 +105,9 @@ public:
     bool visitVisibleObjects(const OctreeCamera& camera, double limitingMagnitude, bool timeLimited,
                              const ObjectVisitor& visitor);
 
-    // Nodes loaded so far.
+    // Nodes loaded so far, and how many of them have their objects read.
     std::size_t loadedNodeCount() const;
+    std::size_t nodesWithObjectsCount() const;
 
     static double brightnessForMagnitude(double magnitude);
 
@@ -113,6 +118,9 @@ protected:
 
     // Runs a query of the open catalogue; a failure means a damaged installation and stops the program.
     std::shared_ptr<Cursor> query(const std::string& sql, const SqlParams& params = {}) const;
+    // Runs the query and hands each row to `each`; a failure at any step stops the program.
+    void forEachRow(const std::string& sql, const SqlParams& params,
+                    const std::function<void(const Row&)>& each) const;
 
     // The object already made for this id, or `made` after storing it: one id gives one object.
     ObjectPtr cacheObject(ObjectPtr made);
@@ -125,6 +133,13 @@ private:
     void walk(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited, const OctTreeNode& node,
               const Vec3d& eye, double limit, Action& action);
     bool budgetSpent(bool timeLimited) const;
+    void noteLoad(bool timeLimited);
+    // The walk's access to nodes: a child is first loaded without its objects (a node that fails the
+    // brightness or frustum test never reads them); objects come when the node passes. Both loads count
+    // against the pass's budget. Nothing when the budget is spent.
+    NodePtr nodeForWalk(std::int64_t id, bool timeLimited);
+    NodePtr withObjects(const OctTreeNode& node, bool timeLimited);
+    NodePtr loadNodeSphere(std::int64_t id);
 
     std::string path_;
     std::shared_ptr<Connection> db_;

@@ -48,26 +48,24 @@ std::shared_ptr<StarRecord> StarDatabase::makeStar(const Row& row) const {
 
 ObjectPtr StarDatabase::getObject(std::int64_t id) {
     if (auto cached = cachedObject(id); cached && cached->isStar()) return cached;
-    auto cursor = query(std::string(kStarColumns) +
-                            "from objects left join hip_hd using(object_id)\nwhere object_id = ?",
-                        {id});
-    auto row = cursor->next();
-    if (!row) return nullptr;
-    return cacheObject(makeStar(*row));
+    ObjectPtr made;
+    forEachRow(std::string(kStarColumns) +
+                   "from objects left join hip_hd using(object_id)\nwhere object_id = ?",
+               {id}, [&](const Row& row) {
+                   if (!made) made = cacheObject(makeStar(row));
+               });
+    return made;
 }
 
 std::vector<ObjectPtr> StarDatabase::getObjects(std::int64_t nodeId) {
-    auto cursor =
-        query(std::string(kStarColumns) +
-                  "from tree_leaves left join objects using(object_id) left join hip_hd using(object_id)\n"
-                  "where parent_id = ?\norder by lum_1ly desc",
-              {nodeId});
     std::vector<ObjectPtr> result;
-    while (auto row = cursor->next()) {
-        std::int64_t id = row->int64AtColumn(0).value_or(0);
-        ObjectPtr object = cachedObject(id);
-        result.push_back(object ? object : cacheObject(makeStar(*row)));
-    }
+    forEachRow(std::string(kStarColumns) +
+                   "from tree_leaves left join objects using(object_id) left join hip_hd using(object_id)\n"
+                   "where parent_id = ?\norder by lum_1ly desc",
+               {nodeId}, [&](const Row& row) {
+                   ObjectPtr object = cachedObject(row.int64AtColumn(0).value_or(0));
+                   result.push_back(object ? object : cacheObject(makeStar(row)));
+               });
     return result;
 }
 

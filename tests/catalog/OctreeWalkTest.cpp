@@ -166,7 +166,7 @@ TEST(OctreeWalk, StopsAtTheTimeBudgetAndResumes) {
         ASSERT_LT(++passes, 100) << "the sky never filled in";
         visited = walk(*db, camera, magnitude, true);
         EXPECT_TRUE(std::includes(full.begin(), full.end(), visited.begin(), visited.end()));
-        std::size_t loaded = db->loadedNodeCount();
+        std::size_t loaded = db->loadedNodeCount() + db->nodesWithObjectsCount();
         EXPECT_GT(loaded, previous) << "every pass loads something new until the sky is complete";
         previous = loaded;
     }

@@ -8,12 +8,15 @@ Sources (pinned by version and sha256 below; see tools/data/README.md for how to
     data/constellations.json (genitives of the constellation names).
   * swe-basic-data 4.0-20221111-2 (Debian, CC0): /usr/share/libswe/ephe/sefstars.txt, Hipparcos
     parallaxes of the bright stars.
-  * kstars-data 3.6.2-2 (Debian): /usr/share/kstars/stars.dat, Hipparcos parallaxes and spectral classes
-    of the stars to about magnitude 9 (facts of ESA's Hipparcos catalogue, 1997).
-Parallaxes are matched to the Hipparcos stars by position (within 5") and magnitude (within 1 mag).
+  * stellarium-data 0.22.2-1 (Debian): /usr/share/stellarium/stars/default/, the Hipparcos parallaxes
+    and their errors, MK spectral classes and HD numbers of every Hipparcos star (facts of ESA's Hipparcos
+    catalogue in F. van Leeuwen's 2007 reduction), read by Hipparcos number from stars_0/1/2_0v0_8.cat,
+    stars_hip_sp_0v0_4.cat, hip_plx_err.dat and cross-id.dat.
+The sefstars.txt parallaxes take precedence; they are matched to the Hipparcos stars by position (within
+5") and magnitude (within 1 mag).
 
 Positions are J2000 equatorial, in light-years, Sun at the origin. A star with a parallax of at least
-0.5 mas gets its distance and valid_dist 1; the others are placed at 1000 light-years with valid_dist 0,
+0.5 mas and an error below half of it gets its distance and valid_dist 1; the others are placed at 1000 light-years with valid_dist 0,
 so their brightness seen from the Sun is still their catalogue magnitude. lum_1ly is the star's brightness
 seen from one light-year on the scale where magnitude m is 10^(-m/2.5). The radius (solar radii) comes from
 the luminosity and the temperature of B-V, for stars with a known distance.
@@ -27,6 +30,8 @@ import json
 import math
 import os
 import sqlite3
+import struct
+import sys
 
 import catalog_common as cc
 import octree
@@ -38,7 +43,15 @@ D3_FILES = {
 }
 SEFSTARS = ("/usr/share/libswe/ephe/sefstars.txt",
             "43e71261f623aa11342b70187991766626c8d6f3cbc28d547130fbaf5013d504")
-KSTARS = ("/usr/share/kstars/stars.dat", "270f65fa34aa41c8f628339211830891cc01d80fd642a56d7a517dc5b4a8b317")
+STELLARIUM_DIR = "/usr/share/stellarium/stars/default"
+STELLARIUM_FILES = {
+    "stars_0_0v0_8.cat": "c97a940c0a97b648851c7dd7080fec5d2961bba2f32fbb533172f1abdca9a50e",
+    "stars_1_0v0_8.cat": "311eb7d96d9ca0a9e5d4b2ae9824d3a46ffb5ac3a2c56fc3693dbe5f4cf5723a",
+    "stars_2_0v0_8.cat": "4edd2e6930562a1edbc6ec1fe2e361a373c00d066b27f90f0596f3177e64bb3a",
+    "stars_hip_sp_0v0_4.cat": "7c6126b1da16ad532d0dcac61c83c59337ef3461d16b53c4b1965b2922376b19",
+    "hip_plx_err.dat": "389d622b492f9225c810f9729954bc49b39014279387c77fc2a2faf77428bed0",
+    "cross-id.dat": "375ff5fcc000ae5e4645d01e9390d76e1a82e574f9fdae38312f133d638846a2",
+}
 
 VERSION = 1
 UNKNOWN_DISTANCE_LY = 1000.0
@@ -98,21 +111,40 @@ def parse_sefstars(raw):
     return stars
 
 
-def parse_kstars(raw):
-    stars = []
-    for line in raw.decode("latin-1").splitlines():
-        if line.startswith("#") or len(line) < 58:
-            continue
-        try:
-            ra = (int(line[0:2]) + int(line[2:4]) / 60 + float(line[4:9]) / 3600) * 15
-            sign = -1 if line[10] == "-" else 1
-            dec = sign * (int(line[11:13]) + int(line[13:15]) / 60 + float(line[15:19]) / 3600)
-            plx = float(line[38:45])
-            mag = float(line[45:51])
-        except ValueError:
-            continue
-        spectral = line[56:58].replace("?", "").strip() or None
-        stars.append((ra, dec, mag, plx, spectral))
+def read_stellarium(folder):
+    """Hipparcos number -> (parallax mas, parallax error mas or None, spectral class or None, HD or None).
+
+    stars_N_0v0_8.cat: eight little-endian int32 (magic, type, versions, level, magnitudes), the star
+    count of each of the 20 * 4^level zones, then 28-byte records: Hipparcos number (24 bits), component,
+    two position ints, B-V, magnitude, spectral index (uint16), proper motions and the parallax (int32,
+    units of 0.01 mas)."""
+    raw = {name: cc.read_checked(os.path.join(folder, name), sha) for name, sha in STELLARIUM_FILES.items()}
+    spectral = raw["stars_hip_sp_0v0_4.cat"].decode().split("\n")
+    errors = {}
+    for line in raw["hip_plx_err.dat"].decode().splitlines():
+        f = line.split()
+        if len(f) == 2 and f[0].isdigit():
+            errors[int(f[0])] = float(f[1])
+    hd = {}
+    for line in raw["cross-id.dat"].decode().splitlines():
+        f = line.split("\t")
+        if f and f[0].isdigit() and len(f) > 3 and f[3].strip().isdigit():
+            hd.setdefault(int(f[0]), int(f[3]))
+    stars = {}
+    for name in ("stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"):
+        b = raw[name]
+        header = struct.unpack_from("<8i", b)
+        if header[0] & 0xFFFFFFFF != 0x835F040A or header[1] != 0:
+            sys.exit(f"{name}: not a Hipparcos star file")
+        offset = 32 + 4 * 20 * 4 ** header[4]
+        for off in range(offset, len(b) - 27, 28):
+            hip = int.from_bytes(b[off:off + 3], "little")
+            if not hip or hip in stars:
+                continue
+            sp_index = struct.unpack_from("<H", b, off + 14)[0]
+            plx = struct.unpack_from("<i", b, off + 24)[0] / 100.0
+            sp = spectral[sp_index].strip() if 0 < sp_index < len(spectral) else ""
+            stars[hip] = (plx, errors.get(hip), sp or None, hd.get(hip))
     return stars
 
 
@@ -148,7 +180,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--d3", required=True, help="the unpacked d3-celestial package (folder holding data/)")
     parser.add_argument("--sefstars", default=SEFSTARS[0])
-    parser.add_argument("--kstars", default=KSTARS[0])
+    parser.add_argument("--stellarium", default=STELLARIUM_DIR, help="stellarium-data's stars/default folder")
     parser.add_argument("--out")
     parser.add_argument("--fixture", action="store_true")
     args = parser.parse_args()
@@ -158,7 +190,7 @@ def main():
     d3 = {name: json.loads(cc.read_checked(os.path.join(args.d3, "data", name), sha))
           for name, sha in D3_FILES.items()}
     sef = SkyMatcher(parse_sefstars(cc.read_checked(args.sefstars, SEFSTARS[1])))
-    kst = SkyMatcher(parse_kstars(cc.read_checked(args.kstars, KSTARS[1])))
+    hipparcos = read_stellarium(args.stellarium)
     names = d3["starnames.json"]
     genitives = {f["id"]: f["properties"].get("gen") for f in d3["constellations.json"]["features"]}
 
@@ -184,8 +216,9 @@ def main():
     db = sqlite3.connect(out)
     db.executescript(SCHEMA)
     meta = [("version", VERSION), ("name", "Orvella star catalogue"),
-            ("sources", "d3-celestial 0.7.35 (BSD-3-Clause); Hipparcos parallaxes (ESA 1997) from "
-                        "swe-basic-data sefstars.txt (CC0) and kstars-data stars.dat")]
+            ("sources", "d3-celestial 0.7.35 (BSD-3-Clause); Hipparcos parallaxes, spectral classes and HD "
+                        "numbers (ESA 1997, van Leeuwen 2007) from swe-basic-data sefstars.txt (CC0) and "
+                        "stellarium-data")]
     db.executemany("insert into metadata values (?, ?)", meta)
 
     sun_lum = cc.TEN_PARSEC_LY_SQUARED * 10 ** (-SUN_ABSOLUTE_MAGNITUDE / 2.5)
@@ -197,11 +230,10 @@ def main():
     hip_hd, gliese, localized, bayer_flamsteed = [], [], [], []
     valid = 0
     for i, s in enumerate(stars, start=1):
-        match = sef.match(s["ra"], s["dec"], s["mag"]) or None
-        kmatch = kst.match(s["ra"], s["dec"], s["mag"])
-        plx = match[3] if match and match[3] > 0 else (kmatch[3] if kmatch else 0.0)
-        spectral = kmatch[4] if kmatch else None
-        known = plx >= MIN_PARALLAX_MAS
+        match = sef.match(s["ra"], s["dec"], s["mag"])
+        hplx, herr, spectral, hd = hipparcos.get(s["hip"], (0.0, None, None, None))
+        plx = match[3] if match and match[3] > 0 else hplx
+        known = plx >= MIN_PARALLAX_MAS and (herr is None or herr <= plx / 2)
         dist = 1000.0 / plx * cc.LY_PER_PARSEC if known else UNKNOWN_DISTANCE_LY
         valid += known
         v = cc.unit_vector(s["ra"], s["dec"])
@@ -219,7 +251,7 @@ def main():
                         None if temperature is None else round(temperature), s["mag"]))
 
         n = names.get(str(s["hip"]), {})
-        hip_hd.append((i, s["hip"], None, digits(n.get("hd"))))
+        hip_hd.append((i, s["hip"], None, digits(n.get("hd")) or hd))
         words = set()
         name = cc.clean_text(n.get("name", ""))
         if name:
