@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "FakeCamera.h"
 #include "TestSupport.h"
@@ -235,4 +236,43 @@ TEST(OctreeWalk, TapSelection) {
     // A brighter current object keeps its place against Sirius.
     auto sun = db->getObject(0);
     EXPECT_EQ(db->objectAtScreenPoint(camera, sun, c, c, 30, 6.0), sun);
+}
+
+TEST(OctreeWalk, CulledNodesNeverReadTheirObjects) {
+    auto db = fixtureStars();
+    FakeCamera camera(Vec3d(0.0, 0.0, 0.0), Vec3d(0.0, 0.0, 1.0), Vec3d(1.0, 0.0, 0.0), 15);
+    walk(*db, camera, 3.555, false);
+    EXPECT_LT(db->nodesWithObjectsCount(), db->loadedNodeCount());
+    EXPECT_EQ(walk(*db, camera, 3.555, false), expectedVisible(*db, camera, 3.555));
+}
+
+TEST(OctreeWalk, SearchesAndWalksShareTheCatalogue) {
+    auto db = fixtureStars();
+    std::vector<ObjectPtr> fromSearch(db->count());
+    std::thread searcher([&] {
+        for (std::int64_t id = db->count() - 1; id >= 0; --id)
+            fromSearch[std::size_t(id)] = db->getObject(id);
+    });
+    for (int i = 0; i < 5; ++i)
+        walk(*db, FakeCamera::wholeSky(), 3.555, false);
+    searcher.join();
+    for (std::int64_t id = 0; id < db->count(); ++id)
+        EXPECT_EQ(db->getObject(id), fromSearch[std::size_t(id)]) << "one id, one object";
+}
+
+namespace {
+class IncompleteDatabase : public FixedObjectDatabase {
+public:
+    static std::unique_ptr<IncompleteDatabase> open(const std::string& path) {
+        std::unique_ptr<IncompleteDatabase> db(new IncompleteDatabase());
+        return db->FixedObjectDatabase::open(path, std::nullopt) ? std::move(db) : nullptr;
+    }
+};
+} // namespace
+
+TEST(OctreeWalkDeathTest, BaseClassHasNoObjectReader) {
+    auto db = IncompleteDatabase::open(test::fixturePath("catalog/stars.db").string());
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->getObject(1));
+    EXPECT_DEATH(db->getObjects(1), "Need to overload getObjects!");
 }
