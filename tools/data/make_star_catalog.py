@@ -22,7 +22,7 @@ seen from one light-year on the scale where magnitude m is 10^(-m/2.5). The radi
 the luminosity and the temperature of B-V, for stars with a known distance.
 
 Usage:
-  make_star_catalog.py --d3 PATH_TO_d3-celestial_PACKAGE [--out resources/stars.db]
+  make_star_catalog.py --d3 PATH_TO_d3-celestial_PACKAGE [--stellarium STARS_FOLDER] [--out resources/stars.db]
   make_star_catalog.py --d3 ... --fixture   (the small test catalogue tests/fixtures/catalog/stars.db)
 """
 import argparse
