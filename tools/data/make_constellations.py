@@ -73,6 +73,15 @@ PINNED = {
 
 # d3-celestial's language keys that are not ISO 639-1 codes.
 LANGUAGE_FIXES = {"cz": "cs", "ee": "et"}
+# Latin names where d3-celestial differs from the IAU list (it splits Serpens and uses an older form
+# of Corona Australis), and English names it gives as asterisms rather than constellations.
+LATIN_FIXES = {"Ser": "Serpens", "CrA": "Corona Australis"}
+NAME_FIXES = {"UMa": {"en": "Great Bear"}, "UMi": {"en": "Little Bear"}}
+
+
+def clean(text):
+    """d3-celestial writes some blanks as U+2005 (four-per-em space)."""
+    return text.replace("\u2005", " ").strip()
 
 
 class Sources:
@@ -239,14 +248,16 @@ def iau_constellations(src):
             continue
         seen.add(abbr)
         lon, lat = f["geometry"]["coordinates"]
-        names = {"default": p["en"]}
+        names = {}
         for key, value in p.items():
             if key in ("name", "desig", "gen", "rank", "display", "la") or not isinstance(value, str):
                 continue
             if value:
-                names[LANGUAGE_FIXES.get(key, key)] = value
-        # "la" is the constellation's Latin name ("Serpens"; "name" splits Serpens in two)
-        out.append({"abbr": abbr, "name": p["la"], "gen": p["gen"], "names": names,
+                names[LANGUAGE_FIXES.get(key, key)] = clean(value)
+        names.update(NAME_FIXES.get(abbr, {}))
+        names["default"] = names["en"]
+        out.append({"abbr": abbr, "name": LATIN_FIXES.get(abbr, clean(p["name"])), "gen": clean(p["gen"]),
+                    "names": names,
                     "ra": lon % 360.0, "dec": lat})
     if len(out) != 88:
         sys.exit(f"expected 88 constellations, found {len(out)}")
@@ -543,16 +554,18 @@ def blocks(src, iau):
     names_block = re.search(r"const ConstelNames = \[(.*?)\];", js, re.S).group(1)
     abbrs = re.findall(r"\['(\w+)',\s*'[^']*'\]", names_block)
     rows_block = re.search(r"const ConstelBounds = \[(.*?)\];", js, re.S).group(1)
-    rows = [tuple(int(x) for x in r) for r in re.findall(r"\[(\d+),\s*(\d+),\s*(\d+),\s*(-?\d+)\]", rows_block)]
-    if len(abbrs) != 88 or len(rows) < 300:
+    number = r"(-?\d+(?:\.\d+)?)"
+    rows = [(int(r[0]), float(r[1]), float(r[2]), float(r[3]))
+            for r in re.findall(r"\[(\d+),\s*" + r",\s*".join([number] * 3) + r"\]", rows_block)]
+    if len(abbrs) != 88 or len(rows) != len(re.findall(r"\[[^\]]*\]", rows_block)):
         sys.exit("unexpected block table in astronomy.js")
     # Compact units: Dec in 1/24 degree, RA in 1/360 hour (10 seconds of time).
     names = {c["abbr"]: c["name"] for c in iau}
     decs = sorted({r[3] for r in rows})
 
-    def lookup(dec_unit, ra_unit_x2):
+    def lookup(dec_unit, ra_unit):
         for c, lo, hi, dlo in rows:
-            if dlo <= dec_unit and 2 * lo <= ra_unit_x2 < 2 * hi:
+            if dlo <= dec_unit and lo <= ra_unit < hi:
                 return abbrs[c]
         return None
 
@@ -562,7 +575,7 @@ def blocks(src, iau):
         cuts = sorted({lo for _, lo, _, _ in rows} | {hi for _, _, hi, _ in rows} | {0, 8640})
         entries = []
         for lo, hi in zip(cuts, cuts[1:]):
-            name = names[lookup(d, lo + hi)]  # the middle of the interval, in doubled units
+            name = names[lookup(d, (lo + hi) / 2)]  # the middle of the interval
             if entries and entries[-1][1] == name:
                 entries[-1][0] = hi / 360.0
             else:
