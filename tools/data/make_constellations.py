@@ -603,10 +603,11 @@ def main():
     area = areas(src)
     art, art_folder = artwork(src, stars)
 
-    art_dir = os.path.join(RESOURCES, "constellationArt")
-    if os.path.isdir(art_dir):
-        shutil.rmtree(art_dir)
-    os.makedirs(art_dir)
+    art_dir = os.path.join(RESOURCES, "constellationArt")  # its NOTICE.md is kept by hand
+    os.makedirs(art_dir, exist_ok=True)
+    for name in os.listdir(art_dir):
+        if name.endswith(".png"):
+            os.remove(os.path.join(art_dir, name))
     for abbr, a in art.items():
         shutil.copyfile(os.path.join(art_folder, a["image"]),
                         os.path.join(art_dir, art_name(a["image"], iau_by_abbr, abbr) + ".png"))
