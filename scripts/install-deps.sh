@@ -15,7 +15,7 @@ packages=(
     # reference values in tests
     liberfa-dev
     # GPU: OpenGL 4.5 core through libepoxy, EGL surfaceless for headless use
-    libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
+    libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libjpeg-dev
     # application
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-positioning-dev qt6-sensors-dev qt6-multimedia-dev
     fonts-liberation2

@@ -1,0 +1,308 @@
+#include "catalog/FixedObjectDatabase.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "catalog/Cursor.h"
+#include "foundation/Fatal.h"
+#include "foundation/Logger.h"
+
+namespace orvella {
+
+double FixedObjectDatabase::mediaTime() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double FixedObjectDatabase::brightnessForMagnitude(double magnitude) {
+    return std::pow(10.0, -magnitude / 2.5);
+}
+
+bool FixedObjectDatabase::open(const std::string& path, std::optional<std::int64_t> requiredVersion) {
+    path_ = path;
+    db_ = Connection::open(path, kOpenReadOnlyFullMutex);
+    if (!db_) return false;
+    if (requiredVersion) {
+        std::int64_t version = -1;
+        if (auto cursor = db_->execute("select value from metadata where key is 'version'")) {
+            try {
+                if (auto row = cursor->next()) version = row->int64AtColumn(0).value_or(-1);
+            } catch (const DatabaseError&) {
+            }
+        }
+        if (version != *requiredVersion) {
+            ORV_LOG_WARNING("Cannot load " + path);
+            ORV_LOG_WARNING("  requiredVersion = " + std::to_string(*requiredVersion));
+            ORV_LOG_WARNING("  version         = " + std::to_string(version));
+            db_.reset();
+            return false;
+        }
+    }
+    forEachRow("select count(*) from objects", {},
+               [&](const Row& row) { count_ = row.int64AtColumn(0).value_or(0); });
+    return true;
+}
+
+std::shared_ptr<Cursor> FixedObjectDatabase::query(const std::string& sql, const SqlParams& params) const {
+    auto cursor = db_->cursor();
+    try {
+        cursor->execute(sql, params);
+    } catch (const DatabaseError& e) {
+        fatal("Damaged catalogue " + path_ + ": " + e.text);
+    }
+    return cursor;
+}
+
+void FixedObjectDatabase::forEachRow(const std::string& sql, const SqlParams& params,
+                                     const std::function<void(const Row&)>& each) const {
+    auto cursor = query(sql, params);
+    try {
+        while (auto row = cursor->next())
+            each(*row);
+    } catch (const DatabaseError& e) {
+        fatal("Damaged catalogue " + path_ + ": " + e.text);
+    }
+}
+
+ObjectPtr FixedObjectDatabase::cachedObject(std::int64_t id) const {
+    std::lock_guard guard(mutex_);
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+ObjectPtr FixedObjectDatabase::cacheObject(ObjectPtr made) {
+    std::lock_guard guard(mutex_);
+    auto [it, inserted] = objects_.try_emplace(made->index, made);
+    return it->second;
+}
+
+ObjectPtr FixedObjectDatabase::getObject(std::int64_t) {
+    return nullptr;
+}
+
+std::vector<ObjectPtr> FixedObjectDatabase::getObjects(std::int64_t) {
+    fatal("Need to overload getObjects!");
+}
+
+bool FixedObjectDatabase::budgetSpent(bool timeLimited) const {
+    if (!timeLimited || blockTimeStart == 0) return false;
+    double now = clock_ ? clock_() : mediaTime();
+    return now - blockTimeStart > kPassLoadBudget;
+}
+
+void FixedObjectDatabase::noteLoad(bool timeLimited) {
+    if (timeLimited && blockTimeStart == 0) blockTimeStart = clock_ ? clock_() : mediaTime();
+}
+
+NodePtr FixedObjectDatabase::getNode(std::int64_t id, bool timeLimited) {
+    NodePtr node = nodeForWalk(id, timeLimited);
+    if (!node || node->objectsLoaded) return node;
+    return withObjects(*node, timeLimited);
+}
+
+NodePtr FixedObjectDatabase::nodeForWalk(std::int64_t id, bool timeLimited) {
+    {
+        std::lock_guard guard(mutex_);
+        auto it = nodes_.find(id);
+        if (it != nodes_.end()) return it->second;
+    }
+    if (budgetSpent(timeLimited)) return nullptr;
+    NodePtr node = loadNodeSphere(id);
+    {
+        std::lock_guard guard(mutex_);
+        auto [it, inserted] = nodes_.try_emplace(id, node);
+        if (!inserted && !it->second->objectsLoaded) it->second = node;
+        node = it->second;
+    }
+    noteLoad(timeLimited);
+    return node;
+}
+
+NodePtr FixedObjectDatabase::withObjects(const OctTreeNode& node, bool timeLimited) {
+    {
+        std::lock_guard guard(mutex_);
+        auto it = nodes_.find(node.id);
+        if (it != nodes_.end() && it->second->objectsLoaded) return it->second;
+    }
+    if (budgetSpent(timeLimited)) return nullptr;
+    auto full = std::make_shared<OctTreeNode>(node);
+    full->objects = getObjects(node.id);
+    full->objectsLoaded = true;
+    {
+        std::lock_guard guard(mutex_);
+        nodes_[node.id] = full;
+    }
+    noteLoad(timeLimited);
+    return full;
+}
+
+NodePtr FixedObjectDatabase::loadNodeSphere(std::int64_t id) {
+    auto node = std::make_shared<OctTreeNode>();
+    node->id = id;
+    try {
+        auto cursor = query(
+            "select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=?", {id});
+        auto row = cursor->next();
+        if (!row) fatal("Damaged catalogue " + path_ + ": no tree node " + std::to_string(id));
+        node->position = Vec3d(row->doubleAtColumn(0).value_or(0), row->doubleAtColumn(1).value_or(0),
+                               row->doubleAtColumn(2).value_or(0));
+        node->radius = row->doubleAtColumn(3).value_or(0);
+        node->absLum = row->doubleAtColumn(4).value_or(0);
+        cursor = query("select node_id from tree_nodes where parent_id is ?", {id});
+        while (auto child = cursor->next())
+            if (auto childId = child->int64AtColumn(0)) node->subTreeIds.push_back(*childId);
+    } catch (const DatabaseError& e) {
+        fatal("Damaged catalogue " + path_ + ": " + e.text);
+    }
+    return node;
+}
+
+NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
+    auto node = std::const_pointer_cast<OctTreeNode>(loadNodeSphere(id));
+    node->objects = getObjects(id);
+    node->objectsLoaded = true;
+    return node;
+}
+
+std::size_t FixedObjectDatabase::loadedNodeCount() const {
+    std::lock_guard guard(mutex_);
+    return nodes_.size();
+}
+
+std::size_t FixedObjectDatabase::nodesWithObjectsCount() const {
+    std::lock_guard guard(mutex_);
+    std::size_t n = 0;
+    for (const auto& [id, node] : nodes_)
+        n += node->objectsLoaded;
+    return n;
+}
+
+template <typename Action>
+void FixedObjectDatabase::walk(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited,
+                               const OctTreeNode& node, const Vec3d& eye, double limit, Action& action) {
+    Vec3d e = node.position - eye;
+    double d = e.length() - node.radius;
+    if (d > 0 && node.absLum / (d * d) < limit) return;
+    for (const Vec3d& n : planes)
+        if (node.radius + e.dot(n) < 0) return;
+
+    for (std::int64_t childId : node.subTreeIds) {
+        NodePtr child = nodeForWalk(childId, timeLimited);
+        if (child) walk(planes, useObjectRadius, timeLimited, *child, eye, limit, action);
+    }
+
+    // The node's own objects, read now if the node was only tested so far (they wait for a later pass
+    // when the budget is spent).
+    NodePtr loaded;
+    const OctTreeNode* full = &node;
+    if (!node.objectsLoaded) {
+        loaded = withObjects(node, timeLimited);
+        if (!loaded) return;
+        full = loaded.get();
+    }
+
+    double threshold = d > 0 ? limit * d * d : 0;
+    for (const ObjectPtr& object : full->objects) {
+        double lum = object->luminosityAt1LightYear;
+        if (lum < threshold) break;
+        Vec3d v = object->position - eye;
+        double s2 = v.lengthSquared();
+        if (s2 > 0 && lum / s2 < limit) continue;
+        double r = useObjectRadius ? double(object->radius()) : 0.0;
+        bool outside = false;
+        for (const Vec3d& n : planes)
+            if (v.dot(n) < -r) {
+                outside = true;
+                break;
+            }
+        if (!outside) action(object);
+    }
+}
+
+void FixedObjectDatabase::visitVisibleStars(const PlaneNormals& planes, bool timeLimited,
+                                            const OctTreeNode& node, const Vec3d& eye, double limit,
+                                            const ObjectVisitor& visitor) {
+    walk(planes, true, timeLimited, node, eye, limit, visitor);
+}
+
+void FixedObjectDatabase::visitVisibleDeepSkyObjects(const PlaneNormals& planes, bool timeLimited,
+                                                     const OctTreeNode& node, const Vec3d& eye, double limit,
+                                                     const ObjectVisitor& visitor) {
+    walk(planes, true, timeLimited, node, eye, limit, visitor);
+}
+
+namespace {
+
+bool withinRadius(const OctreeCamera& camera, const CatalogObject& object, double x, double y,
+                  double radius) {
+    Vec2d p = camera.project(object.position);
+    double dx = p.x() - x, dy = p.y() - y;
+    return std::sqrt(dx * dx + dy * dy) < radius;
+}
+
+} // namespace
+
+void FixedObjectDatabase::findObjectNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
+                                                    const OctreeCamera& camera, double limit,
+                                                    ScreenSearch& search) {
+    auto action = [&](const ObjectPtr& object) {
+        if (!withinRadius(camera, *object, search.x, search.y, search.radius)) return;
+        float p = object->selectionPriority(camera);
+        if (p > search.bestPriority) {
+            search.bestPriority = p;
+            search.best = object;
+        }
+    };
+    walk(planes, false, true, node, camera.eye(), limit, action);
+}
+
+void FixedObjectDatabase::findStarNearScreenPoint(const PlaneNormals& planes, const OctTreeNode& node,
+                                                  const OctreeCamera& camera, double limit,
+                                                  ScreenSearch& search) {
+    Vec3d eye = camera.eye();
+    auto action = [&](const ObjectPtr& object) {
+        if (!object->isStar()) return;
+        if (!withinRadius(camera, *object, search.x, search.y, search.radius)) return;
+        float p = float(object->luminosityAt1LightYear / (eye - object->position).lengthSquared());
+        if (p > search.bestPriority) {
+            search.bestPriority = p;
+            search.best = object;
+        }
+    };
+    walk(planes, false, true, node, eye, limit, action);
+}
+
+ObjectPtr FixedObjectDatabase::objectAtScreenPoint(const OctreeCamera& camera, const ObjectPtr& current,
+                                                   double x, double y, double radius,
+                                                   double limitingMagnitude) {
+    ScreenSearch search{x, y, radius, current ? current->selectionPriority(camera) : 0.0f, current};
+    PlaneNormals planes = camera.frustumPlaneNormals();
+    blockTimeStart = 0;
+    NodePtr root = getNode(1, true);
+    if (!root) return current;
+    findObjectNearScreenPoint(planes, *root, camera, brightnessForMagnitude(limitingMagnitude), search);
+    return search.best;
+}
+
+ObjectPtr FixedObjectDatabase::starAtScreenPoint(const OctreeCamera& camera, double x, double y,
+                                                 double radius, double limitingMagnitude) {
+    ScreenSearch search{x, y, radius, 0.0f, nullptr};
+    PlaneNormals planes = camera.frustumPlaneNormals();
+    blockTimeStart = 0;
+    NodePtr root = getNode(1, true);
+    if (!root) return nullptr;
+    findStarNearScreenPoint(planes, *root, camera, brightnessForMagnitude(limitingMagnitude), search);
+    return search.best;
+}
+
+bool FixedObjectDatabase::visitVisibleObjects(const OctreeCamera& camera, double limitingMagnitude,
+                                              bool timeLimited, const ObjectVisitor& visitor) {
+    blockTimeStart = 0;
+    NodePtr root = getNode(1, timeLimited);
+    if (!root) return false;
+    walk(camera.frustumPlaneNormals(), true, timeLimited, *root, camera.eye(),
+         brightnessForMagnitude(limitingMagnitude), visitor);
+    return true;
+}
+
+} // namespace orvella

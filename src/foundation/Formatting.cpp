@@ -1,0 +1,153 @@
+#include "foundation/Formatting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "foundation/Locale.h"
+#include "foundation/Localization.h"
+#include "foundation/NumberFormatter.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kOneDegree = 0.017453292519943295;
+constexpr double kOneArcminute = 0.0002908882086657216;
+constexpr double kOneArcsecond = 4.84813681109536e-6;
+constexpr double kOneHourOfRA = 0.2617993877991494;
+constexpr double kOneMinuteOfRA = 0.004363323129985824;
+constexpr double kOneSecondOfRA = 7.27220521664304e-5;
+constexpr double kYear = 365.256363004;
+
+const std::vector<std::string> kEightNames{"northern sky",     "northeastern sky", "eastern sky",
+                                           "southeastern sky", "southern sky",     "southwestern sky",
+                                           "western sky",      "northwestern sky"};
+const std::vector<std::string> kSixteenNames{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                             "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+
+std::string field(const NumberFormatter& f, double x) {
+    return f.string(x).value_or("-");
+}
+
+} // namespace
+
+std::vector<std::string> compassPointNames(bool sixteen) {
+    return localizedStrings(sixteen ? kSixteenNames : kEightNames);
+}
+
+std::optional<std::string> compassPointName(std::optional<double> azimuth, bool sixteen) {
+    if (!azimuth || !std::isfinite(*azimuth)) return std::nullopt;
+    auto names = compassPointNames(sixteen);
+    auto n = static_cast<long long>(names.size());
+    long long i = std::llround(*azimuth / (2 * std::numbers::pi / double(n)));
+    long long index = ((i % n) + n) % n;
+    return names[std::size_t(index)];
+}
+
+std::optional<std::string> angleString(std::optional<double> radians, int significantDigits) {
+    if (!radians) return std::nullopt;
+    double x = *radians;
+    NumberFormatter f = NumberFormatter::withSignificantDigits(significantDigits);
+    double value;
+    const char* unit;
+    if (std::fabs(x) > kOneDegree) {
+        value = x / kOneDegree;
+        unit = "°";
+    } else if (std::fabs(x) > kOneArcminute) {
+        value = x / kOneArcminute;
+        unit = "'";
+    } else {
+        value = x / kOneArcsecond;
+        unit = "\"";
+    }
+    return f.string(value).value_or("?") + unit;
+}
+
+std::string latitudeString(double radians) {
+    return angleString(std::fabs(radians), 5).value_or("?") + " " + localizedString(radians < 0 ? "S" : "N");
+}
+
+std::string longitudeString(double radians) {
+    return angleString(std::fabs(radians), 5).value_or("?") + " " + localizedString(radians < 0 ? "W" : "E");
+}
+
+std::string largeNumberString(int significantDigits, double x) {
+    NumberFormatter f(NumberFormatter::Style::decimal, localisationLocale());
+    f.setMaximumSignificantDigits(significantDigits);
+    f.setUsesSignificantDigits(true);
+    f.setMaximumFractionDigits(2);
+    f.setUsesGroupingSeparator(true);
+    if (x > 1e9) return field(f, x / 1e9) + " " + localizedString("billion");
+    if (x > 1e6) return field(f, x / 1e6) + " " + localizedString("million");
+    return field(f, x);
+}
+
+std::string durationString(double days) {
+    if (!std::isfinite(days)) return "-";
+    double a = std::fabs(days);
+    double years = std::floor(a / kYear);
+    a -= years * kYear;
+    double d = std::floor(a);
+    a = (a - d) * 24;
+    double h = std::floor(a);
+    a = (a - h) * 60;
+    double m = std::floor(a);
+    double s = (a - m) * 60;
+
+    NumberFormatter f = NumberFormatter::withDecimalPlaces(0);
+    std::string out;
+    if (years > 0) out += field(f, years) + localizedString("y");
+    if (d > 0) out += " " + field(f, d) + localizedString("d");
+    if (h > 0) out += " " + field(f, h) + localizedString("h");
+    if (m > 0) out += " " + field(f, m) + localizedString("m");
+    if (s > 0) out += " " + field(f, s) + localizedString("s");
+    if (days < 0) out += " (" + localizedString("retrograde") + ")";
+    return out;
+}
+
+std::string fixedDecimalString(int decimals, double x) {
+    NumberFormatter f = NumberFormatter::withDecimalPlaces(decimals);
+    f.setMinimumFractionDigits(decimals);
+    f.setPlusSign("+");
+    return f.string(x).value_or("?");
+}
+
+std::string raString(double radians) {
+    if (!std::isfinite(radians)) return "";
+    double a = radians - std::floor(radians / (2 * std::numbers::pi)) * 2 * std::numbers::pi;
+    double h = std::fmod(std::trunc(a / kOneHourOfRA), 24.0);
+    a -= h * kOneHourOfRA;
+    double m = std::fmod(std::trunc(a / kOneMinuteOfRA), 60.0);
+    a -= m * kOneMinuteOfRA;
+    double s = a / kOneSecondOfRA;
+    s -= std::floor(s / 60) * 60;
+    return field(twoDigitFormatter(), h) + "h " + field(twoDigitFormatter(), m) + "m " +
+           field(secondsFormatter(), s) + "s";
+}
+
+std::string decString(double radians) {
+    if (!std::isfinite(radians)) return "";
+    double dec = std::clamp(radians, -std::numbers::pi / 2, std::numbers::pi / 2);
+    const char* sign = dec > 0 ? "+" : "-";
+    double x = std::fabs(dec);
+    double d = std::fmod(std::trunc(x / kOneDegree), 360.0);
+    double rest = x - d * kOneDegree;
+    double m = std::fmod(std::trunc(rest / kOneArcminute), 60.0);
+    double s = (rest - m * kOneArcminute) / kOneArcsecond;
+    s -= std::floor(s / 60) * 60;
+    return sign + field(twoDigitFormatter(), d) + "° " + field(twoDigitFormatter(), m) + "' " +
+           field(secondsFormatter(), s) + "\"";
+}
+
+std::string raDecString(const Vec3d& v) {
+    double r = std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+    return raString(std::atan2(v.y(), v.x())) + "  " + decString(std::asin(v.z() / r));
+}
+
+std::string temperatureString(double kelvin) {
+    NumberFormatter f = NumberFormatter::withSignificantDigits(3);
+    return f.string(kelvin).value_or("") + " K\n" + f.string(kelvin - 273.15).value_or("") + " °C";
+}
+
+} // namespace orvella

@@ -1,0 +1,34 @@
+#pragma once
+// An 8-bit RGBA picture in memory, top row first, with PNG and JPEG reading and PNG writing.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace orvella::gpu {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // width x height x 4 bytes, row 0 at the top
+
+    Image() = default;
+    Image(int w, int h) : width(w), height(h), rgba(std::size_t(w) * std::size_t(h) * 4, 0) {}
+
+    std::uint8_t* pixel(int x, int y) { return rgba.data() + (std::size_t(y) * std::size_t(width) + x) * 4; }
+    const std::uint8_t* pixel(int x, int y) const {
+        return rgba.data() + (std::size_t(y) * std::size_t(width) + x) * 4;
+    }
+    // The same picture upside down.
+    Image flippedVertically() const;
+    // Rows [y, y + h) as a new picture.
+    Image rows(int y, int h) const;
+
+    // PNG (any bit depth, palette, grey or alpha) or JPEG by content. Throws std::runtime_error with the
+    // reason when the file cannot be read or decoded.
+    static Image read(const std::filesystem::path& path);
+    // 8-bit RGBA PNG; throws std::runtime_error on failure.
+    void writePng(const std::filesystem::path& path) const;
+};
+
+} // namespace orvella::gpu

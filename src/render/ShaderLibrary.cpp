@@ -1,0 +1,11 @@
+#include "render/ShaderLibrary.h"
+
+namespace orvella {
+
+gpu::Library makeShaderLibrary() {
+    gpu::Library library(builtInShaderSources());
+    library.label = "default";
+    return library;
+}
+
+} // namespace orvella

@@ -1,0 +1,71 @@
+#include "render/TextureCache.h"
+
+#include <cmath>
+
+namespace orvella {
+
+TextureCache::TextureCache(std::string name, std::size_t capacity)
+    : name_(std::move(name)), capacity_(capacity ? capacity : 1) {}
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache("MetalTextures", 4096);
+    return cache;
+}
+
+void TextureCache::touch(const std::string& key) {
+    auto& e = entries_.at(key);
+    order_.splice(order_.begin(), order_, e.position);
+}
+
+std::shared_ptr<gpu::Texture>
+TextureCache::objectForKey(const std::string& key,
+                           const std::function<std::shared_ptr<gpu::Texture>()>& maker) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = entries_.find(key); it != entries_.end()) {
+            touch(key);
+            return it->second.texture;
+        }
+    }
+    // Made outside the lock: makers may log or render text, and may ask the cache for other keys.
+    auto texture = maker();
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        touch(key);
+        return it->second.texture;
+    }
+    order_.push_front(key);
+    entries_[key] = {texture, order_.begin()};
+    while (entries_.size() > capacity_) {
+        entries_.erase(order_.back());
+        order_.pop_back();
+    }
+    return texture;
+}
+
+bool TextureCache::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return entries_.count(key) != 0;
+}
+
+std::size_t TextureCache::count() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+void TextureCache::releaseLeastRecentlyUsed(double fraction) {
+    std::lock_guard lock(mutex_);
+    auto n = std::size_t(std::ceil(double(entries_.size()) * fraction));
+    for (std::size_t i = 0; i < n && !order_.empty(); ++i) {
+        entries_.erase(order_.back());
+        order_.pop_back();
+    }
+}
+
+void TextureCache::removeAll() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    order_.clear();
+}
+
+} // namespace orvella

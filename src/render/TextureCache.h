@@ -1,0 +1,49 @@
+#pragma once
+// The renderer's named in-memory texture cache ("MetalTextures"): get-or-create by key, with a null
+// marker so that a failed load is not retried, least recently used entries dropped first. Safe to use
+// from several threads (its own lock).
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "gpu/Texture.h"
+
+namespace orvella {
+
+class TextureCache {
+public:
+    TextureCache(std::string name, std::size_t capacity);
+
+    static TextureCache& shared();
+
+    const std::string& name() const { return name_; }
+    // The stored texture, or nothing for a stored null marker; on a miss runs `maker` once, stores its
+    // texture (or the null marker when it made none) and returns it.
+    std::shared_ptr<gpu::Texture> objectForKey(const std::string& key,
+                                               const std::function<std::shared_ptr<gpu::Texture>()>& maker);
+    bool contains(const std::string& key) const;
+    std::size_t count() const;
+    // Drops this share of the entries, least recently used first (memory pressure).
+    void releaseLeastRecentlyUsed(double fraction);
+    void removeAll();
+
+private:
+    void touch(const std::string& key);
+
+    std::string name_;
+    std::size_t capacity_;
+    mutable std::mutex mutex_;
+    std::list<std::string> order_; // most recently used first
+    struct Entry {
+        std::shared_ptr<gpu::Texture> texture;
+        std::list<std::string>::iterator position;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+} // namespace orvella

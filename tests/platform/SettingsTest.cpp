@@ -1,0 +1,309 @@
+#include <cstdlib>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Locale.h"
+#include "foundation/Logger.h"
+#include "platform/AppSettings.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/DefaultsAccess.h"
+#include "platform/DispatchQueue.h"
+#include "platform/MeasurementSettings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
+#include "platform/Styles.h"
+#include "platform/UserDefaults.h"
+
+using namespace orvella;
+
+namespace {
+
+// Captures the logger's lines (at every level) for one test.
+class LogCapture {
+public:
+    LogCapture() : savedLevel_(Logger::shared().level) {
+        Logger::shared().setOutput(&out_);
+        Logger::shared().level = LogLevel::debug;
+    }
+    ~LogCapture() {
+        Logger::shared().setOutput(&std::cout);
+        Logger::shared().level = savedLevel_;
+    }
+    std::string text() const { return out_.str(); }
+    int count(const std::string& needle) const {
+        int n = 0;
+        std::string s = out_.str();
+        for (auto at = s.find(needle); at != std::string::npos; at = s.find(needle, at + 1))
+            ++n;
+        return n;
+    }
+
+private:
+    std::ostringstream out_;
+    LogLevel savedLevel_;
+};
+
+void resetFlags() {
+    Styles::setUseRedMode(false);
+    Styles::setUseLargeFonts(false);
+    manualMainQueue()->runPending();
+}
+
+} // namespace
+
+TEST(TypedDefaults, NumbersOnly) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("real", 2.7);
+    d.set("text", "1");
+    d.set("two", 2);
+    d.set("one", 1);
+    d.set("yes", true);
+    d.set("whole", 4.0);
+    d.set("tenth", 0.1);
+
+    EXPECT_EQ(userDefaultsInteger("real"), 2); // a fraction is cut off
+    EXPECT_EQ(intForKey("real", 9), 9);        // 2.7 is not an integer
+    EXPECT_EQ(intForKey("whole", 9), 4);
+    EXPECT_EQ(userDefaultsBool("text"), std::nullopt); // text is never a number
+    EXPECT_EQ(userDefaultsInteger("text"), std::nullopt);
+    EXPECT_EQ(userDefaultsDouble("text"), std::nullopt);
+    EXPECT_EQ(boolForKey("text", true), true);
+    EXPECT_EQ(userDefaultsBool("two"), true);
+    EXPECT_EQ(boolForKey("two", false), false); // only 0 and 1 are Booleans
+    EXPECT_EQ(boolForKey("one", false), true);
+    EXPECT_EQ(userDefaultsInteger("yes"), 1);
+    EXPECT_EQ(userDefaultsDouble("two"), 2.0);
+    EXPECT_EQ(userDefaultsFloat("tenth"), 0.1f);
+    EXPECT_EQ(floatForKey("tenth", 5), 0.1f);
+    EXPECT_EQ(doubleForKey("two", 5), 2.0);
+    EXPECT_EQ(doubleForKey("missing", 5), 5.0);
+    EXPECT_EQ(userDefaultsInteger("missing"), std::nullopt);
+
+    setUserDefaultsValue(Value("x"), "k");
+    EXPECT_EQ(d.stringValue("k"), "x");
+    setUserDefaultsValue(std::nullopt, "k");
+    EXPECT_EQ(d.object("k"), std::nullopt);
+}
+
+TEST(MeasurementSettings, StoredChoiceFollowsTheLocaleWhenAbsent) {
+    test::TempHome home;
+    MeasurementSettings::install();
+    setCurrentLocaleIdentifier("de_DE");
+    EXPECT_EQ(MeasurementSettings::storedMeasurementSystem(), MeasurementSystem::systemDefault);
+    EXPECT_EQ(currentMeasurementSystem(), MeasurementSystem::metric);
+    MeasurementSettings::setStoredMeasurementSystem(MeasurementSystem::usCustomary);
+    EXPECT_EQ(UserDefaults::standard().stringValue("measurementSystem"), "usCustomary");
+    EXPECT_EQ(currentMeasurementSystem(), MeasurementSystem::usCustomary);
+    UserDefaults::standard().set("measurementSystem", "imperial");
+    EXPECT_EQ(MeasurementSettings::storedMeasurementSystem(), MeasurementSystem::systemDefault);
+    EXPECT_EQ(currentMeasurementSystem(), MeasurementSystem::metric);
+    MeasurementSettings::setStoredMeasurementSystem(MeasurementSystem::systemDefault);
+    EXPECT_EQ(UserDefaults::standard().object("measurementSystem"), std::nullopt);
+    setCurrentLocaleIdentifier(std::nullopt);
+    setMeasurementSystemReader(nullptr);
+}
+
+TEST(AppSettings, FirstStartDrawsAnIdAndWritesItOnceFiveSecondsLater) {
+    test::TempHome home;
+    LogCapture log;
+    AppSettings settings;
+    settings.load();
+    ASSERT_TRUE(settings.clientId);
+    EXPECT_EQ(log.count("⚠️"), 1) << log.text();
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*settings.clientId));
+    EXPECT_NE(log.text().find(std::string("clientId = ") + hex), std::string::npos) << log.text();
+
+    auto* main = manualMainQueue();
+    AppSettings::saveLater(settings);
+    main->advance(4.9);
+    EXPECT_FALSE(std::filesystem::exists(AppSettings::appSettingsURL()));
+    main->advance(0.2);
+    EXPECT_EQ(test::readTextFile(AppSettings::appSettingsURL()),
+              "{\"clientId\":" + std::to_string(*settings.clientId) + "}");
+    // One shot: nothing is left to fire.
+    std::filesystem::remove(AppSettings::appSettingsURL());
+    main->advance(30);
+    EXPECT_FALSE(std::filesystem::exists(AppSettings::appSettingsURL()));
+}
+
+TEST(AppSettings, ClientIdLoggedAtDebugLevelOnly) {
+    test::TempHome home;
+    std::ostringstream out;
+    Logger::shared().setOutput(&out);
+    AppSettings s{255};
+    s.ensureClientId();
+    Logger::shared().setOutput(&std::cout);
+    EXPECT_EQ(out.str(), ""); // the logger runs at info level
+
+    LogCapture log;
+    s.ensureClientId();
+    EXPECT_NE(log.text().find("clientId = ff\n"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("clientId = 00"), std::string::npos);
+}
+
+TEST(AppSettings, Decoding) {
+    struct Case {
+        const char* json;
+        bool ok;
+        std::optional<std::uint64_t> id;
+    };
+    const Case cases[] = {
+        {"{}", true, std::nullopt},
+        {"{\"clientId\":18446744073709551615}", true, 18446744073709551615ull},
+        {"{\"clientId\":0,\"other\":[1]}", true, 0},
+        {"{\"clientId\":-1}", false, std::nullopt},
+        {"{\"clientId\":\"12\"}", false, std::nullopt},
+        {"{\"clientId\":1.5}", false, std::nullopt},
+        {"{\"clientId\":18446744073709551616}", false, std::nullopt},
+        {"[1]", false, std::nullopt},
+        {"{", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto d = AppSettings::decode(c.json);
+        EXPECT_EQ(d.has_value(), c.ok) << c.json;
+        if (d) {
+            EXPECT_EQ(d->clientId, c.id) << c.json;
+        }
+    }
+    EXPECT_EQ(AppSettings{}.encode(), "{}");
+}
+
+TEST(AppSettings, LargestIdRoundTripsThroughTheFile) {
+    test::TempHome home;
+    AppSettings s{18446744073709551615ull};
+    AppSettings::write(s);
+    EXPECT_EQ(test::readTextFile(AppSettings::appSettingsURL()), "{\"clientId\":18446744073709551615}");
+    AppSettings loaded;
+    loaded.load();
+    EXPECT_EQ(loaded.clientId, 18446744073709551615ull);
+}
+
+TEST(AppSettings, BrokenFileIsReplacedWithANewId) {
+    test::TempHome home;
+    writeFileAtomically(AppSettings::appSettingsURL(), "{\"clientId\":-5}");
+    LogCapture log;
+    AppSettings s;
+    s.load();
+    EXPECT_TRUE(s.clientId);
+    EXPECT_NE(log.text().find("not an unsigned 64-bit integer"), std::string::npos);
+    AppSettings::write(s);
+    AppSettings back;
+    back.load();
+    EXPECT_EQ(back.clientId, s.clientId);
+}
+
+TEST(Settings, OldRunCountIsReadButNotWritten) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("runCount3.0.0", 7);
+    Settings::shared().read();
+    EXPECT_EQ(runCount, 7);
+    EXPECT_TRUE(soundFlag);
+    EXPECT_EQ(d.boolValue("crashed"), true);
+    Settings::shared().write();
+    EXPECT_EQ(d.integerValue("runCount"), 7);
+    EXPECT_EQ(d.integerValue("runCount3.0.0"), 7);
+    EXPECT_EQ(d.boolValue("crashed"), false);
+    resetFlags();
+}
+
+TEST(Settings, CrashFlagWipesTheStore) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("crashed", true);
+    d.set("soundFlag", false);
+    d.set("redModeFlag", true);
+    d.set("mapMode", 2);
+    LogCapture log;
+    Settings::shared().read();
+    EXPECT_NE(log.text().find("Crashed, clearing settings"), std::string::npos);
+    EXPECT_EQ(d.object("mapMode"), std::nullopt);
+    EXPECT_EQ(d.object("soundFlag"), std::nullopt);
+    EXPECT_EQ(d.boolValue("crashed"), true);
+    EXPECT_TRUE(soundFlag);
+    EXPECT_FALSE(Styles::useRedMode());
+    resetFlags();
+}
+
+TEST(Settings, OrdinaryQuitClearsTheCrashFlag) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("mapMode", 2);
+    Settings::shared().read();
+    EXPECT_EQ(d.boolValue("crashed"), true);
+    NotificationCenter::shared().post(applicationWillTerminate);
+    EXPECT_EQ(d.boolValue("crashed"), false);
+    // The next start finds no crash and keeps the settings.
+    Settings::shared().read();
+    EXPECT_EQ(d.integerValue("mapMode"), 2);
+    NotificationCenter::shared().post(applicationWillResignActive);
+    EXPECT_EQ(d.boolValue("crashed"), false);
+    resetFlags();
+}
+
+TEST(Settings, ExitWithoutTerminateStillSaves) {
+    test::TempHome home;
+    // A child process that reads the settings and returns from main without any notification.
+    EXPECT_EXIT(
+        {
+            Settings::shared().read();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(UserDefaults::standard().boolValue("crashed"), false);
+}
+
+TEST(Settings, FlagsAndStylesAreApplied) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("soundFlag", false);
+    d.set("runCount", 12);
+    d.set("redModeFlag", true);
+    d.set("useLargeFonts", true);
+    d.set("filterCatalog", 5);
+    Settings::shared().read();
+    manualMainQueue()->runPending();
+    EXPECT_FALSE(soundFlag);
+    EXPECT_EQ(runCount, 12);
+    EXPECT_TRUE(Styles::useRedMode());
+    EXPECT_EQ(currentStyle().name, "redMode");
+    EXPECT_EQ(Styles::fontMultiplier(), 1.5);
+    EXPECT_EQ(Styles::starLabelStyle().font->pointSize, 24);
+    EXPECT_EQ(filterCatalog, "5"); // a stored number reads as its text
+    Settings::shared().write();
+    d.set("filterCatalog", "NGC");
+    Settings::shared().read();
+    EXPECT_EQ(filterCatalog, "NGC");
+    filterCatalog.reset();
+    Settings::shared().write();
+    EXPECT_EQ(d.object("filterCatalog"), std::nullopt);
+    EXPECT_EQ(d.boolValue("redModeFlag"), true);
+    soundFlag = true;
+    runCount = 0;
+    resetFlags();
+}
+
+TEST(Settings, ScreenshotModeEmptiesTheStore) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("redModeFlag", true);
+    d.set("useLargeFonts", true);
+    d.set("runCount", 3);
+    setenv("SCREENSHOTS", "", 1);
+    Settings::shared().read();
+    unsetenv("SCREENSHOTS");
+    EXPECT_TRUE(screenshotMode);
+    EXPECT_EQ(runCount, 3);
+    EXPECT_EQ(d.object("crashed"), std::nullopt);
+    EXPECT_EQ(d.object("runCount"), std::nullopt);
+    EXPECT_FALSE(Styles::useRedMode());
+    EXPECT_FALSE(Styles::useLargeFonts());
+    screenshotMode = false;
+    runCount = 0;
+    resetFlags();
+}

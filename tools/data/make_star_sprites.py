@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Generates the star sprites of resources/textures/: "PSBall", "PSFlare", "PSBurst1", "PSBurst2" and
+"PSBurst3", white RGBA pictures whose alpha carries a radial profile.
+
+No sources: every sprite is computed here (Python 3 standard library only), so the output is the same
+on every run. r is the distance from the centre in units of the half-width (0 at the centre, 1 at the
+edge); every profile falls to 0 at r = 1.
+
+  PSBall   64 x 64   a soft disc: Gaussian, sigma 0.28
+  PSFlare  128 x 128 a glow: sharp core exp(-r / 0.06), halo exp(-(r / 0.35)^2) at 0.35, and four thin
+                     spikes along the axes
+  PSBurst1..3 128 x 128  a core glow and n rays (8, 12, 16) turned by 0, 15 and 7.5 degrees, each ray
+                     Gaussian in angle and fading as (1 - r)^1.5; the renderer cross-fades them
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUTPUT = os.path.join(HERE, "..", "..", "resources", "textures")
+
+
+def write_png(path, size, alpha_at):
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # filter: none
+        for x in range(size):
+            # Pixel centres, so the picture is symmetric about its middle.
+            dx = (x + 0.5) / size * 2 - 1
+            dy = (y + 0.5) / size * 2 - 1
+            r = math.hypot(dx, dy)
+            a = alpha_at(dx, dy, r) if r < 1 else 0.0
+            row += bytes((255, 255, 255, max(0, min(255, round(a * 255)))))
+        rows.append(bytes(row))
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def fade(r):
+    """1 at the centre, 0 at the edge, smooth at both ends."""
+    t = max(0.0, 1 - r)
+    return t * t * (3 - 2 * t)
+
+
+def ball(dx, dy, r):
+    return math.exp(-0.5 * (r / 0.28) ** 2) * fade(r * 0.5 + 0.5 * r * r)
+
+
+def flare(dx, dy, r):
+    core = math.exp(-r / 0.06)
+    halo = 0.35 * math.exp(-((r / 0.35) ** 2))
+    spikes = 0.6 * (math.exp(-abs(dx) / 0.012) + math.exp(-abs(dy) / 0.012)) * (1 - r) ** 2
+    return min(1.0, (core + halo + spikes) * fade(r))
+
+
+def burst(rays, turn_degrees):
+    turn = math.radians(turn_degrees)
+    width = math.pi / rays / 4  # angular Gaussian width of one ray
+
+    def profile(dx, dy, r):
+        angle = math.atan2(dy, dx) - turn
+        step = 2 * math.pi / rays
+        d = (angle + step / 2) % step - step / 2  # angle to the nearest ray
+        ray = math.exp(-0.5 * (d / width) ** 2) * (1 - r) ** 1.5
+        core = math.exp(-r / 0.08)
+        return min(1.0, (0.8 * ray + core) * fade(r * r))
+
+    return profile
+
+
+def main():
+    os.makedirs(OUTPUT, exist_ok=True)
+    sprites = [
+        ("PSBall", 64, ball),
+        ("PSFlare", 128, flare),
+        ("PSBurst1", 128, burst(8, 0)),
+        ("PSBurst2", 128, burst(12, 15)),
+        ("PSBurst3", 128, burst(16, 7.5)),
+    ]
+    for name, size, profile in sprites:
+        path = os.path.join(OUTPUT, name + ".png")
+        write_png(path, size, profile)
+        print("wrote", os.path.relpath(path, os.path.join(HERE, "..", "..")))
+
+
+if __name__ == "__main__":
+    main()
