@@ -5,8 +5,8 @@
 #include <random>
 #include <sstream>
 
-#include <sqlite3.h>
-
+#include "catalog/Connection.h"
+#include "catalog/Cursor.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/FileUtil.h"
@@ -45,26 +45,8 @@ struct TemporaryFile {
     }
 };
 
-struct Database {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    ~Database() {
-        if (statement) sqlite3_finalize(statement);
-        if (db) sqlite3_close(db);
-    }
-};
-
-double real(sqlite3_stmt* s, int column) {
-    if (sqlite3_column_type(s, column) == SQLITE_NULL) return ExoplanetRecord::kNaN;
-    return sqlite3_column_double(s, column);
-}
-
-std::optional<std::string> text(sqlite3_stmt* s, int column) {
-    if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
-    const unsigned char* t = sqlite3_column_text(s, column);
-    if (!t) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(t),
-                       static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+double real(const Row& row, int column) {
+    return row.doubleAtColumn(column).value_or(ExoplanetRecord::kNaN);
 }
 
 } // namespace
@@ -86,45 +68,40 @@ bool ExoplanetDownloader::processData(const std::string& bytes) {
     TemporaryFile copy{uniqueTemporaryPath()};
     if (!writeFileAtomically(copy.path, bytes)) return false;
 
-    Database database;
-    int rc =
-        sqlite3_open_v2(copy.path.c_str(), &database.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        ORV_LOG_ERROR(std::string("Couldn't open the exoplanet database: ") +
-                      (database.db ? sqlite3_errmsg(database.db) : sqlite3_errstr(rc)));
-        return false;
-    }
-    if (sqlite3_prepare_v2(database.db, kQuery, -1, &database.statement, nullptr) != SQLITE_OK) return false;
-
+    // The connection and its statement close before the temporary copy is removed.
     std::vector<ExoplanetRecord> exoplanets;
-    while (true) {
-        rc = sqlite3_step(database.statement);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return false;
-        sqlite3_stmt* s = database.statement;
-        if (sqlite3_column_type(s, 0) == SQLITE_NULL || sqlite3_column_type(s, 1) == SQLITE_NULL ||
-            sqlite3_column_type(s, 2) == SQLITE_NULL)
+    {
+        auto connection = Connection::open(copy.path.string(), kOpenReadWriteCreate);
+        if (!connection) return false;
+        try {
+            auto cursor = connection->cursor();
+            cursor->execute(kQuery);
+            while (auto row = cursor->next()) {
+                auto x = row->doubleAtColumn(0), y = row->doubleAtColumn(1), z = row->doubleAtColumn(2);
+                if (!x || !y || !z) return false;
+                ExoplanetRecord e;
+                e.position = Vec3d{*x, *y, *z};
+                e.distanceKnown = row->int64AtColumn(3).value_or(0) > 0;
+                e.mass_m_J = real(*row, 4);
+                e.radius_r_J = real(*row, 5);
+                e.orbitalPeriod_d = real(*row, 6);
+                e.semiMajorAxis_au = real(*row, 7);
+                e.eccentricity = real(*row, 8);
+                e.inclination_deg = real(*row, 9);
+                e.detectionMethod = row->stringAtColumn(10).value_or("-");
+                e.periastronTime_JD = real(*row, 11);
+                e.commonName = row->stringAtColumn(12).value_or("-");
+                e.discoveryDate = row->stringAtColumn(13).value_or("-");
+                e.exoplanetEncyclopediaLink = row->stringAtColumn(14).value_or("");
+                e.exoplanetDataExplorerLink = row->stringAtColumn(15).value_or("");
+                e.msini_m_J = real(*row, 16);
+                e.temperature = real(*row, 17);
+                e.properName = row->stringAtColumn(18);
+                exoplanets.push_back(std::move(e));
+            }
+        } catch (const DatabaseError&) {
             return false;
-        ExoplanetRecord e;
-        e.position =
-            Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
-        e.distanceKnown = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_int64(s, 3) > 0;
-        e.mass_m_J = real(s, 4);
-        e.radius_r_J = real(s, 5);
-        e.orbitalPeriod_d = real(s, 6);
-        e.semiMajorAxis_au = real(s, 7);
-        e.eccentricity = real(s, 8);
-        e.inclination_deg = real(s, 9);
-        e.detectionMethod = text(s, 10).value_or("-");
-        e.periastronTime_JD = real(s, 11);
-        e.commonName = text(s, 12).value_or("-");
-        e.discoveryDate = text(s, 13).value_or("-");
-        e.exoplanetEncyclopediaLink = text(s, 14).value_or("");
-        e.exoplanetDataExplorerLink = text(s, 15).value_or("");
-        e.msini_m_J = real(s, 16);
-        e.temperature = real(s, 17);
-        e.properName = text(s, 18);
-        exoplanets.push_back(std::move(e));
+        }
     }
 
     FeedObjectModel::shared().replaceExoplanets(std::move(exoplanets));
