@@ -264,7 +264,9 @@ LunarPosition lunarPosition(double jd) {
 
     LunarPosition out;
     out.distance = distanceKm / kLunarTheoryKilometresPerAU;
-    out.longitude = reduceArcseconds(longitudeArcsec) * kArcsecondsToRadians;
+    double reduced = reduceArcseconds(longitudeArcsec);
+    if (reduced >= kArcsecondsPerTurn) reduced = 0; // rounding of a tiny negative longitude
+    out.longitude = reduced * kArcsecondsToRadians;
     out.latitude = latitudeArcsec * kArcsecondsToRadians;
     out.rectangular = eclipticToEquatorialRect(out.longitude, out.latitude, out.distance, ob);
     return out;

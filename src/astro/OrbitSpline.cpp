@@ -18,6 +18,14 @@ double OrbitSpline::objectTimeIncrement(std::optional<double> orbitalPeriod) {
     return std::clamp(period / 360.0, 0.001736111111111111, 0.041666666666666664);
 }
 
+std::shared_ptr<OrbitSpline> OrbitSpline::forMovingObject(std::shared_ptr<Orbit> orbit) {
+    if (!orbit) return nullptr;
+    auto period = orbit->orbitalPeriod();
+    auto spline = std::make_shared<OrbitSpline>(std::move(orbit));
+    spline->setTimeIncrement(objectTimeIncrement(period));
+    return spline;
+}
+
 double OrbitSpline::t0() const {
     std::lock_guard guard(lock_);
     return t0_;

@@ -16,6 +16,10 @@ public:
     // Segment length: the precise orbit's period / 360 when it has one, else 1 day.
     explicit OrbitSpline(std::shared_ptr<Orbit> precise);
 
+    // The spline a moving object keeps in front of its orbit: segments of objectTimeIncrement of the
+    // orbit's period. Nothing for no orbit.
+    static std::shared_ptr<OrbitSpline> forMovingObject(std::shared_ptr<Orbit> orbit);
+
     // The segment length moving objects use: period / 360 kept between 2.5 minutes and 1 hour
     // (1 day's worth of the bounds when there is no period).
     static double objectTimeIncrement(std::optional<double> orbitalPeriod);

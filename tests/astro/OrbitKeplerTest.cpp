@@ -193,3 +193,59 @@ TEST(OrbitKepler, InvalidInputGivesTheZeroVector) {
 
 } // namespace
 } // namespace orvella
+
+namespace orvella {
+namespace {
+
+std::vector<std::string> titles(const ObjectDetailsDelegate::Section& section) {
+    std::vector<std::string> out;
+    for (const auto& e : section.entries)
+        out.push_back(e.title);
+    return out;
+}
+
+TEST(OrbitKeplerRows, EllipseDetailsAndSummary) {
+    OrbitKepler orbit(record(2451545.0, 1.0, 0.5, 10, 20, 30));
+    double P = *orbit.orbitalPeriod();
+    auto section = orbit.detailsSectionAtTime(2451545.0 - 0.001 * P);
+    EXPECT_FALSE(section.title);
+    EXPECT_EQ(titles(section), (std::vector<std::string>{
+                                   "Class", "Semi-major axis (a)", "Orbital period (P)", "Periapsis distance",
+                                   "Periapsis date", "Apoapsis distance", "Apoapsis date", "Mean anomaly (M)",
+                                   "Eccentricity (e)", "Inclination (i)",
+                                   "Longitude of the ascending node (☊)", "Argument of periapsis (ω)"}));
+    for (const auto& e : section.entries) {
+        EXPECT_TRUE(e.subTitle) << e.title;
+        EXPECT_FALSE(e.image);
+        EXPECT_FALSE(e.onSelection);
+    }
+    EXPECT_EQ(section.entries[0].subTitle, "Elliptical");
+    // Shortly before periapsis the mean anomaly is just below a full turn.
+    EXPECT_EQ(section.entries[7].subTitle->rfind("359.", 0), 0u) << *section.entries[7].subTitle;
+
+    auto summary = orbit.summaryDataFields();
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0], (Orbit::DataField{"Class", "Elliptical"}));
+    EXPECT_EQ(summary[1].key, "Semi-major axis");
+    EXPECT_EQ(summary[2].key, "Orbital period");
+}
+
+TEST(OrbitKeplerRows, OpenOrbitDetailsAndSummary) {
+    for (double e : {1.0, 1.3}) {
+        OrbitKepler orbit(record(2451545.0, 1.0, e));
+        auto section = orbit.detailsSectionAtTime(2451600.0);
+        EXPECT_EQ(titles(section), (std::vector<std::string>{
+                                       "Class", "Periapsis distance", "Periapsis date", "Mean anomaly (M)",
+                                       "Eccentricity (e)", "Inclination (i)",
+                                       "Longitude of the ascending node (☊)", "Argument of periapsis (ω)"}));
+        EXPECT_EQ(section.entries[0].subTitle, e == 1.0 ? "Parabolic" : "Hyperbolic");
+        auto summary = orbit.summaryDataFields();
+        ASSERT_EQ(summary.size(), 3u);
+        EXPECT_EQ(summary[1].key, "Periapsis distance");
+        EXPECT_EQ(summary[2].key, "Periapsis date");
+        EXPECT_NE(summary[2].value.find("2000"), std::string::npos) << summary[2].value;
+    }
+}
+
+} // namespace
+} // namespace orvella

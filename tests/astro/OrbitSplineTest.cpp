@@ -97,6 +97,11 @@ TEST(OrbitSpline, IncrementsAndForwarding) {
     EXPECT_DOUBLE_EQ(OrbitSpline::objectTimeIncrement(0.1), 0.001736111111111111);
     EXPECT_DOUBLE_EQ(OrbitSpline::objectTimeIncrement(3.6), 0.01);
     EXPECT_DOUBLE_EQ(OrbitSpline::objectTimeIncrement(365.25), 0.041666666666666664);
+
+    auto forObject = OrbitSpline::forMovingObject(std::make_shared<CountingOrbit>(3.6));
+    ASSERT_TRUE(forObject);
+    EXPECT_DOUBLE_EQ(forObject->timeIncrement(), 0.01);
+    EXPECT_EQ(OrbitSpline::forMovingObject(nullptr), nullptr);
 }
 
 TEST(OrbitSpline, ThreadsSeeTheSameSegments) {
