@@ -166,6 +166,20 @@ TEST(DE404Theory, MoonMeeusExample47a) {
     EXPECT_NEAR(m.distance * kLunarTheoryKilometresPerAU, 368409.7, 10.0);
 }
 
+// The values that the tables' transcription was checked with (tools/data/sources/de404/README.md):
+// an evaluator of the published routines gives these to the digits shown.
+TEST(DE404Theory, ReproducesTheTranscriptionChecks) {
+    LunarPosition m = lunarPosition(2448724.5);
+    EXPECT_NEAR(m.longitude / kDeg, 133.162733, 1e-6);
+    EXPECT_NEAR(m.latitude / kDeg, -3.229340, 1e-6);
+    EXPECT_NEAR(m.distance * kLunarTheoryKilometresPerAU, 368405.7, 0.05);
+
+    EclipticPolar emb = planetSeriesEvaluate(de404::planetSeriesTables[2], 2451545.0);
+    EXPECT_NEAR(std::remainder(emb.longitude / kDeg - 100.37942, 360.0), 0, 1e-5);
+    EXPECT_NEAR(emb.latitude / kArcsec, -0.21, 0.005);
+    EXPECT_NEAR(emb.radius, 0.983309964, 5e-10);
+}
+
 TEST(DE404Theory, MoonPolarAndRectangularAgree) {
     for (double jd = 2378496.5; jd < 2524593.5; jd += 7919.3) {
         LunarPosition m = lunarPosition(jd);
