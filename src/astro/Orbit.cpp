@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "astro/OrbitText.h"
+#include "foundation/Localization.h"
 
 namespace orvella {
 
@@ -23,7 +23,7 @@ double Orbit::meanMotion() const {
 }
 
 std::vector<Orbit::DataField> Orbit::summaryDataFields() const {
-    return {DataField{orbittext::localized("Class"), "?"}};
+    return {DataField{localizedString("Class"), "?"}};
 }
 
 ObjectDetailsDelegate::Section Orbit::detailsSectionAtTime(double) const {

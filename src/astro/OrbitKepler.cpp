@@ -5,6 +5,9 @@
 
 #include "astro/OrbitCodable.h"
 #include "astro/OrbitText.h"
+#include "foundation/DescribeUnits.h"
+#include "foundation/Formatting.h"
+#include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 
@@ -149,37 +152,48 @@ std::string OrbitKepler::description() const {
            " deg, lonAsc = " + shortestDecimal(_longitudeOfAscendingNode / kDegreesToRadians) + " deg >";
 }
 
-const char* OrbitKepler::sectionName() const {
+std::string OrbitKepler::sectionName() const {
     switch (type) {
     case Section::ellipse:
-        return "Elliptical";
+        return localizedString("Elliptical");
     case Section::parabola:
-        return "Parabolic";
+        return localizedString("Parabolic");
     case Section::hyperbola:
-        return "Hyperbolic";
+        return localizedString("Hyperbolic");
     }
     return "";
 }
 
+namespace {
+
+// A distance in AU as the shared distance text with 4 significant figures.
+std::string distanceText(double au) {
+    return DescribeUnits::distance(au * kLightYearsPerAU, 4);
+}
+
+std::string angleText(double radians) {
+    return angleString(radians, 8).value_or("");
+}
+
+} // namespace
+
 std::vector<Orbit::DataField> OrbitKepler::summaryDataFields() const {
-    using namespace orbittext;
     std::vector<DataField> fields;
-    fields.push_back({localized("Class"), localized(sectionName())});
+    fields.push_back({localizedString("Class"), sectionName()});
     if (type == Section::ellipse) {
-        fields.push_back({localized("Semi-major axis"), distance(*semiMajorAxis() * kLightYearsPerAU, 4)});
-        fields.push_back({localized("Orbital period"), duration(*orbitalPeriod())});
+        fields.push_back({localizedString("Semi-major axis"), distanceText(*semiMajorAxis())});
+        fields.push_back({localizedString("Orbital period"), durationString(*orbitalPeriod())});
     } else {
-        fields.push_back(
-            {localized("Periapsis distance"), distance(_periapsisDistance * kLightYearsPerAU, 4)});
+        fields.push_back({localizedString("Periapsis distance"), distanceText(_periapsisDistance)});
         auto formatter =
             DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::medium);
-        fields.push_back({localized("Periapsis date"), date(periapsisEpoch, *formatter)});
+        fields.push_back(
+            {localizedString("Periapsis date"), formatter->stringFromJulianDate(periapsisEpoch)});
     }
     return fields;
 }
 
 ObjectDetailsDelegate::Section OrbitKepler::detailsSectionAtTime(double t) const {
-    using namespace orbittext;
     auto formatter = DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::medium);
     bool ellipse = type == Section::ellipse;
     double q = _periapsisDistance;
@@ -190,24 +204,24 @@ ObjectDetailsDelegate::Section OrbitKepler::detailsSectionAtTime(double t) const
         section.entries.push_back(
             ObjectDetailsDelegate::Entry{std::move(title), std::move(value), std::nullopt, {}});
     };
-    add(localized("Class"), localized(sectionName()));
+    add(localizedString("Class"), sectionName());
     if (ellipse) {
-        add(localized("Semi-major axis") + " (a)", distance(*semiMajorAxis() * kLightYearsPerAU, 4));
-        add(localized("Orbital period") + " (P)", duration(*orbitalPeriod()));
+        add(localizedString("Semi-major axis") + " (a)", distanceText(*semiMajorAxis()));
+        add(localizedString("Orbital period") + " (P)", durationString(*orbitalPeriod()));
     }
-    add(localized("Periapsis distance"), distance(q * kLightYearsPerAU, 4));
-    add(localized("Periapsis date"), date(nearestPeriapsisDateToTime(t), *formatter));
+    add(localizedString("Periapsis distance"), distanceText(q));
+    add(localizedString("Periapsis date"), formatter->stringFromJulianDate(nearestPeriapsisDateToTime(t)));
     if (ellipse) {
-        add(localized("Apoapsis distance"), distance(q * (1 + e) / (1 - e) * kLightYearsPerAU, 4));
-        add(localized("Apoapsis date"), date(*apoapsisDateOfRevolution(t), *formatter));
+        add(localizedString("Apoapsis distance"), distanceText(q * (1 + e) / (1 - e)));
+        add(localizedString("Apoapsis date"), formatter->stringFromJulianDate(*apoapsisDateOfRevolution(t)));
     }
     double M = _meanMotion * (t - periapsisEpoch);
     M = M - kTwoPi * std::floor(M / kTwoPi);
-    add(localized("Mean anomaly") + " (M)", angle(M, 8));
-    add(localized("Eccentricity") + " (e)", largeNumber(e, 8));
-    add(localized("Inclination") + " (i)", angle(_inclination, 8));
-    add(localized("Longitude of the ascending node") + " (☊)", angle(_longitudeOfAscendingNode, 8));
-    add(localized("Argument of periapsis") + " (ω)", angle(_argumentOfPerihelion, 8));
+    add(localizedString("Mean anomaly") + " (M)", angleText(M));
+    add(localizedString("Eccentricity") + " (e)", largeNumberString(8, e));
+    add(localizedString("Inclination") + " (i)", angleText(_inclination));
+    add(localizedString("Longitude of the ascending node") + " (☊)", angleText(_longitudeOfAscendingNode));
+    add(localizedString("Argument of periapsis") + " (ω)", angleText(_argumentOfPerihelion));
     return section;
 }
 

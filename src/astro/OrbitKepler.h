@@ -58,8 +58,8 @@ public:
     // "<OrbitKepler t0 = ..., r0 = ..., k = ..., e = ..., i = ... deg, argPer = ... deg, lonAsc = ... deg >"
     std::string description() const;
 
-    // The conic's name for the summaries: "Elliptical", "Parabolic" or "Hyperbolic".
-    const char* sectionName() const;
+    // The conic's translated name: "Elliptical", "Parabolic" or "Hyperbolic".
+    std::string sectionName() const;
 };
 
 } // namespace orvella

@@ -226,8 +226,11 @@ TEST(OrbitKeplerRows, EllipseDetailsAndSummary) {
     auto summary = orbit.summaryDataFields();
     ASSERT_EQ(summary.size(), 3u);
     EXPECT_EQ(summary[0], (Orbit::DataField{"Class", "Elliptical"}));
-    EXPECT_EQ(summary[1].key, "Semi-major axis");
+    EXPECT_EQ(summary[1], (Orbit::DataField{"Semi-major axis", "2 AU (299.2 million km)"}));
     EXPECT_EQ(summary[2].key, "Orbital period");
+    EXPECT_EQ(summary[2].value, section.entries[2].subTitle);
+    EXPECT_EQ(section.entries[5].subTitle, "3 AU (448.8 million km)"); // apoapsis q (1 + e) / (1 - e)
+    EXPECT_EQ(section.entries[8].subTitle, "0.5");
 }
 
 TEST(OrbitKeplerRows, OpenOrbitDetailsAndSummary) {
