@@ -142,6 +142,18 @@ std::string propertyListXml(const Value& value) {
     return out;
 }
 
+std::string propertyListBinary(const Value& value) {
+    plist_t node = toNode(value);
+    if (!node) node = plist_new_dict();
+    char* bin = nullptr;
+    uint32_t len = 0;
+    plist_to_bin(node, &bin, &len);
+    std::string out(bin ? bin : "", bin ? len : 0);
+    std::free(bin);
+    plist_free(node);
+    return out;
+}
+
 bool writePropertyListFile(const std::filesystem::path& path, const Value& value) {
     return writeFileAtomically(path, propertyListXml(value));
 }

@@ -16,6 +16,8 @@ std::optional<Value> readPropertyListFile(const std::filesystem::path& path);
 
 // Encodes a value as an XML property list. Null values inside lists and dictionaries are left out.
 std::string propertyListXml(const Value& value);
+// Encodes a value as a binary property list ("bplist00").
+std::string propertyListBinary(const Value& value);
 bool writePropertyListFile(const std::filesystem::path& path, const Value& value);
 
 } // namespace orvella

@@ -1,0 +1,207 @@
+#include "astro/Location.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <numbers>
+
+#include "astro/MagneticDeclination.h"
+#include "astro/Rotator.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
+#include "foundation/PropertyList.h"
+#include "foundation/Time.h"
+#include "platform/AppNotifications.h"
+#include "platform/NotificationCenter.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+constexpr double kMaxLatitude = 1.5706963267948966;  // pi/2 - 0.0001: keeps the observer off the poles
+constexpr double kMaxLongitude = 3.141492653589793;  // pi - 0.0001
+constexpr double kBroadcastChord = 0.000156961230576; // about 1 km on the Earth
+
+struct Shared {
+    std::mutex lock;
+    std::shared_ptr<Location> current;
+    double lastLongitude = std::numeric_limits<double>::quiet_NaN();
+    double lastLatitude = std::numeric_limits<double>::quiet_NaN();
+    bool observing = false;
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+Vec3d unitVector(double lon, double lat) {
+    return Vec3d(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat));
+}
+
+} // namespace
+
+Location::Location() : parent(homePlanet()) {}
+
+Location::Location(double lat, double lon, std::shared_ptr<AstroObject> p) : Location() {
+    parent = std::move(p);
+    setWithLongitude(lon, lat);
+}
+
+void Location::setWithLongitude(double lon, double lat) {
+    latitude = std::clamp(lat, -kMaxLatitude, kMaxLatitude);
+    longitude = std::clamp(lon, -kMaxLongitude, kMaxLongitude);
+
+    bool broadcast = false;
+    {
+        Shared& s = shared();
+        std::lock_guard guard(s.lock);
+        if (s.current.get() == this) {
+            if (std::isnan(s.lastLongitude)) {
+                broadcast = true;
+            } else {
+                double chord = (unitVector(lon, lat) - unitVector(s.lastLongitude, s.lastLatitude)).length();
+                broadcast = chord > kBroadcastChord;
+            }
+            if (broadcast) {
+                s.lastLongitude = lon;
+                s.lastLatitude = lat;
+            }
+        }
+    }
+    if (broadcast) NotificationCenter::shared().post(changedNotification());
+
+    magneticDeclination = MagneticDeclination::magneticDeclinationAt(longitude, latitude, 0.0, julianDateNow());
+}
+
+GeoCoordinate Location::coordinate() const { return {latitude / kDegree, longitude / kDegree}; }
+
+void Location::setCoordinate(const GeoCoordinate& c) { setWithLongitude(c.longitude * kDegree, c.latitude * kDegree); }
+
+void Location::update() {
+    if (!useLocationManager) return;
+    if (auto fix = LocationManager::shared().location()) setWithLongitude(fix->longitude * kDegree, fix->latitude * kDegree);
+}
+
+bool Location::isValid() const {
+    if (useLocationManager && !LocationManager::shared().location()) return false;
+    return !(latitude == 0 && longitude == 0);
+}
+
+std::string Location::description() const {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "(Location latitude = %.6lf deg longitude = %.6lf deg parent = %s mDec = %.4lf deg)",
+                  latitude / kDegree, longitude / kDegree, parent ? parent->description().c_str() : "nil",
+                  magneticDeclination / kDegree);
+    return buf;
+}
+
+Mat3d Location::orientation(double t) const {
+    std::shared_ptr<const Rotator> r = parent ? parent->rotator() : nullptr;
+    if (!r) return Mat3d::identity();
+    return r->tiltMatrixAtTime(t) * r->spinMatrixAtTime(t);
+}
+
+Vec3d Location::positionAtTime(double t) const {
+    Vec3d n = unitVector(longitude, latitude);
+    std::optional<Mat3d> shape = parent ? parent->shapeMatrix() : std::nullopt;
+    if (!shape) return n;
+    Vec3d u = (parent->surfaceMatrix() * n).normalized();
+    return orientation(t) * (*shape) * u;
+}
+
+Vec3d Location::zenithAtTime(double t) const { return orientation(t) * unitVector(longitude, latitude).normalized(); }
+
+Mat3d Location::horizonMatrixAtTime(double t) const {
+    Vec3d z = zenithAtTime(t);
+    std::optional<Mat3d> shape = parent ? parent->shapeMatrix() : std::nullopt;
+    Vec3d pole = shape ? (orientation(t) * (*shape) * Vec3d(0, 0, 1)).normalized() : Vec3d(0, 0, 1);
+    Vec3d north = pole.projectedOntoPlane(z).normalized();
+    Vec3d west = z.cross(north);
+    return Mat3d::withRows(north, west, z);
+}
+
+Vec2d Location::horizontalCoordinates(const Vec3d& v, double t) const {
+    Vec3d h = horizonMatrixAtTime(t) * v;
+    double altitude = std::atan2(h[2], std::sqrt(h[0] * h[0] + h[1] * h[1]));
+    double a = std::atan2(h[1], h[0]);
+    constexpr double twoPi = 2 * std::numbers::pi;
+    double azimuth = twoPi * std::floor(a / twoPi) - a + twoPi;
+    return Vec2d(azimuth, altitude);
+}
+
+// ---- the shared observer ----
+
+std::shared_ptr<Location> Location::current() {
+    Shared& s = shared();
+    {
+        std::lock_guard guard(s.lock);
+        if (s.current) return s.current;
+    }
+    auto loc = std::make_shared<Location>();
+    loc->setWithLongitude(0, 0);
+    loc->useLocationManager = true;
+    std::lock_guard guard(s.lock);
+    if (!s.current) s.current = loc;
+    return s.current;
+}
+
+void Location::setCurrent(std::shared_ptr<Location> location) {
+    std::lock_guard guard(shared().lock);
+    shared().current = std::move(location);
+}
+
+Location::SettingType Location::decodeSettings(const std::string& bytes) {
+    SettingType fallback{0, 0, true};
+    auto v = parsePropertyList(bytes);
+    if (!v || !v->isDict()) return fallback;
+    const Value* lat = v->find("latitude");
+    const Value* lon = v->find("longitude");
+    const Value* use = v->find("useLocationManager");
+    if (!lat || !lat->asNumber() || !lon || !lon->asNumber() || !use || !use->asBool()) return fallback;
+    return {*lat->asNumber(), *lon->asNumber(), *use->asBool()};
+}
+
+std::string Location::encodeSettings(const SettingType& s) {
+    return propertyListBinary(
+        Value(ValueDict{{"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}}));
+}
+
+void Location::loadSettings() {
+    auto bytes = readFile(pathForDocumentsFile("Location.plist"));
+    if (!bytes) {
+        ORV_LOG_WARNING("Couldn't load settings");
+        return;
+    }
+    SettingType s = decodeSettings(*bytes);
+    auto loc = std::make_shared<Location>();
+    loc->setWithLongitude(s.longitude, s.latitude);
+    loc->useLocationManager = s.useLocationManager;
+    setCurrent(loc);
+}
+
+void Location::saveSettings() {
+    auto loc = current();
+    std::string bytes = encodeSettings({loc->latitude, loc->longitude, loc->useLocationManager});
+    if (!writeFileAtomically(pathForDocumentsFile("Location.plist"), bytes))
+        ORV_LOG_ERROR("Couldn't save Location settings");
+}
+
+void Location::startup() {
+    loadSettings();
+    Shared& s = shared();
+    {
+        std::lock_guard guard(s.lock);
+        if (s.observing) return;
+        s.observing = true;
+    }
+    // Observed for the whole run.
+    auto save = [](const std::string&, const Value&) { saveSettings(); };
+    NotificationCenter::shared().addObserver(AppNotifications::willResignActive, save);
+    NotificationCenter::shared().addObserver(AppNotifications::willTerminate, save);
+}
+
+} // namespace orvella

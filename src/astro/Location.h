@@ -1,0 +1,80 @@
+#pragma once
+// The observer: a place (geodetic latitude and longitude) on a parent body, its position and local
+// horizon frame (north, west, zenith) at any date, and azimuth and altitude of any direction.
+// One shared observer, Location::current(), persists in "Location.plist" in the documents folder.
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "astro/AstroObject.h"
+#include "foundation/Mat.h"
+#include "foundation/Vec.h"
+#include "platform/LocationManager.h"
+
+namespace orvella {
+
+class Location {
+public:
+    // The persisted record.
+    struct SettingType {
+        double latitude = 0;
+        double longitude = 0;
+        bool useLocationManager = false;
+    };
+
+    // Latitude and longitude 0, no declination, location services off, parent = the home planet.
+    Location();
+    // Radians; the place goes through setWithLongitude (clamped, declination computed).
+    Location(double latitude, double longitude, std::shared_ptr<AstroObject> parent);
+
+    double latitude = 0;            // radians, north positive
+    double longitude = 0;           // radians, east positive
+    double magneticDeclination = 0; // radians, east positive
+    bool useLocationManager = false;
+    std::shared_ptr<AstroObject> parent;
+
+    // Moves the observer (note the order): stores the clamped place, broadcasts "locationChanged" when
+    // this is the current observer and it has moved about 1 km from the last broadcast place, and
+    // recomputes the magnetic declination for today.
+    void setWithLongitude(double longitude, double latitude);
+
+    // The place in degrees.
+    GeoCoordinate coordinate() const;
+    void setCoordinate(const GeoCoordinate& degrees);
+
+    // Follows location services when they are on and have a fix.
+    void update();
+    // False at exactly (0, 0), and when following location services that have no fix.
+    bool isValid() const;
+
+    std::string description() const;
+
+    // Offset from the parent's centre in light-years on J2000 equatorial axes.
+    Vec3d positionAtTime(double t) const;
+    // The unit geodetic vertical.
+    Vec3d zenithAtTime(double t) const;
+    // Rows: unit north, west and zenith.
+    Mat3d horizonMatrixAtTime(double t) const;
+    // (azimuth from north through east in (0, 2 pi], altitude) of an inertial direction.
+    Vec2d horizontalCoordinates(const Vec3d& v, double t) const;
+
+    // ---- the shared observer ----
+    static std::shared_ptr<Location> current();
+    static void setCurrent(std::shared_ptr<Location> location);
+    static const char* changedNotification() { return "locationChanged"; }
+
+    // Loads the saved observer and saves it again when the application resigns or ends.
+    static void startup();
+    static void loadSettings();
+    static void saveSettings();
+
+    static SettingType decodeSettings(const std::string& bytes);
+    static std::string encodeSettings(const SettingType& settings);
+
+private:
+    Mat3d orientation(double t) const; // tilt * spin
+};
+
+} // namespace orvella

@@ -1,0 +1,35 @@
+#pragma once
+// The device's position from location services. The application installs a provider backed by the
+// desktop's positioning service; without one there is no fix.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvella {
+
+struct GeoCoordinate {
+    double latitude = 0;  // degrees, north positive
+    double longitude = 0; // degrees, east positive
+};
+
+class LocationManager {
+public:
+    virtual ~LocationManager() = default;
+
+    // The latest fix, if any.
+    virtual std::optional<GeoCoordinate> location() const = 0;
+
+    // The one shared manager (desired accuracy and distance filter 100 m where the provider has them).
+    static LocationManager& shared();
+    static void setShared(std::shared_ptr<LocationManager> manager);
+};
+
+// A manager with a position set by hand (tests, a stored or simulated position).
+class FixedLocationManager : public LocationManager {
+public:
+    std::optional<GeoCoordinate> location() const override { return fix; }
+    std::optional<GeoCoordinate> fix;
+};
+
+} // namespace orvella

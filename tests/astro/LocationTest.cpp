@@ -1,0 +1,166 @@
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "astro/Location.h"
+#include "astro/PlanetaryTheory.h"
+#include "astro/Rotator.h"
+#include "foundation/FileUtil.h"
+#include "foundation/PropertyList.h"
+#include "platform/NotificationCenter.h"
+
+using namespace orvella;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+constexpr double kLyPerKm = 1.0570008340246156e-13;
+
+// GMST at J2000.0 UT is 280.46061837 degrees and the Earth turns 360.98564736629 degrees a day
+// (Meeus, Astronomical Algorithms, 12.4): the spin angle is zero this many days before J2000.
+constexpr double kSiderealDay = 360.0 / 360.98564736629;
+constexpr double kSpinZeroDate = 2451545.0 - 280.46061837 / 360.98564736629;
+
+class FakeEarth : public AstroObject {
+public:
+    Vec3d positionAtTime(double) override { return Vec3d(); }
+    std::optional<std::string> uniqueId() const override { return "p3"; }
+    std::string description() const override { return "Earth"; }
+    std::shared_ptr<const Rotator> rotator() const override { return rot; }
+    std::optional<Mat3d> shapeMatrix() const override {
+        return Mat3d::fromRows({6378.137 * kLyPerKm, 0, 0, 0, 6378.137 * kLyPerKm, 0, 0, 0, 6356.752 * kLyPerKm});
+    }
+    std::shared_ptr<Rotator> rot = std::make_shared<RotatorDE404>(kSpinZeroDate, kSiderealDay);
+};
+
+struct WithEarth : ::testing::Test {
+    std::shared_ptr<FakeEarth> earth = std::make_shared<FakeEarth>();
+    void SetUp() override { setHomePlanet(earth); }
+    void TearDown() override {
+        Location::setCurrent(nullptr);
+        setHomePlanet(nullptr);
+    }
+};
+
+Vec3d radec(double ra, double dec) {
+    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+}
+
+} // namespace
+
+TEST_F(WithEarth, ClampsThePlace) {
+    Location loc;
+    loc.setWithLongitude(-4.0, 2.0);
+    EXPECT_EQ(loc.latitude, 1.5706963267948966);
+    EXPECT_EQ(loc.longitude, -3.141492653589793);
+    loc.longitude = 9; // plain setters store what they are given
+    EXPECT_EQ(loc.longitude, 9);
+}
+
+// Meeus Example 12.a: GMST at 1987 April 10 0h UT is 13h10m46.3668s.
+TEST_F(WithEarth, SpinGivesGreenwichMeanSiderealTime) {
+    Mat3d spin = earth->rot->spinMatrixAtTime(2446895.5);
+    double angle = std::atan2(spin(1, 0), spin(0, 0));
+    if (angle < 0) angle += 2 * kPi;
+    double seconds = angle / (2 * kPi) * 86400.0;
+    EXPECT_NEAR(seconds, 13 * 3600 + 10 * 60 + 46.3668, 0.1);
+}
+
+// Meeus Example 13.b: Venus from the US Naval Observatory, 1987 April 10 19:21:00 UT, apparent
+// RA 23h09m16.641s, Dec -6d43'11.61": azimuth 68.0337 deg west of south, altitude 15.1249 deg.
+TEST_F(WithEarth, HorizontalCoordinatesOfVenus) {
+    Location loc(38.92139 * kDeg, -77.06556 * kDeg, earth);
+    double t = 2446896.30625;
+    Vec3d v = radec((23 + 9.0 / 60 + 16.641 / 3600) * 15 * kDeg, -(6 + 43.0 / 60 + 11.61 / 3600) * kDeg);
+    precessVector(v, 1, t); // of date to J2000
+    Vec2d h = loc.horizontalCoordinates(v * 12.3, t);
+    double arcsec = kDeg / 3600;
+    EXPECT_NEAR(h[0], (68.0337 + 180) * kDeg, 20 * arcsec);
+    EXPECT_NEAR(h[1], 15.1249 * kDeg, 20 * arcsec);
+}
+
+TEST_F(WithEarth, AzimuthConventions) {
+    Location loc(0.7, 0.3, earth);
+    double t = 2460000.5;
+    Mat3d h = loc.horizonMatrixAtTime(t);
+    Vec3d north = h.row(0), west = h.row(1), up = h.row(2);
+    EXPECT_EQ(loc.horizontalCoordinates(north, t)[0], 2 * kPi);
+    EXPECT_NEAR(loc.horizontalCoordinates(-west, t)[0], kPi / 2, 1e-12);
+    EXPECT_NEAR(loc.horizontalCoordinates(-north, t)[0], kPi, 1e-12);
+    EXPECT_NEAR(loc.horizontalCoordinates(up, t)[1], kPi / 2, 1e-12);
+    // North, west, up is right-handed.
+    EXPECT_NEAR(north.cross(west).dot(up), 1.0, 1e-12);
+    // The observer stands on the ellipsoid: about 6370 km from the centre at 40 deg latitude.
+    EXPECT_NEAR(loc.positionAtTime(t).length() / kLyPerKm, 6369.3, 1.0);
+}
+
+TEST_F(WithEarth, BroadcastsOnlyTheCurrentObserverAndOnlyAfterAKilometre) {
+    int broadcasts = 0;
+    ObserverToken token(NotificationCenter::shared().addObserver("locationChanged",
+                                                                 [&](const std::string&, const Value&) { ++broadcasts; }));
+    Location other;
+    other.setWithLongitude(1.0, 0.5);
+    EXPECT_EQ(broadcasts, 0);
+    EXPECT_NE(other.magneticDeclination, 0.0);
+
+    auto cur = Location::current();
+    EXPECT_TRUE(cur->useLocationManager);
+    cur->setWithLongitude(-2.0, -0.4); // far from any earlier broadcast place
+    EXPECT_EQ(broadcasts, 1);
+    cur->setWithLongitude(-2.0 + 0.0001, -0.4); // about 0.6 km
+    EXPECT_EQ(broadcasts, 1);
+    cur->setWithLongitude(-2.0 + 0.0002, -0.4); // about 1.2 km from the last broadcast place
+    EXPECT_EQ(broadcasts, 2);
+}
+
+TEST_F(WithEarth, ValidityAndDescription) {
+    auto fixed = std::make_shared<FixedLocationManager>();
+    LocationManager::setShared(fixed);
+    Location loc;
+    EXPECT_FALSE(loc.isValid());
+    loc.setCoordinate({45, 7.5});
+    EXPECT_TRUE(loc.isValid());
+    loc.useLocationManager = true;
+    EXPECT_FALSE(loc.isValid());
+    fixed->fix = GeoCoordinate{-33.9, 18.4};
+    loc.update();
+    EXPECT_NEAR(loc.coordinate().latitude, -33.9, 1e-12);
+    EXPECT_TRUE(loc.isValid());
+
+    loc.setCoordinate({45, 7.5});
+    loc.magneticDeclination = 0.1;
+    EXPECT_EQ(loc.description(),
+              "(Location latitude = 45.000000 deg longitude = 7.500000 deg parent = Earth mDec = 5.7296 deg)");
+    LocationManager::setShared(std::make_shared<FixedLocationManager>());
+}
+
+TEST_F(WithEarth, SettingsFileRoundTripAndDamage) {
+    test::TempHome home;
+    Location::loadSettings(); // no file: a warning, nothing else
+    auto cur = Location::current();
+    cur->setWithLongitude(0.25, 0.75);
+    cur->useLocationManager = false;
+    Location::saveSettings();
+    auto saved = readFile(home.path() / "Location.plist");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->substr(0, 8), "bplist00");
+
+    Location::setCurrent(nullptr);
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0.75);
+    EXPECT_EQ(Location::current()->longitude, 0.25);
+    EXPECT_FALSE(Location::current()->useLocationManager);
+
+    // Partial and corrupt files give (0, 0) with location services on.
+    for (std::string bytes : {propertyListXml(Value(ValueDict{{"latitude", 0.5}, {"longitude", 0.2}})),
+                              std::string("\x01\x02garbage"), std::string()}) {
+        writeFileAtomically(home.path() / "Location.plist", bytes);
+        Location::loadSettings();
+        EXPECT_EQ(Location::current()->latitude, 0);
+        EXPECT_EQ(Location::current()->longitude, 0);
+        EXPECT_TRUE(Location::current()->useLocationManager);
+    }
+}
