@@ -3,7 +3,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "astro/PlanetaryTheory.h"
+#include "astro/DE404Theory.h"
 
 namespace orvella {
 

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "astro/Location.h"
-#include "astro/PlanetaryTheory.h"
+#include "astro/DE404Theory.h"
 #include "astro/Rotator.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyList.h"
