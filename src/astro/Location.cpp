@@ -13,7 +13,7 @@
 #include "foundation/Logger.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Time.h"
-#include "platform/AppNotifications.h"
+#include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
 
 namespace orvella {
@@ -200,8 +200,8 @@ void Location::startup() {
     }
     // Observed for the whole run.
     auto save = [](const std::string&, const Value&) { saveSettings(); };
-    NotificationCenter::shared().addObserver(AppNotifications::willResignActive, save);
-    NotificationCenter::shared().addObserver(AppNotifications::willTerminate, save);
+    NotificationCenter::shared().addObserver(applicationWillResignActive, save);
+    NotificationCenter::shared().addObserver(applicationWillTerminate, save);
 }
 
 } // namespace orvella
