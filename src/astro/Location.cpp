@@ -21,8 +21,8 @@ namespace orvella {
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-constexpr double kMaxLatitude = 1.5706963267948966;  // pi/2 - 0.0001: keeps the observer off the poles
-constexpr double kMaxLongitude = 3.141492653589793;  // pi - 0.0001
+constexpr double kMaxLatitude = 1.5706963267948966;   // pi/2 - 0.0001: keeps the observer off the poles
+constexpr double kMaxLongitude = 3.141492653589793;   // pi - 0.0001
 constexpr double kBroadcastChord = 0.000156961230576; // about 1 km on the Earth
 
 struct Shared {
@@ -74,16 +74,22 @@ void Location::setWithLongitude(double lon, double lat) {
     }
     if (broadcast) NotificationCenter::shared().post(changedNotification());
 
-    magneticDeclination = MagneticDeclination::magneticDeclinationAt(longitude, latitude, 0.0, julianDateNow());
+    magneticDeclination =
+        MagneticDeclination::magneticDeclinationAt(longitude, latitude, 0.0, julianDateNow());
 }
 
-GeoCoordinate Location::coordinate() const { return {latitude / kDegree, longitude / kDegree}; }
+GeoCoordinate Location::coordinate() const {
+    return {latitude / kDegree, longitude / kDegree};
+}
 
-void Location::setCoordinate(const GeoCoordinate& c) { setWithLongitude(c.longitude * kDegree, c.latitude * kDegree); }
+void Location::setCoordinate(const GeoCoordinate& c) {
+    setWithLongitude(c.longitude * kDegree, c.latitude * kDegree);
+}
 
 void Location::update() {
     if (!useLocationManager) return;
-    if (auto fix = LocationManager::shared().location()) setWithLongitude(fix->longitude * kDegree, fix->latitude * kDegree);
+    if (auto fix = LocationManager::shared().location())
+        setWithLongitude(fix->longitude * kDegree, fix->latitude * kDegree);
 }
 
 bool Location::isValid() const {
@@ -93,7 +99,8 @@ bool Location::isValid() const {
 
 std::string Location::description() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "(Location latitude = %.6lf deg longitude = %.6lf deg parent = %s mDec = %.4lf deg)",
+    std::snprintf(buf, sizeof buf,
+                  "(Location latitude = %.6lf deg longitude = %.6lf deg parent = %s mDec = %.4lf deg)",
                   latitude / kDegree, longitude / kDegree, parent ? parent->description().c_str() : "nil",
                   magneticDeclination / kDegree);
     return buf;
@@ -113,7 +120,9 @@ Vec3d Location::positionAtTime(double t) const {
     return orientation(t) * (*shape) * u;
 }
 
-Vec3d Location::zenithAtTime(double t) const { return orientation(t) * unitVector(longitude, latitude).normalized(); }
+Vec3d Location::zenithAtTime(double t) const {
+    return orientation(t) * unitVector(longitude, latitude).normalized();
+}
 
 Mat3d Location::horizonMatrixAtTime(double t) const {
     Vec3d z = zenithAtTime(t);
@@ -128,8 +137,9 @@ Vec2d Location::horizontalCoordinates(const Vec3d& v, double t) const {
     Vec3d h = horizonMatrixAtTime(t) * v;
     double altitude = std::atan2(h[2], std::sqrt(h[0] * h[0] + h[1] * h[1]));
     double a = std::atan2(h[1], h[0]);
-    constexpr double twoPi = 2 * std::numbers::pi;
-    double azimuth = twoPi * std::floor(a / twoPi) - a + twoPi;
+    // From north through east in (0, 2 pi]: due north is 2 pi. Written per half-turn so that rounding
+    // just east of north gives a tiny positive angle, never 0.
+    double azimuth = a < 0 ? -a : 2 * std::numbers::pi - a;
     return Vec2d(azimuth, altitude);
 }
 
@@ -166,8 +176,8 @@ Location::SettingType Location::decodeSettings(const std::string& bytes) {
 }
 
 std::string Location::encodeSettings(const SettingType& s) {
-    return propertyListBinary(
-        Value(ValueDict{{"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}}));
+    return propertyListBinary(Value(ValueDict{
+        {"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}}));
 }
 
 void Location::loadSettings() {

@@ -28,9 +28,15 @@ Mat3d rotationX(double a) {
 
 // ---- Rotator ----
 
-Mat3d Rotator::tiltMatrixAtTime(double) const { return Mat3d::identity(); }
-Mat3d Rotator::spinMatrixAtTime(double) const { return Mat3d::identity(); }
-Vec3d Rotator::axisAtTime(double t) const { return tiltMatrixAtTime(t).column(2); }
+Mat3d Rotator::tiltMatrixAtTime(double) const {
+    return Mat3d::identity();
+}
+Mat3d Rotator::spinMatrixAtTime(double) const {
+    return Mat3d::identity();
+}
+Vec3d Rotator::axisAtTime(double t) const {
+    return tiltMatrixAtTime(t).column(2);
+}
 
 // ---- RotatorDE404 ----
 
@@ -42,7 +48,9 @@ Mat3d RotatorDE404::tiltMatrixAtTime(double t) const {
     return Mat3d::withRows(x, y, z);
 }
 
-Mat3d RotatorDE404::spinMatrixAtTime(double t) const { return uniformSpin(t, rotationZeroDate, rotationalPeriod); }
+Mat3d RotatorDE404::spinMatrixAtTime(double t) const {
+    return uniformSpin(t, rotationZeroDate, rotationalPeriod);
+}
 
 // ---- RotatorFixedAxis ----
 
@@ -69,9 +77,10 @@ std::string RotatorFixedAxis::description() const {
 
 // ---- RotatorSpice ----
 
-RotatorSpice::RotatorSpice(std::vector<double> poleRA, std::vector<double> poleDec, std::vector<double> polePM,
-                           std::vector<double> nutPrecRA, std::vector<double> nutPrecDec,
-                           std::vector<double> nutPrecPM, std::vector<std::vector<double>> nutPrecAngles)
+RotatorSpice::RotatorSpice(std::vector<double> poleRA, std::vector<double> poleDec,
+                           std::vector<double> polePM, std::vector<double> nutPrecRA,
+                           std::vector<double> nutPrecDec, std::vector<double> nutPrecPM,
+                           std::vector<std::vector<double>> nutPrecAngles)
     : poleRA(std::move(poleRA)), poleDec(std::move(poleDec)), polePM(std::move(polePM)),
       nutPrecRA(std::move(nutPrecRA)), nutPrecDec(std::move(nutPrecDec)), nutPrecPM(std::move(nutPrecPM)),
       nutPrecAngles(std::move(nutPrecAngles)) {}
@@ -84,15 +93,19 @@ bool RotatorSpice::isUsable() const {
     return nutPrecRA.size() <= n && nutPrecDec.size() <= n && nutPrecPM.size() <= n;
 }
 
-double RotatorSpice::angle(std::size_t i, double T) const { return nutPrecAngles[i][0] + nutPrecAngles[i][1] * T; }
+double RotatorSpice::angle(std::size_t i, double T) const {
+    return nutPrecAngles[i][0] + nutPrecAngles[i][1] * T;
+}
 
 Mat3d RotatorSpice::tiltMatrixAtTime(double t) const {
     if (!isUsable()) return Mat3d::identity();
     double T = (t - 2451545.0) / 36524.219;
     double alpha = poleRA[0] + poleRA[1] * T;
-    for (std::size_t i = 0; i < nutPrecRA.size(); ++i) alpha += nutPrecRA[i] * std::sin(angle(i, T));
+    for (std::size_t i = 0; i < nutPrecRA.size(); ++i)
+        alpha += nutPrecRA[i] * std::sin(angle(i, T));
     double delta = poleDec[0] + poleDec[1] * T;
-    for (std::size_t i = 0; i < nutPrecDec.size(); ++i) delta += nutPrecDec[i] * std::cos(angle(i, T));
+    for (std::size_t i = 0; i < nutPrecDec.size(); ++i)
+        delta += nutPrecDec[i] * std::cos(angle(i, T));
     return rotationZ(alpha + std::numbers::pi / 2) * rotationX(std::numbers::pi / 2 - delta);
 }
 
@@ -101,7 +114,8 @@ Mat3d RotatorSpice::spinMatrixAtTime(double t) const {
     double T = (t - 2451545.0) / 36524.219;
     double d = t - 2451545.0;
     double w = polePM[0] + polePM[1] * d;
-    for (std::size_t i = 0; i < nutPrecPM.size(); ++i) w += nutPrecPM[i] * std::sin(angle(i, T));
+    for (std::size_t i = 0; i < nutPrecPM.size(); ++i)
+        w += nutPrecPM[i] * std::sin(angle(i, T));
     return rotationZ(w);
 }
 

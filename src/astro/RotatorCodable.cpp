@@ -12,8 +12,9 @@ using json = nlohmann::json;
 
 namespace {
 
-const char* kKeys[] = {"rotationalPeriod", "rotationZeroDate", "rotationPeriod", "axis", "eclipticPole",
-                       "poleRA", "poleDec", "polePM", "nutPrecRA", "nutPrecDec", "nutPrecPM", "nutPrecAngles"};
+const char* kKeys[] = {"rotationalPeriod", "rotationZeroDate", "rotationPeriod", "axis",
+                       "eclipticPole",     "poleRA",           "poleDec",        "polePM",
+                       "nutPrecRA",        "nutPrecDec",       "nutPrecPM",      "nutPrecAngles"};
 
 std::optional<double> number(const json& j, const char* key) {
     if (!j.contains(key)) return std::nullopt;
@@ -26,7 +27,8 @@ std::vector<double> numbers(const json& v, const char* key) {
     if (!v.is_array()) throw DecodingError(std::string("Expected an array of numbers for \"") + key + "\"");
     std::vector<double> out;
     for (const json& e : v) {
-        if (!e.is_number()) throw DecodingError(std::string("Expected an array of numbers for \"") + key + "\"");
+        if (!e.is_number())
+            throw DecodingError(std::string("Expected an array of numbers for \"") + key + "\"");
         out.push_back(e.get<double>());
     }
     return out;
@@ -41,9 +43,12 @@ std::optional<std::vector<double>> list(const json& j, const char* key) {
 
 const char* RotatorCodable::rawValue(ClassName c) {
     switch (c) {
-    case ClassName::de404: return "RotatorDE404";
-    case ClassName::fixedAxis: return "RotatorFixedAxis";
-    case ClassName::spice: return "RotatorSpice";
+    case ClassName::de404:
+        return "RotatorDE404";
+    case ClassName::fixedAxis:
+        return "RotatorFixedAxis";
+    case ClassName::spice:
+        return "RotatorSpice";
     }
     return "";
 }
@@ -77,7 +82,8 @@ RotatorCodable RotatorCodable::fromJson(const json& j) {
         const json& a = j["nutPrecAngles"];
         if (!a.is_array()) throw DecodingError("Expected an array of arrays for \"nutPrecAngles\"");
         std::vector<std::vector<double>> angles;
-        for (const json& e : a) angles.push_back(numbers(e, "nutPrecAngles"));
+        for (const json& e : a)
+            angles.push_back(numbers(e, "nutPrecAngles"));
         r.nutPrecAngles = std::move(angles);
     }
     return r;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "astro/Location.h"
 #include "astro/DE404Theory.h"
+#include "astro/Location.h"
 #include "astro/Rotator.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyList.h"
@@ -31,7 +31,8 @@ public:
     std::string description() const override { return "Earth"; }
     std::shared_ptr<const Rotator> rotator() const override { return rot; }
     std::optional<Mat3d> shapeMatrix() const override {
-        return Mat3d::fromRows({6378.137 * kLyPerKm, 0, 0, 0, 6378.137 * kLyPerKm, 0, 0, 0, 6356.752 * kLyPerKm});
+        return Mat3d::fromRows(
+            {6378.137 * kLyPerKm, 0, 0, 0, 6378.137 * kLyPerKm, 0, 0, 0, 6356.752 * kLyPerKm});
     }
     std::shared_ptr<Rotator> rot = std::make_shared<RotatorDE404>(kSpinZeroDate, kSiderealDay);
 };
@@ -87,7 +88,12 @@ TEST_F(WithEarth, AzimuthConventions) {
     double t = 2460000.5;
     Mat3d h = loc.horizonMatrixAtTime(t);
     Vec3d north = h.row(0), west = h.row(1), up = h.row(2);
-    EXPECT_EQ(loc.horizontalCoordinates(north, t)[0], 2 * kPi);
+    // Due north is 2 pi (or, when rounding puts it a hair east, just above 0): never negative.
+    double az = loc.horizontalCoordinates(north, t)[0];
+    EXPECT_TRUE(az > 2 * kPi - 1e-12 || (az > 0 && az < 1e-12)) << az;
+    EXPECT_LE(az, 2 * kPi);
+    // A hair west of north stays just below 2 pi rather than wrapping to a negative angle.
+    EXPECT_NEAR(loc.horizontalCoordinates(north + west * 1e-6, t)[0], 2 * kPi - 1e-6, 1e-9);
     EXPECT_NEAR(loc.horizontalCoordinates(-west, t)[0], kPi / 2, 1e-12);
     EXPECT_NEAR(loc.horizontalCoordinates(-north, t)[0], kPi, 1e-12);
     EXPECT_NEAR(loc.horizontalCoordinates(up, t)[1], kPi / 2, 1e-12);
@@ -99,8 +105,8 @@ TEST_F(WithEarth, AzimuthConventions) {
 
 TEST_F(WithEarth, BroadcastsOnlyTheCurrentObserverAndOnlyAfterAKilometre) {
     int broadcasts = 0;
-    ObserverToken token(NotificationCenter::shared().addObserver("locationChanged",
-                                                                 [&](const std::string&, const Value&) { ++broadcasts; }));
+    ObserverToken token(NotificationCenter::shared().addObserver(
+        "locationChanged", [&](const std::string&, const Value&) { ++broadcasts; }));
     Location other;
     other.setWithLongitude(1.0, 0.5);
     EXPECT_EQ(broadcasts, 0);
@@ -132,8 +138,9 @@ TEST_F(WithEarth, ValidityAndDescription) {
 
     loc.setCoordinate({45, 7.5});
     loc.magneticDeclination = 0.1;
-    EXPECT_EQ(loc.description(),
-              "(Location latitude = 45.000000 deg longitude = 7.500000 deg parent = Earth mDec = 5.7296 deg)");
+    EXPECT_EQ(
+        loc.description(),
+        "(Location latitude = 45.000000 deg longitude = 7.500000 deg parent = Earth mDec = 5.7296 deg)");
     LocationManager::setShared(std::make_shared<FixedLocationManager>());
 }
 

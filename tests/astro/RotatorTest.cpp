@@ -14,12 +14,16 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kE = 0.409092804222135;
 
 void expectNear(const Vec3d& a, const Vec3d& b, double tol = 1e-12) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << a.description() << " vs " << b.description();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a[i], b[i], tol) << a.description() << " vs " << b.description();
 }
 void expectNear(const Mat3d& a, const Mat3d& b, double tol = 1e-12) {
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(a.m[i], b.m[i], tol) << a.description() << "\nvs\n" << b.description();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(a.m[i], b.m[i], tol) << a.description() << "\nvs\n" << b.description();
 }
-std::shared_ptr<Rotator> make(const char* text) { return makeRotator(RotatorCodable::fromJson(nlohmann::json::parse(text))); }
+std::shared_ptr<Rotator> make(const char* text) {
+    return makeRotator(RotatorCodable::fromJson(nlohmann::json::parse(text)));
+}
 } // namespace
 
 TEST(Rotator, BaseClass) {
@@ -70,10 +74,13 @@ TEST(RotatorCodable, De404AndSpiceDefaults) {
 
 TEST(RotatorCodable, DecodingErrorsAndRoundTrip) {
     EXPECT_THROW(RotatorCodable::fromJson(nlohmann::json::parse(R"({"rotationPeriod": 1})")), DecodingError);
-    EXPECT_THROW(RotatorCodable::fromJson(nlohmann::json::parse(R"({"className": "RotatorWobbly"})")), DecodingError);
-    EXPECT_THROW(RotatorCodable::fromJson(nlohmann::json::parse(R"({"className": "RotatorDE404", "rotationalPeriod": "1"})")),
+    EXPECT_THROW(RotatorCodable::fromJson(nlohmann::json::parse(R"({"className": "RotatorWobbly"})")),
                  DecodingError);
-    auto j = nlohmann::json::parse(R"({"className": "RotatorSpice", "poleRA": [1, 2], "nutPrecAngles": [[1, 2], [3, 4]]})");
+    EXPECT_THROW(RotatorCodable::fromJson(
+                     nlohmann::json::parse(R"({"className": "RotatorDE404", "rotationalPeriod": "1"})")),
+                 DecodingError);
+    auto j = nlohmann::json::parse(
+        R"({"className": "RotatorSpice", "poleRA": [1, 2], "nutPrecAngles": [[1, 2], [3, 4]]})");
     EXPECT_EQ(RotatorCodable::fromJson(j).toJson().dump(),
               R"({"className":"RotatorSpice","nutPrecAngles":[[1.0,2.0],[3.0,4.0]],"poleRA":[1.0,2.0]})");
     EXPECT_EQ(makeRotator(std::nullopt), nullptr);
