@@ -164,15 +164,14 @@ void Location::setCurrent(std::shared_ptr<Location> location) {
     shared().current = std::move(location);
 }
 
-Location::SettingType Location::decodeSettings(const std::string& bytes) {
-    SettingType fallback{0, 0, true};
+std::optional<Location::SettingType> Location::decodeSettings(const std::string& bytes) {
     auto v = parsePropertyList(bytes);
-    if (!v || !v->isDict()) return fallback;
+    if (!v || !v->isDict()) return std::nullopt;
     const Value* lat = v->find("latitude");
     const Value* lon = v->find("longitude");
     const Value* use = v->find("useLocationManager");
-    if (!lat || !lat->asNumber() || !lon || !lon->asNumber() || !use || !use->asBool()) return fallback;
-    return {*lat->asNumber(), *lon->asNumber(), *use->asBool()};
+    if (!lat || !lat->asNumber() || !lon || !lon->asNumber() || !use || !use->asBool()) return std::nullopt;
+    return SettingType{*lat->asNumber(), *lon->asNumber(), *use->asBool()};
 }
 
 std::string Location::encodeSettings(const SettingType& s) {
@@ -186,7 +185,9 @@ void Location::loadSettings() {
         ORV_LOG_WARNING("Couldn't load settings");
         return;
     }
-    SettingType s = decodeSettings(*bytes);
+    std::optional<SettingType> decoded = decodeSettings(*bytes);
+    if (!decoded) ORV_LOG_WARNING("Location.plist is damaged; using latitude 0, longitude 0 and location services");
+    SettingType s = decoded.value_or(SettingType{0, 0, true});
     auto loc = std::make_shared<Location>();
     loc->setWithLongitude(s.longitude, s.latitude);
     loc->useLocationManager = s.useLocationManager;

@@ -70,7 +70,8 @@ public:
     static void loadSettings();
     static void saveSettings();
 
-    static SettingType decodeSettings(const std::string& bytes);
+    // Nothing when the bytes are not a property list holding all three fields with their types.
+    static std::optional<SettingType> decodeSettings(const std::string& bytes);
     static std::string encodeSettings(const SettingType& settings);
 
 private:
