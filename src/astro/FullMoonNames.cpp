@@ -10,6 +10,7 @@
 #include "foundation/Csv.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
+#include "platform/Translate.h"
 
 namespace orvella {
 
@@ -75,6 +76,10 @@ std::optional<FullMoonNames::FullMoonName> FullMoonNames::nameForDate(Date date,
     if (previous == m) return FullMoonName{0, "Blue Moon"};
     if (m < 1 || std::size_t(m) > names_.size()) return std::nullopt;
     return names_[std::size_t(m - 1)];
+}
+
+std::optional<FullMoonNames::FullMoonName> FullMoonNames::nameForDate(Date date) const {
+    return nameForDate(date, Translate::translateLanguage());
 }
 
 const FullMoonNames& fullMoonNames() {

@@ -26,6 +26,7 @@ public:
     explicit FullMoonNames(const std::filesystem::path& csvFile, const std::string& timeZone = "");
 
     // The name of a full moon at this instant, when the interface language is English.
+    std::optional<FullMoonName> nameForDate(Date date) const;
     std::optional<FullMoonName> nameForDate(Date date, const std::string& languageCode) const;
 
     const std::vector<FullMoonName>& names() const { return names_; }

@@ -6,6 +6,7 @@
 #include "astro/FullMoonNames.h"
 #include "foundation/Csv.h"
 #include "foundation/Time.h"
+#include "platform/Translate.h"
 
 using namespace orvella;
 
@@ -23,6 +24,7 @@ Date utc(int year, int month, int day, double hour) {
 } // namespace
 
 TEST(FullMoonNames, BuiltInTableNamesByMonthAndBlueMoon) {
+    test::TempHome home;
     const FullMoonNames& names = fullMoonNames();
     ASSERT_EQ(names.names().size(), 12u);
     // 2023: full moons on August 1 and August 31 (a Blue Moon).
@@ -33,6 +35,11 @@ TEST(FullMoonNames, BuiltInTableNamesByMonthAndBlueMoon) {
     EXPECT_EQ(names.nameForDate(utc(2018, 3, 2, 0.9), "en")->name, "Worm Moon");
     EXPECT_FALSE(names.nameForDate(utc(2023, 8, 31, 1.6), "de"));
     EXPECT_FALSE(names.nameForDate(utc(2023, 8, 1, 18.5), "fr-FR"));
+    // The interface language decides.
+    Translate::setTranslateLanguage("de");
+    EXPECT_FALSE(names.nameForDate(utc(2023, 8, 1, 18.5)));
+    Translate::setTranslateLanguage("en");
+    EXPECT_EQ(names.nameForDate(utc(2023, 8, 1, 18.5))->name, "Sturgeon Moon");
 }
 
 TEST(FullMoonNames, RowsByPositionAndTimeZone) {
