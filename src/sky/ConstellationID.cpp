@@ -4,6 +4,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "astro/DE404Theory.h"
 #include "foundation/Bundle.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
@@ -22,28 +23,15 @@ Mat3d& storedMatrix() {
     return matrix;
 }
 
-// Active rotations: rotZ turns x towards y, rotY turns x towards -z (so that a positive angle moves
-// the pole towards the equinox, as the precession angle theta does).
-Mat3d rotZ(double a) {
-    const double c = std::cos(a), s = std::sin(a);
-    return Mat3d::fromRows({c, -s, 0, s, c, 0, 0, 0, 1});
-}
-
-Mat3d rotY(double a) {
-    const double c = std::cos(a), s = std::sin(a);
-    return Mat3d::fromRows({c, 0, -s, 0, 1, 0, s, 0, c});
-}
-
 } // namespace
 
 Mat3d ConstellationID::precessionFromJ2000(double jdTT) {
-    // Lieske et al. (1977) with the starting epoch J2000 (T = 0); t in Julian centuries.
-    const double t = (jdTT - 2451545.0) / 36525.0;
-    const double arcsec = std::numbers::pi / (180.0 * 3600.0);
-    const double zeta = ((0.017998 * t + 0.30188) * t + 2306.2181) * t * arcsec;
-    const double z = ((0.018203 * t + 1.09468) * t + 2306.2181) * t * arcsec;
-    const double theta = ((-0.041833 * t - 0.42665) * t + 2004.3109) * t * arcsec;
-    return rotZ(z) * rotY(theta) * rotZ(zeta);
+    // Columns: the J2000 axes carried to the mean equator and equinox of the date.
+    Vec3d x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    precessVector(x, -1, jdTT);
+    precessVector(y, -1, jdTT);
+    precessVector(z, -1, jdTT);
+    return Mat3d::withRows(x, y, z).transposed();
 }
 
 Mat3d ConstellationID::inverseBoundaryEpochMatrix() {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/Solve.h"
+
 namespace orvella::meteorcalendar {
 
 double activityDayNumber(double julianDate) {
@@ -32,21 +34,6 @@ double wrapAngle(double x) {
     return y - std::numbers::pi;
 }
 
-std::optional<double> solve(const std::function<double(double)>& f, double target, double start,
-                            int maxSteps) {
-    constexpr double tolerance = 1e-5;
-    constexpr double step = 1e-5;
-    double x = start;
-    for (int i = 0; i < maxSteps; ++i) {
-        const double v = f(x) - target;
-        if (std::fabs(v) < tolerance) return x;
-        const double slope = (f(x + step) - target - v) / step;
-        if (slope == 0 || !std::isfinite(slope)) return std::nullopt;
-        x -= v / slope;
-    }
-    return std::nullopt;
-}
-
 std::vector<double> yearlyPeaks(double solarLongitude, double from, double to,
                                 const SolarLongitudeFunction& solarLongitudeAt) {
     std::vector<double> peaks;
@@ -55,7 +42,7 @@ std::vector<double> yearlyPeaks(double solarLongitude, double from, double to,
     w += kSiderealYear * std::ceil((from - w) / kSiderealYear);
     auto difference = [&](double t) { return wrapAngle(solarLongitudeAt(t) - solarLongitude); };
     while (w < to) {
-        auto refined = solve(difference, 0.0, w, 30);
+        auto refined = orvella::solve(difference, w, 0.0, 30);
         if (!refined) break;
         w = *refined;
         peaks.push_back(w);

@@ -52,12 +52,6 @@ std::vector<double> yearlyPeaks(double solarLongitude, double from, double to,
 // `utcOffsetSeconds` ahead of UT at the peak; halves round away from zero.
 double notificationJulianDate(double peak, double utcOffsetSeconds);
 
-// Newton's method on f(t) = target from `start`: before each of at most `maxSteps` steps the value
-// is tested and accepted when |target - f(x)| < 1e-5; the slope is a forward difference over 1e-5.
-// Nothing when no step is accepted.
-std::optional<double> solve(const std::function<double(double)>& f, double target, double start,
-                            int maxSteps);
-
 } // namespace meteorcalendar
 
 } // namespace orvella
