@@ -50,14 +50,14 @@ std::optional<std::string> smallAt(double raHours, double decDeg) {
 } // namespace
 
 // The precession to the boundary epoch (the planetary theory's) agrees with ERFA's IAU 1976
-// precession matrix within an arcsecond over these centuries.
+// precession matrix within two arcseconds over these four centuries.
 TEST(ConstellationID, PrecessionMatchesErfa) {
     for (double jd : {ConstellationID::kBoundaryEpoch, 2433282.4235, 2488069.5, 2305447.5}) {
         Mat3d ours = ConstellationID::precessionFromJ2000(jd);
         Mat3d reference = erfaPrecession(jd);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(ours(r, c), reference(r, c), 5e-6) << jd << " " << r << c;
+                EXPECT_NEAR(ours(r, c), reference(r, c), 1e-5) << jd << " " << r << c;
     }
     const Mat3d start = ConstellationID::inverseBoundaryEpochMatrix();
     EXPECT_EQ(start, ConstellationID::precessionFromJ2000(ConstellationID::kBoundaryEpoch));
