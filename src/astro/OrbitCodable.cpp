@@ -1,56 +1,31 @@
 #include "astro/OrbitCodable.h"
 
-#include <cmath>
-#include <limits>
-
 #include "astro/OrbitDE404.h"
 #include "astro/OrbitKepler.h"
+#include "foundation/JsonFields.h"
 
 namespace orvella {
 
 namespace {
 
-template <typename Json> const Json* present(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+constexpr const char* kRecord = "Orbit record";
 
-template <typename Json> std::optional<double> readDouble(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_number())
-        throw OrbitDecodingError(std::string("Orbit record: \"") + key + "\" is not a number");
-    return v->template get<double>();
+template <typename Json> std::optional<double> readDouble(const Json& o, const char* key) {
+    return jsonfields::optionalDouble(o, kRecord, key);
 }
-
-template <typename Json> std::optional<int> readInt(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (v->is_number_integer()) {
-        auto i = v->template get<long long>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return int(i);
-    } else if (v->is_number_float()) {
-        double d = v->template get<double>();
-        if (std::trunc(d) == d && std::fabs(d) <= std::numeric_limits<int>::max()) return int(d);
-    }
-    throw OrbitDecodingError(std::string("Orbit record: \"") + key + "\" is not an integer");
+template <typename Json> std::optional<int> readInt(const Json& o, const char* key) {
+    return jsonfields::optionalInt(o, kRecord, key);
 }
-
-template <typename Json> std::optional<std::string> readString(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_string())
-        throw OrbitDecodingError(std::string("Orbit record: \"") + key + "\" is not a string");
-    return v->template get<std::string>();
+template <typename Json> std::optional<std::string> readString(const Json& o, const char* key) {
+    return jsonfields::optionalString(o, kRecord, key);
 }
 
 template <typename Json> OrbitCodable decodeRecord(const Json& json) {
-    if (!json.is_object()) throw OrbitDecodingError("Orbit record: not a JSON object");
+    if (!json.is_object()) throw DecodingError("Orbit record: not a JSON object");
     auto name = readString(json, "className");
-    if (!name) throw OrbitDecodingError("Orbit record: \"className\" is missing");
+    if (!name) throw DecodingError("Orbit record: \"className\" is missing");
     auto className = OrbitCodable::classNameFromJson(*name);
-    if (!className) throw OrbitDecodingError("Orbit record: unknown className \"" + *name + "\"");
+    if (!className) throw DecodingError("Orbit record: unknown className \"" + *name + "\"");
 
     OrbitCodable r;
     r.className = *className;
@@ -69,8 +44,8 @@ template <typename Json> OrbitCodable decodeRecord(const Json& json) {
 
     if (r.className == OrbitCodable::ClassName::de404 && r.index &&
         (*r.index < 0 || *r.index > OrbitDE404::kMaxIndex))
-        throw OrbitDecodingError("Orbit record: OrbitDE404 index " + std::to_string(*r.index) +
-                                 " is outside 0...10");
+        throw DecodingError("Orbit record: OrbitDE404 index " + std::to_string(*r.index) +
+                            " is outside 0...10");
     return r;
 }
 

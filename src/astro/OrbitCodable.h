@@ -9,15 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/DecodingError.h"
+
 namespace orvella {
 
 class Orbit;
-
-// A record that cannot be read: the message names the key and the fault.
-class OrbitDecodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct OrbitCodable {
     // Which orbit class a record describes; the JSON strings are the class names, matched exactly.
@@ -40,7 +36,7 @@ struct OrbitCodable {
     std::optional<std::string> line2;
 
     // Reads a JSON object. Keys that are absent or null stay absent; unknown keys are ignored. Throws
-    // OrbitDecodingError when className is missing or unknown, a value has the wrong type, or an
+    // DecodingError when className is missing or unknown, a value has the wrong type, or an
     // OrbitDE404 record's index is outside 0...10.
     static OrbitCodable decode(const nlohmann::json& json);
     static OrbitCodable decode(const nlohmann::ordered_json& json);

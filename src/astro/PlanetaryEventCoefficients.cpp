@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Bundle.h"
-#include "foundation/DecodingError.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
+#include "foundation/JsonFields.h"
 #include "foundation/Time.h"
 
 namespace orvella {
@@ -63,40 +63,22 @@ std::vector<double> Coefficients::eventTimes(double start, double length) const 
 
 namespace {
 
+constexpr const char* kRecord = "Planetary event coefficients";
+
 const json& required(const json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || j[key].is_null())
-        throw DecodingError(std::string("Missing \"") + key + "\"");
-    return j[key];
+    return jsonfields::required(j, kRecord, key);
 }
-
 double number(const json& j, const char* key) {
-    const json& v = required(j, key);
-    if (!v.is_number()) throw DecodingError(std::string("Expected a number for \"") + key + "\"");
-    return v.get<double>();
+    return jsonfields::requiredDouble(j, kRecord, key);
 }
-
 std::vector<double> numbers(const json& v, const char* key) {
-    if (!v.is_array()) throw DecodingError(std::string("Expected a list of numbers for \"") + key + "\"");
-    std::vector<double> out;
-    for (const json& e : v) {
-        if (!e.is_number())
-            throw DecodingError(std::string("Expected a list of numbers for \"") + key + "\"");
-        out.push_back(e.get<double>());
-    }
-    return out;
+    return jsonfields::doubleList(v, kRecord, key);
 }
-
 std::vector<std::vector<double>> lists(const json& v, const char* key) {
-    if (!v.is_array()) throw DecodingError(std::string("Expected a list of lists for \"") + key + "\"");
-    std::vector<std::vector<double>> out;
-    for (const json& e : v)
-        out.push_back(numbers(e, key));
-    return out;
+    return jsonfields::doubleLists(v, kRecord, key);
 }
-
 std::optional<std::vector<std::vector<double>>> optionalLists(const json& j, const char* key) {
-    if (!j.contains(key) || j[key].is_null()) return std::nullopt;
-    return lists(j[key], key);
+    return jsonfields::optionalDoubleLists(j, kRecord, key);
 }
 
 Coefficients coefficients(const json& j) {

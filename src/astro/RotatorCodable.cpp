@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/DecodingError.h"
+#include "foundation/JsonFields.h"
 #include "foundation/Mat.h"
 #include "foundation/Value.h"
 
@@ -16,27 +16,13 @@ const char* kKeys[] = {"rotationalPeriod", "rotationZeroDate", "rotationPeriod",
                        "eclipticPole",     "poleRA",           "poleDec",        "polePM",
                        "nutPrecRA",        "nutPrecDec",       "nutPrecPM",      "nutPrecAngles"};
 
+constexpr const char* kRecord = "Rotator record";
+
 std::optional<double> number(const json& j, const char* key) {
-    if (!j.contains(key)) return std::nullopt;
-    const json& v = j[key];
-    if (!v.is_number()) throw DecodingError(std::string("Expected a number for \"") + key + "\"");
-    return v.get<double>();
+    return jsonfields::optionalDouble(j, kRecord, key);
 }
-
-std::vector<double> numbers(const json& v, const char* key) {
-    if (!v.is_array()) throw DecodingError(std::string("Expected an array of numbers for \"") + key + "\"");
-    std::vector<double> out;
-    for (const json& e : v) {
-        if (!e.is_number())
-            throw DecodingError(std::string("Expected an array of numbers for \"") + key + "\"");
-        out.push_back(e.get<double>());
-    }
-    return out;
-}
-
 std::optional<std::vector<double>> list(const json& j, const char* key) {
-    if (!j.contains(key)) return std::nullopt;
-    return numbers(j[key], key);
+    return jsonfields::optionalDoubleList(j, kRecord, key);
 }
 
 } // namespace
@@ -54,9 +40,9 @@ const char* RotatorCodable::rawValue(ClassName c) {
 }
 
 RotatorCodable RotatorCodable::fromJson(const json& j) {
-    if (!j.is_object()) throw DecodingError("Expected a rotator record");
+    if (!j.is_object()) throw DecodingError("Rotator record: not a JSON object");
     if (!j.contains("className") || !j["className"].is_string())
-        throw DecodingError("Rotator record lacks \"className\"");
+        throw DecodingError("Rotator record: \"className\" is missing");
     RotatorCodable r;
     std::string name = j["className"];
     if (name == "RotatorDE404")
@@ -66,7 +52,7 @@ RotatorCodable RotatorCodable::fromJson(const json& j) {
     else if (name == "RotatorSpice")
         r.className = ClassName::spice;
     else
-        throw DecodingError("Unknown rotator class \"" + name + "\"");
+        throw DecodingError("Rotator record: unknown className \"" + name + "\"");
     r.rotationalPeriod = number(j, "rotationalPeriod");
     r.rotationZeroDate = number(j, "rotationZeroDate");
     r.rotationPeriod = number(j, "rotationPeriod");
@@ -78,14 +64,7 @@ RotatorCodable RotatorCodable::fromJson(const json& j) {
     r.nutPrecRA = list(j, "nutPrecRA");
     r.nutPrecDec = list(j, "nutPrecDec");
     r.nutPrecPM = list(j, "nutPrecPM");
-    if (j.contains("nutPrecAngles")) {
-        const json& a = j["nutPrecAngles"];
-        if (!a.is_array()) throw DecodingError("Expected an array of arrays for \"nutPrecAngles\"");
-        std::vector<std::vector<double>> angles;
-        for (const json& e : a)
-            angles.push_back(numbers(e, "nutPrecAngles"));
-        r.nutPrecAngles = std::move(angles);
-    }
+    r.nutPrecAngles = jsonfields::optionalDoubleLists(j, kRecord, "nutPrecAngles");
     return r;
 }
 

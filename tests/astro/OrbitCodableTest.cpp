@@ -61,7 +61,7 @@ TEST(OrbitCodable, DecodingErrors) {
         try {
             decode(c.json);
             ADD_FAILURE() << c.json << " decoded";
-        } catch (const OrbitDecodingError& e) {
+        } catch (const DecodingError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
