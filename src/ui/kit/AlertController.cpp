@@ -1,0 +1,94 @@
+#include "ui/kit/AlertController.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/kit/Button.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/View.h"
+
+namespace orvella::ui {
+
+AlertAction::AlertAction(std::string title, Style style, Handler handler)
+    : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
+
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message)
+    : title_(std::move(title)), message_(std::move(message)) {}
+
+void AlertController::addAction(AlertAction action) {
+    actions_.push_back(std::move(action));
+}
+
+void AlertController::loadView() {
+    auto* dim = new View();
+    dim->setBackgroundColor(QColor(0, 0, 0, 100));
+    auto* outer = new QVBoxLayout(dim);
+    auto* box = new View(dim);
+    box->setBackgroundColor(QColor(40, 40, 44, 240));
+    Layer layer = layerOf(box);
+    layer.cornerRadius = 14;
+    setLayer(box, layer);
+    box->setFixedWidth(300);
+    outer->addWidget(box, 0, Qt::AlignCenter);
+
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(16, 18, 16, 10);
+    v->setSpacing(6);
+    if (title_) {
+        auto* t = new Label(box);
+        t->setText(*title_);
+        t->setTextColor(Qt::white);
+        t->setAlignment(Qt::AlignCenter);
+        t->setWordWrap(true);
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+        v->addWidget(t);
+    }
+    if (message_) {
+        auto* m = new Label(box);
+        m->setText(*message_);
+        m->setTextColor(Qt::white);
+        m->setAlignment(Qt::AlignCenter);
+        m->setWordWrap(true);
+        v->addWidget(m);
+    }
+    // Two actions sit side by side, more are stacked; the cancel action comes last.
+    QBoxLayout* row = actions_.size() == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout())
+                                           : static_cast<QBoxLayout*>(new QVBoxLayout());
+    v->addLayout(row);
+    buttons_.assign(actions_.size(), nullptr);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style() != AlertAction::Style::cancel) order.push_back(i);
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style() == AlertAction::Style::cancel) order.push_back(i);
+    for (std::size_t i : order) {
+        auto* b = new Button(box);
+        b->setTitle(actions_[i].title());
+        QColor c = actions_[i].style() == AlertAction::Style::destructive ? QColor(255, 69, 58)
+                                                                          : QColor(10, 132, 255);
+        b->setTitleColor(c);
+        b->setTintColor(c);
+        if (actions_[i].style() == AlertAction::Style::cancel) {
+            QFont f = b->font();
+            f.setBold(true);
+            b->setFont(f);
+        }
+        b->addAction(ControlEvent::touchUpInside, [this, i] { choose(i); });
+        row->addWidget(b);
+        buttons_[i] = b;
+    }
+    setView(dim);
+}
+
+void AlertController::choose(std::size_t index) {
+    if (index >= actions_.size()) return;
+    // The alert may go away with its presenter; keep it and the action until the handler has run.
+    auto self = shared_from_this();
+    AlertAction action = actions_[index];
+    dismissAnimated(true);
+    if (action.handler()) action.handler()(action);
+}
+
+} // namespace orvella::ui

@@ -1,0 +1,57 @@
+#pragma once
+// A push button: a title and/or a template image drawn in the tint colour, over its layer.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+
+#include "ui/kit/Control.h"
+#include "ui/kit/Layer.h"
+
+namespace orvella::ui {
+
+enum class ControlState { normal, highlighted, disabled, selected };
+
+class Button : public QAbstractButton, public Control {
+public:
+    // The toolkit's target-action (not QWidget's QAction list).
+    using Control::addAction;
+
+    explicit Button(QWidget* parent = nullptr);
+
+    void setTitle(const std::string& title);
+    std::string title() const { return text().toStdString(); }
+
+    void setTitleColor(const QColor& color, ControlState state = ControlState::normal);
+    // The title colour for the state (the normal one when the state has none).
+    std::optional<QColor> titleColor(ControlState state = ControlState::normal) const;
+
+    void setTintColor(const QColor& color);
+    QColor tintColor() const { return tintColor_; }
+
+    // A template image: its shape is drawn in the tint colour.
+    void setImage(const QImage& image);
+    const QImage& image() const { return image_; }
+
+    void setBackgroundColor(const std::optional<QColor>& color);
+    std::optional<QColor> backgroundColor() const { return layerOf(this).backgroundColor; }
+
+    QSize sizeHint() const override;
+
+protected:
+    virtual void didMoveToWindow() {}
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::map<ControlState, QColor> titleColors_;
+    QColor tintColor_{0, 122, 255};
+    QImage image_;
+    bool notifiedOnce_ = false;
+};
+
+} // namespace orvella::ui

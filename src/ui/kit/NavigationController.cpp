@@ -1,0 +1,206 @@
+#include "ui/kit/NavigationController.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "ui/kit/Button.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/View.h"
+
+namespace orvella::ui {
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+    if (root) pushViewController(std::move(root), false);
+}
+
+NavigationController::~NavigationController() {
+    // The screens own their views: take them out of the stack before it goes.
+    if (stack_)
+        for (auto& c : children())
+            if (c->isViewLoaded()) {
+                stack_->removeWidget(c->view());
+                c->view()->setParent(nullptr);
+            }
+}
+
+void NavigationController::loadView() {
+    auto* root = new View();
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    bar_ = new View(root);
+    bar_->setFixedHeight(44);
+    auto* barLayout = new QHBoxLayout(bar_);
+    barLayout->setContentsMargins(8, 0, 8, 0);
+    back_ = new Button(bar_);
+    back_->addAction(ControlEvent::touchUpInside, [this] { popViewController(true); });
+    title_ = new Label(bar_);
+    title_->setAlignment(Qt::AlignCenter);
+    QFont f = title_->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    title_->setFont(f);
+    rightBox_ = new QHBoxLayout();
+    rightBox_->setSpacing(4);
+    barLayout->addWidget(back_, 1, Qt::AlignLeft);
+    barLayout->addWidget(title_, 2);
+    barLayout->addLayout(rightBox_, 1);
+    layout->addWidget(bar_);
+
+    stack_ = new QStackedWidget(root);
+    layout->addWidget(stack_, 1);
+    setView(root);
+
+    for (auto& c : children())
+        stack_->addWidget(c->view());
+    if (auto* top = topViewController()) stack_->setCurrentWidget(top->view());
+    bar_->setVisible(!barHidden_);
+    setBarTextColor(barText_);
+    refreshBar();
+}
+
+ViewController* NavigationController::topViewController() const {
+    return children().empty() ? nullptr : children().back().get();
+}
+
+std::vector<ViewController*> NavigationController::childrenShownWithView() const {
+    if (auto* top = topViewController()) return {top};
+    return {};
+}
+
+void NavigationController::show(ViewController* from, ViewController* to, bool animated,
+                                const std::vector<std::shared_ptr<ViewController>>& removed) {
+    bool live = isAppeared();
+    if (live && from) from->beginAppearanceTransition(false, animated);
+    if (live && to) to->beginAppearanceTransition(true, animated);
+    if (stack_) {
+        if (to) {
+            QWidget* v = to->view();
+            if (stack_->indexOf(v) < 0) stack_->addWidget(v);
+            stack_->setCurrentWidget(v);
+        }
+        for (auto& r : removed)
+            if (r->isViewLoaded()) {
+                stack_->removeWidget(r->view());
+                r->view()->setParent(nullptr);
+            }
+    }
+    if (live && from) from->endAppearanceTransition();
+    if (live && to) to->endAppearanceTransition();
+    refreshBar();
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> screen, bool animated) {
+    if (!screen) return;
+    ViewController* from = topViewController();
+    ViewController* to = screen.get();
+    addChild(screen);
+    to->navigationItem().setOnChange([this] { refreshBar(); });
+    show(from, to, animated, {});
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+    if (children().size() <= 1) return nullptr;
+    auto top = children().back();
+    ViewController* below = children()[children().size() - 2].get();
+    top->navigationItem().setOnChange({});
+    top->removeFromParent();
+    show(top.get(), below, animated, {top});
+    return top;
+}
+
+void NavigationController::popToRootViewController(bool animated) {
+    if (children().size() <= 1) return;
+    std::vector<std::shared_ptr<ViewController>> removed(children().begin() + 1, children().end());
+    auto top = removed.back();
+    for (auto& r : removed) {
+        r->navigationItem().setOnChange({});
+        r->removeFromParent();
+    }
+    show(top.get(), children().front().get(), animated, removed);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden) {
+    barHidden_ = hidden;
+    if (bar_) bar_->setVisible(!hidden);
+}
+
+void NavigationController::setBarTintColor(const std::optional<QColor>& color) {
+    view();
+    bar_->setBackgroundColor(color);
+}
+
+void NavigationController::setBarTextColor(const QColor& color) {
+    barText_ = color;
+    if (!bar_) return;
+    back_->setTintColor(color);
+    back_->setTitleColor(color);
+    title_->setTextColor(color);
+    for (auto* b : rightButtons_) {
+        b->setTintColor(color);
+        b->setTitleColor(color);
+    }
+}
+
+View* NavigationController::navigationBar() {
+    view();
+    return bar_;
+}
+
+Button* NavigationController::backButton() {
+    view();
+    return back_;
+}
+
+Label* NavigationController::titleLabel() {
+    view();
+    return title_;
+}
+
+void NavigationController::refreshBar() {
+    if (!bar_) return;
+    auto* top = topViewController();
+    std::string title;
+    if (top) title = top->navigationItem().title().value_or(top->title());
+    title_->setText(title);
+    if (children().size() > 1) {
+        const auto& below = *children()[children().size() - 2];
+        std::string backTitle = below.navigationItem().title().value_or(below.title());
+        back_->setTitle("\u2039 " + (backTitle.empty() ? std::string("Back") : backTitle));
+        back_->setVisible(true);
+    } else {
+        back_->setVisible(false);
+    }
+    for (auto* b : rightButtons_)
+        b->deleteLater();
+    for (auto* b : rightButtons_)
+        b->hide();
+    rightButtons_.clear();
+    while (rightBox_->count() > 0)
+        delete rightBox_->takeAt(0);
+    rightBox_->addStretch(1);
+    if (!top) return;
+    for (auto& item : top->navigationItem().rightBarButtonItems()) {
+        auto* b = new Button(bar_);
+        if (!item->image().isNull())
+            b->setImage(item->image().scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        b->setTitle(item->title());
+        if (item->style() == BarButtonItem::Style::done) {
+            QFont f = b->font();
+            f.setBold(true);
+            b->setFont(f);
+        }
+        b->setTintColor(barText_);
+        b->setTitleColor(barText_);
+        std::weak_ptr<BarButtonItem> weak = item;
+        b->addAction(ControlEvent::touchUpInside, [weak] {
+            if (auto i = weak.lock()) i->trigger();
+        });
+        rightBox_->addWidget(b);
+        rightButtons_.push_back(b);
+    }
+}
+
+} // namespace orvella::ui

@@ -1,0 +1,48 @@
+#include "ui/kit/QtMainQueue.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace orvella::ui {
+
+QtMainQueue::QtMainQueue() : context_(new QObject()) {
+    clock_.start();
+    context_->moveToThread(QCoreApplication::instance()->thread());
+}
+
+QtMainQueue::~QtMainQueue() {
+    if (context_) context_->deleteLater();
+}
+
+void QtMainQueue::async(Task task) {
+    asyncAfter(0, std::move(task));
+}
+
+void QtMainQueue::asyncAfter(double seconds, Task task) {
+    if (!context_) return;
+    int ms = seconds <= 0 ? 0 : int(std::ceil(seconds * 1000.0));
+    // Safe from any thread: the call is queued to the context's (the main) thread.
+    QMetaObject::invokeMethod(
+        context_.data(),
+        [ctx = context_, ms, task = std::move(task)]() mutable {
+            if (!ctx) return;
+            if (ms == 0)
+                task();
+            else
+                QTimer::singleShot(ms, Qt::PreciseTimer, ctx.data(), std::move(task));
+        },
+        Qt::QueuedConnection);
+}
+
+double QtMainQueue::now() const {
+    return double(clock_.nsecsElapsed()) / 1e9;
+}
+
+bool QtMainQueue::isCurrent() const {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace orvella::ui

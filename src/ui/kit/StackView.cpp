@@ -1,0 +1,72 @@
+#include "ui/kit/StackView.h"
+
+#include <QBoxLayout>
+
+namespace orvella::ui {
+
+StackView::StackView(QWidget* parent) : View(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+}
+
+void StackView::setAxis(Axis axis) {
+    axis_ = axis;
+    layout_->setDirection(axis == Axis::horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    relayout();
+}
+
+void StackView::setSpacing(double spacing) {
+    layout_->setSpacing(int(std::lround(spacing)));
+}
+
+double StackView::spacing() const {
+    return layout_->spacing();
+}
+
+void StackView::setAlignment(Alignment alignment) {
+    alignment_ = alignment;
+    relayout();
+}
+
+void StackView::setDistribution(Distribution distribution) {
+    distribution_ = distribution;
+    relayout();
+}
+
+void StackView::addArrangedSubview(QWidget* view) {
+    insertArrangedSubview(view, int(arranged_.size()));
+}
+
+void StackView::insertArrangedSubview(QWidget* view, int index) {
+    index = std::clamp(index, 0, int(arranged_.size()));
+    arranged_.insert(arranged_.begin() + index, view);
+    view->setParent(this);
+    relayout();
+    view->show();
+}
+
+void StackView::relayout() {
+    while (layout_->count() > 0)
+        delete layout_->takeAt(0);
+    Qt::Alignment cross{};
+    bool horizontal = axis_ == Axis::horizontal;
+    switch (alignment_) {
+    case Alignment::fill:
+        break;
+    case Alignment::leading:
+        cross = horizontal ? Qt::AlignTop : Qt::AlignLeft;
+        break;
+    case Alignment::center:
+        cross = horizontal ? Qt::AlignVCenter : Qt::AlignHCenter;
+        break;
+    case Alignment::trailing:
+        cross = horizontal ? Qt::AlignBottom : Qt::AlignRight;
+        break;
+    }
+    for (std::size_t i = 0; i < arranged_.size(); ++i) {
+        if (distribution_ == Distribution::equalSpacing && i > 0) layout_->addStretch(1);
+        layout_->addWidget(arranged_[i], 0, cross);
+    }
+}
+
+} // namespace orvella::ui

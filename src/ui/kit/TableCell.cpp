@@ -1,0 +1,131 @@
+#include "ui/kit/TableCell.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "ui/kit/ImageView.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/TableView.h"
+
+namespace orvella::ui {
+
+TableCell::TableCell(CellStyle style, std::optional<std::string> reuseIdentifier, QWidget* parent)
+    : View(parent), style_(style), reuseIdentifier_(std::move(reuseIdentifier)), content_(new View(this)),
+      contentLayout_(new QVBoxLayout(content_)), accessoryLabel_(new Label(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(4);
+    row->addWidget(content_, 1);
+    row->addWidget(accessoryLabel_, 0, Qt::AlignVCenter);
+    contentLayout_->setContentsMargins(16, 6, 4, 6);
+    accessoryLabel_->hide();
+    QFont f = accessoryLabel_->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    accessoryLabel_->setFont(f);
+    setMinimumHeight(44);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TableCell::~TableCell() = default;
+
+void TableCell::makeBuiltins() {
+    if (builtins_) return;
+    builtins_ = new QWidget(content_);
+    auto* h = new QHBoxLayout(builtins_);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    image_ = new ImageView(builtins_);
+    image_->setContentMode(ContentMode::scaleAspectFit);
+    image_->hide();
+    auto* v = new QVBoxLayout();
+    v->setSpacing(2);
+    textLabel_ = new Label(builtins_);
+    v->addWidget(textLabel_);
+    if (style_ != CellStyle::defaultStyle) {
+        detailLabel_ = new Label(builtins_);
+        v->addWidget(detailLabel_);
+    }
+    h->addWidget(image_);
+    h->addLayout(v, 1);
+    contentLayout_->insertWidget(0, builtins_);
+}
+
+Label* TableCell::textLabel() {
+    makeBuiltins();
+    return textLabel_;
+}
+
+Label* TableCell::detailTextLabel() {
+    makeBuiltins();
+    return detailLabel_;
+}
+
+ImageView* TableCell::imageView() {
+    makeBuiltins();
+    image_->show();
+    image_->setFixedSize(32, 32);
+    return image_;
+}
+
+void TableCell::setAccessoryType(CellAccessory accessory) {
+    accessory_ = accessory;
+    switch (accessory) {
+    case CellAccessory::none:
+        accessoryLabel_->hide();
+        break;
+    case CellAccessory::checkmark:
+        accessoryLabel_->setText("\u2713");
+        accessoryLabel_->show();
+        break;
+    case CellAccessory::disclosureIndicator:
+        accessoryLabel_->setText("\u203a");
+        accessoryLabel_->show();
+        break;
+    }
+    setTintColor(tint_);
+}
+
+void TableCell::setTintColor(const QColor& color) {
+    tint_ = color;
+    accessoryLabel_->setTextColor(accessory_ == CellAccessory::disclosureIndicator ? QColor(128, 128, 128)
+                                                                                   : color);
+}
+
+void TableCell::setSelectedBackgroundView(QWidget* view) {
+    delete selectedBackground_;
+    selectedBackground_ = view;
+    if (!view) return;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->lower();
+    view->setVisible(selected_);
+}
+
+void TableCell::setSelected(bool selected, bool) {
+    selected_ = selected;
+    if (selectedBackground_) {
+        selectedBackground_->setGeometry(rect());
+        selectedBackground_->lower();
+        selectedBackground_->setVisible(selected);
+    }
+    update();
+}
+
+void TableCell::resizeEvent(QResizeEvent* event) {
+    View::resizeEvent(event);
+    if (selectedBackground_) selectedBackground_->setGeometry(rect());
+}
+
+void TableCell::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && table_ &&
+        indexPath_)
+        table_->userSelectedRow(*indexPath_);
+}
+
+void TableCell::contextMenuEvent(QContextMenuEvent* event) {
+    if (table_ && indexPath_) table_->showSwipeActions(*indexPath_, event->globalPos());
+}
+
+} // namespace orvella::ui

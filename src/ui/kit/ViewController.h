@@ -1,0 +1,96 @@
+#pragma once
+// A screen: owns one view, made on first use, and hears when it appears and disappears. Screens hold
+// their child screens and the screen they present; a child knows its parent, a presented screen its
+// presenter.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/kit/NavigationItem.h"
+
+namespace orvella::ui {
+
+class NavigationController;
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    ViewController();
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    // The screen's view, loaded (loadView, then viewDidLoad) on first use.
+    QWidget* view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    NavigationItem& navigationItem() { return navigationItem_; }
+    const NavigationItem& navigationItem() const { return navigationItem_; }
+
+    // Relations.
+    ViewController* parentViewController() const { return parent_; }
+    const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+    void addChild(std::shared_ptr<ViewController> child);
+    void removeFromParent();
+    // The nearest navigation controller among this screen's ancestors.
+    NavigationController* navigationController() const;
+    ViewController* presentingViewController() const { return presenting_; }
+    ViewController* presentedViewController() const { return presented_.get(); }
+
+    // Shows the screen modally over this screen's window. When this screen already presents one, the
+    // new screen goes over that one.
+    void present(std::shared_ptr<ViewController> screen, bool animated,
+                 std::function<void()> completion = {});
+    // Closes the screen that this one presents; when it presents none, closes this screen (or the
+    // presented screen that holds it). Nothing happens when neither applies.
+    void dismissAnimated(bool animated, std::function<void()> completion = {});
+
+    // Ends text editing in the view: the focused field loses the focus.
+    void endEditing();
+
+    // True between viewWillAppear and viewWillDisappear.
+    bool isAppeared() const { return appeared_; }
+
+    // Runs the appearance hooks of this screen and of the children shown with it.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+
+protected:
+    // Makes the view; the default is an empty toolkit view. Overrides call setView.
+    virtual void loadView();
+    void setView(QWidget* view);
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool) {}
+    virtual void viewDidAppear(bool) {}
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
+    // The children whose appearance follows this screen's (all of them unless a container says otherwise).
+    virtual std::vector<ViewController*> childrenShownWithView() const;
+    // Called when the title changes.
+    virtual void titleChanged() {}
+
+    void setParent(ViewController* parent) { parent_ = parent; }
+
+private:
+    friend class NavigationController;
+    std::string title_;
+    NavigationItem navigationItem_;
+    QPointer<QWidget> view_;
+    bool loading_ = false;
+    bool appeared_ = false;
+    bool transitionAppearing_ = false;
+    bool transitionAnimated_ = false;
+    bool pendingEnd_ = false;
+    ViewController* parent_ = nullptr;
+    std::vector<std::shared_ptr<ViewController>> children_;
+    ViewController* presenting_ = nullptr;
+    std::shared_ptr<ViewController> presented_;
+};
+
+} // namespace orvella::ui

@@ -1,0 +1,291 @@
+// The view toolkit: screens and their hooks, navigation, modal presentation, tables, alerts, controls.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QTest>
+
+#include "UiTestSupport.h"
+#include "ui/kit/AlertController.h"
+#include "ui/kit/Animation.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/DatePicker.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/SegmentedControl.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/TableView.h"
+#include "ui/kit/Window.h"
+
+using namespace orvella;
+using namespace orvella::ui;
+
+namespace {
+
+// Records its hooks.
+class Screen : public ViewController {
+public:
+    explicit Screen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
+        setTitle(name_);
+    }
+
+protected:
+    void viewDidLoad() override { log_->push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+class KitTest : public test::WidgetTest {
+protected:
+    void SetUp() override { window.resize(400, 600); }
+    Window window;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(KitTest, NavigationStackRunsHooksAndShowsTitlesAndBack) {
+    auto root = std::make_shared<Screen>("A", &log);
+    auto nav = std::make_shared<NavigationController>(root);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.load", "A.willAppear", "A.didAppear"}));
+    EXPECT_EQ(nav->titleLabel()->text(), "A");
+    EXPECT_FALSE(nav->backButton()->isVisible());
+
+    log.clear();
+    auto b = std::make_shared<Screen>("B", &log);
+    nav->pushViewController(b, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.willDisappear", "B.load", "B.willAppear", "A.didDisappear",
+                                             "B.didAppear"}));
+    EXPECT_EQ(b->navigationController(), nav.get());
+    EXPECT_EQ(b->parentViewController(), nav.get());
+    EXPECT_EQ(nav->titleLabel()->text(), "B");
+    EXPECT_TRUE(nav->backButton()->isVisible());
+    EXPECT_EQ(nav->backButton()->title(), "\u2039 A");
+
+    b->navigationItem().setTitle("Bee");
+    EXPECT_EQ(nav->titleLabel()->text(), "Bee");
+
+    log.clear();
+    nav->backButton()->click();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    EXPECT_EQ(nav->popViewController(false), nullptr); // the root stays
+}
+
+TEST_F(KitTest, RightBarButtonsAreShownAndTriggered) {
+    auto root = std::make_shared<Screen>("A", &log);
+    auto nav = std::make_shared<NavigationController>(root);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    int taps = 0;
+    root->navigationItem().setRightBarButtonItems({std::make_shared<BarButtonItem>(
+        "Edit", BarButtonItem::Style::plain, [&](BarButtonItem&) { ++taps; })});
+    ASSERT_EQ(nav->rightButtons().size(), 1u);
+    EXPECT_EQ(nav->rightButtons()[0]->title(), "Edit");
+    nav->rightButtons()[0]->click();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(KitTest, PresentAndDismissModalScreen) {
+    auto root = std::make_shared<Screen>("A", &log);
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    log.clear();
+    auto modal = std::make_shared<Screen>("M", &log);
+    bool presented = false;
+    root->present(modal, true, [&] { presented = true; });
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(root->presentedViewController(), modal.get());
+    EXPECT_EQ(modal->presentingViewController(), root.get());
+    EXPECT_TRUE(modal->view()->isVisible());
+    EXPECT_EQ(modal->view()->geometry(), window.rect());
+    EXPECT_EQ(log, (std::vector<std::string>{"M.load", "M.willAppear", "M.didAppear"}));
+
+    // A presented screen closes itself through its presenter.
+    log.clear();
+    bool dismissed = false;
+    modal->dismissAnimated(true, [&] { dismissed = true; });
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(modal->presentingViewController(), nullptr);
+    EXPECT_FALSE(modal->view()->isVisible());
+    EXPECT_EQ(log, (std::vector<std::string>{"M.willDisappear", "M.didDisappear"}));
+
+    // Nothing to close.
+    log.clear();
+    root->dismissAnimated(false);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(KitTest, ScreenInsidePresentedNavigationClosesTheNavigation) {
+    auto root = std::make_shared<Screen>("A", &log);
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    auto inner = std::make_shared<Screen>("I", &log);
+    auto nav = std::make_shared<NavigationController>(inner);
+    root->present(nav, false);
+    EXPECT_TRUE(inner->isAppeared());
+    inner->dismissAnimated(true);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(inner->isAppeared());
+}
+
+namespace {
+struct Rows : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> sections{{"Sun", "Moon"}, {"Vega"}};
+    std::vector<IndexPath> selected;
+    int made = 0;
+    int numberOfSections(TableView&) override { return int(sections.size()); }
+    int numberOfRows(TableView&, int s) override { return int(sections[std::size_t(s)].size()); }
+    std::optional<std::string> titleForHeader(TableView&, int s) override {
+        return s == 0 ? std::optional<std::string>("Solar system") : std::nullopt;
+    }
+    TableCell* cellForRow(TableView& t, IndexPath ip) override {
+        TableCell* c = t.dequeueReusableCell("row");
+        if (!c) {
+            c = new TableCell(CellStyle::subtitle, "row");
+            ++made;
+        }
+        c->textLabel()->setText(sections[std::size_t(ip.section)][std::size_t(ip.row)]);
+        return c;
+    }
+    void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip); }
+    std::vector<ContextualAction> trailingSwipeActions(TableView&, IndexPath ip) override {
+        return {ContextualAction(ContextualAction::Style::destructive, "Delete",
+                                 [this, ip](ContextualAction&, std::function<void(bool)> done) {
+                                     sections[std::size_t(ip.section)].erase(
+                                         sections[std::size_t(ip.section)].begin() + ip.row);
+                                     done(true);
+                                 })};
+    }
+};
+} // namespace
+
+TEST_F(KitTest, TableShowsSectionsReusesCellsAndSelects) {
+    Rows rows;
+    TableView table;
+    table.resize(320, 400);
+    table.setDataSource(&rows);
+    table.setDelegate(&rows);
+    table.reloadData();
+    table.show();
+    ASSERT_EQ(table.numberOfSections(), 2);
+    EXPECT_EQ(table.numberOfRows(0), 2);
+    EXPECT_EQ(table.numberOfRows(1), 1);
+    EXPECT_EQ(table.headerTitle(0), "Solar system");
+    EXPECT_EQ(table.headerTitle(1), std::nullopt);
+    EXPECT_EQ(table.cellForRow({1, 0})->textLabel()->text(), "Vega");
+    EXPECT_EQ(table.cellForRow({0, 1})->indexPath(), (IndexPath{0, 1}));
+
+    // A click selects the row and tells the delegate; another click moves the selection.
+    QTest::mouseClick(table.cellForRow({0, 1}), Qt::LeftButton);
+    EXPECT_EQ(rows.selected, (std::vector<IndexPath>{{0, 1}}));
+    EXPECT_TRUE(table.cellForRow({0, 1})->isSelected());
+    table.userSelectedRow({1, 0});
+    EXPECT_FALSE(table.cellForRow({0, 1})->isSelected());
+    EXPECT_EQ(table.indexPathForSelectedRow(), (IndexPath{1, 0}));
+    table.deselectRow({1, 0}, true);
+    EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt);
+
+    // Reloading reuses the cells of the last pass.
+    table.reloadData();
+    EXPECT_EQ(rows.made, 3);
+
+    // The swipe action removes a row; the table shows it after a reload.
+    auto actions = table.swipeActions({0, 0});
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].title(), "Delete");
+    EXPECT_EQ(actions[0].style(), ContextualAction::Style::destructive);
+    bool performed = false;
+    actions[0].perform([&](bool ok) { performed = ok; });
+    EXPECT_TRUE(performed);
+    table.reloadData();
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_EQ(table.cellForRow({0, 0})->textLabel()->text(), "Moon");
+}
+
+TEST_F(KitTest, AlertClosesThenRunsTheChosenHandler) {
+    auto root = std::make_shared<Screen>("A", &log);
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    auto alert = std::make_shared<AlertController>("Delete?", "This cannot be undone.");
+    std::vector<std::string> chosen;
+    bool closedBeforeHandler = false;
+    alert->addAction(
+        AlertAction("Cancel", AlertAction::Style::cancel, [&](auto& a) { chosen.push_back(a.title()); }));
+    alert->addAction(AlertAction("Delete", AlertAction::Style::destructive, [&](auto& a) {
+        closedBeforeHandler = root->presentedViewController() == nullptr;
+        chosen.push_back(a.title());
+    }));
+    root->present(alert, true);
+    ASSERT_EQ(alert->actionButtons().size(), 2u);
+    EXPECT_EQ(alert->actionButtons()[1]->title(), "Delete");
+    alert->actionButtons()[1]->click();
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Delete"}));
+    EXPECT_TRUE(closedBeforeHandler);
+}
+
+TEST_F(KitTest, ControlsSendValueChangedOnlyForTheUser) {
+    Switch sw;
+    int changes = 0;
+    sw.addAction(ControlEvent::valueChanged, [&] { ++changes; });
+    sw.setOn(true);
+    EXPECT_TRUE(sw.isOn());
+    EXPECT_EQ(changes, 0);
+    sw.click();
+    EXPECT_FALSE(sw.isOn());
+    EXPECT_EQ(changes, 1);
+
+    SegmentedControl seg({"high", "low"});
+    int segChanges = 0;
+    seg.addAction(ControlEvent::valueChanged, [&] { ++segChanges; });
+    EXPECT_EQ(seg.selectedSegmentIndex(), SegmentedControl::noSegment);
+    seg.setSelectedSegmentIndex(1);
+    EXPECT_EQ(segChanges, 0);
+    seg.resize(200, 32);
+    QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(20, 16));
+    EXPECT_EQ(seg.selectedSegmentIndex(), 0);
+    EXPECT_EQ(segChanges, 1);
+}
+
+TEST_F(KitTest, DatePickerKeepsTheDateToTheMillisecond) {
+    DatePicker picker;
+    int changes = 0;
+    picker.addAction(ControlEvent::valueChanged, [&] { ++changes; });
+    Date d{757382400.25}; // 2025-01-01 00:00:00.25 UTC
+    picker.setDate(d);
+    EXPECT_DOUBLE_EQ(picker.date().secondsSinceReferenceDate, d.secondsSinceReferenceDate);
+    EXPECT_EQ(changes, 0);
+    picker.editor()->setDateTime(picker.editor()->dateTime().addSecs(3600));
+    EXPECT_EQ(changes, 1);
+    EXPECT_DOUBLE_EQ(picker.date().secondsSinceReferenceDate, d.secondsSinceReferenceDate + 3600);
+}
+
+TEST_F(KitTest, AnimationRunsOnTheMainQueueClockAndCanBeInterrupted) {
+    QObject target;
+    double value = 0;
+    std::vector<bool> done;
+    Animation::start(
+        &target, "alpha", 0.25, 0, 1, [&](double v) { value = v; }, [&](bool f) { done.push_back(f); });
+    test::advanceMainQueue(0.125);
+    EXPECT_GT(value, 0.3);
+    EXPECT_LT(value, 0.7);
+    // A new animation of the same key interrupts the running one.
+    Animation::start(
+        &target, "alpha", 0.5, value, 0, [&](double v) { value = v; }, [&](bool f) { done.push_back(f); });
+    EXPECT_EQ(done, (std::vector<bool>{false}));
+    test::advanceMainQueue(0.51);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(done, (std::vector<bool>{false, true}));
+}

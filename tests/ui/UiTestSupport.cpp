@@ -1,0 +1,45 @@
+#include "UiTestSupport.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/DispatchQueue.h"
+
+namespace orvella::test {
+
+void ensureApplication() {
+    if (QApplication::instance()) return;
+    // Headless unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "orvella_ui_tests";
+    static char* argv[] = {name, nullptr};
+    // Lives for the whole test run; never destroyed, so no widget outlives it.
+    new QApplication(argc, argv);
+}
+
+void advanceMainQueue(double seconds) {
+    if (auto* q = manualMainQueue()) q->advance(seconds);
+    QCoreApplication::processEvents();
+}
+
+void drainMainQueue() {
+    if (auto* q = manualMainQueue()) q->runPending();
+    QCoreApplication::processEvents();
+}
+
+QImage grabWidget(QWidget* widget) {
+    return widget->grab().toImage();
+}
+
+std::string saveGrab(const QImage& image, const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(ORVELLA_TEST_BINARY_DIR) / "grabs";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path path = dir / (name + ".png");
+    image.save(QString::fromStdString(path.string()));
+    return path.string();
+}
+
+} // namespace orvella::test

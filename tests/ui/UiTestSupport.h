@@ -1,0 +1,32 @@
+#pragma once
+// The one QApplication of the widget tests, helpers to drive the manual main queue, and grabs.
+
+#include <string>
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace orvella::test {
+
+// Creates the application on first use (headless: QT_QPA_PLATFORM=offscreen).
+void ensureApplication();
+
+// A test whose fixture members may be widgets: the application exists before them.
+class WidgetTest : public ::testing::Test {
+protected:
+    WidgetTest() { ensureApplication(); }
+};
+
+// Moves the manual main queue's clock forward, running what falls due.
+void advanceMainQueue(double seconds);
+// Runs what is due on the main queue now, and Qt's pending events.
+void drainMainQueue();
+
+// Renders the widget (with its children) to an image.
+QImage grabWidget(QWidget* widget);
+// Writes the image to <build>/tests/ui/grabs/<name>.png and returns the path.
+std::string saveGrab(const QImage& image, const std::string& name);
+
+} // namespace orvella::test
