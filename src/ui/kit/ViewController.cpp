@@ -136,6 +136,10 @@ void ViewController::dismissAnimated(bool animated, std::function<void()> comple
     if (completion) completion();
 }
 
+void ViewController::dismiss() {
+    if (parent_) parent_->dismiss();
+}
+
 void ViewController::endEditing() {
     if (!view_) return;
     QWidget* focus = QApplication::focusWidget();

@@ -51,6 +51,10 @@ public:
     // presented screen that holds it). Nothing happens when neither applies.
     void dismissAnimated(bool animated, std::function<void()> completion = {});
 
+    // Climbs the parent chain: sends dismiss to the parent, nothing without one. The main screen ends the
+    // chain by closing its open menu.
+    virtual void dismiss();
+
     // Ends text editing in the view: the focused field loses the focus.
     void endEditing();
 
