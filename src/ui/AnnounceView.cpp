@@ -54,11 +54,12 @@ void hideBanner() {
     AnnounceView* banner = bannerSlot();
     if (banner) {
         QPointer<AnnounceView> guard(banner);
-        ui::Animation::start(banner, "alpha", 0.5, banner->alpha(), 0, [banner](double a) { banner->setAlpha(a); },
-                             [guard](bool finished) {
-                                 // An interrupted fade-out (a new message) leaves the banner shown.
-                                 if (finished && guard) guard->hide();
-                             });
+        ui::Animation::start(
+            banner, "alpha", 0.5, banner->alpha(), 0, [banner](double a) { banner->setAlpha(a); },
+            [guard](bool finished) {
+                // An interrupted fade-out (a new message) leaves the banner shown.
+                if (finished && guard) guard->hide();
+            });
     }
     if (hideTimerSlot()) hideTimerSlot()->invalidate();
     hideTimerSlot().reset();
@@ -110,11 +111,13 @@ double Announce::displayTime(const std::string& message) {
 void Announce::showMessage(const std::string& message, QWidget* view) {
     AnnounceView* banner = announceView();
     if (banner->parentWidget() != view) banner->setParent(view);
-    if (auto* centre = banner->findChild<CentreOnParent*>(QString(), Qt::FindDirectChildrenOnly)) centre->attach(view);
+    if (auto* centre = banner->findChild<CentreOnParent*>(QString(), Qt::FindDirectChildrenOnly))
+        centre->attach(view);
     banner->raise();
     banner->messageLabel()->setText(message);
     banner->show();
-    ui::Animation::start(banner, "alpha", 0.25, banner->alpha(), 0.9, [banner](double a) { banner->setAlpha(a); });
+    ui::Animation::start(banner, "alpha", 0.25, banner->alpha(), 0.9,
+                         [banner](double a) { banner->setAlpha(a); });
     if (hideTimerSlot()) hideTimerSlot()->invalidate();
     hideTimerSlot() = Timer::scheduled(displayTime(message), false, [](Timer&) { hideBanner(); });
 }

@@ -14,7 +14,8 @@ const QColor kGrey = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
 } // namespace
 
 ChartView::Axis::Axis(AttributedString label, Range range, double tickInterval, TextAttributes tickAttributes)
-    : label(std::move(label)), range(range), tickInterval(tickInterval), tickAttributes(std::move(tickAttributes)) {}
+    : label(std::move(label)), range(range), tickInterval(tickInterval),
+      tickAttributes(std::move(tickAttributes)) {}
 
 std::vector<ChartView::Axis::Tick> ChartView::Axis::defaultTicks(Range range, double tickInterval) {
     std::vector<Tick> ticks;
@@ -38,7 +39,8 @@ const std::vector<ChartView::Axis::Tick>& ChartView::Axis::ticks() const {
 double ChartView::Axis::maxTickWidth() const {
     if (!maxTickWidth_) {
         double w = 0;
-        for (const auto& t : ticks()) w = std::max(w, attributedTextSize(t.label).width());
+        for (const auto& t : ticks())
+            w = std::max(w, attributedTextSize(t.label).width());
         maxTickWidth_ = w;
     }
     return *maxTickWidth_;
@@ -47,14 +49,16 @@ double ChartView::Axis::maxTickWidth() const {
 double ChartView::Axis::maxTickHeight() const {
     if (!maxTickHeight_) {
         double h = 0;
-        for (const auto& t : ticks()) h = std::max(h, attributedTextSize(t.label).height());
+        for (const auto& t : ticks())
+            h = std::max(h, attributedTextSize(t.label).height());
         maxTickHeight_ = h;
     }
     return *maxTickHeight_;
 }
 
 ChartView::ChartView(QWidget* parent)
-    : ui::View(parent), yAxis(AttributedString("y"), {0, 1}, 0.5), xAxis(AttributedString("x"), {0, 1}, 0.5) {}
+    : ui::View(parent), yAxis(AttributedString("y"), {0, 1}, 0.5), xAxis(AttributedString("x"), {0, 1}, 0.5) {
+}
 
 ChartView::Mapping ChartView::mapping() const {
     double W = width(), H = height(), p = padding;
@@ -69,7 +73,8 @@ ChartView::Mapping ChartView::mapping() const {
 
 QPointF ChartView::mapToView(Vec2d point) const {
     Mapping m = mapping();
-    return {m.left + (point[0] - xAxis.range.lowerBound) * m.sx, m.top + (yAxis.range.upperBound - point[1]) * m.sy};
+    return {m.left + (point[0] - xAxis.range.lowerBound) * m.sx,
+            m.top + (yAxis.range.upperBound - point[1]) * m.sy};
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
@@ -112,7 +117,8 @@ void ChartView::paintEvent(QPaintEvent*) {
         if (s.points.empty()) continue;
         QPainterPath path;
         path.moveTo(mapToView(s.points.front()));
-        for (std::size_t i = 1; i < s.points.size(); ++i) path.lineTo(mapToView(s.points[i]));
+        for (std::size_t i = 1; i < s.points.size(); ++i)
+            path.lineTo(mapToView(s.points[i]));
         painter.setPen(QPen(s.color, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);

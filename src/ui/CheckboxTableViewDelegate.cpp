@@ -5,6 +5,7 @@
 #include "ui/QtConversion.h"
 #include "ui/TableViewCell.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/StackView.h"
 
 namespace orvella {
 

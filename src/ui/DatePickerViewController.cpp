@@ -11,7 +11,8 @@
 
 namespace orvella {
 
-DatePickerViewController::DatePickerViewController(Date d, Completion c) : date(d), completion(std::move(c)) {}
+DatePickerViewController::DatePickerViewController(Date d, Completion c)
+    : date(d), completion(std::move(c)) {}
 
 void DatePickerViewController::loadView() {
     auto* root = new ui::View();

@@ -14,7 +14,8 @@ LabeledSwitch::LabeledSwitch(QWidget* parent)
     : View(parent), titleKey_(""), label_(new ui::Label(this)), switch__(new ui::Switch(this)) {}
 
 LabeledSwitch::LabeledSwitch(std::optional<std::string> titleKey, bool isOn, QWidget* parent)
-    : View(parent), titleKey_(std::move(titleKey)), label_(new ui::Label(this)), switch__(new ui::Switch(this)) {
+    : View(parent), titleKey_(std::move(titleKey)), label_(new ui::Label(this)),
+      switch__(new ui::Switch(this)) {
     switch__->setOn(isOn);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -67,8 +67,9 @@ void TableViewCell::setTextColors() {
 
 void TableViewCell::setSelected(bool selected, bool animated) {
     ui::TableCell::setSelected(selected, animated);
-    QColor c = selected ? kSelectedText
-                        : toQColor(enabled_ ? StyleColors::primaryBrightFixed() : StyleColors::primaryMediumFixed());
+    QColor c =
+        selected ? kSelectedText
+                 : toQColor(enabled_ ? StyleColors::primaryBrightFixed() : StyleColors::primaryMediumFixed());
     titleLabel_->setTextColor(c);
     subtitleLabel_->setTextColor(c);
 }

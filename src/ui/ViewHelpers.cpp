@@ -43,7 +43,6 @@ public:
         setContentMode(ui::ContentMode::scaleAspectFill);
         setClipsToBounds(true);
         setAlpha(0.18);
-        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:

@@ -5,9 +5,13 @@
 
 namespace orvella::ui {
 
-ImageView::ImageView(QWidget* parent) : View(parent) {}
+ImageView::ImageView(QWidget* parent) : View(parent) {
+    setPaintsOwnAlpha(this);
+}
 
-ImageView::ImageView(const QImage& image, QWidget* parent) : View(parent), image_(image) {}
+ImageView::ImageView(const QImage& image, QWidget* parent) : View(parent), image_(image) {
+    setPaintsOwnAlpha(this);
+}
 
 void ImageView::setImage(const QImage& image) {
     image_ = image;
@@ -32,6 +36,7 @@ QSize ImageView::sizeHint() const {
 
 void ImageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setOpacity(alpha());
     paintLayerBackground(this, p);
     if (!image_.isNull() && width() > 0 && height() > 0) {
         p.save();

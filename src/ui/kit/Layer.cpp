@@ -13,7 +13,16 @@ namespace orvella::ui {
 
 namespace {
 constexpr const char* kLayerProperty = "orvellaLayer";
+constexpr const char* kOwnAlphaProperty = "orvellaPaintsOwnAlpha";
 } // namespace
+
+void setPaintsOwnAlpha(QWidget* widget) {
+    widget->setProperty(kOwnAlphaProperty, true);
+}
+
+bool paintsOwnAlpha(const QWidget* widget) {
+    return widget->property(kOwnAlphaProperty).toBool();
+}
 
 Layer layerOf(const QWidget* widget) {
     QVariant v = widget->property(kLayerProperty);
@@ -37,7 +46,7 @@ void setLayer(QWidget* widget, const Layer& layer) {
         QColor c(0, 0, 0);
         c.setAlphaF(std::clamp(layer.shadowOpacity * layer.alpha, 0.0, 1.0));
         shadow->setColor(c);
-    } else if (layer.alpha < 1) {
+    } else if (layer.alpha < 1 && !paintsOwnAlpha(widget)) {
         auto* opacity = dynamic_cast<QGraphicsOpacityEffect*>(current);
         if (!opacity) {
             opacity = new QGraphicsOpacityEffect(widget);

@@ -29,6 +29,11 @@ Layer layerOf(const QWidget* widget);
 // Stores the layer, updates the widget's opacity and shadow effects and asks for a repaint.
 void setLayer(QWidget* widget, const Layer& layer);
 
+// A widget without subviews may paint its alpha itself (painter opacity) instead of through an opacity
+// effect, which is cheaper and composes with the widget's own painting exactly.
+void setPaintsOwnAlpha(QWidget* widget);
+bool paintsOwnAlpha(const QWidget* widget);
+
 // Paints the background, then the border, of the layer over the widget's rectangle.
 void paintLayerBackground(QWidget* widget, QPainter& painter);
 void paintLayerBorder(QWidget* widget, QPainter& painter);

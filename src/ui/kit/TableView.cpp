@@ -30,11 +30,12 @@ TableView::TableView(Style style, QWidget* parent)
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     scroll_->viewport()->setAutoFillBackground(false);
     body_->setAutoFillBackground(false);
-    body_->setAttribute(Qt::WA_TranslucentBackground);
     bodyLayout_->setContentsMargins(0, style == Style::grouped ? 12 : 0, 0, 0);
     bodyLayout_->setSpacing(0);
     bodyLayout_->addStretch(1);
     scroll_->setWidget(body_);
+    // setWidget turns the body's background filling on; the rows lie over the table's background.
+    body_->setAutoFillBackground(false);
 }
 
 TableView::~TableView() = default;
