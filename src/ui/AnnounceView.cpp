@@ -111,8 +111,8 @@ double Announce::displayTime(const std::string& message) {
 void Announce::showMessage(const std::string& message, QWidget* view) {
     AnnounceView* banner = announceView();
     if (banner->parentWidget() != view) banner->setParent(view);
-    if (auto* centre = banner->findChild<CentreOnParent*>(QString(), Qt::FindDirectChildrenOnly))
-        centre->attach(view);
+    for (QObject* child : banner->children())
+        if (auto* centre = dynamic_cast<CentreOnParent*>(child)) centre->attach(view);
     banner->raise();
     banner->messageLabel()->setText(message);
     banner->show();
