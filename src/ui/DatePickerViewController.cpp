@@ -4,7 +4,9 @@
 
 #include "foundation/Localization.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Styles.h"
 #include "ui/Button.h"
+#include "ui/QtConversion.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/DatePicker.h"
 #include "ui/kit/View.h"
@@ -20,7 +22,8 @@ void DatePickerViewController::loadView() {
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(20, 20, 20, 20);
     datePicker_ = new ui::DatePicker(root);
-    datePicker_->setTextColor(QColor(160, 160, 215));
+    datePicker_->setTextColor(toQColor(StyleColors::primaryBrightFixed()));
+    datePicker_->setFieldColor(toQColor(StyleColors::primaryDarkFixed()));
     auto* done = new Button(root);
     done->setTitle(localizedString("Done"));
     doneButton_ = done;

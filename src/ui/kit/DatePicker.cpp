@@ -60,3 +60,14 @@ void DatePicker::setTextColor(const QColor& color) {
 }
 
 } // namespace orvella::ui
+
+namespace orvella::ui {
+
+void DatePicker::setFieldColor(const QColor& color) {
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Button, color);
+    edit_->setPalette(p);
+}
+
+} // namespace orvella::ui

@@ -26,6 +26,8 @@ public:
     Mode mode() const { return mode_; }
 
     void setTextColor(const QColor& color);
+    // The editor's field and button colour.
+    void setFieldColor(const QColor& color);
 
     // The editor the user types into.
     QDateTimeEdit* editor() const { return edit_; }
