@@ -4,9 +4,16 @@
 
 namespace orvella {
 
+StyleObserver::~StyleObserver() {
+    *alive_ = false;
+}
+
 void StyleObserver::observeStyle(std::function<void()> apply) {
+    std::weak_ptr<bool> alive = alive_;
     token_ = ObserverToken(NotificationCenter::shared().addObserver(
-        Styles::styleChanged(), [apply](const std::string&, const Value&) { apply(); }));
+        Styles::styleChanged(), [apply, alive](const std::string&, const Value&) {
+            if (auto a = alive.lock(); a && *a) apply();
+        }));
     apply();
 }
 

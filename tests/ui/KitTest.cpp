@@ -13,6 +13,7 @@
 #include "ui/kit/DatePicker.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
+#include "ui/kit/QtMainQueue.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TableView.h"
@@ -288,4 +289,18 @@ TEST_F(KitTest, AnimationRunsOnTheMainQueueClockAndCanBeInterrupted) {
     test::advanceMainQueue(0.51);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(done, (std::vector<bool>{false, true}));
+}
+
+TEST_F(KitTest, QtMainQueueRunsTasksOnTheEventLoopInTimeOrder) {
+    QtMainQueue queue;
+    EXPECT_TRUE(queue.isCurrent());
+    std::vector<int> order;
+    queue.asyncAfter(0.02, [&] { order.push_back(2); });
+    queue.async([&] { order.push_back(1); });
+    EXPECT_TRUE(order.empty());
+    double start = queue.now();
+    while (order.size() < 2 && queue.now() - start < 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_GE(queue.now() - start, 0.02);
 }
