@@ -304,3 +304,46 @@ TEST_F(KitTest, QtMainQueueRunsTasksOnTheEventLoopInTimeOrder) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_GE(queue.now() - start, 0.02);
 }
+
+namespace {
+struct LongList : TableViewDataSource {
+    int made = 0;
+    int numberOfRows(TableView&, int) override { return 10000; }
+    TableCell* cellForRow(TableView& t, IndexPath ip) override {
+        TableCell* c = t.dequeueReusableCell("row");
+        if (!c) {
+            c = new TableCell(CellStyle::defaultStyle, "row");
+            c->setFixedHeight(50);
+            ++made;
+        }
+        c->textLabel()->setText("Star " + std::to_string(ip.row));
+        return c;
+    }
+};
+} // namespace
+
+TEST_F(KitTest, LongTableMakesOnlyTheRowsOnScreen) {
+    LongList rows;
+    TableView table;
+    table.resize(320, 400);
+    table.setDataSource(&rows);
+    table.reloadData();
+    table.show();
+    test::drainMainQueue();
+    EXPECT_EQ(table.numberOfRows(0), 10000);
+    // 400 points of 50-point rows, and a margin either side.
+    EXPECT_LE(table.visibleCells().size(), 16u);
+    EXPECT_LE(rows.made, 16);
+    EXPECT_NE(table.cellForRow({0, 0}), nullptr);
+    EXPECT_EQ(table.cellForRow({0, 5000}), nullptr);
+
+    table.selectRow({0, 9990}, false);
+    table.scrollToRow({0, 9990});
+    TableCell* far = table.cellForRow({0, 9990});
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->textLabel()->text(), "Star 9990");
+    EXPECT_TRUE(far->isSelected());
+    EXPECT_EQ(table.cellForRow({0, 0}), nullptr);
+    // The rows that scrolled away were reused.
+    EXPECT_LE(rows.made, 20);
+}

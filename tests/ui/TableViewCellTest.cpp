@@ -66,6 +66,7 @@ TEST_F(CellTest, CellLaysOutTextsRightOfTheThumbnailAndDimsWhenDisabled) {
     };
     table.reloadData();
     table.show();
+    test::drainMainQueue(); // lets the layouts settle
     auto* cell = dynamic_cast<TableViewCell*>(table.cellForRow({0, 0}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->reuseIdentifier(), TableViewCell::reuseIdentifierOfClass());

@@ -1,9 +1,12 @@
 #include "ui/kit/TableView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QPainter>
 
 #include "ui/kit/Label.h"
 
@@ -20,68 +23,82 @@ void ContextualAction::perform(std::function<void(bool)> completion) {
         completion(false);
 }
 
+// The scrolled content: positions the rows itself and draws the separators between them.
+class TableBody : public QWidget {
+public:
+    explicit TableBody(TableView* table) : table_(table) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        table_->paintSeparators(p);
+    }
+    // The scroll area gives the body the viewport's width: the rows follow it.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        table_->layoutRows();
+    }
+
+private:
+    TableView* table_;
+};
+
+namespace {
+constexpr double kDefaultRowHeight = 44;
+// Rows are made this far beyond the visible part, so that short scrolls find them ready.
+constexpr double kMargin = 120;
+} // namespace
+
 TableView::TableView(Style style, QWidget* parent)
-    : View(parent), style_(style), scroll_(new QScrollArea(this)), body_(new QWidget()),
-      bodyLayout_(new QVBoxLayout(body_)) {
+    : View(parent), style_(style), scroll_(new QScrollArea(this)), body_(new TableBody(this)) {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Transparent so that the background view shows through.
     scroll_->setStyleSheet("QScrollArea { background: transparent; }");
     scroll_->viewport()->setAutoFillBackground(false);
-    body_->setAutoFillBackground(false);
-    bodyLayout_->setContentsMargins(0, style == Style::grouped ? 12 : 0, 0, 0);
-    bodyLayout_->setSpacing(0);
-    bodyLayout_->addStretch(1);
     scroll_->setWidget(body_);
     // setWidget turns the body's background filling on; the rows lie over the table's background.
     body_->setAutoFillBackground(false);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutRows(); });
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+    // Cells waiting for reuse are not children of the body any more.
+    for (auto& [id, cell] : reusable_) delete cell;
+}
 
 void TableView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
     scroll_->setGeometry(rect());
     if (backgroundView_) backgroundView_->setGeometry(rect());
+    layoutRows();
+}
+
+bool TableView::isValid(IndexPath ip) const {
+    return ip.section >= 0 && ip.section < numberOfSections() && ip.row >= 0 &&
+           ip.row < rowCounts_[std::size_t(ip.section)];
 }
 
 int TableView::numberOfRows(int section) const {
     if (section < 0 || section >= numberOfSections()) return 0;
-    return int(rows_[std::size_t(section)].size());
+    return rowCounts_[std::size_t(section)];
 }
 
 TableCell* TableView::cellForRow(IndexPath ip) const {
-    if (ip.row < 0 || ip.row >= numberOfRows(ip.section)) return nullptr;
-    return rows_[std::size_t(ip.section)][std::size_t(ip.row)];
+    auto it = visible_.find(ip);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<TableCell*> TableView::visibleCells() const {
+    std::vector<TableCell*> out;
+    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    return out;
 }
 
 std::optional<std::string> TableView::headerTitle(int section) const {
     if (section < 0 || section >= int(headers_.size())) return std::nullopt;
     return headers_[std::size_t(section)];
-}
-
-void TableView::clearRows() {
-    // Cells with an identifier wait for reuse; the others go.
-    for (auto& section : rows_)
-        for (TableCell* cell : section) {
-            bodyLayout_->removeWidget(cell);
-            cell->hide();
-            cell->setSelected(false, false);
-            cell->indexPath_.reset();
-            if (cell->reuseIdentifier())
-                reusable_.emplace(*cell->reuseIdentifier(), cell);
-            else
-                cell->deleteLater();
-        }
-    rows_.clear();
-    headers_.clear();
-    for (QWidget* w : decorations_) {
-        bodyLayout_->removeWidget(w);
-        w->hide();
-        w->deleteLater();
-    }
-    decorations_.clear();
 }
 
 TableCell* TableView::dequeueReusableCell(const std::string& identifier) {
@@ -92,62 +109,178 @@ TableCell* TableView::dequeueReusableCell(const std::string& identifier) {
     return cell;
 }
 
+void TableView::recycle(TableCell* cell) {
+    cell->hide();
+    cell->setSelected(false, false);
+    cell->indexPath_.reset();
+    if (cell->reuseIdentifier()) {
+        cell->setParent(nullptr);
+        reusable_.emplace(*cell->reuseIdentifier(), cell);
+    } else {
+        cell->deleteLater();
+    }
+}
+
 void TableView::reloadData() {
-    clearRows();
+    for (auto& [ip, cell] : visible_) recycle(cell);
+    visible_.clear();
+    for (QWidget* h : headerViews_)
+        if (h) h->deleteLater();
+    headerViews_.clear();
+    rowCounts_.clear();
+    headers_.clear();
+    heights_.clear();
     selected_.reset();
+    estimate_ = -1;
     if (dataSource_) {
         int sections = std::max(0, dataSource_->numberOfSections(*this));
-        rows_.resize(std::size_t(sections));
-        int position = 0;
         for (int s = 0; s < sections; ++s) {
+            int rows = std::max(0, dataSource_->numberOfRows(*this, s));
+            rowCounts_.push_back(rows);
+            heights_.emplace_back(std::size_t(rows), -1.0);
             auto title = dataSource_->titleForHeader(*this, s);
             headers_.push_back(title);
+            Label* header = nullptr;
             if (title) {
-                auto* header = new Label(body_);
+                header = new Label(body_);
                 header->setText(*title);
                 header->setTextColor(headerColor_);
                 header->setContentsMargins(16, 14, 16, 4);
                 QFont f = header->font();
                 f.setBold(true);
                 header->setFont(f);
-                bodyLayout_->insertWidget(position++, header);
                 header->show();
-                decorations_.push_back(header);
             }
-            int n = std::max(0, dataSource_->numberOfRows(*this, s));
-            for (int r = 0; r < n; ++r) {
-                TableCell* cell = dataSource_->cellForRow(*this, {s, r});
-                if (!cell) cell = new TableCell(CellStyle::defaultStyle, std::nullopt);
-                cell->setParent(body_);
-                cell->table_ = this;
-                cell->indexPath_ = IndexPath{s, r};
-                rows_[std::size_t(s)].push_back(cell);
-                bodyLayout_->insertWidget(position++, cell);
-                cell->show();
-                if (separatorStyle_ == SeparatorStyle::singleLine && r + 1 < n) {
-                    auto* line = new View(body_);
-                    line->setFixedHeight(1);
-                    line->setBackgroundColor(QColor(128, 128, 128, 90));
-                    bodyLayout_->insertWidget(position++, line);
-                    line->show();
-                    decorations_.push_back(line);
-                }
-            }
+            headerViews_.push_back(header);
         }
     }
-    // Cells that were not reused go.
-    for (auto& [id, cell] : reusable_)
-        cell->deleteLater();
+    offsetsDirty_ = true;
+    layoutRows();
+    // Cells that were not taken again go.
+    for (auto& [id, cell] : reusable_) cell->deleteLater();
     reusable_.clear();
 }
 
+double TableView::rowHeight(IndexPath ip) const {
+    double h = heights_[std::size_t(ip.section)][std::size_t(ip.row)];
+    if (h >= 0) return h;
+    return estimate_ > 0 ? estimate_ : kDefaultRowHeight;
+}
+
+void TableView::recomputeOffsets() {
+    slots_.clear();
+    sectionTops_.clear();
+    double y = style_ == Style::grouped ? 12 : 0;
+    for (int s = 0; s < numberOfSections(); ++s) {
+        sectionTops_.push_back(y);
+        if (QWidget* h = headerViews_[std::size_t(s)]) y += h->sizeHint().height();
+        for (int r = 0; r < rowCounts_[std::size_t(s)]; ++r) {
+            slots_.push_back({{s, r}, y});
+            y += rowHeight({s, r});
+        }
+    }
+    contentHeight_ = y;
+    offsetsDirty_ = false;
+}
+
+void TableView::layoutRows() {
+    if (laying_) return;
+    laying_ = true;
+    double width = std::max(1, body_->width());
+    // Measuring a cell can change the positions of those below it: settle in a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        if (offsetsDirty_) recomputeOffsets();
+        body_->setFixedHeight(int(std::ceil(contentHeight_)));
+        double top = scroll_->verticalScrollBar()->value() - kMargin;
+        double bottom = scroll_->verticalScrollBar()->value() + height() + kMargin;
+        // The first row that reaches into the range.
+        auto first = std::upper_bound(slots_.begin(), slots_.end(), top,
+                                      [](double y, const Slot& slot) { return y < slot.top; });
+        if (first != slots_.begin()) --first;
+        std::map<IndexPath, TableCell*> wanted;
+        for (auto it = first; it != slots_.end() && it->top < bottom; ++it) {
+            if (it->top + rowHeight(it->indexPath) < top) continue;
+            wanted[it->indexPath] = nullptr;
+        }
+        // Give back the rows that left the range first, so that the new ones can reuse them.
+        for (auto it = visible_.begin(); it != visible_.end();) {
+            if (!wanted.count(it->first)) {
+                recycle(it->second);
+                it = visible_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        bool changed = false;
+        for (auto& [ip, slotCell] : wanted) {
+            if (visible_.count(ip) || !dataSource_) continue;
+            TableCell* cell = dataSource_->cellForRow(*this, ip);
+            if (!cell) cell = new TableCell(CellStyle::defaultStyle, std::nullopt);
+            cell->setParent(body_);
+            cell->table_ = this;
+            cell->indexPath_ = ip;
+            cell->setSelected(selected_ && *selected_ == ip, false);
+            visible_[ip] = cell;
+            double h = std::max(double(cell->minimumHeight()), double(cell->sizeHint().height()));
+            if (estimate_ < 0) {
+                estimate_ = h;
+                changed = true;
+            }
+            double& stored = heights_[std::size_t(ip.section)][std::size_t(ip.row)];
+            if (stored != h) {
+                stored = h;
+                changed = true;
+            }
+        }
+        if (changed) offsetsDirty_ = true;
+        if (!changed) break;
+    }
+    if (offsetsDirty_) recomputeOffsets();
+    body_->setFixedHeight(int(std::ceil(contentHeight_)));
+    for (int s = 0; s < numberOfSections(); ++s)
+        if (QWidget* h = headerViews_[std::size_t(s)])
+            h->setGeometry(0, int(sectionTops_[std::size_t(s)]), int(width), h->sizeHint().height());
+    for (auto& [ip, cell] : visible_) {
+        // Slots are in row order: find this row's by its position in the flattened list.
+        std::size_t index = 0;
+        for (int s = 0; s < ip.section; ++s) index += std::size_t(rowCounts_[std::size_t(s)]);
+        index += std::size_t(ip.row);
+        cell->setGeometry(0, int(std::lround(slots_[index].top)), int(width), int(std::lround(rowHeight(ip))));
+        cell->show();
+    }
+    body_->update();
+    laying_ = false;
+}
+
+void TableView::paintSeparators(QPainter& painter) {
+    if (separatorStyle_ != SeparatorStyle::singleLine) return;
+    painter.setPen(QColor(128, 128, 128, 90));
+    for (auto& [ip, cell] : visible_) {
+        if (ip.row + 1 >= numberOfRows(ip.section)) continue;
+        int y = cell->geometry().bottom();
+        painter.drawLine(16, y, body_->width(), y);
+    }
+}
+
+void TableView::scrollToRow(IndexPath ip) {
+    if (!isValid(ip)) return;
+    if (offsetsDirty_) recomputeOffsets();
+    std::size_t index = 0;
+    for (int s = 0; s < ip.section; ++s) index += std::size_t(rowCounts_[std::size_t(s)]);
+    index += std::size_t(ip.row);
+    body_->setFixedHeight(int(std::ceil(contentHeight_)));
+    // The scroll bar's range follows the body's height once the scroll area has laid it out.
+    scroll_->verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(contentHeight_)) - height()));
+    scroll_->verticalScrollBar()->setValue(int(slots_[index].top));
+    layoutRows();
+}
+
 void TableView::selectRow(IndexPath ip, bool animated) {
-    TableCell* cell = cellForRow(ip);
-    if (!cell) return;
+    if (!isValid(ip)) return;
     if (selected_ && *selected_ != ip)
         if (TableCell* old = cellForRow(*selected_)) old->setSelected(false, animated);
     selected_ = ip;
-    cell->setSelected(true, animated);
+    if (TableCell* cell = cellForRow(ip)) cell->setSelected(true, animated);
 }
 
 void TableView::deselectRow(IndexPath ip, bool animated) {
@@ -156,7 +289,7 @@ void TableView::deselectRow(IndexPath ip, bool animated) {
 }
 
 void TableView::userSelectedRow(IndexPath ip) {
-    if (!cellForRow(ip)) return;
+    if (!isValid(ip)) return;
     std::optional<IndexPath> previous = selected_;
     selectRow(ip, false);
     if (previous && *previous != ip && delegate_) delegate_->didDeselectRow(*this, *previous);
@@ -164,7 +297,7 @@ void TableView::userSelectedRow(IndexPath ip) {
 }
 
 std::vector<ContextualAction> TableView::swipeActions(IndexPath ip) {
-    if (!delegate_ || !cellForRow(ip)) return {};
+    if (!delegate_ || !isValid(ip)) return {};
     return delegate_->trailingSwipeActions(*this, ip);
 }
 

@@ -15,7 +15,7 @@
 #include "ui/kit/View.h"
 
 class QScrollArea;
-class QVBoxLayout;
+class QPainter;
 
 namespace orvella::ui {
 
@@ -57,6 +57,9 @@ public:
     virtual std::vector<ContextualAction> trailingSwipeActions(TableView&, IndexPath) { return {}; }
 };
 
+// Rows are made only while they are on screen (plus a margin) and given back for reuse when they scroll
+// away, so long lists stay cheap. A row's height is what its cell asks for; rows not yet made are
+// estimated from the first cell of the table.
 class TableView : public View {
 public:
     enum class Style { plain, grouped };
@@ -72,16 +75,21 @@ public:
     TableViewDataSource* dataSource() const { return dataSource_; }
     TableViewDelegate* delegate() const { return delegate_; }
 
-    // Asks the data source again for every section and row; clears the selection.
+    // Asks the data source again for the sections, rows and the cells on screen; clears the selection.
     void reloadData();
-    // A cell of this identifier that the last reload gave back, else nothing.
+    // A cell of this identifier that went off screen or out with the last reload, else nothing.
     TableCell* dequeueReusableCell(const std::string& identifier);
 
-    int numberOfSections() const { return int(rows_.size()); }
+    int numberOfSections() const { return int(rowCounts_.size()); }
     int numberOfRows(int section) const;
-    // The cell shown for the row, else nothing.
+    // The cell of the row while it is on screen, else nothing.
     TableCell* cellForRow(IndexPath indexPath) const;
+    // The cells on screen, in row order.
+    std::vector<TableCell*> visibleCells() const;
     std::optional<std::string> headerTitle(int section) const;
+
+    // Scrolls so that the row's top is at the top of the table (as far as the list allows).
+    void scrollToRow(IndexPath indexPath);
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
     void selectRow(IndexPath indexPath, bool animated);
@@ -106,17 +114,36 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void clearRows();
+    friend class TableBody;
+    struct Slot {
+        IndexPath indexPath;
+        double top;
+    };
+    bool isValid(IndexPath indexPath) const;
+    double rowHeight(IndexPath indexPath) const;
+    void recomputeOffsets();
+    // Makes the rows on screen, gives back the others and places everything.
+    void layoutRows();
+    void recycle(TableCell* cell);
+    void paintSeparators(QPainter& painter);
+
     Style style_;
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
     QScrollArea* scroll_;
     QWidget* body_;
-    QVBoxLayout* bodyLayout_;
     QWidget* backgroundView_ = nullptr;
-    std::vector<std::vector<TableCell*>> rows_;
+    std::vector<int> rowCounts_;
     std::vector<std::optional<std::string>> headers_;
-    std::vector<QWidget*> decorations_; // headers and separators of the last reload
+    std::vector<QWidget*> headerViews_;
+    std::vector<double> sectionTops_;
+    std::vector<std::vector<double>> heights_; // measured heights; negative: not measured yet
+    std::vector<Slot> slots_;                  // every row with its top, in order
+    double estimate_ = -1;
+    double contentHeight_ = 0;
+    bool offsetsDirty_ = true;
+    bool laying_ = false;
+    std::map<IndexPath, TableCell*> visible_;
     std::multimap<std::string, TableCell*> reusable_;
     std::optional<IndexPath> selected_;
     SeparatorStyle separatorStyle_ = SeparatorStyle::singleLine;
