@@ -203,6 +203,22 @@ TEST_F(KitTest, TableShowsSectionsReusesCellsAndSelects) {
     table.reloadData();
     EXPECT_EQ(rows.made, 3);
 
+    // A drag to the left over a row shows its actions at the row's right end; a tap elsewhere hides them.
+    TableCell* sun = table.cellForRow({0, 0});
+    std::size_t selections = rows.selected.size();
+    QTest::mousePress(sun, Qt::LeftButton, {}, QPoint(250, 20));
+    QTest::mouseMove(sun, QPoint(150, 24));
+    QTest::mouseRelease(sun, Qt::LeftButton, {}, QPoint(150, 24));
+    ASSERT_EQ(table.swipeActionButtons().size(), 1u);
+    EXPECT_EQ(table.swipeActionButtons()[0]->title(), "Delete");
+    QRect strip = table.swipeActionButtons()[0]->parentWidget()->geometry();
+    EXPECT_EQ(strip.right(), sun->geometry().right());
+    EXPECT_EQ(strip.top(), sun->geometry().top());
+    EXPECT_EQ(rows.selected.size(), selections); // the swipe is not a tap
+    table.userSelectedRow({1, 0});
+    EXPECT_TRUE(table.swipeActionButtons().empty());
+    EXPECT_EQ(rows.selected.size(), selections);
+
     // The swipe action removes a row; the table shows it after a reload.
     auto actions = table.swipeActions({0, 0});
     ASSERT_EQ(actions.size(), 1u);

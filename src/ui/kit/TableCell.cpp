@@ -1,5 +1,7 @@
 #include "ui/kit/TableCell.h"
 
+#include <cmath>
+
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -118,8 +120,25 @@ void TableCell::resizeEvent(QResizeEvent* event) {
     if (selectedBackground_) selectedBackground_->setGeometry(rect());
 }
 
+void TableCell::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pressedAt_ = event->position();
+    swiped_ = false;
+}
+
+void TableCell::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedAt_ || swiped_ || !table_ || !indexPath_) return;
+    QPointF d = event->position() - *pressedAt_;
+    // A drag to the left, mostly sideways, shows the row's actions.
+    if (d.x() < -40 && std::abs(d.y()) < 20) {
+        swiped_ = true;
+        table_->revealSwipeActions(*indexPath_);
+    }
+}
+
 void TableCell::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && table_ &&
+    bool tap = pressedAt_ && !swiped_;
+    pressedAt_.reset();
+    if (tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && table_ &&
         indexPath_)
         table_->userSelectedRow(*indexPath_);
 }

@@ -63,6 +63,8 @@ public:
     std::optional<IndexPath> indexPath() const { return indexPath_; }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +87,8 @@ private:
     bool selected_ = false;
     std::optional<IndexPath> indexPath_;
     TableView* table_ = nullptr;
+    std::optional<QPointF> pressedAt_;
+    bool swiped_ = false;
 };
 
 } // namespace orvella::ui

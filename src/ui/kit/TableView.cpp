@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPainter>
 
+#include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 
 namespace orvella::ui {
@@ -65,7 +67,8 @@ TableView::TableView(Style style, QWidget* parent)
 
 TableView::~TableView() {
     // Cells waiting for reuse are not children of the body any more.
-    for (auto& [id, cell] : reusable_) delete cell;
+    for (auto& [id, cell] : reusable_)
+        delete cell;
 }
 
 void TableView::resizeEvent(QResizeEvent* event) {
@@ -92,7 +95,8 @@ TableCell* TableView::cellForRow(IndexPath ip) const {
 
 std::vector<TableCell*> TableView::visibleCells() const {
     std::vector<TableCell*> out;
-    for (auto& [ip, cell] : visible_) out.push_back(cell);
+    for (auto& [ip, cell] : visible_)
+        out.push_back(cell);
     return out;
 }
 
@@ -122,7 +126,9 @@ void TableView::recycle(TableCell* cell) {
 }
 
 void TableView::reloadData() {
-    for (auto& [ip, cell] : visible_) recycle(cell);
+    hideSwipeActions();
+    for (auto& [ip, cell] : visible_)
+        recycle(cell);
     visible_.clear();
     for (QWidget* h : headerViews_)
         if (h) h->deleteLater();
@@ -157,7 +163,8 @@ void TableView::reloadData() {
     offsetsDirty_ = true;
     layoutRows();
     // Cells that were not taken again go.
-    for (auto& [id, cell] : reusable_) cell->deleteLater();
+    for (auto& [id, cell] : reusable_)
+        cell->deleteLater();
     reusable_.clear();
 }
 
@@ -243,11 +250,14 @@ void TableView::layoutRows() {
     for (auto& [ip, cell] : visible_) {
         // Slots are in row order: find this row's by its position in the flattened list.
         std::size_t index = 0;
-        for (int s = 0; s < ip.section; ++s) index += std::size_t(rowCounts_[std::size_t(s)]);
+        for (int s = 0; s < ip.section; ++s)
+            index += std::size_t(rowCounts_[std::size_t(s)]);
         index += std::size_t(ip.row);
-        cell->setGeometry(0, int(std::lround(slots_[index].top)), int(width), int(std::lround(rowHeight(ip))));
+        cell->setGeometry(0, int(std::lround(slots_[index].top)), int(width),
+                          int(std::lround(rowHeight(ip))));
         cell->show();
     }
+    placeSwipeStrip();
     body_->update();
     laying_ = false;
 }
@@ -266,7 +276,8 @@ void TableView::scrollToRow(IndexPath ip) {
     if (!isValid(ip)) return;
     if (offsetsDirty_) recomputeOffsets();
     std::size_t index = 0;
-    for (int s = 0; s < ip.section; ++s) index += std::size_t(rowCounts_[std::size_t(s)]);
+    for (int s = 0; s < ip.section; ++s)
+        index += std::size_t(rowCounts_[std::size_t(s)]);
     index += std::size_t(ip.row);
     body_->setFixedHeight(int(std::ceil(contentHeight_)));
     // The scroll bar's range follows the body's height once the scroll area has laid it out.
@@ -290,6 +301,11 @@ void TableView::deselectRow(IndexPath ip, bool animated) {
 
 void TableView::userSelectedRow(IndexPath ip) {
     if (!isValid(ip)) return;
+    // A tap while actions are shown only puts them away.
+    if (swipeStrip_) {
+        hideSwipeActions();
+        return;
+    }
     std::optional<IndexPath> previous = selected_;
     selectRow(ip, false);
     if (previous && *previous != ip && delegate_) delegate_->didDeselectRow(*this, *previous);
@@ -315,6 +331,66 @@ void TableView::showSwipeActions(IndexPath ip, QPoint globalPosition) {
         QObject::connect(a, &QAction::triggered, this, [actions, i] { (*actions)[i].perform({}); });
     }
     menu.exec(globalPosition);
+}
+
+void TableView::revealSwipeActions(IndexPath ip) {
+    hideSwipeActions();
+    auto actions = std::make_shared<std::vector<ContextualAction>>(swipeActions(ip));
+    if (actions->empty()) return;
+    swipeActions_ = actions;
+    swipedRow_ = ip;
+    swipeStrip_ = new View(body_);
+    auto* row = new QHBoxLayout(swipeStrip_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (std::size_t i = 0; i < actions->size(); ++i) {
+        const ContextualAction& a = (*actions)[i];
+        auto* b = new Button(swipeStrip_);
+        b->setTitle(a.title());
+        b->setTitleColor(Qt::white);
+        QColor fill = a.backgroundColor.value_or(
+            a.style() == ContextualAction::Style::destructive ? QColor(255, 59, 48) : QColor(142, 142, 147));
+        b->setBackgroundColor(fill);
+        b->setMinimumWidth(74);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        b->addAction(ControlEvent::touchUpInside, [this, actions, i] {
+            hideSwipeActions();
+            (*actions)[i].perform({});
+        });
+        row->addWidget(b);
+    }
+    placeSwipeStrip();
+}
+
+void TableView::hideSwipeActions() {
+    if (swipeStrip_) {
+        swipeStrip_->hide();
+        swipeStrip_->deleteLater();
+    }
+    swipeStrip_ = nullptr;
+    swipedRow_.reset();
+}
+
+std::vector<Button*> TableView::swipeActionButtons() const {
+    std::vector<Button*> out;
+    if (!swipeStrip_) return out;
+    for (QObject* child : swipeStrip_->children())
+        if (auto* b = dynamic_cast<Button*>(child)) out.push_back(b);
+    return out;
+}
+
+void TableView::placeSwipeStrip() {
+    if (!swipeStrip_ || !swipedRow_) return;
+    TableCell* cell = cellForRow(*swipedRow_);
+    if (!cell) {
+        swipeStrip_->hide();
+        return;
+    }
+    QRect r = cell->geometry();
+    int w = swipeStrip_->sizeHint().width();
+    swipeStrip_->setGeometry(r.right() + 1 - w, r.top(), w, r.height());
+    swipeStrip_->raise();
+    swipeStrip_->show();
 }
 
 void TableView::setBackgroundView(QWidget* view) {

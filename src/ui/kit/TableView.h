@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class QPainter;
 namespace orvella::ui {
 
 class TableView;
+class Button;
 
 class ContextualAction {
 public:
@@ -99,7 +101,14 @@ public:
 
     // The delegate's swipe actions of the row; performing one runs its handler.
     std::vector<ContextualAction> swipeActions(IndexPath indexPath);
+    // A right click: the actions in a menu at the point.
     void showSwipeActions(IndexPath indexPath, QPoint globalPosition);
+    // A swipe to the left: the actions as buttons over the row's right end, until one is chosen, the row
+    // is tapped or the table reloads.
+    void revealSwipeActions(IndexPath indexPath);
+    void hideSwipeActions();
+    // The buttons shown by revealSwipeActions, in action order (empty when none are shown).
+    std::vector<Button*> swipeActionButtons() const;
 
     // Drawn behind the rows (owned by the table).
     void setBackgroundView(QWidget* view);
@@ -126,6 +135,7 @@ private:
     void layoutRows();
     void recycle(TableCell* cell);
     void paintSeparators(QPainter& painter);
+    void placeSwipeStrip();
 
     Style style_;
     TableViewDataSource* dataSource_ = nullptr;
@@ -146,6 +156,9 @@ private:
     std::map<IndexPath, TableCell*> visible_;
     std::multimap<std::string, TableCell*> reusable_;
     std::optional<IndexPath> selected_;
+    View* swipeStrip_ = nullptr;
+    std::optional<IndexPath> swipedRow_;
+    std::shared_ptr<std::vector<ContextualAction>> swipeActions_;
     SeparatorStyle separatorStyle_ = SeparatorStyle::singleLine;
     IndicatorStyle indicatorStyle_ = IndicatorStyle::defaultStyle;
     QColor headerColor_{160, 160, 160};
