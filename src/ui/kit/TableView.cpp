@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
@@ -63,6 +64,8 @@ TableView::TableView(Style style, QWidget* parent)
     // setWidget turns the body's background filling on; the rows lie over the table's background.
     body_->setAutoFillBackground(false);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutRows(); });
+    // A finger drags the list on touch screens.
+    QScroller::grabGesture(scroll_->viewport(), QScroller::TouchGesture);
 }
 
 TableView::~TableView() {
