@@ -104,12 +104,11 @@ TEST_F(AnnounceTest, RedLookRecoloursTheShownBanner) {
     EXPECT_EQ(borderColor(banner), Color::white());
     EXPECT_EQ(borderWidth(banner), 1);
     EXPECT_EQ(cornerRadius(banner), 16);
-    test::saveGrab(test::grabWidget(&screen), "AnnounceView-regular");
+    test::saveGrabsInBothPalettes(&screen, "AnnounceView");
     Styles::setUseRedMode(true);
     EXPECT_EQ(banner->backgroundColor(), toQColor(Color::fromHex("460000ff")));
     EXPECT_EQ(borderColor(banner), Color::fromHex("ff0000ff"));
     EXPECT_EQ(banner->messageLabel()->textColor(), toQColor(Color::fromHex("ff0000ff")));
-    test::saveGrab(test::grabWidget(&screen), "AnnounceView-redMode");
 }
 
 TEST_F(AnnounceTest, BannerMovesToTheNewView) {

@@ -100,7 +100,7 @@ TEST_F(ChartDrawing, KnownSeriesIsDrawnInsideTheExpectedAxes) {
         s.points.push_back(Vec2d(h, 60 * std::sin((h - 6) * std::numbers::pi / 12)));
     chart.series.push_back(s);
     QImage img = test::grabWidget(&chart);
-    test::saveGrab(img, "ChartView");
+    test::saveGrabsInBothPalettes(&chart, "ChartView");
 
     // The layout computed independently from the font: one digit of tick room and one line of title
     // beside the plot, padding 16.
@@ -146,7 +146,7 @@ TEST_F(ChartDrawing, KnownSeriesIsDrawnInsideTheExpectedAxes) {
 
 TEST_F(ChartDrawing, DefaultChartAndDegenerateSeries) {
     QImage empty = test::grabWidget(&chart);
-    test::saveGrab(empty, "ChartView-default");
+    test::saveGrabsInBothPalettes(&chart, "ChartView-default");
     // With the default axes the zero line lies on the frame's bottom edge.
     EXPECT_EQ(chart.mapToView(Vec2d(0, 0)).y(), chart.mapToView(Vec2d(0, chart.yAxis.range.lowerBound)).y());
     // A series of one point draws nothing.

@@ -155,7 +155,7 @@ TEST_F(ScreenTest, OneButtonAlerts) {
     ASSERT_EQ(alert->actions().size(), 1u);
     EXPECT_EQ(alert->actions()[0].title(), "OK");
     EXPECT_EQ(alert->actions()[0].style(), ui::AlertAction::Style::defaultStyle);
-    test::saveGrab(test::grabWidget(&window), "Alert");
+    test::saveGrabsInBothPalettes(&window, "Alert");
     alert->choose(0);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(done, 0); // queued on the main queue
@@ -244,13 +244,10 @@ TEST(ViewHelpers, AttachedClosureLivesWithTheControlOnePerEvent) {
 TEST_F(ScreenTest, GrabsOfTheScreensInBothPalettes) {
     auto picker = std::make_shared<DatePickerViewController>(Date{757382400}, nullptr);
     root->present(picker, false);
-    test::saveGrab(test::grabWidget(&window), "DatePickerViewController-regular");
-    Styles::setUseRedMode(true);
-    test::saveGrab(test::grabWidget(&window), "DatePickerViewController-redMode");
-    Styles::setUseRedMode(false);
+    test::saveGrabsInBothPalettes(&window, "DatePickerViewController");
     picker->dismissAnimated(false);
     auto page = BrowserViewController::withURLString("https://example.org/");
     root->present(page, false);
-    test::saveGrab(test::grabWidget(&window), "BrowserViewController");
+    test::saveGrabsInBothPalettes(&window, "BrowserViewController");
     page->dismissAnimated(false);
 }

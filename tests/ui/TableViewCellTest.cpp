@@ -102,10 +102,7 @@ TEST_F(CellTest, CellLaysOutTextsRightOfTheThumbnailAndDimsWhenDisabled) {
     EXPECT_EQ(cell->subtitleLabel()->textColor(), kMedium);
     Styles::setUseRedMode(false);
 
-    test::saveGrab(test::grabWidget(&table), "TableViewCell-regular");
-    Styles::setUseRedMode(true);
-    test::saveGrab(test::grabWidget(&table), "TableViewCell-redMode");
-    Styles::setUseRedMode(false);
+    test::saveGrabsInBothPalettes(&table, "TableViewCell");
 }
 
 TEST_F(CellTest, ObjectRowFallsBackToASnapshot) {
@@ -143,7 +140,7 @@ TEST_F(CellTest, CheckmarkCellSwitchesBetweenTickedAndPlain) {
     EXPECT_EQ(cell->backgroundColor(), kMedium);
     EXPECT_TRUE(cell->textLabel()->font().bold());
     EXPECT_EQ(cell->textLabel()->textColor(), kBright);
-    test::saveGrab(test::grabWidget(&table), "checkmarkCell-ticked");
+    test::saveGrabsInBothPalettes(&table, "checkmarkCell-ticked");
     ticked = false;
     table.reloadData();
     EXPECT_EQ(table.cellForRow({0, 0}), cell);
@@ -201,7 +198,7 @@ TEST_F(CellTest, CheckboxListTicksExactlyOneEntry) {
     EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt);
     EXPECT_EQ(table.cellForRow({0, 1})->accessoryType(), ui::CellAccessory::checkmark);
     EXPECT_EQ(table.cellForRow({0, 0})->accessoryType(), ui::CellAccessory::none);
-    test::saveGrab(test::grabWidget(&table), "CheckboxList");
+    test::saveGrabsInBothPalettes(&table, "CheckboxList");
     table.setDataSource(nullptr);
     table.setDelegate(nullptr);
 }

@@ -46,13 +46,7 @@ protected:
         window.show();
         return &window;
     }
-    void grabBoth(const std::string& name) {
-        Styles::setUseRedMode(false);
-        test::saveGrab(test::grabWidget(&window), name + "-regular");
-        Styles::setUseRedMode(true);
-        test::saveGrab(test::grabWidget(&window), name + "-redMode");
-        Styles::setUseRedMode(false);
-    }
+    void grabBoth(const std::string& name) { test::saveGrabsInBothPalettes(&window, name); }
     ui::View window;
 };
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/DispatchQueue.h"
+#include "platform/Styles.h"
 
 namespace orvella::test {
 
@@ -40,6 +41,18 @@ std::string saveGrab(const QImage& image, const std::string& name) {
     std::filesystem::path path = dir / (name + ".png");
     image.save(QString::fromStdString(path.string()));
     return path.string();
+}
+
+} // namespace orvella::test
+
+namespace orvella::test {
+
+void saveGrabsInBothPalettes(QWidget* widget, const std::string& name) {
+    Styles::setUseRedMode(false);
+    saveGrab(grabWidget(widget), name + "-regular");
+    Styles::setUseRedMode(true);
+    saveGrab(grabWidget(widget), name + "-redMode");
+    Styles::setUseRedMode(false);
 }
 
 } // namespace orvella::test

@@ -28,5 +28,8 @@ void drainMainQueue();
 QImage grabWidget(QWidget* widget);
 // Writes the image to <build>/tests/ui/grabs/<name>.png and returns the path.
 std::string saveGrab(const QImage& image, const std::string& name);
+// Grabs the widget in the normal and in the red palette (<name>-regular.png, <name>-redMode.png) and
+// leaves the normal palette on.
+void saveGrabsInBothPalettes(QWidget* widget, const std::string& name);
 
 } // namespace orvella::test
