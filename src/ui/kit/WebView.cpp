@@ -19,7 +19,7 @@ WebView::WebView(QWidget* parent) : View(parent), address_(new Label(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(address_, 0, Qt::AlignCenter);
     address_->setTextColor(QColor(160, 160, 215));
-    address_->setWordWrap(true);
+    address_->setAlignment(Qt::AlignCenter);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
