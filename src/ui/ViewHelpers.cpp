@@ -169,11 +169,15 @@ void addCloseButton(const std::shared_ptr<ui::ViewController>& controller) {
 
 void closeTapped(ui::ViewController& controller) {
     controller.endEditing();
-    if (controller.parentViewController())
-        controller.dismiss();
-    else
-        // On its own (presented by itself) the screen has no chain to climb: it closes itself.
+    // The dismiss chain ends at the main screen. A screen presented on its own (or inside a presented
+    // navigation) never reaches it: the close button closes that presentation instead of doing nothing.
+    ui::ViewController* top = &controller;
+    while (top->parentViewController())
+        top = top->parentViewController();
+    if (top->presentingViewController())
         controller.dismissAnimated(true);
+    else
+        controller.dismiss();
 }
 
 void presentAlertWithMessage(ui::ViewController& controller, const std::string& message,

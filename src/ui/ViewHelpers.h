@@ -59,8 +59,9 @@ std::string runtimeClassName(const QObject* object);
 
 // Adds the "close" button (done style) as the first right-hand button of the screen.
 void addCloseButton(const std::shared_ptr<ui::ViewController>& controller);
-// The close button's action: ends editing, then sends dismiss up the parent chain; a screen without a
-// parent (presented on its own) closes itself.
+// The close button's action: ends editing, then sends dismiss up the parent chain to the main screen; a
+// screen whose chain ends in a presented screen (one presented on its own, or inside a presented
+// navigation) closes that presentation.
 void closeTapped(ui::ViewController& controller);
 
 // An alert without title showing the message, with one "OK" action; choosing it closes the alert and

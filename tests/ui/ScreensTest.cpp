@@ -128,6 +128,15 @@ TEST_F(ScreenTest, CloseButtonGoesFirstAndClosesAScreenOnItsOwn) {
     EXPECT_EQ(root->presentedViewController(), screen.get());
     screen->navigationItem().rightBarButtonItems()[0]->trigger();
     EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    // Inside a presented navigation the close button closes the navigation.
+    auto inner = std::make_shared<ui::ViewController>();
+    auto nav = std::make_shared<ui::NavigationController>(inner);
+    addCloseButton(inner);
+    root->present(nav, false);
+    ASSERT_EQ(nav->rightButtons().size(), 1u);
+    nav->rightButtons()[0]->click();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ScreenTest, DismissClimbsToTheMainScreen) {
