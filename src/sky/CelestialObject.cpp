@@ -340,7 +340,8 @@ std::shared_ptr<CelestialObject> CelestialObject::findByUniqueId(const std::opti
         return nullptr;
     case 's': {
         auto n = parseIdNumber(rest);
-        if (!n || *n < std::numeric_limits<std::int32_t>::min() || *n > std::numeric_limits<std::int32_t>::max())
+        if (!n || *n < std::numeric_limits<std::int32_t>::min() ||
+            *n > std::numeric_limits<std::int32_t>::max())
             return nullptr;
         return Star::getObject(*n);
     }

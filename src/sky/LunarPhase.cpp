@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/Localization.h"
+
 namespace orvella {
 
 namespace {
@@ -20,17 +22,17 @@ double moonAgeForElongation(double elongation) {
     return flooredModulo(elongation, kTwoPi) / kTwoPi * kSynodicMonth;
 }
 
-std::string phaseNameKeyForElongation(double elongation) {
+std::string phaseNameForElongation(double elongation) {
     double d = flooredModulo(elongation, kTwoPi) / kDegree;
-    if (d < 12) return "New Moon";
-    if (d < 78) return "Waxing Crescent";
-    if (d < 102) return "First Quarter";
-    if (d < 168) return "Waxing Gibbous";
-    if (d < 192) return "Full Moon";
-    if (d < 258) return "Waning Gibbous";
-    if (d < 282) return "Last Quarter";
-    if (d < 348) return "Waning Crescent";
-    return "New Moon";
+    if (d < 12) return localizedString("New Moon");
+    if (d < 78) return localizedString("Waxing Crescent");
+    if (d < 102) return localizedString("First Quarter");
+    if (d < 168) return localizedString("Waxing Gibbous");
+    if (d < 192) return localizedString("Full Moon");
+    if (d < 258) return localizedString("Waning Gibbous");
+    if (d < 282) return localizedString("Last Quarter");
+    if (d < 348) return localizedString("Waning Crescent");
+    return localizedString("New Moon");
 }
 
 PrincipalPhase principalPhaseNearest(const std::function<double(double)>& elongationAtTime, double t) {

@@ -21,8 +21,8 @@ double flooredModulo(double x, double m);
 // Days since new moon: (e mod 2 pi) / 2 pi of a synodic month.
 double moonAgeForElongation(double elongation);
 
-// The English phase-name key of an elongation ("New Moon", "Waxing Crescent", ... "Waning Crescent").
-std::string phaseNameKeyForElongation(double elongation);
+// The localised phase name of an elongation ("New Moon", "Waxing Crescent", ... "Waning Crescent").
+std::string phaseNameForElongation(double elongation);
 
 struct PrincipalPhase {
     PhaseType type = PhaseType::newMoon;

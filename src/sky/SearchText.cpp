@@ -9,7 +9,8 @@ namespace orvella {
 std::string foldForSearch(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    icu::UnicodeString input =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
     icu::UnicodeString decomposed = U_SUCCESS(status) ? nfkd->normalize(input, status) : input;
     if (U_FAILURE(status)) decomposed = input;
     icu::UnicodeString kept;

@@ -421,8 +421,8 @@ std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {
     if (distanceIsMeaningful()) {
         lines.push_back("m = " + signedMagnitude(apparentMagnitudeFrom(p)) +
                         "  M = " + signedMagnitude(absoluteMagnitude()));
-        lines.push_back(localizedString("Distance") + ": " + DescribeUnits::distance((_position() - p).length(), 4) +
-                        classText);
+        lines.push_back(localizedString("Distance") + ": " +
+                        DescribeUnits::distance((_position() - p).length(), 4) + classText);
     } else {
         lines.push_back("m = " + signedMagnitude(-2.5 * std::log10(apparentLuminosity())));
         lines.push_back(classText);
@@ -464,10 +464,11 @@ std::optional<AttributedString> Star::label() const {
 }
 
 std::optional<AttributedString> Star::cachedLabel() const {
-    std::any value = Cache::shared().objectForKey(CacheKey(kLabelPrefix + std::to_string(starIndex())), [this] {
-        auto made = label();
-        return made ? std::any(*made) : std::any();
-    });
+    std::any value =
+        Cache::shared().objectForKey(CacheKey(kLabelPrefix + std::to_string(starIndex())), [this] {
+            auto made = label();
+            return made ? std::any(*made) : std::any();
+        });
     if (const auto* text = std::any_cast<AttributedString>(&value)) return *text;
     return std::nullopt;
 }

@@ -152,7 +152,8 @@ public:
 private:
     // Runs a read-only statement with the star's number as first parameter; false when there is no
     // catalogue or the statement fails.
-    bool lookup(const std::string& sql, const SqlParams& extra, const std::function<void(const Row&)>& each) const;
+    bool lookup(const std::string& sql, const SqlParams& extra,
+                const std::function<void(const Row&)>& each) const;
     std::optional<std::string> lookupText(const std::string& sql) const;
     std::optional<std::string> preferredCommonName() const;
     static StarSet numberSearch(const std::string& sql, const SqlParams& params);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kMinute = 1.0 / 1440.0;
 constexpr double kSunriseAltitude = -0.014835298641951801; // -0.85 degree
-constexpr double kMoonriseAltitude = -0.8333 * kDeg;      // refraction 34' and a mean semidiameter
+constexpr double kMoonriseAltitude = -0.8333 * kDeg;       // refraction 34' and a mean semidiameter
 
 // Julian date of a UTC calendar moment (Gregorian).
 double julianDateUTC(int y, int m, int d, int h = 0, int min = 0) {

@@ -52,16 +52,17 @@ TEST_F(Stars, SiriusPolarisAndEpsilonCentauriAgreeWithPublishedValues) {
         double raH, raM, raS, decD, decM, decS, v, bv;
         const char* description;
     };
-    for (const Case& c : {Case{1, "Sirius", 6, 45, 8.9, -16, -42, -58, -1.46, 0.00, "White Main Sequence Star"},
-                          Case{47, "Polaris", 2, 31, 49.1, 89, 15, 51, 1.98, 0.60, "White Supergiant Star"},
-                          Case{76, "ε Centauri", 13, 39, 53.3, -53, -27, -59, 2.30, -0.17, "Blue Giant Star"}}) {
+    for (const Case& c :
+         {Case{1, "Sirius", 6, 45, 8.9, -16, -42, -58, -1.46, 0.00, "White Main Sequence Star"},
+          Case{47, "Polaris", 2, 31, 49.1, 89, 15, 51, 1.98, 0.60, "White Supergiant Star"},
+          Case{76, "ε Centauri", 13, 39, 53.3, -53, -27, -59, 2.30, -0.17, "Blue Giant Star"}}) {
         SCOPED_TRACE(c.name);
         StarPtr s = star(c.number);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->name(), c.name);
         Vec2d radec = raDecFromEarth(s);
-        EXPECT_NEAR(radec[0] * std::cos(radec[1]), (c.raH + c.raM / 60 + c.raS / 3600) * kHour * std::cos(radec[1]),
-                    kArcmin);
+        EXPECT_NEAR(radec[0] * std::cos(radec[1]),
+                    (c.raH + c.raM / 60 + c.raS / 3600) * kHour * std::cos(radec[1]), kArcmin);
         EXPECT_NEAR(radec[1], (c.decD + c.decM / 60 + c.decS / 3600) * kDeg, kArcmin);
         EXPECT_NEAR(s->apparentMagnitudeAtTime(fromEarth, kJ2000), c.v, 0.05);
         EXPECT_NEAR(*s->bv(), c.bv, 0.05);
@@ -87,8 +88,8 @@ TEST_F(Stars, ColourFollowsBMinusV) {
 
 TEST_F(Stars, DesignationsAndNames) {
     StarPtr sirius = star(1);
-    EXPECT_EQ(sirius->names(), (std::vector<std::string>{"Sirius", "α Canis Majoris", "9 Canis Majoris", "GJ 244A",
-                                                        "HD 48915", "HIP 32349"}));
+    EXPECT_EQ(sirius->names(), (std::vector<std::string>{"Sirius", "α Canis Majoris", "9 Canis Majoris",
+                                                         "GJ 244A", "HD 48915", "HIP 32349"}));
     EXPECT_EQ(sirius->otherNames(), "α Canis Majoris, 9 Canis Majoris, GJ 244A, HD 48915, HIP 32349");
     EXPECT_EQ(sirius->tableSubtext(), "α Canis Majoris, 9 Canis Majoris, HIP 32349");
     EXPECT_EQ(sirius->detailName(), "α/9 Canis Majoris, HIP 32349");
@@ -129,10 +130,11 @@ TEST_F(Stars, SpectralClassWords) {
         std::optional<std::string> description;
         std::optional<std::string> luminosity;
     };
-    for (const Case& c : {Case{"K0III", "Orange Giant Star", "III"}, Case{"G2V", "Yellow Main Sequence Star", "V"},
-                          Case{"B8Ia", "Blue Supergiant Star", "I"}, Case{"M", "Red Main Sequence Star", "V"},
-                          Case{"X5V", " Main Sequence Star", "V"}, Case{"A0", "White Star", ""},
-                          Case{"", " Main Sequence Star", "V"}, Case{std::nullopt, std::nullopt, std::nullopt}}) {
+    for (const Case& c :
+         {Case{"K0III", "Orange Giant Star", "III"}, Case{"G2V", "Yellow Main Sequence Star", "V"},
+          Case{"B8Ia", "Blue Supergiant Star", "I"}, Case{"M", "Red Main Sequence Star", "V"},
+          Case{"X5V", " Main Sequence Star", "V"}, Case{"A0", "White Star", ""},
+          Case{"", " Main Sequence Star", "V"}, Case{std::nullopt, std::nullopt, std::nullopt}}) {
         Star s;
         s.spectralClass = c.spectral;
         EXPECT_EQ(s.basicDescription(), c.description) << c.spectral.value_or("(none)");
@@ -187,7 +189,8 @@ TEST_F(Stars, SunAndPhysicalValues) {
 }
 
 TEST_F(Stars, SearchByCatalogueNumber) {
-    for (const char* text : {"HIP 32349", "hip32349", "Hip 32349 ", "HD 48915", "hd48915", "GJ 244", "gj 244A"})
+    for (const char* text :
+         {"HIP 32349", "hip32349", "Hip 32349 ", "HD 48915", "hd48915", "GJ 244", "gj 244A"})
         EXPECT_EQ(numbers(Star::searchWithString(text)), std::set<std::int64_t>{1}) << text;
     EXPECT_TRUE(Star::searchWithString("hipparcos").empty());
     EXPECT_TRUE(Star::searchWithString("HIP 99999999999").empty());
@@ -259,7 +262,8 @@ TEST_F(Stars, TapPicksTheBrightestStarNearThePoint) {
         }
         Vec2d project(const Vec3d& p) const override {
             Vec3d v = p.normalized();
-            return Vec2d(500 + scale * v.dot(right) / v.dot(forward), 500 + scale * v.dot(up) / v.dot(forward));
+            return Vec2d(500 + scale * v.dot(right) / v.dot(forward),
+                         500 + scale * v.dot(up) / v.dot(forward));
         }
     } camera;
     camera.forward = star(1)->position().normalized();
