@@ -168,6 +168,24 @@ double CelestialObject::setTimeAtLocation(const Location& location, double below
     return eventTime(HorizonEventKind::setting, location, belowAltitude, start, end);
 }
 
+ObjectPlotPoint CelestialObject::plotPointAtLocation(const Location& location, double t) {
+    Vec3d observer = observerPoint(location, t);
+    Vec2d horizontal = location.horizontalCoordinates(positionAtTime(t) - observer, t);
+    return ObjectPlotPoint{t, horizontal[0], horizontal[1], apparentMagnitudeAtTime(observer, t)};
+}
+
+std::vector<ObjectPlotPoint> CelestialObject::plotPointsAtLocation(const Location& location, double start,
+                                                                   double end, double step) {
+    std::vector<ObjectPlotPoint> points;
+    if (!(step > 0)) return points;
+    for (int k = 0;; ++k) {
+        double t = start + k * step;
+        if (k > 0 && !(t < end)) break;
+        points.push_back(plotPointAtLocation(location, t));
+    }
+    return points;
+}
+
 // ---- lists and search ----
 
 bool CelestialObject::matchesWithString(const std::string& text) const {

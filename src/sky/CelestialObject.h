@@ -20,6 +20,7 @@
 
 #include "astro/AstroObject.h"
 #include "catalog/OctreeCamera.h"
+#include "foundation/ObjectPlotPoint.h"
 #include "foundation/Time.h"
 #include "foundation/Vec.h"
 #include "sky/ObjectScreens.h"
@@ -130,6 +131,13 @@ public:
     double transitTimeAtLocation(const Location& location, double start, double end);
     double riseTimeAtLocation(const Location& location, double aboveAltitude, double start, double end);
     double setTimeAtLocation(const Location& location, double belowAltitude, double start, double end);
+
+    // ---- track samples for charts and sighting lists ----
+    // Azimuth (from north through east), geometric altitude and apparent magnitude seen by the observer.
+    ObjectPlotPoint plotPointAtLocation(const Location& location, double t);
+    // Samples every `step` days from start while before end (start always included).
+    std::vector<ObjectPlotPoint> plotPointsAtLocation(const Location& location, double start, double end,
+                                                      double step);
 
     // ---- brightness ----
     virtual double illuminatedFractionAtTime(double t, const Location& location);

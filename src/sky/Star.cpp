@@ -132,6 +132,11 @@ bool Star::loadStarsFrom(const std::filesystem::path& folder) {
     return orvella::loadStarsFrom(folder);
 }
 
+void Star::unloadStars() {
+    orvella::unloadStars();
+    setTheSun(nullptr);
+}
+
 void Star::setup() {
     {
         std::lock_guard guard(gSetupLock);

@@ -65,6 +65,8 @@ public:
     static void loadStars();
     // The same with "stars.db" of a folder; false when it does not open.
     static bool loadStarsFrom(const std::filesystem::path& folder);
+    // Closes the catalogue; the Sun is no longer registered.
+    static void unloadStars();
     // What runs when a star catalogue has opened.
     static void catalogueOpened();
     // Observes language changes and clears the label cache.

@@ -71,6 +71,15 @@ TEST_F(Horizon, SunAtWashingtonAgreesWithTheNavalObservatory) {
     ASSERT_LT(rise, transit);
     ASSERT_LT(transit, set);
     EXPECT_NEAR(sun->altitudeAtLocation(dc, transit) / kDeg, 90 - 38.9 + 23.436, 0.05);
+    // The chart sample at transit: due south, 74.5 degrees up, magnitude -26.7.
+    ObjectPlotPoint noon = sun->plotPointAtLocation(dc, transit);
+    EXPECT_EQ(noon.time, transit);
+    EXPECT_NEAR(noon.azimuth / kDeg, 180, 0.01);
+    EXPECT_NEAR(noon.altitude, sun->altitudeAtLocation(dc, transit), 1e-12);
+    EXPECT_NEAR(noon.magnitude, -26.7, 0.1);
+    auto day = sun->plotPointsAtLocation(dc, midnight, midnight + 1, 1.0 / 24);
+    ASSERT_EQ(day.size(), 24u);
+    EXPECT_EQ(objectPlotMaxAltitudeIn(day).time, midnight + 13.0 / 24); // 13:00 EDT, the sample nearest noon
     // The plain searches use the geometric horizon: a later rise and an earlier set.
     EXPECT_GT(sun->riseTimeAtLocation(dc, midnight, midnight + 1), rise);
     EXPECT_LT(sun->setTimeAtLocation(dc, midnight, midnight + 1), set);

@@ -273,3 +273,21 @@ TEST_F(Stars, TapPicksTheBrightestStarNearThePoint) {
     EXPECT_EQ(Star::starAtScreenPoint(camera, 505, 495, 30, 6), star(1));
     EXPECT_EQ(Star::starAtScreenPoint(camera, 900, 100, 30, 6), nullptr);
 }
+
+TEST_F(Stars, WithoutACatalogueNothingIsFound) {
+    StarPtr sirius = star(1);
+    Star::unloadStars();
+    EXPECT_EQ(Star::count(), 0);
+    EXPECT_EQ(Star::getSun(), nullptr);
+    EXPECT_EQ(theSun(), nullptr);
+    EXPECT_EQ(CelestialObject::findByUniqueId("s1"), nullptr);
+    EXPECT_TRUE(Star::searchWithString("Sirius").empty());
+    EXPECT_TRUE(Star::searchWithString("HIP 32349").empty());
+    EXPECT_TRUE(Star::sample().empty());
+    // A star already made keeps its numbers; its names need the catalogue.
+    EXPECT_EQ(sirius->name(), "");
+    EXPECT_TRUE(std::isnan(sirius->temperature()));
+    EXPECT_NEAR(*sirius->bv(), 0.009, 1e-12);
+    openFixtureStars();
+    EXPECT_EQ(Star::getObject(1)->name(), "Sirius");
+}
