@@ -1,7 +1,6 @@
 #include "sky/Star.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <regex>
