@@ -1,0 +1,383 @@
+#include "sky/CelestialObject.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+
+#include "astro/Location.h"
+#include "foundation/Bundle.h"
+#include "foundation/Localization.h"
+#include "foundation/Logger.h"
+#include "foundation/Solve.h"
+#include "platform/Translate.h"
+#include "sky/SearchText.h"
+#include "sky/SkyViewState.h"
+#include "sky/Star.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHalfDegree = 0.008726646259971648;
+constexpr double kHour = 1.0 / 24.0;
+constexpr int kRefinementSteps = 30;
+
+std::mutex gSourcesLock;
+CelestialObject::UniqueIdSources gSources;
+
+} // namespace
+
+// ---- identity ----
+
+MetaData& CelestialObject::metaData() {
+    if (!metaData_) metaData_.emplace();
+    return *metaData_;
+}
+
+std::string CelestialObject::description() const {
+    return "<CelestialObject " + name() + ">";
+}
+
+std::string CelestialObject::uniqueIdFilenameSafe() const {
+    std::string id = uniqueId().value_or("");
+    for (char& c : id)
+        if (c == ' ' || c == '/') c = '_';
+    return id;
+}
+
+std::vector<std::string> CelestialObject::stringsToSearch() const {
+    return {name(), otherNames().value_or("")};
+}
+
+Vec2d CelestialObject::screenPoint(const OctreeCamera& camera) {
+    return camera.project(position());
+}
+
+std::vector<std::string> CelestialObject::summaryFieldsFromPosition(const Vec3d&) {
+    return {localizedString("No details"), "", "", ""};
+}
+
+std::string CelestialObject::apparentDimensionsString() const {
+    ORV_LOG_ERROR("Warning: unmplemented apparentDimensionsString for object named " + name());
+    return {};
+}
+
+// ---- horizon ----
+
+Vec3d CelestialObject::observerPoint(const Location& location, double t) {
+    Vec3d body = location.parent ? location.parent->positionAtTime(t) : Vec3d();
+    return body + location.positionAtTime(t);
+}
+
+double CelestialObject::altitudeAtLocation(const Location& location, double t) {
+    Vec3d d = positionAtTime(t) - observerPoint(location, t);
+    return location.horizontalCoordinates(d, t)[1];
+}
+
+double CelestialObject::altitudeAtTime(double t) {
+    return altitudeAtLocation(*Location::current(), t);
+}
+
+bool CelestialObject::isUpAt(double t) {
+    return altitudeAtTime(t) > -kHalfDegree;
+}
+
+bool CelestialObject::isUpAt(const Location& location, double t) {
+    return altitudeAtLocation(location, t) > 0;
+}
+
+double CelestialObject::hzAtTime(double t, const Location& location) {
+    Vec3d o = distanceIsMeaningful() ? observerPoint(location, t) : Vec3d();
+    Vec3d h = location.horizonMatrixAtTime(t) * (positionAtTime(t) - o);
+    return h[2] / std::sqrt(h[0] * h[0] + h[1] * h[1]);
+}
+
+double CelestialObject::hxAtTime(double t, const Location& location) {
+    Vec3d o = distanceIsMeaningful() ? observerPoint(location, t) : Vec3d();
+    Vec3d h = location.horizonMatrixAtTime(t) * (positionAtTime(t) - o);
+    return h[1] / std::sqrt(h[0] * h[0] + h[2] * h[2]);
+}
+
+double CelestialObject::eventTime(HorizonEventKind kind, const Location& location, double altitude,
+                                  double start, double end) {
+    if (!(start <= end)) return kNoDate;
+    double tanAltitude = std::tan(altitude);
+    auto f = [&](double t) {
+        if (kind == HorizonEventKind::transit) return hxAtTime(t, location);
+        return hzAtTime(t, location) - tanAltitude;
+    };
+
+    // Hourly scan: keep the qualifying sample nearest to a crossing.
+    double best = kNoDate;
+    std::optional<double> bestTime;
+    double previous = 0;
+    for (int k = 0;; ++k) {
+        double t = start + k * kHour;
+        if (!(t < end)) break;
+        double v = f(t);
+        if (k > 0) {
+            bool qualifies;
+            switch (kind) {
+            case HorizonEventKind::rising:
+                qualifies = v > previous;
+                break;
+            case HorizonEventKind::transit:
+                qualifies = hzAtTime(t, location) > 0;
+                break;
+            default:
+                qualifies = v < previous;
+                break;
+            }
+            if (qualifies && std::fabs(v) < best) {
+                best = std::fabs(v);
+                bestTime = t;
+            }
+        }
+        previous = v;
+    }
+    // No qualifying sample: no event (never a search from an arbitrary date).
+    if (!bestTime) return kNoDate;
+
+    std::optional<double> root = solve(f, *bestTime, 0.0, kRefinementSteps);
+    if (!root || !(start <= *root && *root <= end)) return kNoDate;
+    return *root;
+}
+
+double CelestialObject::riseTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::rising, location, 0, start, end);
+}
+
+double CelestialObject::setTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::setting, location, 0, start, end);
+}
+
+double CelestialObject::transitTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::transit, location, 0, start, end);
+}
+
+double CelestialObject::riseTimeAtLocation(const Location& location, double aboveAltitude, double start,
+                                           double end) {
+    return eventTime(HorizonEventKind::rising, location, aboveAltitude, start, end);
+}
+
+double CelestialObject::setTimeAtLocation(const Location& location, double belowAltitude, double start,
+                                          double end) {
+    return eventTime(HorizonEventKind::setting, location, belowAltitude, start, end);
+}
+
+ObjectPlotPoint CelestialObject::plotPointAtLocation(const Location& location, double t) {
+    Vec3d observer = observerPoint(location, t);
+    Vec2d horizontal = location.horizontalCoordinates(positionAtTime(t) - observer, t);
+    return ObjectPlotPoint{t, horizontal[0], horizontal[1], apparentMagnitudeAtTime(observer, t)};
+}
+
+std::vector<ObjectPlotPoint> CelestialObject::plotPointsAtLocation(const Location& location, double start,
+                                                                   double end, double step) {
+    std::vector<ObjectPlotPoint> points;
+    if (!(step > 0)) return points;
+    for (int k = 0;; ++k) {
+        double t = start + k * step;
+        if (k > 0 && !(t < end)) break;
+        points.push_back(plotPointAtLocation(location, t));
+    }
+    return points;
+}
+
+// ---- lists and search ----
+
+bool CelestialObject::matchesWithString(const std::string& text) const {
+    std::vector<std::string> haystack;
+    for (const std::string& s : stringsToSearch())
+        haystack.push_back(foldForSearch(s));
+    for (const std::string& word : wordsAtBlanks(text)) {
+        std::string w = foldForSearch(word);
+        bool found = false;
+        for (const std::string& s : haystack)
+            if (s.find(w) != std::string::npos) {
+                found = true;
+                break;
+            }
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool CelestialObject::tableEnabled() {
+    auto state = SkyViewState::shared();
+    if (!state) return true;
+    return state->isAboveHorizon(positionAtTime(state->julianDate()));
+}
+
+PicturePtr CelestialObject::tableImage() {
+    if (auto p = bundleThumbnail()) return p;
+    if (auto p = categoryThumbnail()) return p;
+    return snapshotImage(Vec2d(96, 96));
+}
+
+ObjectTableCell CelestialObject::tableCell() {
+    ObjectTableCell cell;
+    cell.text = tableText();
+    cell.picture = tableImage();
+    cell.subText = tableSubtext();
+    cell.enabled = tableEnabled();
+    return cell;
+}
+
+PicturePtr CelestialObject::bundleThumbnail() const {
+    std::string name = "images/thumb-" + uniqueIdFilenameSafe();
+    for (const char* type : {"png", "jpg"}) {
+        if (auto path = bundleResource(name, type)) {
+            auto picture = std::make_shared<Picture>();
+            picture->name = name;
+            picture->path = path->string();
+            return picture;
+        }
+    }
+    return nullptr;
+}
+
+PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                                        const Vec3d& up, double t) {
+    updateToTime(t);
+    Vec3d target = position();
+    double r = viewRadius();
+    Vec3d eye = viewpoint;
+    if (moveCloser) {
+        Vec3d offset = viewpoint - target;
+        eye = target + offset * (10 * r / offset.length());
+    }
+    RenderRequest request;
+    request.sizeInPoints = sizeInPoints;
+    request.viewpoint = eye;
+    request.target = target;
+    request.up = up;
+    request.fieldOfView = 4.8 * r / (eye - target).length();
+    request.julianDate = t;
+    request.starLimitingMagnitude = apparentMagnitudeAtTime(eye, t) + 12;
+    return ObjectScreens::renderPicture(request);
+}
+
+PicturePtr CelestialObject::snapshotImage(const Vec2d& sizeInPoints, std::optional<Vec3d> viewpoint,
+                                          std::optional<Vec3d> up, std::optional<double> t) {
+    double date = t ? *t : SkyViewState::currentJulianDate();
+    Vec3d eye;
+    if (viewpoint) {
+        eye = *viewpoint;
+    } else if (auto location = Location::current()) {
+        eye = observerPoint(*location, date);
+    }
+    return renderImage(true, sizeInPoints, eye, up.value_or(Vec3d(0, 0, 1)), date);
+}
+
+// ---- brightness ----
+
+double CelestialObject::illuminatedFractionAtTime(double, const Location&) {
+    return kNaN;
+}
+
+double CelestialObject::absoluteMagnitude() const {
+    return kNaN;
+}
+
+double CelestialObject::apparentMagnitudeFrom(const Vec3d&) {
+    return kNaN;
+}
+
+double CelestialObject::apparentMagnitudeAtTime(const Vec3d&, double) {
+    return kNaN;
+}
+
+std::optional<std::string> CelestialObject::wikilink() const {
+    std::string language = Translate::translateLanguage().substr(0, 2);
+    auto links = wikilinks();
+    if (!links || links->empty()) return std::nullopt;
+    auto it = links->find(language);
+    if (it == links->end()) return std::nullopt;
+    return "http://" + language + "." + kWikipediaDomain + "/wiki/" + it->second;
+}
+
+std::vector<std::string> CelestialObject::summaryFields() {
+    return summaryFieldsFromPosition(SkyViewState::currentCameraPosition());
+}
+
+// ---- lookup by identifier ----
+
+CelestialObject::UniqueIdSources CelestialObject::uniqueIdSources() {
+    std::lock_guard guard(gSourcesLock);
+    return gSources;
+}
+
+void CelestialObject::setUniqueIdSources(UniqueIdSources sources) {
+    std::lock_guard guard(gSourcesLock);
+    gSources = std::move(sources);
+}
+
+std::optional<std::int64_t> CelestialObject::parseIdNumber(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size()) return std::nullopt;
+    for (std::size_t j = i; j < text.size(); ++j)
+        if (text[j] < '0' || text[j] > '9') return std::nullopt;
+    errno = 0;
+    char* endPtr = nullptr;
+    long long value = std::strtoll(text.c_str(), &endPtr, 10);
+    if (errno == ERANGE || endPtr != text.c_str() + text.size()) return std::nullopt;
+    return std::int64_t(value);
+}
+
+std::shared_ptr<CelestialObject> CelestialObject::findByUniqueId(const std::optional<std::string>& id) {
+    if (!id || id->size() < 2) return nullptr;
+    char letter = (*id)[0];
+    std::string rest = id->substr(1);
+    // The first character must be a whole character: a lead byte of a longer UTF-8 sequence names no source.
+    if (static_cast<unsigned char>(letter) >= 0x80) return nullptr;
+    UniqueIdSources sources = uniqueIdSources();
+    auto listAt = [](const std::function<std::vector<CelestialObjectPtr>()>& list,
+                     std::int64_t position) -> CelestialObjectPtr {
+        if (!list || position < 0) return nullptr;
+        std::vector<CelestialObjectPtr> objects = list();
+        if (position >= std::int64_t(objects.size())) return nullptr;
+        return objects[std::size_t(position)];
+    };
+    switch (letter) {
+    case 'c':
+        return sources.cometWithSystematicName ? sources.cometWithSystematicName(rest) : nullptr;
+    case 'd': {
+        auto n = parseIdNumber(rest);
+        return n && sources.deepSkyObject ? sources.deepSkyObject(*n) : nullptr;
+    }
+    case 't':
+        return sources.satelliteForCOSPAR ? sources.satelliteForCOSPAR(rest) : nullptr;
+    case 'm':
+        if (!sources.moons) return nullptr;
+        for (const CelestialObjectPtr& moon : sources.moons())
+            if (moon && moon->uniqueId() == *id) return moon;
+        return nullptr;
+    case 's': {
+        auto n = parseIdNumber(rest);
+        if (!n || *n < std::numeric_limits<std::int32_t>::min() ||
+            *n > std::numeric_limits<std::int32_t>::max())
+            return nullptr;
+        return Star::getObject(*n);
+    }
+    case 'p': {
+        auto n = parseIdNumber(rest);
+        return n && *n >= 1 ? listAt(sources.planets, *n - 1) : nullptr;
+    }
+    case 'a': {
+        auto n = parseIdNumber(rest);
+        return n && sources.asteroidWithNumber ? sources.asteroidWithNumber(*n) : nullptr;
+    }
+    case 'e': {
+        auto n = parseIdNumber(rest);
+        return n ? listAt(sources.meteorShowers, *n) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace orvella
