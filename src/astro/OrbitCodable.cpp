@@ -2,7 +2,9 @@
 
 #include "astro/OrbitDE404.h"
 #include "astro/OrbitKepler.h"
+#include "astro/OrbitSGP4.h"
 #include "foundation/JsonFields.h"
+#include "foundation/Logger.h"
 
 namespace orvella {
 
@@ -105,7 +107,12 @@ std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record) {
     case OrbitCodable::ClassName::de404:
         return std::make_shared<OrbitDE404>(record.index.value_or(0), record.orbitalPeriod.value_or(0));
     case OrbitCodable::ClassName::sgp4:
-        return nullptr;
+        try {
+            return std::make_shared<OrbitSGP4>(record);
+        } catch (const ElementSetError& error) {
+            ORV_LOG_ERROR(std::string("No satellite orbit: ") + error.what());
+            return nullptr;
+        }
     }
     return nullptr;
 }

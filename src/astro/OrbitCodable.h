@@ -46,8 +46,8 @@ struct OrbitCodable {
     friend bool operator==(const OrbitCodable&, const OrbitCodable&) = default;
 };
 
-// A new orbit of the record's class; missing parameters take their defaults. Nothing for a class
-// this build cannot make (SGP4 until its propagator is present).
+// A new orbit of the record's class; missing parameters take their defaults. Nothing, with an error in
+// the log, for an "OrbitSGP4" record whose lines are missing or are not a two-line element set.
 std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record);
 
 } // namespace orvella

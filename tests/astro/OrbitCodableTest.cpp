@@ -80,9 +80,5 @@ TEST(OrbitCodable, EncodesPresentFieldsInOrder) {
     EXPECT_EQ(OrbitCodable::decode(full.encode()), full);
 }
 
-TEST(OrbitCodable, SGP4IsNotMadeYet) {
-    EXPECT_EQ(makeOrbit(decode(R"({"className": "OrbitSGP4"})")), nullptr);
-}
-
 } // namespace
 } // namespace orvella
