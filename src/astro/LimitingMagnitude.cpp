@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "astro/ObserverPosition.h"
+#include "foundation/Fatal.h"
+
 namespace orvella {
 
 namespace {
@@ -137,6 +140,25 @@ double limitingMagnitudeAtSkyPosition(const SkyGeometry& sky, double t, double a
     return skyLimitingMagnitude(moonPhaseAngle, moonZenithDistance, moonDistance, sunZenithDistance,
                                 sunDistance, relativeHumidity, temperature, sky.latitude / kDeg, 0.0, month,
                                 year, 1.0, 90.0 - altitude / kDeg);
+}
+
+SkyGeometry skyGeometryAtTime(const Location& location, double t) {
+    std::shared_ptr<AstroObject> moon = theMoon();
+    if (!moon) fatal("The Moon is needed for the sky brightness but is not loaded");
+    std::shared_ptr<AstroObject> sun = theSun();
+    SkyGeometry sky;
+    sky.observerPosition = observerPositionAtTime(location, t);
+    sky.sunPosition = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
+    sky.moonPosition = moon->positionAtTime(t);
+    sky.horizonMatrix = location.horizonMatrixAtTime(t);
+    sky.latitude = location.latitude;
+    return sky;
+}
+
+double limitingMagnitudeAtSkyPosition(const Location& location, double t, double azimuth, double altitude,
+                                      double temperature, double relativeHumidity) {
+    return limitingMagnitudeAtSkyPosition(skyGeometryAtTime(location, t), t, azimuth, altitude, temperature,
+                                          relativeHumidity);
 }
 
 } // namespace orvella

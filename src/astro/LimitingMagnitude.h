@@ -4,6 +4,7 @@
 // eye's threshold (B. E. Schaefer, "Astronomy and the limits of vision", Vistas in Astronomy 36, 1993;
 // Sky & Telescope, May 1998).
 
+#include "astro/Location.h"
 #include "foundation/Mat.h"
 #include "foundation/Vec.h"
 
@@ -55,6 +56,15 @@ struct SkyGeometry {
 // an observer at sea level with normal sight, at the given temperature (Celsius) and relative humidity
 // (percent).
 double limitingMagnitudeAtSkyPosition(const SkyGeometry& sky, double t, double azimuth, double altitude,
+                                      double temperature, double relativeHumidity);
+
+// The geometry for an observer at Julian date t: the registered Sun (the origin when none is registered)
+// and Moon, and the observer on its parent body. Without a registered Moon the program stops: the Moon
+// is loaded at start-up before anything asks.
+SkyGeometry skyGeometryAtTime(const Location& location, double t);
+
+// The same for an observer: limitingMagnitudeAtSkyPosition(skyGeometryAtTime(location, t), ...).
+double limitingMagnitudeAtSkyPosition(const Location& location, double t, double azimuth, double altitude,
                                       double temperature, double relativeHumidity);
 
 } // namespace orvella

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "SolarSystemFakes.h"
 #include "astro/LimitingMagnitude.h"
+#include "astro/ObserverPosition.h"
 
 using namespace orvella;
 
@@ -110,4 +112,24 @@ TEST(LimitingMagnitude, FromTheGeometryOfSunAndMoon) {
     sky.moonPosition = sky.observerPosition + horizonDirection(0, 45) * 0.3;
     EXPECT_NEAR(limitingMagnitudeAtSkyPosition(sky, later, 180 * kDeg, 60 * kDeg, 25, 60),
                 skyLimitingMagnitude(0, 45, 75, 135, 105, 60, 25, 45, 0, 7, 2000.5, 1, 30), 1e-8);
+}
+
+struct LimitingMagnitudeForAnObserver : fakes::SolarSystem {};
+
+TEST_F(LimitingMagnitudeForAnObserver, DarkAtNightAndBrightByDay) {
+    // Atlanta, 2009 April 30: at 5h UT (1 a.m. local time, the crescent Moon set) the zenith shows stars
+    // of magnitude 5 to 6 through the spring haze of the model; at 17h UT (local noon) only the brightest
+    // objects.
+    Location atlanta(33.7489954 * kDeg, -84.3879824 * kDeg, earth);
+    const double night = 2454951.5 + 5.0 / 24, noon = 2454951.5 + 17.0 / 24;
+    const double dark = limitingMagnitudeAtSkyPosition(atlanta, night, 0, 90 * kDeg, 25, 60);
+    EXPECT_GT(dark, 5.0);
+    EXPECT_LT(dark, 6.5);
+    EXPECT_LT(limitingMagnitudeAtSkyPosition(atlanta, noon, 0, 90 * kDeg, 25, 60), -2.0);
+
+    const SkyGeometry sky = skyGeometryAtTime(atlanta, night);
+    EXPECT_EQ(sky.observerPosition, observerPositionAtTime(atlanta, night));
+    EXPECT_EQ(sky.moonPosition, moon->positionAtTime(night));
+    EXPECT_EQ(sky.latitude, atlanta.latitude);
+    EXPECT_EQ(sky.horizonMatrix, atlanta.horizonMatrixAtTime(night));
 }

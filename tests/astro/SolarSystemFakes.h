@@ -2,6 +2,7 @@
 // Small stand-ins for the object model: the Sun at the origin, the Earth and the Moon from the planetary
 // theory, and a satellite on an SGP4 orbit, registered as the engine's bodies for one test.
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ public:
     OrbitDE404 orbit{OrbitDE404::kMoonIndex};
 };
 
-// A satellite that is always sunlit and shines at a fixed magnitude.
+// A satellite that is always sunlit, of magnitude `magnitude` at 1000 km and fainter with distance.
 class Satellite : public AstroObject {
 public:
     Satellite(std::shared_ptr<Earth> earth, std::shared_ptr<Orbit> orbit)
@@ -69,7 +70,9 @@ public:
     }
     std::optional<std::string> uniqueId() const override { return "t25544"; }
     std::string description() const override { return "ISS"; }
-    double apparentMagnitudeAtTime(const Vec3d&, double) override { return magnitude; }
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override {
+        return magnitude + 5 * std::log10((positionAtTime(t) - observer).length() / kLyPerKm / 1000);
+    }
     std::shared_ptr<AstroObject> eclipserAtTime(double) override { return eclipsed ? earth : nullptr; }
     Vec3d orbitalPositionAtTime(double t) override { return orbit->positionAtTime(t); }
     Vec3d orbitalVelocityAtTime(double t) override {
