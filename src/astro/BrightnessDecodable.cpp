@@ -3,9 +3,11 @@
 #include "astro/BrightnessCalculatorAsteroid.h"
 #include "astro/BrightnessCalculatorComet.h"
 #include "astro/BrightnessCalculatorDiffuseSphere.h"
+#include "astro/BrightnessCalculatorDiffuseSphereWithFlares.h"
 #include "astro/BrightnessCalculatorMoon.h"
 #include "astro/BrightnessCalculatorSaturn.h"
 #include "astro/BrightnessCalculatorUranus.h"
+#include "astro/FlareVectorCodable.h"
 #include "foundation/DecodingError.h"
 
 namespace orvella {
@@ -102,7 +104,7 @@ BrightnessDecodable BrightnessDecodable::fromJson(const json& j) {
     r.M1 = number(j, "M1");
     r.k1 = number(j, "k1");
     if (const json* v = present(j, "flareVectors")) {
-        if (!v->is_array()) throw DecodingError("Expected an array for \"flareVectors\"");
+        FlareVectorCodable::listFromJson(*v); // each entry must be a flare vector record
         r.flareVectors = *v;
     }
     if (const json* v = present(j, "polynomials")) {
@@ -150,7 +152,7 @@ std::shared_ptr<BrightnessCalculator> makeBrightnessCalculator(const BrightnessD
     case BrightnessDecodable::Model::moon:
         return std::make_shared<BrightnessCalculatorMoon>();
     case BrightnessDecodable::Model::flares:
-        return BrightnessCalculatorDiffuseSphere::fromDecodable(record);
+        return BrightnessCalculatorDiffuseSphereWithFlares::fromDecodable(record);
     case BrightnessDecodable::Model::saturn:
         return std::make_shared<BrightnessCalculatorSaturn>();
     case BrightnessDecodable::Model::uranus:

@@ -28,13 +28,14 @@ struct BrightnessDecodable {
     std::optional<double> Ga;             // G of the H, G system ("asteroid")
     std::optional<double> M1;             // comet total absolute magnitude ("comet")
     std::optional<double> k1;             // comet brightness slope ("comet")
-    // The reflecting surfaces of a flaring satellite ("flares"), kept as the JSON list the record holds.
+    // The reflecting surfaces of a flaring satellite ("flares"), kept as the JSON list the record holds;
+    // every entry is checked to be a FlareVectorCodable record when the record is read.
     std::optional<nlohmann::json> flareVectors;
     std::optional<std::vector<BrightnessCalculatorMallama::Polynomial>> polynomials; // "mallama"
 
     // Reads a JSON object; absent and null keys stay absent, other keys are ignored. Throws DecodingError
-    // when "model" is missing or not one of the model texts, when a value has the wrong type, or when a
-    // polynomial lacks "max_alpha" or has no coefficients.
+    // when "model" is missing or not one of the model texts, when a value has the wrong type, when a
+    // polynomial lacks "max_alpha" or has no coefficients, or when a flare vector entry is malformed.
     static BrightnessDecodable fromJson(const nlohmann::json& j);
     // "model" and every present field; absent fields are left out.
     nlohmann::json toJson() const;
