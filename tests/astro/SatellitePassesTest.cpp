@@ -5,6 +5,7 @@
 
 #include "SolarSystemFakes.h"
 #include "astro/Location.h"
+#include "astro/OrbitSpline.h"
 #include "astro/SatellitePasses.h"
 #include "foundation/Logger.h"
 
@@ -138,4 +139,19 @@ TEST_F(SatellitePasses, HeightAboveHorizonIsZeroOnTheHorizonPlane) {
     const double t = at(5, 6, 39);
     EXPECT_GT(heightAboveHorizon(*iss, atlanta, t), 0.0);
     EXPECT_LT(heightAboveHorizon(*iss, atlanta, at(5, 30, 0)), 0.0);
+}
+
+TEST_F(SatellitePasses, ThroughTheObjectsSplineThePassIsTheSame) {
+    // The object model keeps a spline in front of every orbit; the pass found through it differs from the
+    // propagator's by seconds.
+    std::shared_ptr<Orbit> spline = OrbitSpline::forMovingObject(orbit);
+    fakes::Satellite splined(earth, spline);
+    const double from = at(4, 50, 0);
+    auto direct = appearancesFrom(from, from + 0.02, atlanta, 0.0, *iss, *orbit, from);
+    auto viaSpline = appearancesFrom(from, from + 0.02, atlanta, 0.0, splined, *spline, from);
+    ASSERT_EQ(direct.size(), 1u);
+    ASSERT_EQ(viaSpline.size(), 1u);
+    EXPECT_NEAR(viaSpline[0].t_appear, direct[0].t_appear, 12.0 / 86400);
+    EXPECT_NEAR(viaSpline[0].t_disappear, direct[0].t_disappear, 12.0 / 86400);
+    EXPECT_NEAR(viaSpline[0].max_elevation, direct[0].max_elevation, 0.05 * kDeg);
 }
