@@ -1,27 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include "SolarSystemBodies.h"
 #include "astro/Location.h"
 #include "astro/MagneticDeclination.h"
 #include "astro/Rotator.h"
 
 using namespace orvella;
 
-namespace {
-class BenchEarth : public AstroObject {
-public:
-    Vec3d positionAtTime(double) override { return Vec3d(); }
-    std::optional<std::string> uniqueId() const override { return "p3"; }
-    std::string description() const override { return "Earth"; }
-    std::shared_ptr<const Rotator> rotator() const override { return rot; }
-    std::optional<Mat3d> shapeMatrix() const override {
-        return Mat3d::fromRows({6.74e-10, 0, 0, 0, 6.74e-10, 0, 0, 0, 6.72e-10});
-    }
-    std::shared_ptr<Rotator> rot = std::make_shared<RotatorDE404>(2451544.223, 0.99726956633);
-};
-} // namespace
-
 static void BM_HorizontalCoordinates10000(benchmark::State& state) {
-    auto earth = std::make_shared<BenchEarth>();
+    auto earth = std::make_shared<fakes::Earth>();
     Location loc(0.8, 0.2, earth);
     std::vector<Vec3d> dirs;
     for (int i = 0; i < 10000; ++i)

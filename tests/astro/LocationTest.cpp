@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SolarSystemBodies.h"
 #include "TestSupport.h"
 #include "astro/DE404Theory.h"
 #include "astro/Location.h"
@@ -17,25 +18,11 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
-constexpr double kLyPerKm = 1.0570008340246156e-13;
+using fakes::kLyPerKm;
 
-// GMST at J2000.0 UT is 280.46061837 degrees and the Earth turns 360.98564736629 degrees a day
-// (Meeus, Astronomical Algorithms, 12.4): the spin angle is zero this many days before J2000.
-constexpr double kSiderealDay = 360.0 / 360.98564736629;
-constexpr double kSpinZeroDate = 2451545.0 - 280.46061837 / 360.98564736629;
-
-class FakeEarth : public AstroObject {
-public:
-    Vec3d positionAtTime(double) override { return Vec3d(); }
-    std::optional<std::string> uniqueId() const override { return "p3"; }
-    std::string description() const override { return "Earth"; }
-    std::shared_ptr<const Rotator> rotator() const override { return rot; }
-    std::optional<Mat3d> shapeMatrix() const override {
-        return Mat3d::fromRows(
-            {6378.137 * kLyPerKm, 0, 0, 0, 6378.137 * kLyPerKm, 0, 0, 0, 6356.752 * kLyPerKm});
-    }
-    std::shared_ptr<Rotator> rot = std::make_shared<RotatorDE404>(kSpinZeroDate, kSiderealDay);
-};
+using FakeEarth = fakes::Earth;
+using fakes::kSiderealDay;
+using fakes::kSpinZeroDate;
 
 struct WithEarth : ::testing::Test {
     std::shared_ptr<FakeEarth> earth = std::make_shared<FakeEarth>();
