@@ -236,6 +236,12 @@ ConstellationPtr Constellation::containing(const Vec3d& direction) {
     return name ? withName(*name) : nullptr;
 }
 
+ConstellationPtr Constellation::containingObject(CelestialObject& object, const Vec3d& observer, double t) {
+    Vec3d direction = object.positionAtTime(t) - observer;
+    if (direction.lengthSquared() == 0) return nullptr;
+    return containing(direction);
+}
+
 std::vector<Value> Constellation::constellationsArray() {
     std::vector<Value> out;
     for (const auto& c : constellations())

@@ -93,6 +93,8 @@ public:
     static ConstellationPtr withName(const std::string& latinName);
     // The constellation containing the scene direction (see ConstellationID), or nothing.
     static ConstellationPtr containing(const Vec3d& direction);
+    // The constellation in which an object stands for an observer (scene position, light-years) at t.
+    static ConstellationPtr containingObject(CelestialObject& object, const Vec3d& observer, double t);
     static std::vector<Value> constellationsArray();
 
     // ---- line styles and loading ----

@@ -105,6 +105,7 @@ void MeteorShower::loadShowersFromPath(const std::filesystem::path& path) {
         loaded.push_back(std::move(shower));
     }
     showerList() = std::move(loaded);
+    registerUniqueIds();
 }
 
 void MeteorShower::registerUniqueIds() {

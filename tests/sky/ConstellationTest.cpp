@@ -11,6 +11,8 @@
 #include "platform/UserDefaults.h"
 #include "sky/Constellation.h"
 #include "sky/ConstellationID.h"
+#include "sky/MeteorShower.h"
+#include "sky/Star.h"
 #include "sky/VertexFile.h"
 
 using namespace orvella;
@@ -309,4 +311,41 @@ TEST_F(ConstellationFixture, ObjectsFindTheirConstellation) {
     // Every label point lies in its own constellation.
     for (const auto& c : Constellation::constellations())
         EXPECT_EQ(Constellation::containing(c->position()), c) << *c->commonName;
+}
+
+// Objects of each kind find the constellation they stand in, seen from the Earth.
+TEST_F(ConstellationFixture, ConstellationOfObjectsSeenFromEarth) {
+    Constellation::loadConstellations();
+    openFixtureStars();
+    auto earth = std::make_shared<TestEarth>();
+
+    // The Sun: in Sagittarius on 2000 January 1 and in Leo on 2027 August 20 (its ecliptic longitude
+    // 280 and 147 degrees).
+    auto sun = Star::getSun();
+    ASSERT_TRUE(sun);
+    struct Case {
+        double jd;
+        const char* name;
+    } suns[] = {{2451544.5, "Sagittarius"}, {2461637.5, "Leo"}};
+    for (const Case& c : suns) {
+        auto found = Constellation::containingObject(*sun, earth->positionAtTime(c.jd), c.jd);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(found->commonName, c.name);
+    }
+
+    // Meteor radiants are directions on the sky sphere: the Geminids' (RA 112, Dec +33) lies in
+    // Gemini, the Leonids' (RA 152, Dec +22) in Leo.
+    MeteorShower::loadShowers();
+    for (const auto& [shower, name] : {std::pair{"Geminids", "Gemini"}, std::pair{"Leonids", "Leo"}}) {
+        MeteorShowerPtr found;
+        for (const auto& s : MeteorShower::meteorShowers())
+            if (s->commonName == shower) found = s;
+        ASSERT_TRUE(found) << shower;
+        auto c = Constellation::containingObject(*found, Vec3d(), 2461406.5);
+        ASSERT_TRUE(c) << shower;
+        EXPECT_EQ(c->commonName, name);
+    }
+    MeteorShower::meteorShowers().clear();
+    // The object at the observer's own place has no direction.
+    EXPECT_FALSE(Constellation::containingObject(*sun, Vec3d(), 2451545.0));
 }
