@@ -56,6 +56,7 @@ public:
 
     // ---- the list ----
     static std::vector<ExoplanetPtr> array();
+    static std::vector<ExoplanetPtr> exoplanets() { return array(); }
     static void setArray(std::vector<ExoplanetPtr> exoplanets);
     // Installs the feed hand-off (keeping the model that serves the moving objects) and loads the
     // documents or built-in copy of the catalogue through the exoplanet feed.

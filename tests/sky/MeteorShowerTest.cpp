@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,18 @@ TEST_F(MeteorShowerFixture, NotificationRecord) {
     EXPECT_NE(a.body->find("maximum of 150 meteors per hour, traveling at 59 km/s"), std::string::npos)
         << *a.body;
     EXPECT_EQ(a.body->find("{"), std::string::npos);
+
+    // Five hours behind UT in New York in August (daylight time: four): 21:00 there is 01:00 UT.
+    std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    auto local = s->appearancesFrom(kJan1of2027, kJan1of2027 + 365);
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+    ASSERT_EQ(local.size(), 1u);
+    double notified = julianDate(local[0].startDate);
+    EXPECT_NEAR(notified - std::floor(notified), 0.5 + 1.0 / 24, 1e-6);
+    EXPECT_NEAR(notified, julianDate(a.startDate), 0.5);
 
     s->solarLongitude = 0;
     EXPECT_TRUE(s->appearancesFrom(kJan1of2027, kJan1of2027 + 600).empty());
