@@ -1,5 +1,6 @@
 #include "sky/CelestialObject.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -343,8 +344,16 @@ std::shared_ptr<CelestialObject> CelestialObject::findByUniqueId(const std::opti
         return objects[std::size_t(position)];
     };
     switch (letter) {
-    case 'c':
+    case 'c': {
+        bool plainNumber = !rest.empty() && (rest == "0" || rest[0] != '0') &&
+                           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (plainNumber && sources.constellations) {
+            std::vector<CelestialObjectPtr> list = sources.constellations();
+            auto n = parseIdNumber(rest);
+            if (n && *n < std::int64_t(list.size())) return list[std::size_t(*n)];
+        }
         return sources.cometWithSystematicName ? sources.cometWithSystematicName(rest) : nullptr;
+    }
     case 'd': {
         auto n = parseIdNumber(rest);
         return n && sources.deepSkyObject ? sources.deepSkyObject(*n) : nullptr;

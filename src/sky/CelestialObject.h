@@ -176,7 +176,10 @@ public:
 
     // The lists the lookup reads, supplied by the modules that load them. Unset sources find nothing.
     struct UniqueIdSources {
-        // c: the first comet whose systematic name equals the rest.
+        // c: the letter is shared. "c" followed by a decimal number in its plain form ("c0", "c12", no
+        // sign, no leading zero) below the number of loaded constellations names that constellation;
+        // every other "c" identifier names the first comet whose systematic name equals the rest.
+        std::function<std::vector<std::shared_ptr<CelestialObject>>()> constellations;
         std::function<std::shared_ptr<CelestialObject>(const std::string&)> cometWithSystematicName;
         // d: the deep-sky object of that number.
         std::function<std::shared_ptr<CelestialObject>(std::int64_t)> deepSkyObject;

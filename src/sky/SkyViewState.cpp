@@ -31,4 +31,9 @@ Vec3d SkyViewState::currentCameraPosition() {
     return state ? state->cameraPosition() : Vec3d();
 }
 
+bool SkyViewState::currentLatinConstellationNames() {
+    auto state = shared();
+    return state && state->latinConstellationNames();
+}
+
 } // namespace orvella

@@ -26,6 +26,8 @@ public:
     // Whether a list row for an object at this scene position is enabled: in the planetarium mode only
     // objects above the observer's horizon are; in the other modes every one is.
     virtual bool isAboveHorizon(const Vec3d& position) const = 0;
+    // Whether constellations are named in Latin rather than in the interface language.
+    virtual bool latinConstellationNames() const { return false; }
 
     static std::shared_ptr<SkyViewState> shared();
     static void setShared(std::shared_ptr<SkyViewState> state);
@@ -34,6 +36,8 @@ public:
     static double currentJulianDate();
     // The camera's place, or the origin when no sky view is installed.
     static Vec3d currentCameraPosition();
+    // The sky view's choice, or false when no sky view is installed.
+    static bool currentLatinConstellationNames();
 };
 
 } // namespace orvella

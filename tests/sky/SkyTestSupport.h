@@ -59,6 +59,8 @@ public:
     Vec3d cameraPosition() const override { return camera; }
     MapMode mapMode() const override { return mode; }
     bool isAboveHorizon(const Vec3d& p) const override { return above(p); }
+    bool latin = false;
+    bool latinConstellationNames() const override { return latin; }
 };
 
 // Opens tests/fixtures/catalog/stars.db as the star catalogue with Star objects.
