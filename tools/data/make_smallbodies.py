@@ -14,7 +14,9 @@ the comet law m = M1 + 5 log10(delta) + k1 log10(r); the dump has no K1, so the 
 Asteroids: numbered asteroids with H <= 7 (the bright ones). Orbit: Keplerian from a, e, i, w, om and
 the mean anomaly ma at the epoch: q = a(1 - e), tp = epoch - ma / n with n = 0.9856076686 / a^1.5
 degrees per day (ma taken in (-180, 180]). Brightness: the H, G system with JPL's G, or the standard
-G = 0.15 when JPL gives none. Radii from JPL's diameter when known. uniqueId "a" + the number.
+G = 0.15 when JPL gives none. Radii from JPL's diameter when known. uniqueId "a" + the number. The
+IAU dwarf planets among them are classified "Dwarf planet". Pluto (134340) is left out: it is the
+ninth body of the planet file (resources/planets.json, make_solar_system.py), on the planetary theory.
 
 Usage: make_smallbodies.py [kstars data folder]
 """
@@ -36,6 +38,8 @@ MEAN_MOTION_1AU = 0.9856076686    # degrees per day at a = 1 AU
 MAX_ASTEROID_H = 7.0
 COMET_K1 = 10.0
 DEFAULT_G = 0.15
+DWARF_PLANETS = {1, 136108, 136199, 136472}  # Ceres, Haumea, Eris, Makemake
+PLANET_FILE_NUMBERS = {134340}  # Pluto
 
 
 def load(folder, name):
@@ -98,10 +102,14 @@ def asteroid_record(row):
         r = num(row["diameter"]) / 2
         data["radii"] = [r, r, r]
     g = num(row["G"])
-    return {
+    record = {
         "keywords": ["minorPlanet"],
         "names": {"common": {"default": name or str(number)}, "uniqueId": f"a{number}",
                   "systematic": (m.group(3) or "")},
+    }
+    if number in DWARF_PLANETS:
+        record["classification"] = "Dwarf planet"
+    return record | {
         "data": data,
         "orbit": {
             "className": "OrbitKepler",
@@ -136,7 +144,9 @@ def main():
             continue
         if not math.isfinite(float(r["a"])) or float(r["e"]) >= 1:
             continue
-        asteroids.append(asteroid_record(r))
+        record = asteroid_record(r)
+        if record["data"]["number"] not in PLANET_FILE_NUMBERS:
+            asteroids.append(record)
     asteroids.sort(key=lambda rec: rec["data"]["number"])
     write("comets.json", comets)
     write("asteroids.json", asteroids)
