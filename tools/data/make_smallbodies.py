@@ -59,6 +59,11 @@ def num(v):
 def comet_names(full):
     m = re.match(r"^(\d+[PDI](?:-[A-Z]+)?)/(.*)$", full)
     if m:
+        # A fragment is written after the name ("73P/Schwassmann-Wachmann-B"): its designation is
+        # "73P-B", so that every fragment keeps an identifier of its own.
+        fragment = re.search(r"-([A-Z]{1,2}\d?)$", m.group(2))
+        if fragment and "-" not in m.group(1):
+            return f"{m.group(1)}-{fragment.group(1)}", full
         return m.group(1), full
     m = re.match(r"^([PCDXIA]/-?\d+ [A-Z0-9-]+)(?: \((.*)\))?$", full)
     if m:

@@ -1,0 +1,258 @@
+#include "sky/MovingObjectCodable.h"
+
+#include <array>
+#include <cmath>
+
+#include "foundation/Json.h"
+#include "foundation/JsonFields.h"
+
+namespace orvella {
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+using namespace jsonfields;
+
+constexpr const char* kRecord = "Moving object record";
+constexpr const char* kNames = "Moving object names";
+constexpr const char* kData = "Moving object data";
+constexpr const char* kDate = "Discovery date";
+
+constexpr std::array<std::string_view, 8> kBrightnessModels = {"mallama", "asteroid", "comet",  "sphere",
+                                                               "moon",    "flares",   "saturn", "uranus"};
+
+std::optional<std::int64_t> optionalInt64(const json& o, const char* record, const char* key) {
+    const json* v = present(o, key);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18)
+            return static_cast<std::int64_t>(d);
+    }
+    wrongType(record, key, "an integer");
+}
+
+std::optional<std::vector<std::string>> optionalStrings(const json& o, const char* record, const char* key) {
+    const json* v = present(o, key);
+    if (!v) return std::nullopt;
+    if (!v->is_array()) wrongType(record, key, "a list of strings");
+    std::vector<std::string> out;
+    out.reserve(v->size());
+    for (const auto& e : *v) {
+        if (!e.is_string()) wrongType(record, key, "a list of strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
+std::map<std::string, std::string> stringMap(const json& v, const char* record, const char* key) {
+    if (!v.is_object()) wrongType(record, key, "an object of strings");
+    std::map<std::string, std::string> out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!it.value().is_string()) wrongType(record, key, "an object of strings");
+        out.emplace(it.key(), it.value().get<std::string>());
+    }
+    return out;
+}
+
+const json& requiredObject(const json& o, const char* record, const char* key) {
+    const json& v = required(o, record, key);
+    if (!v.is_object()) wrongType(record, key, "an object");
+    return v;
+}
+
+void checkObject(const json& j, const char* record) {
+    if (!j.is_object()) throw DecodingError(std::string(record) + ": not a JSON object");
+}
+
+template <typename T> void put(ordered_json& out, const char* key, const std::optional<T>& value) {
+    if (value) out[key] = *value;
+}
+
+ordered_json stringMapJson(const std::map<std::string, std::string>& map) {
+    ordered_json out = ordered_json::object();
+    for (const auto& [k, v] : map)
+        out[k] = v;
+    return out;
+}
+
+std::vector<MovingObjectCodable> decodeRecords(const ValueList& list) {
+    std::vector<MovingObjectCodable> out;
+    out.reserve(list.size());
+    for (const Value& record : list)
+        out.push_back(MovingObjectCodable::decode(jsonFromValue(record)));
+    return out;
+}
+
+} // namespace
+
+DiscoveryDateComponents DiscoveryDateComponents::decode(const json& j) {
+    checkObject(j, kDate);
+    DiscoveryDateComponents d;
+    d.year = optionalInt64(j, kDate, "year");
+    d.month = optionalInt64(j, kDate, "month");
+    d.day = optionalInt64(j, kDate, "day");
+    return d;
+}
+
+ordered_json DiscoveryDateComponents::encode() const {
+    ordered_json out = ordered_json::object();
+    put(out, "year", year);
+    put(out, "month", month);
+    put(out, "day", day);
+    return out;
+}
+
+Names Names::decode(const json& j) {
+    checkObject(j, kNames);
+    Names n;
+    n.common = stringMap(required(j, kNames, "common"), kNames, "common");
+    const json& id = required(j, kNames, "uniqueId");
+    if (!id.is_string()) wrongType(kNames, "uniqueId", "a string");
+    n.uniqueId = id.get<std::string>();
+    n.systematic = optionalString(j, kNames, "systematic");
+    n.alternate = optionalStrings(j, kNames, "alternate");
+    return n;
+}
+
+ordered_json Names::encode() const {
+    ordered_json out = ordered_json::object();
+    out["common"] = stringMapJson(common);
+    out["uniqueId"] = uniqueId;
+    put(out, "systematic", systematic);
+    put(out, "alternate", alternate);
+    return out;
+}
+
+DataStruct DataStruct::decode(const json& j) {
+    checkObject(j, kData);
+    DataStruct d;
+    d.radii = optionalDoubleList(j, kData, "radii");
+    d.bv = optionalDouble(j, kData, "bv");
+    d.discoverers = optionalStrings(j, kData, "discoverers");
+    d.norad = optionalInt64(j, kData, "norad");
+    d.countries = optionalStrings(j, kData, "countries");
+    d.designations = optionalStrings(j, kData, "designations");
+    d.disciplines = optionalStrings(j, kData, "disciplines");
+    d.crew = optionalStrings(j, kData, "crew");
+    d.launchDate = optionalString(j, kData, "launchDate");
+    d.launchSite = optionalString(j, kData, "launchSite");
+    d.launchVehicle = optionalString(j, kData, "launchVehicle");
+    d.description = optionalString(j, kData, "description");
+    d.cospar = optionalString(j, kData, "cospar");
+    d.index = optionalInt64(j, kData, "index");
+    d.number = optionalInt64(j, kData, "number");
+    d.mass_kg = optionalDouble(j, kData, "mass_kg");
+    if (const json* v = present(j, "meanOrbit")) d.meanOrbit = OrbitCodable::decode(*v);
+    d.thumbnail = optionalString(j, kData, "thumbnail");
+    d.symbol = optionalString(j, kData, "symbol");
+    d.eclipsers = optionalStrings(j, kData, "eclipsers");
+    if (const json* v = present(j, "discoveryDateComponents"))
+        d.discoveryDateComponents = DiscoveryDateComponents::decode(*v);
+    return d;
+}
+
+ordered_json DataStruct::encode() const {
+    ordered_json out = ordered_json::object();
+    put(out, "radii", radii);
+    put(out, "bv", bv);
+    put(out, "discoverers", discoverers);
+    put(out, "norad", norad);
+    put(out, "countries", countries);
+    put(out, "designations", designations);
+    put(out, "disciplines", disciplines);
+    put(out, "crew", crew);
+    put(out, "launchDate", launchDate);
+    put(out, "launchSite", launchSite);
+    put(out, "launchVehicle", launchVehicle);
+    put(out, "description", description);
+    put(out, "cospar", cospar);
+    put(out, "index", index);
+    put(out, "number", number);
+    put(out, "mass_kg", mass_kg);
+    if (meanOrbit) out["meanOrbit"] = meanOrbit->encode();
+    put(out, "thumbnail", thumbnail);
+    put(out, "symbol", symbol);
+    put(out, "eclipsers", eclipsers);
+    if (discoveryDateComponents) out["discoveryDateComponents"] = discoveryDateComponents->encode();
+    return out;
+}
+
+MovingObjectCodable MovingObjectCodable::decode(const json& j) {
+    checkObject(j, kRecord);
+    MovingObjectCodable r;
+    r.keywords = optionalStrings(j, kRecord, "keywords");
+    if (const json* v = present(j, "names")) r.names = Names::decode(*v);
+    r.classification = optionalString(j, kRecord, "classification");
+    r.color = optionalDoubleList(j, kRecord, "color");
+    r.eclipsers = optionalStrings(j, kRecord, "eclipsers");
+    r.data = DataStruct::decode(requiredObject(j, kRecord, "data"));
+    if (const json* v = present(j, "orbit")) r.orbit = OrbitCodable::decode(*v);
+    const json& brightness = requiredObject(j, kRecord, "brightness");
+    const json* model = present(brightness, "model");
+    if (!model) throw DecodingError("Brightness record: \"model\" is missing");
+    if (!model->is_string() || !isKnownBrightnessModel(model->get<std::string>()))
+        throw DecodingError("Brightness record: unknown model " + model->dump());
+    // "model" first, then the other keys as they come (the brightness record's own order).
+    r.brightness = ordered_json::object();
+    r.brightness["model"] = *model;
+    for (auto it = brightness.begin(); it != brightness.end(); ++it)
+        if (it.key() != "model") r.brightness[it.key()] = ordered_json::parse(it.value().dump());
+    if (const json* v = present(j, "metalModel")) {
+        if (!v->is_object()) wrongType(kRecord, "metalModel", "an object");
+        r.metalModel = ordered_json::parse(v->dump());
+    }
+    r.wikilinks = stringMap(required(j, kRecord, "wikilinks"), kRecord, "wikilinks");
+    if (const json* v = present(j, "rotator")) r.rotator = RotatorCodable::fromJson(*v);
+    return r;
+}
+
+ordered_json MovingObjectCodable::encode() const {
+    ordered_json out = ordered_json::object();
+    put(out, "keywords", keywords);
+    if (names) out["names"] = names->encode();
+    put(out, "classification", classification);
+    put(out, "color", color);
+    put(out, "eclipsers", eclipsers);
+    out["data"] = data.encode();
+    if (orbit) out["orbit"] = orbit->encode();
+    out["brightness"] = brightness;
+    if (metalModel) out["metalModel"] = *metalModel;
+    out["wikilinks"] = stringMapJson(wikilinks);
+    if (rotator) out["rotator"] = ordered_json::parse(rotator->toJson().dump());
+    return out;
+}
+
+bool isKnownBrightnessModel(std::string_view model) {
+    for (auto known : kBrightnessModels)
+        if (known == model) return true;
+    return false;
+}
+
+std::string safeResourceName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_' || c == '.';
+        if (!ok) continue;
+        if (c == '.' && out.empty()) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+DecodedAsteroidsFile DecodedAsteroidsFile::decode(std::string_view bytes) {
+    return decode(AsteroidsFile::decode(bytes));
+}
+
+DecodedAsteroidsFile DecodedAsteroidsFile::decode(const AsteroidsFile& file) {
+    DecodedAsteroidsFile out;
+    out.version = file.version;
+    if (file.objects) out.objects = decodeRecords(*file.objects);
+    if (file.satellites) out.satellites = decodeRecords(*file.satellites);
+    return out;
+}
+
+} // namespace orvella
