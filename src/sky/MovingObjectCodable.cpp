@@ -1,6 +1,5 @@
 #include "sky/MovingObjectCodable.h"
 
-#include <array>
 #include <cmath>
 
 #include "foundation/Json.h"
@@ -18,9 +17,6 @@ constexpr const char* kRecord = "Moving object record";
 constexpr const char* kNames = "Moving object names";
 constexpr const char* kData = "Moving object data";
 constexpr const char* kDate = "Discovery date";
-
-constexpr std::array<std::string_view, 8> kBrightnessModels = {"mallama", "asteroid", "comet",  "sphere",
-                                                               "moon",    "flares",   "saturn", "uranus"};
 
 std::optional<std::int64_t> optionalInt64(const json& o, const char* record, const char* key) {
     const json* v = present(o, key);
@@ -75,6 +71,15 @@ ordered_json stringMapJson(const std::map<std::string, std::string>& map) {
     ordered_json out = ordered_json::object();
     for (const auto& [k, v] : map)
         out[k] = v;
+    return out;
+}
+
+// A nested record written by its own type, with its class or model key first.
+ordered_json ordered(const json& j, const char* firstKey) {
+    ordered_json out = ordered_json::object();
+    if (j.contains(firstKey)) out[firstKey] = j[firstKey];
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != firstKey) out[it.key()] = ordered_json::parse(it.value().dump());
     return out;
 }
 
@@ -190,16 +195,7 @@ MovingObjectCodable MovingObjectCodable::decode(const json& j) {
     r.eclipsers = optionalStrings(j, kRecord, "eclipsers");
     r.data = DataStruct::decode(requiredObject(j, kRecord, "data"));
     if (const json* v = present(j, "orbit")) r.orbit = OrbitCodable::decode(*v);
-    const json& brightness = requiredObject(j, kRecord, "brightness");
-    const json* model = present(brightness, "model");
-    if (!model) throw DecodingError("Brightness record: \"model\" is missing");
-    if (!model->is_string() || !isKnownBrightnessModel(model->get<std::string>()))
-        throw DecodingError("Brightness record: unknown model " + model->dump());
-    // "model" first, then the other keys as they come (the brightness record's own order).
-    r.brightness = ordered_json::object();
-    r.brightness["model"] = *model;
-    for (auto it = brightness.begin(); it != brightness.end(); ++it)
-        if (it.key() != "model") r.brightness[it.key()] = ordered_json::parse(it.value().dump());
+    r.brightness = BrightnessDecodable::fromJson(requiredObject(j, kRecord, "brightness"));
     if (const json* v = present(j, "metalModel")) {
         if (!v->is_object()) wrongType(kRecord, "metalModel", "an object");
         r.metalModel = ordered_json::parse(v->dump());
@@ -218,17 +214,11 @@ ordered_json MovingObjectCodable::encode() const {
     put(out, "eclipsers", eclipsers);
     out["data"] = data.encode();
     if (orbit) out["orbit"] = orbit->encode();
-    out["brightness"] = brightness;
+    out["brightness"] = ordered(brightness.toJson(), "model");
     if (metalModel) out["metalModel"] = *metalModel;
     out["wikilinks"] = stringMapJson(wikilinks);
-    if (rotator) out["rotator"] = ordered_json::parse(rotator->toJson().dump());
+    if (rotator) out["rotator"] = ordered(rotator->toJson(), "className");
     return out;
-}
-
-bool isKnownBrightnessModel(std::string_view model) {
-    for (auto known : kBrightnessModels)
-        if (known == model) return true;
-    return false;
 }
 
 std::string safeResourceName(std::string_view name) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "astro/BrightnessDecodable.h"
 #include "astro/OrbitCodable.h"
 #include "astro/RotatorCodable.h"
 #include "catalog/feeds/AsteroidsFile.h"
@@ -77,9 +78,7 @@ struct MovingObjectCodable {
     std::optional<std::vector<std::string>> eclipsers;
     DataStruct data;
     std::optional<OrbitCodable> orbit;
-    // The photometry record, checked for a known "model" and kept as written until the brightness
-    // record type is available here.
-    nlohmann::ordered_json brightness = nlohmann::ordered_json::object();
+    BrightnessDecodable brightness;
     // The 3D-model record, kept as written (an object).
     std::optional<nlohmann::ordered_json> metalModel;
     std::map<std::string, std::string> wikilinks;
@@ -90,9 +89,6 @@ struct MovingObjectCodable {
     // The keys in record order; absent optional keys are left out, "data" and "wikilinks" always written.
     nlohmann::ordered_json encode() const;
 };
-
-// The brightness models a record may name.
-bool isKnownBrightnessModel(std::string_view model);
 
 // A name from data made safe to use as a file name: only ASCII letters, digits, '-', '_' and '.' are
 // kept, and leading dots are dropped (so no separators, no "..", no hidden files). Empty when nothing

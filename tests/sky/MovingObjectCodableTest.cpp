@@ -41,7 +41,7 @@ TEST(MovingObjectCodable, MinimalRecordHasEveryOptionalFieldAbsent) {
                  r.metalModel || r.rotator);
     EXPECT_EQ(r.data, DataStruct{});
     EXPECT_TRUE(r.wikilinks.empty());
-    EXPECT_EQ(r.brightness["model"], "moon");
+    EXPECT_EQ(r.brightness.model, BrightnessDecodable::Model::moon);
 }
 
 TEST(MovingObjectCodable, FullRecordRoundTripsInKeyOrder) {
@@ -105,7 +105,7 @@ TEST(MovingObjectCodable, BadRecordsFailTheWholeFile) {
          R"({"names":{"uniqueId":"p1"},"data":{},"brightness":{"model":"moon"},"wikilinks":{}})",
          "Moving object names: \"common\" is missing"},
         {"model in capitals", R"({"data":{},"brightness":{"model":"Moon"},"wikilinks":{}})",
-         "Brightness record: unknown model \"Moon\""},
+         "Unknown brightness model \"Moon\""},
         {"orbit class unknown",
          R"({"data":{},"orbit":{"className":"OrbitMagic"},"brightness":{"model":"moon"},"wikilinks":{}})",
          "Orbit record: unknown className \"OrbitMagic\""},
