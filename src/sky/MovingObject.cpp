@@ -1,0 +1,404 @@
+#include "sky/MovingObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "astro/BrightnessDecodable.h"
+#include "astro/Location.h"
+#include "astro/OrbitSpline.h"
+#include "foundation/Logger.h"
+#include "foundation/Solve.h"
+#include "platform/AppInfo.h"
+#include "sky/SkyViewState.h"
+#include "sky/Star.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kHalfDegree = 0.008726646259971648;
+constexpr double kShadowingRadius = 1.0570008340246156e-11; // 100 km in light-years
+
+double largest(const std::optional<Vec3d>& v) {
+    if (!v) return 0;
+    return std::max({v->x(), v->y(), v->z()});
+}
+
+std::shared_ptr<CelestialObject> theSunObject() {
+    if (auto sun = Star::getSun()) return sun;
+    return std::dynamic_pointer_cast<CelestialObject>(theSun());
+}
+
+Vec3d currentPosition(AstroObject& object) {
+    if (auto* c = dynamic_cast<CelestialObject*>(&object)) return c->position();
+    return object.positionAtTime(SkyViewState::currentJulianDate());
+}
+
+} // namespace
+
+// ---- construction ----
+
+MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
+    auto o = std::make_shared<MovingObject>();
+    o->data = record.data;
+    if (record.data.radii) {
+        const auto& r = *record.data.radii;
+        o->_radii = r.size() >= 3 ? Vec3d(r[0], r[1], r[2]) * kLightYearsPerKm : Vec3d(0, 0, 0);
+    }
+    Mat3d shape = Mat3d::zero();
+    if (o->_radii) {
+        shape(0, 0) = o->_radii->x();
+        shape(1, 1) = o->_radii->y();
+        shape(2, 2) = o->_radii->z();
+    }
+    o->_shapeMatrix = shape;
+
+    if (!record.names) return nullptr;
+    o->names = record.names->common;
+    o->alternateNames = record.names->alternate;
+    o->id = record.names->uniqueId;
+    o->systematicName = record.names->systematic.value_or("");
+    if (record.keywords)
+        o->keywords = std::set<std::string>(record.keywords->begin(), record.keywords->end());
+
+    std::shared_ptr<Orbit> precise = record.orbit ? makeOrbit(*record.orbit) : nullptr;
+    if (!precise) {
+        ORV_LOG_ERROR(std::string("Couldn't load orbit"));
+        return nullptr;
+    }
+    o->orbit = OrbitSpline::forMovingObject(precise);
+
+    std::shared_ptr<CelestialObject> parent =
+        CelestialObject::findByUniqueId(record.orbit ? record.orbit->parentId : std::nullopt);
+    if (!parent) parent = theSunObject();
+    o->parent = parent;
+    if (parent) o->_illuminator = parent->illuminator();
+
+    o->_brightnessCalculator = makeBrightnessCalculator(record.brightness);
+    o->_rotator = makeRotator(record.rotator);
+    o->discoverers = record.data.discoverers.value_or(std::vector<std::string>());
+    o->discoveryDateComponents = record.data.discoveryDateComponents;
+    o->classification = record.classification;
+
+    if (record.color) {
+        const auto& c = *record.color;
+        o->color = c.size() >= 3 ? Vec3f(float(c[0]), float(c[1]), float(c[2])) : Vec3f(1.0f, 1.0f, 1.0f);
+    } else if (record.data.bv) {
+        o->color = colorFromBV(float(*record.data.bv));
+    }
+    o->_wikilinks = record.wikilinks;
+    o->addEclipsePairsWithEclipserIds(record.eclipsers);
+
+    if (o->hasKeyword("satellite")) {
+        o->modelRenderingMagnitudeBonus = 0;
+        o->labelRenderingMagnitudeBonus = 3;
+    } else if (o->hasKeyword("comet")) {
+        o->modelRenderingMagnitudeBonus = -4;
+        o->labelRenderingMagnitudeBonus = -4;
+    }
+    return o;
+}
+
+std::vector<std::string>& MovingObject::eclipserIds() {
+    if (!eclipserIds_) eclipserIds_.emplace();
+    return *eclipserIds_;
+}
+
+std::vector<std::shared_ptr<CelestialObject>>* MovingObject::myMoons() {
+    if (!myMoons_) myMoons_.emplace();
+    return &*myMoons_;
+}
+
+// ---- data views ----
+
+std::int64_t MovingObject::index() const {
+    if (!data) return -1;
+    if (data->index) return *data->index;
+    if (data->number) return *data->number;
+    return -1;
+}
+
+std::optional<double> MovingObject::bv() const {
+    return data ? data->bv : std::nullopt;
+}
+
+std::shared_ptr<Orbit> MovingObject::meanOrbit() const {
+    if (!data || !data->meanOrbit) return nullptr;
+    return makeOrbit(*data->meanOrbit);
+}
+
+std::optional<std::string> MovingObject::thumbnailImageName() const {
+    if (!data || !data->thumbnail) return std::nullopt;
+    std::string safe = safeResourceName(*data->thumbnail);
+    if (safe.empty()) return std::nullopt;
+    return safe;
+}
+
+std::optional<std::string> MovingObject::symbol() const {
+    return data ? data->symbol : std::nullopt;
+}
+
+// ---- names ----
+
+std::string MovingObject::name() const {
+    if (!names) return "?";
+    const std::string language = AppInfo::currentLanguage();
+    if (auto it = names->find(language); it != names->end()) return it->second;
+    if (language.size() > 2)
+        if (auto it = names->find(language.substr(0, 2)); it != names->end()) return it->second;
+    if (auto it = names->find("default"); it != names->end()) return it->second;
+    return "?";
+}
+
+std::string MovingObject::untranslatedName() const {
+    if (!names) return "?";
+    auto it = names->find("default");
+    return it == names->end() ? "?" : it->second;
+}
+
+std::string MovingObject::description() const {
+    return "<MovingObject " + untranslatedName() + ">";
+}
+
+std::vector<std::string> MovingObject::stringsToSearch() const {
+    std::vector<std::string> out;
+    if (names)
+        for (const auto& [language, text] : *names)
+            out.push_back(text);
+    if (alternateNames) out.insert(out.end(), alternateNames->begin(), alternateNames->end());
+    if (!systematicName.empty()) out.push_back(systematicName);
+    return out;
+}
+
+// ---- place ----
+
+Vec3d MovingObject::positionAtTime(double t) {
+    auto p = parent.lock();
+    if (p && orbit) _position = p->positionAtTime(t) + orbit->positionAtTime(t) * kLightYearsPerAU;
+    return _position;
+}
+
+void MovingObject::updatePositionToTime(double t) {
+    auto p = parent.lock();
+    if (p && orbit) _position = p->position() + orbit->positionAtTime(t) * kLightYearsPerAU;
+}
+
+void MovingObject::updateToTime(double t) {
+    if (auto p = parent.lock()) p->updateToTime(t);
+    updatePositionToTime(t);
+    updateMeridianToTime(t);
+}
+
+void MovingObject::updateMeridianToTime(double t) {
+    if (!_rotator) return;
+    const Mat3d m = _rotator->tiltMatrixAtTime(t) * _rotator->spinMatrixAtTime(t);
+    Mat4d out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.at(r, c) = m(r, c);
+    modelMatrix = out;
+}
+
+Vec3d MovingObject::orbitalPositionAtTime(double t) {
+    return orbit->positionAtTime(t) * kLightYearsPerAU;
+}
+
+Vec3d MovingObject::orbitalVelocityAtTime(double t) {
+    return orbit->velocityAtTime(t);
+}
+
+double MovingObject::meanRadius() const {
+    return _radii ? (_radii->x() + _radii->z()) / 2 : 0;
+}
+double MovingObject::equatorialRadius() const {
+    return _radii ? (_radii->x() + _radii->y()) / 2 : 0;
+}
+double MovingObject::maxRadius() const {
+    return largest(_radii);
+}
+double MovingObject::polarRadius() const {
+    return _radii ? _radii->z() : 0;
+}
+
+double MovingObject::absoluteMagnitude() const {
+    return _brightnessCalculator ? _brightnessCalculator->absoluteMagnitude() : 99.0;
+}
+
+double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) {
+    updatePositionToTime(t);
+    if (largest(_radii) == 0 && eclipserInfoAtTime(t)) return 99.0;
+    if (!_brightnessCalculator) return 99.0;
+    return _brightnessCalculator->magnitude(*this, observer, t);
+}
+
+double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {
+    return apparentMagnitudeAtTime(observer, SkyViewState::currentJulianDate());
+}
+
+bool MovingObject::isUpAt(double t) {
+    const double R = 0; // the bounding radius of the 3D model, once bodies carry one
+    updatePositionToTime(t);
+    auto location = Location::current();
+    const Vec3d v = _position - observerPoint(*location, t);
+    const double d = v.length();
+    const double altitude = location->horizontalCoordinates(v, t).y();
+    return altitude > -kHalfDegree - (d > 0 ? std::sin(R / d) : 0);
+}
+
+double MovingObject::solarLongitudeAtTime(double t) {
+    const Vec3d e = equatorialToEcliptic() * positionAtTime(t);
+    return std::atan2(-e.y(), -e.x());
+}
+
+ObjectPlotPoint MovingObject::plotPointAtTime(double t) {
+    auto location = Location::current();
+    const Vec3d o = observerPoint(*location, t);
+    const Vec2d horizontal = location->horizontalCoordinates(positionAtTime(t) - o, t);
+    ObjectPlotPoint p;
+    p.time = t;
+    p.azimuth = horizontal.x();
+    p.altitude = horizontal.y();
+    p.magnitude = apparentMagnitudeAtTime(o, t);
+    return p;
+}
+
+// ---- eclipses, illumination, colour ----
+
+std::string EclipserInfo::description() const {
+    const std::string name = object ? object->name() : "?";
+    return "EclipserInfo, object = " + name + ", v_umbra = " + v_umbra.description();
+}
+
+void MovingObject::addEclipsePairsWithEclipserIds(const std::optional<std::vector<std::string>>& /*ids*/) {
+    auto p = std::dynamic_pointer_cast<MovingObject>(parent.lock());
+    if (!p) return;
+    // A reloaded feed builds its bodies again: an id already listed is not added twice.
+    auto addOnce = [](std::vector<std::string>& list, const std::string& id) {
+        if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    };
+    addOnce(eclipserIds(), p->id);
+    if (_radii && meanRadius() > kShadowingRadius) addOnce(p->eclipserIds(), id);
+}
+
+std::optional<EclipserInfo> MovingObject::eclipserInfoAtTime(double t) {
+    auto light = std::dynamic_pointer_cast<CelestialObject>(_illuminator);
+    if (!light) return std::nullopt;
+    updateToTime(t);
+    light->updateToTime(t);
+    const double rL = light->maxRadius();
+    const double rT = largest(_radii);
+    for (const std::string& eid : eclipserIds()) {
+        auto E = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(eid));
+        if (!E || E.get() == this) continue;
+        E->updateToTime(t);
+        const double rE = largest(E->_radii);
+        const Vec3d L = light->position();
+        if (isInShadowCone(L, rL, E->_position, rE, _position, rT)) {
+            const Vec3d toE = E->_position - L;
+            const double d = toE.length();
+            EclipserInfo info;
+            info.object = E;
+            info.v_umbra = rE > 0 ? toE / d * (d / (rL / rE - 1)) : Vec3d(0, 0, 0);
+            return info;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<AstroObject> MovingObject::eclipserAtTime(double t) {
+    auto info = eclipserInfoAtTime(t);
+    return info ? info->object : nullptr;
+}
+
+double MovingObject::illuminatedFractionAtTime(double t, const Location& location) {
+    if (!_illuminator) return 0;
+    const Vec3d o = observerPoint(location, t);
+    const Vec3d b = positionAtTime(t);
+    const Vec3d s = _illuminator->positionAtTime(t);
+    const Vec3d toLight = s - b, toObserver = o - b;
+    const double c = toLight.dot(toObserver) / (toLight.length() * toObserver.length());
+    return (1 + c) / 2;
+}
+
+double MovingObject::illuminatedFractionFrom(const Vec3d& observer, double t) {
+    updateToTime(t);
+    if (!_illuminator || _illuminator.get() == this) return 0;
+    const Vec3d b = _position;
+    const double alpha = (observer - b).angle(currentPosition(*_illuminator) - b);
+    return std::cos(alpha) * 0.5 + 0.5;
+}
+
+double MovingObject::solarElongationFromObject(AstroObject& observer, double t) {
+    const Vec3d q = observer.positionAtTime(t);
+    const Vec3d b = positionAtTime(t);
+    auto sun = theSunObject();
+    const Vec3d s = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
+    const Mat3d& m = equatorialToEcliptic();
+    auto longitude = [&](const Vec3d& v) {
+        double l = std::atan2(m.row(1).dot(v), m.row(0).dot(v));
+        return l - std::floor(l / (2 * M_PI)) * 2 * M_PI;
+    };
+    return std::remainder(longitude(b - q) - longitude(s - q), 2 * M_PI);
+}
+
+std::vector<Vec3d> MovingObject::groundTrack(AstroObject& object, double t0, double t1, double step) {
+    std::vector<Vec3d> track;
+    if (!(step > 0)) return track;
+    for (double t = t0; t < t1 + step; t += step) {
+        t = std::min(t, t1);
+        updateToTime(t);
+        const Vec3d q = object.positionAtTime(t);
+        positionAtTime(t);
+        const Vec3d d = q - _position;
+        Vec3d v;
+        for (int r = 0; r < 3; ++r) // the transposed rotation part of modelMatrix
+            v[r] = modelMatrix.at(0, r) * d.x() + modelMatrix.at(1, r) * d.y() + modelMatrix.at(2, r) * d.z();
+        const double length = v.length();
+        track.push_back(Vec3d(std::atan2(v.y(), v.x()), length > 0 ? std::asin(v.z() / length) : 0, length));
+        if (t >= t1) break;
+    }
+    const double now = SkyViewState::currentJulianDate();
+    updateToTime(now);
+    if (auto* c = dynamic_cast<CelestialObject*>(&object)) c->updateToTime(now);
+    return track;
+}
+
+Vec3f MovingObject::colorFromBV(float bv) {
+    // Indices beyond the table take the colour of its nearest end.
+    float x = std::clamp(bv, -0.4f, std::nextafter(2.1f, 0.0f));
+    float r = 0, g = 0, b = 0, t = 0;
+    if (x >= -0.4f && x < 0.0f) {
+        t = (x + 0.4f) / 0.4f;
+        r = 0.61f + 0.11f * t + 0.1f * t * t;
+    } else if (x >= 0.0f && x < 0.4f) {
+        t = x / 0.4f;
+        r = 0.83f + 0.17f * t;
+    } else if (x >= 0.4f && x < 2.1f) {
+        r = 1.0f;
+    }
+    if (x >= -0.4f && x < 0.0f) {
+        t = (x + 0.4f) / 0.4f;
+        g = 0.70f + 0.07f * t + 0.1f * t * t;
+    } else if (x >= 0.0f && x < 0.4f) {
+        t = x / 0.4f;
+        g = 0.87f + 0.11f * t;
+    } else if (x >= 0.4f && x < 1.6f) {
+        t = (x - 0.4f) / 1.2f;
+        g = 0.98f - 0.16f * t;
+    } else if (x >= 1.6f && x < 2.0f) {
+        t = (x - 1.6f) / (2.0f - 1.6f);
+        g = 0.82f - 0.5f * t * t;
+    }
+    if (x >= -0.4f && x < 0.4f) {
+        b = 1.0f;
+    } else if (x >= 0.4f && x < 1.5f) {
+        t = (x - 0.4f) / 1.1f;
+        b = 1.0f - 0.47f * t + 0.1f * t * t;
+    } else if (x >= 1.5f && x < 1.94f) {
+        t = (x - 1.5f) / (1.94f - 1.5f);
+        b = 0.63f - 0.6f * t * t;
+    }
+    return Vec3f(r, g, b);
+}
+
+} // namespace orvella

@@ -1,0 +1,206 @@
+#pragma once
+// Every body whose place changes with time: the Sun's planets, their moons, comets, asteroids and
+// artificial satellites. Each is built from one moving-object record and carries the models that place
+// (an orbit behind a spline), turn (a rotator) and brighten it (a brightness calculator). The five global
+// lists own the objects; the bulk update places them all once per frame.
+//
+// Units: scene positions in light-years (Sun at the origin, J2000 equatorial axes), orbits in AU relative
+// to the parent body, angles in radians, times Julian dates (UT).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "astro/BrightnessCalculator.h"
+#include "astro/Orbit.h"
+#include "astro/Rotator.h"
+#include "foundation/Mat.h"
+#include "sky/CelestialObject.h"
+#include "sky/MovingObjectCodable.h"
+
+namespace orvella {
+
+class MovingObject;
+using MovingObjectPtr = std::shared_ptr<MovingObject>;
+using MovingObjectList = std::vector<MovingObjectPtr>;
+
+// A failure of loading a moving-object file: "Incorrect version", "No objects or satellites present",
+// "URL is nil". Read and decoding errors pass through as their own exceptions.
+class OrvellaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The body whose umbra holds another, and the vector from its centre to the umbra's apex (ly).
+struct EclipserInfo {
+    MovingObjectPtr object;
+    Vec3d v_umbra;
+    // "EclipserInfo, object = <name>, v_umbra = <vector>".
+    std::string description() const;
+};
+
+class MovingObject : public CelestialObject {
+public:
+    static constexpr double kLightYearsPerAU = 1.581250740982066e-5;
+    static constexpr double kLightYearsPerKm = 1.0570008340246156e-13;
+
+    MovingObject() = default;
+    // The object a record describes, or nothing: no "names" (silently), no usable orbit ("Couldn't load
+    // orbit" is logged). The parent named by the orbit must be loaded already; without it the Sun is.
+    static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
+
+    // ---- stored fields ----
+    Vec3d _position;
+    std::shared_ptr<BrightnessCalculator> _brightnessCalculator;
+    std::optional<std::map<std::string, std::string>> _wikilinks;
+    std::shared_ptr<AstroObject> _illuminator;
+    std::optional<std::map<std::string, std::string>> names;
+    std::optional<std::vector<std::string>> alternateNames;
+    std::shared_ptr<Orbit> orbit;
+    Vec3f color = Vec3f(1.0f, 1.0f, 1.0f);
+    std::optional<std::string> classification;
+    std::optional<std::vector<std::string>> discoverers;
+    std::optional<DiscoveryDateComponents> discoveryDateComponents;
+    std::shared_ptr<Rotator> _rotator;
+    std::weak_ptr<CelestialObject> parent;
+    std::optional<Vec3d> _radii;
+    Mat4d modelMatrix; // identity
+    std::optional<Mat3d> _shapeMatrix;
+    std::string id;
+    std::string systematicName;
+    std::set<std::string> keywords;
+    double luminosity = 0;
+    std::optional<DataStruct> data;
+    double modelRenderingMagnitudeBonus = 0;
+    double labelRenderingMagnitudeBonus = 1;
+
+    const std::shared_ptr<BrightnessCalculator>& brightnessCalculator() const {
+        return _brightnessCalculator;
+    }
+    bool hasKeyword(const std::string& word) const { return keywords.count(word) > 0; }
+    std::vector<std::string>& eclipserIds();
+    std::vector<std::shared_ptr<CelestialObject>>* myMoons() override;
+
+    // ---- views of the data block ----
+    std::int64_t index() const;
+    std::optional<double> bv() const override;
+    std::shared_ptr<Orbit> meanOrbit() const;
+    // The thumbnail name made safe for a file name; nothing when the data has none (or nothing is left).
+    std::optional<std::string> thumbnailImageName() const;
+    std::optional<std::string> symbol() const;
+
+    // ---- identity and names ----
+    std::optional<std::string> uniqueId() const override { return id; }
+    // The name for the interface language, then its first two letters, then "default"; "?" without one.
+    std::string name() const override;
+    // The entry "default" of the names, or "?".
+    std::string untranslatedName() const;
+    std::string description() const override;
+    std::vector<std::string> stringsToSearch() const override;
+
+    // ---- place ----
+    Vec3d position() override { return _position; }
+    std::shared_ptr<AstroObject> illuminator() override { return _illuminator; }
+    std::shared_ptr<const Rotator> rotator() const override { return _rotator; }
+    std::optional<Mat3d> shapeMatrix() const override { return _shapeMatrix; }
+    std::optional<Vec3d> radii() const override { return _radii; }
+    // Recursively up the parent chain; the result is stored.
+    Vec3d positionAtTime(double t) override;
+    // From the parent's current position (no recursion).
+    void updatePositionToTime(double t) override;
+    // The parent first (recursively), then the place, then the orientation.
+    void updateToTime(double t) override;
+    void updateMeridianToTime(double t);
+    Vec3d orbitalPositionAtTime(double t) override;
+    Vec3d orbitalVelocityAtTime(double t) override;
+    double meanRadius() const override;
+    double equatorialRadius() const;
+    double maxRadius() const override;
+    double polarRadius() const override;
+    double absoluteMagnitude() const override;
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
+    double apparentMagnitudeFrom(const Vec3d& observer) override;
+    using CelestialObject::isUpAt;
+    bool isUpAt(double t) override;
+    // Ecliptic longitude of the Sun seen from the body, in (-pi, pi].
+    double solarLongitudeAtTime(double t);
+    ObjectPlotPoint plotPointAtTime(double t);
+
+    // ---- eclipses, illumination, colour ----
+    void addEclipsePairsWithEclipserIds(const std::optional<std::vector<std::string>>& ids);
+    std::optional<EclipserInfo> eclipserInfoAtTime(double t);
+    std::shared_ptr<AstroObject> eclipserAtTime(double t) override;
+    bool isEclipsedAtTime(double t) override { return eclipserInfoAtTime(t).has_value(); }
+    double illuminatedFractionAtTime(double t, const Location& location) override;
+    double illuminatedFractionFrom(const Vec3d& observer, double t) override;
+    double solarElongationFromObject(AstroObject& observer, double t);
+    // Longitude, latitude (radians) and distance (ly) of another object over this body from t0 to t1
+    // in steps; a step that is not positive gives no samples.
+    std::vector<Vec3d> groundTrack(AstroObject& object, double t0, double t1, double step);
+    // RGB of a B-V colour index; indices outside the table are clamped to its ends.
+    static Vec3f colorFromBV(float bv);
+
+    std::optional<std::map<std::string, std::string>> wikilinks() const override { return _wikilinks; }
+
+    // ---- the global lists ----
+    static MovingObjectList& planets();
+    static MovingObjectList& asteroids();
+    static MovingObjectList& moons();
+    static MovingObjectList& comets();
+    static MovingObjectList& satellites();
+    static MovingObjectPtr& homePlanet();
+    static MovingObjectPtr& moon();
+    // Places every object of the five lists from its parent's current position: planets, asteroids,
+    // moons, comets, satellites.
+    static void updateAllToTime(double t);
+    // The home planet's tilt at B1875.0, inverted: the frame of the constellation boundaries.
+    static const Mat3d& inverseBoundaryEpochMatrix();
+    // The first satellite whose COSPAR designation matches.
+    static MovingObjectPtr satelliteForCOSPAR(const std::string& cospar);
+
+    // ---- loading ----
+    static MovingObjectList
+    movingObjectsFromFile(std::int64_t version,
+                          const std::optional<std::vector<MovingObjectCodable>>& objects,
+                          const std::optional<std::vector<MovingObjectCodable>>& satellites);
+    // Throws OrvellaError ("URL is nil" for no path), a read failure or a decoding error.
+    static MovingObjectList loadMovingObjectsWithUrl(const std::optional<std::filesystem::path>& path);
+    static MovingObjectList loadMovingObjectsWithData(const std::string& bytes);
+    // The same, the error kept in `error` instead of thrown (nothing returned then).
+    static std::optional<MovingObjectList>
+    loadMovingObjectsWithUrl(const std::optional<std::filesystem::path>& path, std::string* error);
+    static std::optional<MovingObjectList> loadMovingObjectsWithData(const std::string& bytes,
+                                                                     std::string* error);
+    // The built-in asteroid file; on failure the error is logged and the list stays as it was.
+    static void loadAsteroids();
+    // The built-in planet file; fatal when it cannot be loaded or has no home planet "p3".
+    static void loadPlanets();
+    // The moons file; on failure the error is logged and the lists stay as they were.
+    static void loadMoons();
+    // Makes the lists reachable through the look-up by identifier and the engine's registry, and installs
+    // the feeds' view of the object model.
+    static void registerWithObjectModel();
+    // Replaces the moons list and the Moon ("m301", else the first moon).
+    static void replaceMoons(MovingObjectList list);
+    // Empties every list and global (tests).
+    static void resetAll();
+    // Compares computed positions and magnitudes with the built-in "tests" resource and logs the
+    // differences.
+    static void test();
+
+    // The identifiers of the home planet and of the Moon.
+    static constexpr const char* kHomePlanetId = "p3";
+    static constexpr const char* kMoonId = "m301";
+
+private:
+    std::optional<std::vector<std::string>> eclipserIds_;
+    std::optional<std::vector<std::shared_ptr<CelestialObject>>> myMoons_;
+};
+
+} // namespace orvella

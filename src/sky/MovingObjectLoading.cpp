@@ -1,0 +1,333 @@
+// The global lists of moving objects, loading of moving-object files, the feeds' view of the object
+// model and the developer self-test.
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "astro/Location.h"
+#include "catalog/feeds/AppSpecific.h"
+#include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/Bundle.h"
+#include "foundation/Fatal.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
+#include "sky/MovingObject.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kBoundaryEpoch = 2405889.258550475; // B1875.0
+
+Mat3d& boundaryMatrix() {
+    static Mat3d m = Mat3d::identity();
+    return m;
+}
+
+MovingObjectPtr findById(const MovingObjectList& list, const std::string& id) {
+    for (const auto& o : list)
+        if (o->id == id) return o;
+    return nullptr;
+}
+
+std::string shortest(double value) {
+    char buffer[32];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    return buffer;
+}
+
+// A moving object seen by the feeds.
+class FeedMovingObject : public FeedObject {
+public:
+    explicit FeedMovingObject(MovingObjectPtr object) : object(std::move(object)) {}
+    std::optional<double> orbitEpoch() const override {
+        if (!object->orbit) return std::nullopt;
+        return object->orbit->precise().epoch();
+    }
+    bool hasDataRecord() const override { return object->data.has_value(); }
+    void setThumbnail(const std::string& name) override {
+        if (object->data) object->data->thumbnail = name;
+    }
+    MovingObjectPtr object;
+};
+
+class MovingObjectFeedModel : public FeedObjectModel {
+public:
+    FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override {
+        MovingObjectList built;
+        try {
+            if (file.version != 3) throw OrvellaError("Incorrect version");
+            const auto decoded = DecodedAsteroidsFile::decode(file);
+            built = MovingObject::movingObjectsFromFile(decoded.version, decoded.objects, decoded.satellites);
+        } catch (const FeedDecodingError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw FeedDecodingError(e.what());
+        }
+        FeedObjectList out;
+        out.reserve(built.size());
+        for (auto& o : built)
+            out.push_back(std::make_shared<FeedMovingObject>(std::move(o)));
+        return out;
+    }
+
+    void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override {
+        MovingObjectList list;
+        list.reserve(objects.size());
+        for (const auto& o : objects)
+            if (auto f = std::dynamic_pointer_cast<FeedMovingObject>(o)) list.push_back(f->object);
+        switch (kind) {
+        case MovingObjectKind::comets:
+            MovingObject::comets() = std::move(list);
+            break;
+        case MovingObjectKind::satellites:
+            MovingObject::satellites() = std::move(list);
+            break;
+        case MovingObjectKind::asteroids:
+            MovingObject::asteroids() = std::move(list);
+            break;
+        case MovingObjectKind::moons:
+            MovingObject::replaceMoons(std::move(list));
+            break;
+        }
+    }
+
+    void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override {
+        records.replaceExoplanets(std::move(exoplanets));
+    }
+
+    RecordFeedModel records; // keeps what the object model does not hold yet (the exoplanets)
+};
+
+} // namespace
+
+// ---- lists ----
+
+MovingObjectList& MovingObject::planets() {
+    static MovingObjectList list;
+    return list;
+}
+MovingObjectList& MovingObject::asteroids() {
+    static MovingObjectList list;
+    return list;
+}
+MovingObjectList& MovingObject::moons() {
+    static MovingObjectList list;
+    return list;
+}
+MovingObjectList& MovingObject::comets() {
+    static MovingObjectList list;
+    return list;
+}
+MovingObjectList& MovingObject::satellites() {
+    static MovingObjectList list;
+    return list;
+}
+MovingObjectPtr& MovingObject::homePlanet() {
+    static MovingObjectPtr planet;
+    return planet;
+}
+MovingObjectPtr& MovingObject::moon() {
+    static MovingObjectPtr moon;
+    return moon;
+}
+
+void MovingObject::updateAllToTime(double t) {
+    for (auto* list : {&planets(), &asteroids(), &moons(), &comets(), &satellites()})
+        for (const auto& o : *list)
+            o->updatePositionToTime(t);
+}
+
+const Mat3d& MovingObject::inverseBoundaryEpochMatrix() {
+    return boundaryMatrix();
+}
+
+MovingObjectPtr MovingObject::satelliteForCOSPAR(const std::string& cospar) {
+    for (const auto& s : satellites())
+        if (s->data && s->data->cospar == cospar) return s;
+    return nullptr;
+}
+
+void MovingObject::replaceMoons(MovingObjectList list) {
+    moons() = std::move(list);
+    moon() = findById(moons(), kMoonId);
+    setTheMoon(moon());
+    // Each planet lists its moons afresh.
+    for (const auto& p : planets())
+        p->myMoons()->clear();
+    for (const auto& m : moons())
+        if (auto p = std::dynamic_pointer_cast<MovingObject>(m->parent.lock())) p->myMoons()->push_back(m);
+}
+
+void MovingObject::resetAll() {
+    for (auto* list : {&planets(), &asteroids(), &moons(), &comets(), &satellites()})
+        list->clear();
+    homePlanet() = nullptr;
+    moon() = nullptr;
+    boundaryMatrix() = Mat3d::identity();
+}
+
+void MovingObject::registerWithObjectModel() {
+    auto sources = CelestialObject::uniqueIdSources();
+    auto celestial = [](const MovingObjectList& list) {
+        return std::vector<std::shared_ptr<CelestialObject>>(list.begin(), list.end());
+    };
+    sources.planets = [celestial] { return celestial(planets()); };
+    sources.moons = [celestial] { return celestial(moons()); };
+    sources.cometWithSystematicName = [](const std::string& name) -> std::shared_ptr<CelestialObject> {
+        for (const auto& c : comets())
+            if (c->systematicName == name) return c;
+        return nullptr;
+    };
+    sources.satelliteForCOSPAR = [](const std::string& cospar) -> std::shared_ptr<CelestialObject> {
+        return satelliteForCOSPAR(cospar);
+    };
+    sources.asteroidWithNumber = [](std::int64_t n) -> std::shared_ptr<CelestialObject> {
+        for (const auto& a : asteroids())
+            if (a->index() == n) return a;
+        return nullptr;
+    };
+    CelestialObject::setUniqueIdSources(std::move(sources));
+    FeedObjectModel::setShared(std::make_shared<MovingObjectFeedModel>());
+}
+
+// ---- loading ----
+
+MovingObjectList
+MovingObject::movingObjectsFromFile(std::int64_t version,
+                                    const std::optional<std::vector<MovingObjectCodable>>& objects,
+                                    const std::optional<std::vector<MovingObjectCodable>>& satellites) {
+    if (version != 3) throw OrvellaError("Incorrect version");
+    const std::vector<MovingObjectCodable>* records = objects      ? &*objects
+                                                      : satellites ? &*satellites
+                                                                   : nullptr;
+    if (!records) throw OrvellaError("No objects or satellites present");
+    MovingObjectList out;
+    out.reserve(records->size());
+    for (const auto& record : *records)
+        if (auto o = fromCodable(record)) out.push_back(std::move(o));
+    return out;
+}
+
+MovingObjectList MovingObject::loadMovingObjectsWithUrl(const std::optional<std::filesystem::path>& path) {
+    if (!path) throw OrvellaError("URL is nil");
+    auto bytes = readFile(*path);
+    if (!bytes) throw std::runtime_error("The file \"" + path->filename().string() + "\" couldn't be read.");
+    return loadMovingObjectsWithData(*bytes);
+}
+
+MovingObjectList MovingObject::loadMovingObjectsWithData(const std::string& bytes) {
+    const auto file = DecodedAsteroidsFile::decode(bytes);
+    return movingObjectsFromFile(file.version, file.objects, file.satellites);
+}
+
+std::optional<MovingObjectList>
+MovingObject::loadMovingObjectsWithUrl(const std::optional<std::filesystem::path>& path, std::string* error) {
+    try {
+        return loadMovingObjectsWithUrl(path);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<MovingObjectList> MovingObject::loadMovingObjectsWithData(const std::string& bytes,
+                                                                        std::string* error) {
+    try {
+        return loadMovingObjectsWithData(bytes);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+void MovingObject::loadAsteroids() {
+    std::string error;
+    auto list = loadMovingObjectsWithUrl(bundleResource("asteroids", "json"), &error);
+    if (!list) {
+        ORV_LOG_ERROR(error);
+        return;
+    }
+    asteroids() = std::move(*list);
+}
+
+void MovingObject::loadPlanets() {
+    registerWithObjectModel();
+    auto path = bundleResource("planets", "json");
+    if (!path) fatal("The planet file is missing");
+    std::string error;
+    auto list = loadMovingObjectsWithUrl(path, &error);
+    if (!list) fatal("The planet file cannot be loaded: " + error);
+    planets() = std::move(*list);
+    // The home planet by its identifier: a dropped record must not make another body the Earth.
+    homePlanet() = findById(planets(), kHomePlanetId);
+    if (!homePlanet() || !homePlanet()->_rotator) fatal("The planet file has no home planet with a rotator");
+    setHomePlanet(homePlanet());
+    boundaryMatrix() = homePlanet()->_rotator->tiltMatrixAtTime(kBoundaryEpoch).inverse();
+}
+
+void MovingObject::loadMoons() {
+    try {
+        std::string url = AppSpecific::shared().moonDataLocalURL();
+        if (url.empty()) throw OrvellaError("URL is nil");
+        const std::string scheme = "file://";
+        if (url.rfind(scheme, 0) == 0) url = url.substr(scheme.size());
+        replaceMoons(loadMovingObjectsWithUrl(std::filesystem::path(url)));
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR(std::string(e.what()));
+    }
+}
+
+// ---- self-test ----
+
+void MovingObject::test() {
+    auto path = bundleResource("tests", "json");
+    auto bytes = path ? readFile(*path) : std::nullopt;
+    if (!bytes) {
+        ORV_LOG_ERROR(std::string("Couldn't read the tests resource"));
+        return;
+    }
+    nlohmann::json entries;
+    try {
+        entries = nlohmann::json::parse(*bytes);
+        if (!entries.is_array()) throw std::runtime_error("not a list");
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR("Couldn't decode the tests resource: " + std::string(e.what()));
+        return;
+    }
+    for (const auto& entry : entries) {
+        try {
+            const std::string id = entry.at("orvella_id").get<std::string>();
+            auto object = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(id));
+            if (!object) {
+                ORV_LOG_ERROR("Couldn't load object named " + id);
+                continue;
+            }
+            const auto& delta = entry.at("results").at("delta");
+            if (!homePlanet() || delta.size() < 3) continue;
+            const double jd = entry.at("jd").get<double>();
+            const double degrees = 0.017453292519943295;
+            Location observer(0, 0, homePlanet());
+            observer.setWithLongitude(entry.at("observer").at("lon").get<double>() * degrees,
+                                      entry.at("observer").at("lat").get<double>() * degrees);
+            const Vec3d o = homePlanet()->positionAtTime(jd) + observer.positionAtTime(jd);
+            const double magnitude = object->apparentMagnitudeAtTime(o, jd);
+            const Vec3d expected =
+                Vec3d(delta[0].get<double>(), delta[1].get<double>(), delta[2].get<double>()) *
+                kLightYearsPerAU;
+            const double angle = (object->positionAtTime(jd) - o).angle(expected);
+            ORV_LOG_INFO(object->name() + " (" + object->systematicName + ")");
+            ORV_LOG_INFO("  Magnitude error = " +
+                         shortest(magnitude - entry.at("results").at("ap_mag").get<double>()) + "m");
+            ORV_LOG_INFO("  Position error  = " + shortest(angle / 0.0002908882086657216) +
+                         " minutes of arc");
+        } catch (const std::exception& e) {
+            ORV_LOG_ERROR("Self-test entry unreadable: " + std::string(e.what()));
+        }
+    }
+}
+
+} // namespace orvella

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "SkyTestSupport.h"
+#include "TestSupport.h"
+#include "astro/Location.h"
+#include "astro/OrbitSpline.h"
+#include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
+
+using namespace orvella;
+using namespace orvella::test;
+using nlohmann::json;
+
+namespace {
+
+MovingObjectCodable record(const std::string& text) {
+    return MovingObjectCodable::decode(json::parse(text));
+}
+
+// A body on a Kepler orbit about a parent, with the given extra keys.
+std::string body(const std::string& id, const std::string& extra = "", const std::string& parent = "") {
+    std::string orbit = R"({"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,)"
+                        R"("k":0.0002959122082855911,"eccentricity":0.1)";
+    if (!parent.empty()) orbit += R"(,"parentId":")" + parent + "\"";
+    orbit += "}";
+    return R"({"names":{"common":{"default":")" + id + R"("},"uniqueId":")" + id +
+           R"("},"data":{},"orbit":)" + orbit +
+           R"(,"brightness":{"model":"asteroid","H0":5},"wikilinks":{})" + extra + "}";
+}
+
+class CaptureLog {
+public:
+    CaptureLog() { Logger::shared().setOutput(&out); }
+    ~CaptureLog() { Logger::shared().setOutput(&std::cout); }
+    std::string text() const { return out.str(); }
+    std::ostringstream out;
+};
+
+class MovingObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        openFixtureStars();
+        MovingObject::resetAll();
+        MovingObject::registerWithObjectModel();
+    }
+    void TearDown() override {
+        MovingObject::resetAll();
+        FeedObjectModel::setShared(nullptr);
+    }
+    TempHome home;
+};
+
+Vec3d vec(const json& j) {
+    return Vec3d(j[0].get<double>(), j[1].get<double>(), j[2].get<double>());
+}
+
+} // namespace
+
+TEST_F(MovingObjects, ConstructionFromRecords) {
+    auto o = MovingObject::fromCodable(record(body("a1", R"(,"keywords":["comet","satellite"])")));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(*o->uniqueId(), "a1");
+    EXPECT_EQ(o->parent.lock(), Star::getSun()); // no parent id: the Sun
+    EXPECT_EQ(o->illuminator(), Star::getSun());
+    EXPECT_FALSE(o->radii());
+    EXPECT_EQ(*o->shapeMatrix(), Mat3d::zero());
+    EXPECT_EQ(o->modelRenderingMagnitudeBonus, 0); // satellite wins over comet
+    EXPECT_EQ(o->labelRenderingMagnitudeBonus, 3);
+    EXPECT_EQ(o->color, Vec3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(o->index(), -1);
+    // A year-long orbit is sampled every hour.
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<OrbitSpline>(o->orbit)->timeIncrement(), 1.0 / 24);
+
+    auto sized = record(body("a2", R"(,"color":[1,0.5,0])"));
+    sized.data.radii = std::vector<double>{1000, 1000, 800};
+    sized.data.bv = 1.5;
+    sized.data.number = 7;
+    auto s = MovingObject::fromCodable(sized);
+    EXPECT_EQ(*s->radii(), Vec3d(1.0570008340246156e-10, 1.0570008340246156e-10, 8.456006672196925e-11));
+    EXPECT_DOUBLE_EQ((*s->shapeMatrix())(2, 2), 8.456006672196925e-11);
+    EXPECT_EQ(s->color, Vec3f(1.0f, 0.5f, 0.0f)); // the record's colour wins over B-V
+    EXPECT_EQ(s->index(), 7);
+    sized.data.radii = std::vector<double>{1000, 1000};
+    EXPECT_EQ(*MovingObject::fromCodable(sized)->radii(), Vec3d(0, 0, 0));
+
+    auto nameless = record(body("a3"));
+    nameless.names.reset();
+    CaptureLog log;
+    EXPECT_FALSE(MovingObject::fromCodable(nameless));
+    auto orbitless = record(body("a4"));
+    orbitless.orbit.reset();
+    EXPECT_FALSE(MovingObject::fromCodable(orbitless));
+    EXPECT_NE(log.text().find("Couldn't load orbit"), std::string::npos);
+}
+
+TEST_F(MovingObjects, ColourFromBV) {
+    struct Case {
+        float bv;
+        Vec3f rgb;
+    };
+    const Case cases[] = {{-0.4f, {0.61f, 0.70f, 1.0f}},
+                          {0.0f, {0.83f, 0.87f, 1.0f}},
+                          {0.65f, {1.0f, 0.9467f, 0.8983f}},
+                          {1.5f, {1.0f, 0.8333f, 0.63f}},
+                          {1.94f, {1.0f, 0.4587f, 0.0f}},
+                          {2.05f, {1.0f, 0.0f, 0.0f}},
+                          // beyond the table: its nearest end, not black
+                          {-0.5f, {0.61f, 0.70f, 1.0f}},
+                          {3.0f, {1.0f, 0.0f, 0.0f}}};
+    for (const auto& c : cases) {
+        const Vec3f rgb = MovingObject::colorFromBV(c.bv);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(rgb[i], c.rgb[i], 1e-4) << c.bv << " component " << i;
+    }
+}
+
+TEST_F(MovingObjects, FileContentRules) {
+    const std::vector<MovingObjectCodable> two = {record(body("a1")), record(body("a2"))};
+    auto message = [](auto&& call) {
+        try {
+            call();
+        } catch (const OrvellaError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message([&] { MovingObject::movingObjectsFromFile(2, two, std::nullopt); }),
+              "Incorrect version");
+    EXPECT_EQ(message([&] { MovingObject::movingObjectsFromFile(4, std::nullopt, std::nullopt); }),
+              "Incorrect version");
+    EXPECT_EQ(message([&] { MovingObject::movingObjectsFromFile(3, std::nullopt, std::nullopt); }),
+              "No objects or satellites present");
+    EXPECT_EQ(message([&] { MovingObject::loadMovingObjectsWithUrl(std::nullopt); }), "URL is nil");
+    EXPECT_TRUE(MovingObject::movingObjectsFromFile(3, std::vector<MovingObjectCodable>(), two).empty());
+    EXPECT_EQ(MovingObject::movingObjectsFromFile(3, std::nullopt, two).size(), 2u);
+    // A record without names is skipped; the others keep their order.
+    auto nameless = record(body("a9"));
+    nameless.names.reset();
+    const auto built = MovingObject::movingObjectsFromFile(
+        3, std::vector<MovingObjectCodable>{two[0], nameless, two[1]}, {});
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[1]->id, "a2");
+    // The error-out form keeps the decoding error.
+    std::string error;
+    EXPECT_FALSE(MovingObject::loadMovingObjectsWithData(R"({"version":3,"objects":[{"data":{}}]})", &error));
+    EXPECT_EQ(error, "Moving object record: \"brightness\" is missing");
+}
+
+TEST_F(MovingObjects, AsteroidLoadKeepsThePreviousListOnFailure) {
+    MovingObject::loadAsteroids();
+    ASSERT_GT(MovingObject::asteroids().size(), 500u);
+    EXPECT_EQ(CelestialObject::findByUniqueId("a4")->name(), "Vesta");
+    const auto before = MovingObject::asteroids();
+    MovingObject::asteroids() = before; // a failing load must leave this list alone
+    CaptureLog log;
+    EXPECT_FALSE(MovingObject::loadMovingObjectsWithUrl(std::filesystem::path("/nonexistent/asteroids.json"),
+                                                        nullptr));
+    EXPECT_EQ(MovingObject::asteroids(), before);
+}
+
+// The built-in solar system: loading, the home planet and the Moon, the boundary frame, the bulk update,
+// and the self-test references (Swiss Ephemeris, from JPL's DE431) matched from an observer on the Earth.
+TEST_F(MovingObjects, BuiltInSolarSystem) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    ASSERT_EQ(MovingObject::planets().size(), 9u);
+    ASSERT_TRUE(MovingObject::homePlanet());
+    EXPECT_EQ(MovingObject::homePlanet()->name(), "Earth");
+    ASSERT_TRUE(MovingObject::moon());
+    EXPECT_EQ(MovingObject::moon()->name(), "Moon");
+    EXPECT_EQ(MovingObject::moon()->parent.lock(), MovingObject::homePlanet());
+    EXPECT_EQ(CelestialObject::findByUniqueId("p1")->name(), "Mercury");
+    EXPECT_EQ(CelestialObject::findByUniqueId("m501")->name(), "Io");
+    EXPECT_EQ(MovingObject::planets()[4]->myMoons()->size(), 6u); // Jupiter's moons in the file
+
+    const Mat3d product = MovingObject::inverseBoundaryEpochMatrix() *
+                          MovingObject::homePlanet()->rotator()->tiltMatrixAtTime(2405889.258550475);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(product(r, c), r == c ? 1 : 0, 1e-12);
+
+    // The Moon (1737 km) and the Earth shadow each other; Phobos (11 km) never shadows Mars.
+    EXPECT_EQ(MovingObject::moon()->eclipserIds(), std::vector<std::string>{"p3"});
+    EXPECT_EQ(MovingObject::homePlanet()->eclipserIds(), std::vector<std::string>{"m301"});
+    EXPECT_TRUE(MovingObject::planets()[3]->eclipserIds().empty());
+    MovingObject::loadMoons(); // reloading does not list the Moon twice
+    EXPECT_EQ(MovingObject::homePlanet()->eclipserIds(), std::vector<std::string>{"m301"});
+
+    const double t = 2460390.25;
+    MovingObject::planets()[2]->updatePositionToTime(t - 30); // stale
+    MovingObject::updateAllToTime(t);
+    const auto moon = MovingObject::moon();
+    EXPECT_EQ(moon->position(),
+              MovingObject::homePlanet()->position() + moon->orbit->positionAtTime(t) * kAuLy);
+    EXPECT_EQ(moon->positionAtTime(t), moon->position());
+
+    const auto entries = json::parse(*readFile(*bundleResource("tests", "json")));
+    ASSERT_GE(entries.size(), 32u);
+    for (const auto& e : entries) {
+        auto object =
+            std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(e["orvella_id"]));
+        ASSERT_TRUE(object);
+        const double jd = e["jd"];
+        Location observer(0, 0, MovingObject::homePlanet());
+        observer.setWithLongitude(e["observer"]["lon"].get<double>() * kDeg,
+                                  e["observer"]["lat"].get<double>() * kDeg);
+        const Vec3d o = MovingObject::homePlanet()->positionAtTime(jd) + observer.positionAtTime(jd);
+        const Vec3d got = object->positionAtTime(jd) - o;
+        const Vec3d expected = vec(e["results"]["delta"]) * kAuLy;
+        EXPECT_LT(got.angle(expected), 10 * kDeg / 3600) << object->name() << " at " << jd;
+        // Magnitudes against astronomy-engine's. Its laws differ from Mallama and Hilton's near inferior
+        // conjunction (Venus in transit on 2012-06-06), so nearly unlit discs are left out.
+        if (object->illuminatedFractionFrom(o, jd) < 0.05) continue;
+        EXPECT_NEAR(object->apparentMagnitudeAtTime(o, jd), e["results"]["ap_mag"].get<double>(), 0.25)
+            << object->name() << " at " << jd;
+    }
+    CaptureLog log;
+    MovingObject::test();
+    EXPECT_NE(log.text().find("  Position error  = "), std::string::npos);
+    EXPECT_EQ(log.text().find("Couldn't load object named"), std::string::npos);
+}
+
+// The feeds hand their files to the object model once it is installed.
+TEST_F(MovingObjects, FeedsBuildMovingObjects) {
+    auto& model = FeedObjectModel::shared();
+    const auto comets = model.movingObjectsFromData(*readFile(*bundleResource("comets", "json")));
+    ASSERT_GT(comets.size(), 1000u);
+    comets.front()->setThumbnail("cometThumb");
+    model.replaceMovingObjects(MovingObjectKind::comets, comets);
+    EXPECT_EQ(*MovingObject::comets().front()->thumbnailImageName(), "cometThumb");
+    EXPECT_EQ(CelestialObject::findByUniqueId("c1P")->name(), "1P/Halley");
+    try {
+        model.movingObjectsFromData(R"({"version":2,"objects":[]})");
+        FAIL();
+    } catch (const FeedDecodingError& e) {
+        EXPECT_STREQ(e.what(), "Incorrect version");
+    }
+}
+
+TEST_F(MovingObjects, GroundTrackSteps) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    auto earth = MovingObject::homePlanet();
+    EXPECT_TRUE(earth->groundTrack(*MovingObject::moon(), 2451545, 2451546, 0).empty());
+    const auto track = earth->groundTrack(*MovingObject::moon(), 2451545, 2451545.25, 0.1);
+    ASSERT_EQ(track.size(), 4u); // 0, 0.1, 0.2 and the end itself
+    // The Moon's distance at J2000: 402,449 km (published DE value to within a few km).
+    EXPECT_NEAR(track.back().z() / kKmLy, 402000, 2000);
+}
