@@ -160,16 +160,6 @@ std::string MovingObject::description() const {
     return "<MovingObject " + untranslatedName() + ">";
 }
 
-std::vector<std::string> MovingObject::stringsToSearch() const {
-    std::vector<std::string> out;
-    if (names)
-        for (const auto& [language, text] : *names)
-            out.push_back(text);
-    if (alternateNames) out.insert(out.end(), alternateNames->begin(), alternateNames->end());
-    if (!systematicName.empty()) out.push_back(systematicName);
-    return out;
-}
-
 // ---- place ----
 
 Vec3d MovingObject::positionAtTime(double t) {

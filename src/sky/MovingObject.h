@@ -21,7 +21,9 @@
 #include "astro/Orbit.h"
 #include "astro/Rotator.h"
 #include "foundation/Mat.h"
+#include "foundation/Time.h"
 #include "sky/CelestialObject.h"
+#include "sky/LunarPhase.h"
 #include "sky/MovingObjectCodable.h"
 
 namespace orvella {
@@ -102,7 +104,42 @@ public:
     // The entry "default" of the names, or "?".
     std::string untranslatedName() const;
     std::string description() const override;
+
+    // ---- presentation ----
     std::vector<std::string> stringsToSearch() const override;
+    std::string tableText() const override { return name(); }
+    std::string tableSubtext() const override { return systematicName; }
+    std::string summaryBoxTitle() const override;
+    std::optional<std::string> otherNames() const override;
+    // "Comet", "Planetoid", "Planet", "Moon" or "Satellite" (translated) by the first keyword found.
+    std::optional<std::string> basicDescription() const override;
+    // "m = %6.2f    H = %6.2f"; stores the brightness in `luminosity`.
+    std::string magnitudeSummaryLine(const Vec3d& observer);
+    std::vector<std::string> summaryFieldsFromPosition(const Vec3d& camera) override;
+    // The discovery date in the current locale, with the parts the data gives.
+    std::optional<std::string> discoveryDateString() const;
+    double pivotDistance() const override;
+    float selectionPriority(const OctreeCamera& camera) const override;
+    PicturePtr categoryThumbnail() const override;
+    ScreenPtr detailsViewController() override;
+    ScreenPtr listViewController() override;
+    // The Moon's phase, seen from the home planet.
+    std::string phaseNameAtTime(double t);
+    double ageAtTime(double t);
+    PrincipalPhase phaseNearestToTime(double t);
+
+    // ---- satellites ----
+    std::optional<std::vector<std::string>> nations() const;
+    std::vector<std::string> designations() const;
+    std::vector<std::string> disciplines() const;
+    std::vector<std::string> crew() const;
+    // "yyyy-MM-dd" read in en_US; nothing when absent or unreadable.
+    std::optional<Date> launchDate() const;
+    std::string launchSite() const;
+    std::string launchVehicle() const;
+    std::optional<std::string> satelliteDescription() const;
+    std::optional<std::string> cospar() const;
+    static const DateFormatter& launchDateFormatter();
 
     // ---- place ----
     Vec3d position() override { return _position; }
@@ -199,6 +236,7 @@ public:
     static constexpr const char* kMoonId = "m301";
 
 private:
+    std::vector<std::string> satelliteSummaryFields(const Vec3d& camera);
     std::optional<std::vector<std::string>> eclipserIds_;
     std::optional<std::vector<std::shared_ptr<CelestialObject>>> myMoons_;
 };

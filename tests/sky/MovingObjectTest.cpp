@@ -11,6 +11,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
+#include "platform/UserDefaults.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
 
@@ -253,4 +254,76 @@ TEST_F(MovingObjects, GroundTrackSteps) {
     ASSERT_EQ(track.size(), 4u); // 0, 0.1, 0.2 and the end itself
     // The Moon's distance at J2000: 402,449 km (published DE value to within a few km).
     EXPECT_NEAR(track.back().z() / kKmLy, 402000, 2000);
+}
+
+TEST_F(MovingObjects, NamesAndDescriptions) {
+    auto ceres = MovingObject::fromCodable(record(
+        R"({"keywords":["minorPlanet","comet"],"names":{"common":{"default":"Ceres","fr":"Cérès"},"uniqueId":"a1",)"
+        R"("systematic":"1 Ceres"},"data":{"discoveryDateComponents":{"year":1930,"month":2,"day":18}},)"
+        R"("orbit":{"className":"OrbitKepler","k":1},"brightness":{"model":"moon"},"wikilinks":{}})"));
+    UserDefaults::standard().set("AppleLanguages", ValueList{"fr-CA"});
+    EXPECT_EQ(ceres->name(), "Cérès");
+    UserDefaults::standard().set("AppleLanguages", ValueList{"de-DE"});
+    EXPECT_EQ(ceres->name(), "Ceres");
+    UserDefaults::standard().set("AppleLanguages", ValueList{"en"});
+    EXPECT_EQ(ceres->summaryBoxTitle(), "Ceres (1 Ceres)");
+    EXPECT_EQ(ceres->tableSubtext(), "1 Ceres");
+    EXPECT_EQ(*ceres->otherNames(), "1 Ceres");
+    ceres->alternateNames = std::vector<std::string>{"A", "B"};
+    EXPECT_EQ(*ceres->otherNames(), "A,B,1 Ceres");
+    EXPECT_EQ(*ceres->basicDescription(), "Comet");
+    EXPECT_EQ(*ceres->discoveryDateString(), "Feb 18, 1930");
+    ceres->discoveryDateComponents = DiscoveryDateComponents{1930, std::nullopt, std::nullopt};
+    EXPECT_EQ(*ceres->discoveryDateString(), "1930");
+    EXPECT_EQ(ceres->stringsToSearch(), (std::vector<std::string>{"-1", "Ceres", "1 Ceres", "A", "B"}));
+    // A comet's list picture is the comet thumbnail; the name is made safe when data gives one.
+    EXPECT_EQ(ceres->categoryThumbnail()->name, "cometThumb");
+    ceres->data->thumbnail = "../secret";
+    EXPECT_EQ(ceres->categoryThumbnail()->name, "secret");
+}
+
+TEST_F(MovingObjects, SatelliteFields) {
+    auto iss = MovingObject::fromCodable(record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},)"
+        R"("data":{"countries":["ISS"],"disciplines":["Science"],"crew":["A","B","C"],"launchDate":"1998-11-20",)"
+        R"("cospar":"1998-067A","norad":25544},"orbit":{"className":"OrbitKepler","k":1,"parentId":"p3"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    ASSERT_TRUE(iss->launchDate());
+    EXPECT_DOUBLE_EQ(julianDate(*iss->launchDate()) + 0.5, std::floor(julianDate(*iss->launchDate()) + 0.5));
+    iss->data->launchDate = "1998-11";
+    EXPECT_FALSE(iss->launchDate());
+    const auto lines = iss->summaryFieldsFromPosition(Vec3d(1, 0, 0));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "Science");
+    EXPECT_EQ(lines[4], "Crew: 3");
+    EXPECT_EQ(lines[2].rfind("Brightness: +", 0), 0u) << lines[2];
+    MovingObject::satellites() = {iss};
+    EXPECT_EQ(CelestialObject::findByUniqueId("t1998-067A"), iss);
+    EXPECT_NE(std::find(iss->stringsToSearch().begin(), iss->stringsToSearch().end(), "25544"),
+              iss->stringsToSearch().end());
+}
+
+// Published dates: the total lunar eclipse of 2022 November 8 (greatest at 10:59 UT) and the full moon of
+// 2024 March 25 at 07:00 UT, the new moon of 2024 April 8 at 18:21 UT.
+TEST_F(MovingObjects, EclipsesAndPhasesOfTheMoon) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    auto moon = MovingObject::moon();
+    const double greatest = 2459891.957639;
+    auto info = moon->eclipserInfoAtTime(greatest);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->object, MovingObject::homePlanet());
+    EXPECT_FALSE(moon->isEclipsedAtTime(greatest + 7));
+    EXPECT_NEAR(moon->illuminatedFractionFrom(MovingObject::homePlanet()->positionAtTime(greatest), greatest),
+                1, 1e-3);
+
+    const double full = 2460394.791667, fresh = 2460409.264583;
+    EXPECT_EQ(moon->phaseNameAtTime(full), "Full Moon (Worm Moon)");
+    EXPECT_EQ(moon->phaseNameAtTime(fresh), "New Moon");
+    const auto nearest = moon->phaseNearestToTime(full + 2);
+    EXPECT_EQ(nearest.type, PhaseType::full);
+    EXPECT_NEAR(nearest.t, full, 10.0 / 1440);
+    EXPECT_EQ(moon->phaseNearestToTime(fresh - 3).type, PhaseType::newMoon);
+    EXPECT_NEAR(moon->phaseNearestToTime(fresh - 3).t, fresh, 10.0 / 1440);
+    EXPECT_NEAR(moon->ageAtTime(full), kSynodicMonth / 2, 0.6);
 }
