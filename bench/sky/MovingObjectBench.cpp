@@ -1,0 +1,57 @@
+// The per-frame bulk update of every moving object: the planets and moons, 1,000 asteroids, 500 comets
+// and 5,000 satellites from the built-in files (the satellite file repeated to reach 5,000).
+
+#include <benchmark/benchmark.h>
+
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
+
+using namespace orvella;
+
+namespace {
+
+MovingObjectList firstOf(const char* name, std::size_t count) {
+    MovingObjectList all = MovingObject::loadMovingObjectsWithData(*readFile(*bundleResource(name, "json")));
+    MovingObjectList out;
+    for (std::size_t i = 0; out.size() < count && !all.empty(); ++i) {
+        if (i == all.size()) {
+            all = MovingObject::loadMovingObjectsWithData(*readFile(*bundleResource(name, "json")));
+            i = 0;
+        }
+        out.push_back(all[i]);
+    }
+    return out;
+}
+
+void setUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Star::loadStarsFrom(ORVELLA_RESOURCES_DIR);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    MovingObject::asteroids() = firstOf("asteroids", 606);
+    // The built-in asteroid file holds 606 bodies: the comets' orbits make up the thousand.
+    auto more = firstOf("comets", 394 + 500);
+    MovingObject::asteroids().insert(MovingObject::asteroids().end(), more.begin(), more.begin() + 394);
+    MovingObject::comets() = MovingObjectList(more.begin() + 394, more.end());
+    MovingObject::satellites() = firstOf("satellites", 5000);
+    MovingObject::updateAllToTime(2461388.5); // the splines' first anchoring is not a frame's work
+}
+
+void BM_UpdateAllToTime(benchmark::State& state) {
+    setUp();
+    double t = 2461388.5;
+    for (auto _ : state) {
+        MovingObject::updateAllToTime(t);
+        t += 1.0 / 86400 / 60; // one frame at 60 frames a second of real time
+    }
+    state.counters["objects"] = double(MovingObject::planets().size() + MovingObject::moons().size() +
+                                       MovingObject::asteroids().size() + MovingObject::comets().size() +
+                                       MovingObject::satellites().size());
+}
+BENCHMARK(BM_UpdateAllToTime);
+
+} // namespace
