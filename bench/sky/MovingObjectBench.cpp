@@ -12,6 +12,9 @@ using namespace orvella;
 
 namespace {
 
+// A moment between the splines' grid points (a segment anchored exactly on one is made again on each call).
+constexpr double kStart = 2461388.623456;
+
 MovingObjectList firstOf(const char* name, std::size_t count) {
     MovingObjectList all = MovingObject::loadMovingObjectsWithData(*readFile(*bundleResource(name, "json")));
     MovingObjectList out;
@@ -38,12 +41,12 @@ void setUp() {
     MovingObject::asteroids().insert(MovingObject::asteroids().end(), more.begin(), more.begin() + 394);
     MovingObject::comets() = MovingObjectList(more.begin() + 394, more.end());
     MovingObject::satellites() = firstOf("satellites", 5000);
-    MovingObject::updateAllToTime(2461388.5); // the splines' first anchoring is not a frame's work
+    MovingObject::updateAllToTime(kStart); // the splines' first anchoring is not a frame's work
 }
 
 void BM_UpdateAllToTime(benchmark::State& state) {
     setUp();
-    double t = 2461388.5;
+    double t = kStart;
     for (auto _ : state) {
         MovingObject::updateAllToTime(t);
         t += 1.0 / 86400 / 60; // one frame at 60 frames a second of real time
