@@ -252,6 +252,50 @@ ObjectPlotPoint MovingObject::plotPointAtTime(double t) {
     return p;
 }
 
+std::vector<std::vector<ObjectPlotPoint>> MovingObject::plotPointsFromTime(double t0, double t1) {
+    constexpr double kMinute = 0.0006944444444444444;
+    constexpr double kSixSeconds = 6.944444444444443e-05;
+    constexpr double kHigh = 0.17453292519943295;
+    auto sun = theSunObject();
+    auto sunIsDown = [&](double t) { return !sun || sun->altitudeAtTime(t) <= -kHalfDegree; };
+    auto visible = [&](const ObjectPlotPoint& p) {
+        return p.magnitude < 15 && p.altitude > 0 && sunIsDown(p.time);
+    };
+
+    std::vector<std::vector<ObjectPlotPoint>> result;
+    std::vector<ObjectPlotPoint> run;
+    ObjectPlotPoint prev;
+    prev.magnitude = 20;
+    double t = t0;
+    while (true) {
+        ObjectPlotPoint p = plotPointAtTime(t);
+        while (!visible(p)) {
+            prev = p;
+            t += kMinute;
+            if (t > t1) return result;
+            p = plotPointAtTime(t);
+        }
+        if (t != t0) run.push_back(prev);
+        run.push_back(p);
+        t += kMinute;
+        if (t > t1) return result;
+        bool high = false;
+        while (true) {
+            p = plotPointAtTime(t);
+            run.push_back(p);
+            high = high || p.altitude > kHigh;
+            if (p.magnitude > 15 || p.altitude < 0 || !sunIsDown(t)) break;
+            t += kSixSeconds;
+            if (t > t1) return result;
+        }
+        if (high) result.push_back(run);
+        run.clear();
+        prev = p;
+        t += kSixSeconds;
+        if (t > t1) return result;
+    }
+}
+
 // ---- eclipses, illumination, colour ----
 
 std::string EclipserInfo::description() const {

@@ -168,6 +168,10 @@ public:
     // Ecliptic longitude of the Sun seen from the body, in (-pi, pi].
     double solarLongitudeAtTime(double t);
     ObjectPlotPoint plotPointAtTime(double t);
+    // The visible passes between t0 and t1 that climb above 10 degrees: runs of samples (one a minute
+    // while searching, one every six seconds in a pass) brighter than magnitude 15, above the horizon
+    // and with the Sun at or below -0.5 degree.
+    std::vector<std::vector<ObjectPlotPoint>> plotPointsFromTime(double t0, double t1);
 
     // ---- eclipses, illumination, colour ----
     void addEclipsePairsWithEclipserIds(const std::optional<std::vector<std::string>>& ids);

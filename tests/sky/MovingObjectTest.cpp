@@ -327,3 +327,34 @@ TEST_F(MovingObjects, EclipsesAndPhasesOfTheMoon) {
     EXPECT_NEAR(moon->phaseNearestToTime(fresh - 3).t, fresh, 10.0 / 1440);
     EXPECT_NEAR(moon->ageAtTime(full), kSynodicMonth / 2, 0.6);
 }
+
+// Visible passes of the International Space Station over Philadelphia in the days after its element
+// set's epoch (2018 January 20): runs of six-second samples, each climbing above 10 degrees, bounded by
+// invisible samples.
+TEST_F(MovingObjects, VisiblePassesOfASatellite) {
+    MovingObject::loadPlanets();
+    auto iss = MovingObject::fromCodable(record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},"data":{},)"
+        R"("orbit":{"className":"OrbitSGP4","parentId":"p3",)"
+        R"("line1":"1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992",)"
+        R"("line2":"2 25544  51.6418 328.1458 0003524 320.7547  75.2537 15.54307937 96380"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    ASSERT_TRUE(iss);
+    Location::setCurrent(std::make_shared<Location>(39.95 * kDeg, -75.17 * kDeg, MovingObject::homePlanet()));
+    const double t0 = 2458139.5;
+    const auto passes = iss->plotPointsFromTime(t0, t0 + 4);
+    ASSERT_FALSE(passes.empty());
+    for (const auto& run : passes) {
+        ASSERT_GE(run.size(), 4u);
+        EXPECT_NEAR(run[1].time - run[0].time, 1.0 / 1440,
+                    1e-9); // the last unseen minute, then the first seen
+        EXPECT_NEAR(run[3].time - run[2].time, 6.0 / 86400, 1e-9);
+        double highest = 0;
+        for (std::size_t i = 2; i < run.size(); ++i)
+            highest = std::max(highest, run[i].altitude);
+        EXPECT_GT(highest, 10 * kDeg);
+        EXPECT_TRUE(run.back().altitude < 0 || run.back().magnitude > 15 ||
+                    Star::getSun()->altitudeAtTime(run.back().time) > -0.5 * kDeg);
+    }
+    EXPECT_TRUE(iss->plotPointsFromTime(t0, t0 - 1).empty());
+}
