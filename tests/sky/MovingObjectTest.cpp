@@ -154,16 +154,14 @@ TEST_F(MovingObjects, FileContentRules) {
     EXPECT_EQ(error, "Moving object record: \"brightness\" is missing");
 }
 
-TEST_F(MovingObjects, AsteroidLoadKeepsThePreviousListOnFailure) {
+TEST_F(MovingObjects, BuiltInAsteroids) {
     MovingObject::loadAsteroids();
     ASSERT_GT(MovingObject::asteroids().size(), 500u);
     EXPECT_EQ(CelestialObject::findByUniqueId("a4")->name(), "Vesta");
-    const auto before = MovingObject::asteroids();
-    MovingObject::asteroids() = before; // a failing load must leave this list alone
-    CaptureLog log;
-    EXPECT_FALSE(MovingObject::loadMovingObjectsWithUrl(std::filesystem::path("/nonexistent/asteroids.json"),
-                                                        nullptr));
-    EXPECT_EQ(MovingObject::asteroids(), before);
+    EXPECT_EQ(
+        *std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("a136199"))->classification,
+        "Dwarf planet");
+    EXPECT_FALSE(CelestialObject::findByUniqueId("a134340")); // Pluto is a body of the planet file
 }
 
 // The built-in solar system: loading, the home planet and the Moon, the boundary frame, the bulk update,
@@ -357,4 +355,54 @@ TEST_F(MovingObjects, VisiblePassesOfASatellite) {
                     Star::getSun()->altitudeAtTime(run.back().time) > -0.5 * kDeg);
     }
     EXPECT_TRUE(iss->plotPointsFromTime(t0, t0 - 1).empty());
+
+    // Over one orbit the station spends a while in the Earth's shadow, where it reads magnitude 99.
+    int eclipsed = 0, lit = 0;
+    const Vec3d observer = MovingObject::homePlanet()->positionAtTime(t0);
+    for (double t = t0; t < t0 + 92.0 / 1440; t += 1.0 / 1440) {
+        if (iss->isEclipsedAtTime(t)) {
+            ++eclipsed;
+            EXPECT_EQ(iss->apparentMagnitudeAtTime(observer, t), 99.0);
+        } else {
+            ++lit;
+            EXPECT_LT(iss->apparentMagnitudeAtTime(observer, t), 10.0);
+        }
+    }
+    EXPECT_GT(eclipsed, 20); // about 35 of its 92 minutes
+    EXPECT_GT(lit, 45);
+}
+
+// Damaged built-in files: the lists keep what they had, the errors are logged, and the self-test goes on
+// past an identifier that is not a moving body.
+TEST_F(MovingObjects, DamagedFilesLoadNothing) {
+    MovingObject::loadPlanets();
+    MovingObject::loadAsteroids();
+    const auto asteroids = MovingObject::asteroids();
+    ASSERT_FALSE(asteroids.empty());
+
+    TempDir resources;
+    auto write = [&](const char* name, const std::string& text) {
+        writeFileAtomically(resources.path() / name, text);
+    };
+    write("asteroids.json", "{\"version\": 3, \"objects\": [");
+    write("moons.json", R"({"version": 2, "objects": []})");
+    write("tests.json", R"([{"observer":{"elev":0,"lon":0,"lat":51.5},"jd":2451545,"orvella_id":"s0",)"
+                        R"("results":{"delta":[1,0,0],"ap_mag":0}},)"
+                        R"({"observer":{"elev":0,"lon":0,"lat":51.5},"jd":2451545,"orvella_id":"p1",)"
+                        R"("results":{"delta":[0.0470670,-1.2879969,-0.5852674],"ap_mag":-0.74}}])");
+    const std::string previous = std::getenv("ORVELLA_RESOURCES") ? std::getenv("ORVELLA_RESOURCES") : "";
+    setenv("ORVELLA_RESOURCES", resources.path().c_str(), 1);
+    CaptureLog log;
+    MovingObject::loadAsteroids();
+    MovingObject::loadMoons();
+    MovingObject::test();
+    setenv("ORVELLA_RESOURCES", previous.c_str(), 1);
+
+    EXPECT_EQ(MovingObject::asteroids(), asteroids);
+    EXPECT_TRUE(MovingObject::moons().empty());
+    EXPECT_FALSE(MovingObject::moon());
+    EXPECT_NE(log.text().find("Incorrect version"), std::string::npos);
+    EXPECT_NE(log.text().find("Couldn't load object named s0"), std::string::npos);
+    EXPECT_NE(log.text().find("Mercury ()"), std::string::npos);
+    EXPECT_NE(log.text().find("  Position error  = "), std::string::npos);
 }
