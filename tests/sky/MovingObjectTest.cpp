@@ -390,6 +390,10 @@ TEST_F(MovingObjects, DamagedFilesLoadNothing) {
                         R"("results":{"delta":[1,0,0],"ap_mag":0}},)"
                         R"({"observer":{"elev":0,"lon":0,"lat":51.5},"jd":2451545,"orvella_id":"p1",)"
                         R"("results":{"delta":[0.0470670,-1.2879969,-0.5852674],"ap_mag":-0.74}}])");
+    // Every other resource stays reachable (an observer's place needs the magnetic model and Delta-T).
+    for (const auto& entry : std::filesystem::directory_iterator(resourcesDirectory()))
+        if (!std::filesystem::exists(resources.path() / entry.path().filename()))
+            std::filesystem::create_symlink(entry.path(), resources.path() / entry.path().filename());
     const std::string previous = std::getenv("ORVELLA_RESOURCES") ? std::getenv("ORVELLA_RESOURCES") : "";
     setenv("ORVELLA_RESOURCES", resources.path().c_str(), 1);
     CaptureLog log;
