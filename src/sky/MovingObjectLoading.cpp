@@ -11,6 +11,7 @@
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
+#include "sky/ConstellationID.h"
 #include "sky/MovingObject.h"
 
 namespace orvella {
@@ -267,6 +268,7 @@ void MovingObject::loadPlanets() {
     if (!homePlanet() || !homePlanet()->_rotator) fatal("The planet file has no home planet with a rotator");
     setHomePlanet(homePlanet());
     boundaryMatrix() = homePlanet()->_rotator->tiltMatrixAtTime(kBoundaryEpoch).inverse();
+    ConstellationID::setInverseBoundaryEpochMatrix(boundaryMatrix());
 }
 
 void MovingObject::loadMoons() {

@@ -12,6 +12,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "platform/UserDefaults.h"
+#include "sky/ConstellationID.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
 
@@ -184,6 +185,11 @@ TEST_F(MovingObjects, BuiltInSolarSystem) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(product(r, c), r == c ? 1 : 0, 1e-12);
+    // The constellation look-up takes the same frame: the mean equator and equinox of B1875.0.
+    const Mat3d precession = ConstellationID::precessionFromJ2000(ConstellationID::kBoundaryEpoch);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(ConstellationID::inverseBoundaryEpochMatrix()(r, c), precession(r, c), 1e-9);
 
     // The Moon (1737 km) and the Earth shadow each other; Phobos (11 km) never shadows Mars.
     EXPECT_EQ(MovingObject::moon()->eclipserIds(), std::vector<std::string>{"p3"});
