@@ -160,6 +160,9 @@ public:
     double equatorialRadius() const;
     double maxRadius() const override;
     double polarRadius() const override;
+    // The bounding radius of the body's 3D model; 0 until bodies carry one.
+    double viewRadius() const override { return 0; }
+    double zDepth() const override { return viewRadius(); }
     double absoluteMagnitude() const override;
     double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
     double apparentMagnitudeFrom(const Vec3d& observer) override;
