@@ -261,8 +261,8 @@ def moon_kepler(moon, parent_id):
 
 # ---- records ----
 
-def planet_record(spec, planet, rotation, angle_sets):
-    name, uid, index, period, symbol, classification, wiki = spec
+def planet_record(entry, planet, rotation, angle_sets):
+    name, uid, index, period, symbol, classification, wiki = entry
     data = {
         "radii": planet["pckRadiiKm"],
         "index": index,
