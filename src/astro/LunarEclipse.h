@@ -1,11 +1,10 @@
 #pragma once
 // The circumstances of one lunar eclipse: greatest phase, magnitudes, class and contact times.
 
-#include "astro/AlertBase.h"
-
 namespace orvella {
 
-class LunarEclipse : public AlertBase {
+// A plain record; the notification layer makes an alert of it.
+class LunarEclipse {
 public:
     enum class Class { total = 0, partial = 1, penumbral = 2 };
 

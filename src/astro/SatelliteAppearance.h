@@ -3,11 +3,10 @@
 
 #include <string>
 
-#include "astro/AlertBase.h"
-
 namespace orvella {
 
-class SatelliteAppearance : public AlertBase {
+// A plain record; the notification layer makes an alert of it.
+class SatelliteAppearance {
 public:
     SatelliteAppearance() = default;
 

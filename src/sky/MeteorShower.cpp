@@ -234,8 +234,8 @@ std::optional<double> MeteorShower::solarLongitudeAtTime(double julianDate) {
     return longitude < 0 ? longitude + 2 * std::numbers::pi : longitude;
 }
 
-std::vector<Alert> MeteorShower::appearancesFrom(double from, double to) {
-    std::vector<Alert> alerts;
+std::vector<AlertRecord> MeteorShower::appearancesFrom(double from, double to) {
+    std::vector<AlertRecord> alerts;
     if (!homePlanet()) return alerts;
     auto longitude = [](double t) { return solarLongitudeAtTime(t).value_or(0.0); };
     const std::string title = localizedString(commonName) + " " + localizedString("Meteor Shower");

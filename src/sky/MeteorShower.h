@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/Value.h"
-#include "sky/Alert.h"
+#include "sky/AlertRecord.h"
 #include "sky/CelestialObject.h"
 
 namespace orvella {
@@ -76,7 +76,7 @@ public:
     // ---- the shower's own ----
     virtual bool activeAt(double julianDate) const;
     // One record per yearly peak from `from` to `to` (Julian dates); none before the home planet exists.
-    virtual std::vector<Alert> appearancesFrom(double from, double to);
+    virtual std::vector<AlertRecord> appearancesFrom(double from, double to);
     // "Aug 12 (Jul 17-Aug 24)"; empty without a peak day.
     virtual std::string dates() const;
     // The display dates (Julian dates) of the day numbers; no peak date without a peak day.

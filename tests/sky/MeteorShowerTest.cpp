@@ -176,7 +176,7 @@ TEST_F(MeteorShowerFixture, NotificationRecord) {
     auto alerts = s->appearancesFrom(kJan1of2027, kJan1of2027 + 600);
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_NEAR(julianDate(alerts[1].startDate) - julianDate(alerts[0].startDate), 365.25, 1.0);
-    const Alert& a = alerts[0];
+    const AlertRecord& a = alerts[0];
     EXPECT_EQ(a.name, "Perseids Meteor Shower");
     EXPECT_EQ(a.title, a.name);
     EXPECT_EQ(a.emoji, "\u2604\uFE0F");

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "events/MoonPhaseScheduler.h"
+
+using namespace orvella;
+
+TEST(MoonPhaseScheduler, MeeusExamples49aAnd49b) {
+    // 49.a: new moon of 1977 February, k = -283.
+    EXPECT_NEAR(MoonPhaseScheduler::phaseJDE(-283), 2443192.65118, 1e-5);
+    // 49.b: last quarter of 2044 January, k = 544.75.
+    EXPECT_NEAR(MoonPhaseScheduler::phaseJDE(544.75), 2467636.49186, 1e-5);
+}
+
+TEST(MoonPhaseScheduler, PhasesOfAWindow) {
+    // 2025-01-01 00:00 UT. Published (USNO) phases that follow: first quarter Jan 6 23:56, full moon
+    // Jan 13 22:27, last quarter Jan 21 20:31, new moon Jan 29 12:36 UT.
+    double start = 2460676.5;
+    auto phases = MoonPhaseScheduler::phases("moon.phase", start, start + 84);
+    ASSERT_GE(phases.size(), 12u);
+    EXPECT_GE(phases.front()->t, start);
+    EXPECT_GE(phases.back()->t, start + 84);
+    EXPECT_LT(phases[phases.size() - 2]->t, start + 84);
+    struct Expected {
+        PhaseType type;
+        double day, hour, minute;
+    };
+    const Expected expected[] = {{PhaseType::firstQuarter, 6, 23, 56},
+                                 {PhaseType::full, 13, 22, 27},
+                                 {PhaseType::lastQuarter, 21, 20, 31},
+                                 {PhaseType::newMoon, 29, 12, 36}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(phases[i]->type, expected[i].type);
+        double t = 2460676.5 + expected[i].day - 1 + (expected[i].hour * 60 + expected[i].minute) / 1440.0;
+        EXPECT_NEAR(phases[i]->t, t, 1.0 / 1440);
+        EXPECT_EQ(phases[i]->topic, "moon.phase");
+    }
+}
+
+TEST(MoonPhaseScheduler, WindowStartsAWeekBack) {
+    double now = 2460676.5;
+    AlertList alerts = MoonPhaseScheduler::shared().calculateNotificationsAt(now);
+    ASSERT_FALSE(alerts.empty());
+    // The search starts from a mean-lunation estimate, so the first phase lies within a week or so of
+    // the start of the window, and the last one at or after its end.
+    EXPECT_GE(julianDate(alerts.front()->startDate()), now - 7);
+    EXPECT_LT(julianDate(alerts.front()->startDate()), now + 7.5);
+    EXPECT_GE(julianDate(alerts.back()->startDate()), now + 84);
+    // About 13 phases in 91 days.
+    EXPECT_GE(alerts.size(), 12u);
+    EXPECT_LE(alerts.size(), 14u);
+}
+
+TEST(Phase, TextsAndSupermoonLine) {
+    Phase phase;
+    phase.t = 2460676.5 + 12 + (22 * 60 + 27) / 1440.0; // full moon of 2025 January 13
+    phase.useTypeWithValue(2);
+    EXPECT_EQ(phase.title(), "Full Moon");
+    EXPECT_EQ(phase.emoji(), "\U0001F315");
+    EXPECT_EQ(phase.endDate(), phase.startDate());
+    const std::string larger = "larger than usual";
+    phase.supermoonFactor = 0.9;
+    EXPECT_EQ(phase.body().find(larger), std::string::npos);
+    EXPECT_EQ(phase.body().rfind("Full Moon will occur on ", 0), 0u);
+    phase.supermoonFactor = 0.91;
+    EXPECT_NE(phase.body().find(larger), std::string::npos);
+    // Only a full moon gets the extra lines.
+    phase.useTypeWithValue(1);
+    EXPECT_EQ(phase.body().find('\n'), std::string::npos);
+}
+
+TEST(Phase, TypeFromValue) {
+    Phase phase;
+    const std::pair<int, PhaseType> cases[] = {{0, PhaseType::newMoon},
+                                               {3, PhaseType::lastQuarter},
+                                               {4, PhaseType::newMoon},
+                                               {-1, PhaseType::newMoon}};
+    for (auto [value, type] : cases) {
+        phase.useTypeWithValue(value);
+        EXPECT_EQ(phase.type, type) << value;
+    }
+    phase.useTypeWithValue(2);
+    phase.t = 2460754.5;
+    phase.topic = "moon.phase";
+    EXPECT_EQ(phase.Id(), "moon.phase-2025-03-20 00:00:00 +0000");
+    EXPECT_EQ(phase.description(), "<Phase date=2025-03-20 00:00:00 +0000 type=Full Moon>");
+}
