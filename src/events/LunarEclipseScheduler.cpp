@@ -1,0 +1,65 @@
+#include "events/LunarEclipseScheduler.h"
+
+#include <cmath>
+
+#include "astro/LunarEclipseCircumstances.h"
+#include "events/LunarEclipseAlert.h"
+#include "foundation/Solve.h"
+#include "foundation/Time.h"
+
+namespace orvella {
+
+namespace {
+constexpr double kFiveSeconds = 5.7870370370370366e-05;
+constexpr double kSynodicMonthDays = 29.530589;
+} // namespace
+
+LunarEclipseScheduler& LunarEclipseScheduler::shared() {
+    static LunarEclipseScheduler instance;
+    return instance;
+}
+
+double LunarEclipseScheduler::fullMoonFrom(double t) {
+    for (int step = 0; step < 29; ++step) {
+        double f = fullMoonAngleAtTime(t);
+        if (std::abs(f) < 1e-4) return t;
+        double slope = (fullMoonAngleAtTime(t + 1e-6) - fullMoonAngleAtTime(t - 1e-6)) / 2e-6;
+        double dt = -f / slope;
+        if (!std::isfinite(dt)) return kNoDate;
+        if (std::abs(dt) < kFiveSeconds) return t + dt;
+        if (std::abs(dt) > 14) dt = std::copysign(14.0, dt);
+        t += dt;
+    }
+    return kNoDate;
+}
+
+AlertList LunarEclipseScheduler::calculateNotifications() {
+    return calculateNotificationsAt(julianDateNow());
+}
+
+AlertList LunarEclipseScheduler::calculateNotificationsAt(double now) {
+    AlertList eclipses;
+    const double end = now + 730.48438;
+    double t = now;
+    while (true) {
+        double fullMoon = fullMoonFrom(t);
+        if (fullMoon > end) break;
+        if (fullMoon > now) {
+            auto umbral = [](double x) { return lunarEclipseUmbralMagnitude(x).magnitude; };
+            std::optional<double> tMax =
+                findMaximum(umbral, nullptr, nullptr, fullMoon, 0.003472222222222222, kFiveSeconds, 1e-4);
+            if (!tMax) break;
+            if (lunarEclipsePenumbralMagnitude(*tMax).magnitude > 0) {
+                if (std::optional<LunarEclipse> eclipse = lunarEclipseAtFullMoon(*tMax)) {
+                    auto alert = std::make_shared<LunarEclipseAlert>(*eclipse);
+                    alert->topic = "moon.eclipse";
+                    eclipses.push_back(std::move(alert));
+                }
+            }
+        }
+        t = fullMoon + kSynodicMonthDays;
+    }
+    return eclipses;
+}
+
+} // namespace orvella

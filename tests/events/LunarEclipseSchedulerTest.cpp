@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "SolarSystemBodies.h"
+#include "events/LunarEclipseAlert.h"
+#include "events/LunarEclipseScheduler.h"
+#include "foundation/Time.h"
+
+using namespace orvella;
+
+namespace {
+constexpr double kMinute = 1.0 / 1440;
+
+struct LunarEclipseScheduling : ::testing::Test {
+    std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
+    std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
+    std::shared_ptr<fakes::Moon> moon = std::make_shared<fakes::Moon>(earth);
+    void SetUp() override {
+        setTheSun(sun);
+        setHomePlanet(earth);
+        setTheMoon(moon);
+    }
+    void TearDown() override {
+        setTheSun(nullptr);
+        setHomePlanet(nullptr);
+        setTheMoon(nullptr);
+    }
+};
+} // namespace
+
+// NASA's eclipse pages (F. Espenak) list for 2025 and 2026: total 2025 March 14 (greatest 06:58:45 UT),
+// total 2025 September 7 (18:11:48 UT), total 2026 March 3 (11:33:27 UT) and partial 2026 August 28
+// (04:12:57 UT, umbral magnitude 0.930).
+TEST_F(LunarEclipseScheduling, EclipsesOf2025And2026) {
+    AlertList alerts = LunarEclipseScheduler::shared().calculateNotificationsAt(2460676.5); // 2025 Jan 1
+    ASSERT_EQ(alerts.size(), 4u);
+    struct Expected {
+        double tMax;
+        LunarEclipse::Class type;
+    };
+    const Expected expected[] = {
+        {2460748.5 + (6 * 60 + 58.75) / 1440, LunarEclipse::Class::total},
+        {2460925.5 + (18 * 60 + 11.8) / 1440, LunarEclipse::Class::total},
+        {2461102.5 + (11 * 60 + 33.45) / 1440, LunarEclipse::Class::total},
+        {2461280.5 + (4 * 60 + 12.95) / 1440, LunarEclipse::Class::partial},
+    };
+    for (size_t i = 0; i < alerts.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* e = dynamic_cast<LunarEclipseAlert*>(alerts[i].get());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->type, expected[i].type);
+        EXPECT_NEAR(e->tMax, expected[i].tMax, 3 * kMinute);
+        EXPECT_EQ(e->topic, "moon.eclipse");
+        EXPECT_EQ(e->startDate(), dateFromJulianDate(e->tU1));
+        EXPECT_EQ(e->endDate(), dateFromJulianDate(e->tU4));
+        EXPECT_EQ(e->targetId(), moon->uniqueId());
+    }
+    auto* partial = dynamic_cast<LunarEclipseAlert*>(alerts[3].get());
+    EXPECT_NEAR(partial->uMag, 0.93, 0.02);
+    EXPECT_EQ(partial->name(), "Partial Lunar Eclipse");
+}
+
+TEST(LunarEclipseAlert, TextsByKind) {
+    LunarEclipseAlert e;
+    e.tMax = 2460748.5 + 0.25;
+    e.tP1 = e.tMax - 0.1;
+    e.tP4 = e.tMax + 0.1;
+    EXPECT_EQ(e.name(), "Penumbral Lunar Eclipse");
+    EXPECT_EQ(e.emoji(), "\U0001F315");
+    EXPECT_EQ(e.startDate(), dateFromJulianDate(e.tP1));
+    EXPECT_EQ(e.endDate(), dateFromJulianDate(e.tP4));
+    EXPECT_EQ(e.body().rfind("The Earth will cast a penumbral shadow on the moon. The penumbral eclipse will "
+                             "occur between ",
+                             0),
+              0u);
+
+    e.type = LunarEclipse::Class::partial;
+    e.uMag = 0.573;
+    e.tU1 = e.tMax - 0.05;
+    e.tU4 = e.tMax + 0.05;
+    auto time = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
+    std::string body = e.body();
+    // The partial phase runs from the first to the fourth umbral contact.
+    EXPECT_NE(body.find("between " + time->stringFromJulianDate(e.tU1) + " and " +
+                        time->stringFromJulianDate(e.tU4) + ", with a maximum of 57% at"),
+              std::string::npos)
+        << body;
+    e.type = LunarEclipse::Class::total;
+    EXPECT_NE(e.body().find(".  The partial eclipse will occur between "), std::string::npos);
+    EXPECT_EQ(e.title(), "Total Lunar Eclipse");
+}
