@@ -1,0 +1,20 @@
+#pragma once
+// The registry of the schedulers the application runs, in the order the update pass walks them and the
+// settings list them.
+
+#include <vector>
+
+#include "events/NotificationScheduler.h"
+
+namespace orvella {
+
+// The members: after start-up the space-station scheduler, then the sky report, moon phases, meteor
+// showers, seasons, lunar and solar eclipses and planetary events, and a debug scheduler last when one
+// was given. Before start-up the space-station scheduler is not yet among them.
+std::vector<NotificationScheduler*> notificationSchedulers();
+
+// Completes the registry (once: the debug scheduler, when given, goes last, the space-station scheduler
+// first) and starts every member in order.
+void startNotificationSchedulers(NotificationScheduler* debugScheduler = nullptr);
+
+} // namespace orvella

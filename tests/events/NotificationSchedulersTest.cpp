@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "events/NotificationSchedulers.h"
+#include "platform/UserDefaults.h"
+
+using namespace orvella;
+
+namespace {
+class DebugStandIn : public NotificationScheduler {
+public:
+    std::string className() const override { return "OrvellaPlus.DebugScheduler"; }
+    bool enabledByDefault() const override { return false; }
+};
+} // namespace
+
+TEST(NotificationSchedulers, StartUpCompletesTheRegistryAndStoresEverySwitch) {
+    test::TempHome home;
+    std::vector<std::string> before;
+    for (auto* s : notificationSchedulers())
+        before.push_back(s->className());
+    EXPECT_EQ(before,
+              (std::vector<std::string>{"ReminderScheduler", "MoonPhaseScheduler", "MeteorShowerScheduler",
+                                        "SeasonScheduler", "LunarEclipseScheduler", "SolarEclipseScheduler",
+                                        "OrvellaPlus.PlanetaryEventScheduler"}));
+
+    UserDefaults::standard().set("SeasonScheduler.enabled", false);
+    int passes = 0;
+    NotificationScheduler::setUpdatePassStarter([&](const std::vector<std::string>&) { ++passes; });
+    static DebugStandIn debug; // the registry keeps it for the whole run
+    startNotificationSchedulers(&debug);
+    NotificationScheduler::setUpdatePassStarter(nullptr);
+
+    auto members = notificationSchedulers();
+    ASSERT_EQ(members.size(), 9u);
+    EXPECT_EQ(members.front()->topic(), "iss.sightings");
+    EXPECT_EQ(members.back(), &debug);
+    EXPECT_EQ(passes, 9);
+    const std::pair<const char*, bool> stored[] = {
+        {"OrvellaPlus.ISSNotificationScheduler.enabled", true},
+        {"notification.reminder.isEnabled", true},
+        {"MoonPhaseScheduler.enabled", true},
+        {"MeteorShowerScheduler.enabled", true},
+        {"SeasonScheduler.enabled", false},
+        {"LunarEclipseScheduler.enabled", true},
+        {"SolarEclipseScheduler.enabled", true},
+        {"OrvellaPlus.PlanetaryEventScheduler.enabled", true},
+        {"OrvellaPlus.DebugScheduler.enabled", false},
+    };
+    for (auto [key, value] : stored)
+        EXPECT_EQ(UserDefaults::standard().boolValue(key), value) << key;
+    EXPECT_FALSE(members[4]->isEnabled()); // seasons
+    EXPECT_EQ(UserDefaults::standard().boolValue("IridiumFlareScheduler.enabled"), std::nullopt);
+}
