@@ -1,0 +1,187 @@
+#include "platform/StoredNotificationCenter.h"
+
+#include <algorithm>
+
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
+#include "platform/UserDefaults.h"
+
+namespace orvella {
+
+namespace {
+const char* const kFileName = "pendingNotifications.json";
+} // namespace
+
+StoredNotificationCenter::StoredNotificationCenter(DispatchQueue& queue, Presenter presenter, Clock clock)
+    : queue_(queue), presenter_(std::move(presenter)), clock_(std::move(clock)) {}
+
+void StoredNotificationCenter::requestAuthorization(
+    std::function<void(bool, const std::string&)> completion) {
+    // The desktop shows notifications without asking.
+    queue_.async([completion = std::move(completion)] {
+        if (completion) completion(true, "");
+    });
+}
+
+void StoredNotificationCenter::getPendingRequests(
+    std::function<void(std::vector<NotificationRequest>)> completion) {
+    std::vector<NotificationRequest> requests;
+    {
+        std::lock_guard guard(lock_);
+        loadLocked();
+        for (const Pending& p : pending_)
+            requests.push_back(p.request);
+    }
+    queue_.async(
+        [completion = std::move(completion), requests = std::move(requests)] { completion(requests); });
+}
+
+void StoredNotificationCenter::add(const NotificationRequest& request) {
+    if (!(request.timeInterval > 0)) return;
+    {
+        std::lock_guard guard(lock_);
+        loadLocked();
+        std::erase_if(pending_, [&](const Pending& p) { return p.request.identifier == request.identifier; });
+        Date fire{clock_().secondsSinceReferenceDate + request.timeInterval};
+        pending_.push_back({request, fire});
+        saveLocked();
+    }
+    scheduleCheck(request.timeInterval);
+}
+
+void StoredNotificationCenter::removePendingRequests(const std::vector<std::string>& identifiers) {
+    std::lock_guard guard(lock_);
+    loadLocked();
+    std::erase_if(pending_, [&](const Pending& p) {
+        return std::find(identifiers.begin(), identifiers.end(), p.request.identifier) != identifiers.end();
+    });
+    saveLocked();
+}
+
+void StoredNotificationCenter::removeAllPendingRequests() {
+    std::lock_guard guard(lock_);
+    loadLocked();
+    pending_.clear();
+    saveLocked();
+}
+
+void StoredNotificationCenter::setDelegate(LocalNotificationDelegate* delegate) {
+    std::lock_guard guard(lock_);
+    delegate_ = delegate;
+}
+
+void StoredNotificationCenter::setBadgeNumber(int number) {
+    std::lock_guard guard(lock_);
+    badge_ = number;
+}
+
+int StoredNotificationCenter::badgeNumber() const {
+    std::lock_guard guard(lock_);
+    return badge_;
+}
+
+int StoredNotificationCenter::fireDueRequests() {
+    std::vector<Pending> due;
+    {
+        std::lock_guard guard(lock_);
+        loadLocked();
+        Date now = clock_();
+        std::vector<Pending> later;
+        for (Pending& p : pending_)
+            (p.fireDate <= now ? due : later).push_back(std::move(p));
+        pending_ = std::move(later);
+        if (due.empty()) return 0;
+        for (const auto& p : due)
+            presented_[p.request.identifier] = p.request;
+        saveLocked();
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
+    for (const auto& p : due) {
+        if (presenter_) presenter_(p.request);
+    }
+    return static_cast<int>(due.size());
+}
+
+bool StoredNotificationCenter::notificationActivated(const std::string& identifier) {
+    NotificationRequest request;
+    LocalNotificationDelegate* delegate = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        auto it = presented_.find(identifier);
+        if (it == presented_.end()) return false;
+        request = it->second;
+        presented_.erase(it);
+        delegate = delegate_;
+    }
+    if (delegate) delegate->didReceiveNotification(request, [] {});
+    return true;
+}
+
+void StoredNotificationCenter::scheduleCheck(double seconds) {
+    std::weak_ptr<StoredNotificationCenter> weak = weak_from_this();
+    if (weak.expired()) return;
+    queue_.asyncAfter(seconds, [weak] {
+        if (auto self = weak.lock()) self->fireDueRequests();
+    });
+}
+
+std::string StoredNotificationCenter::encode(const std::vector<Pending>& pending) {
+    ValueList list;
+    for (const Pending& p : pending) {
+        list.push_back(Value(ValueDict{{"identifier", Value(p.request.identifier)},
+                                       {"title", Value(p.request.content.title)},
+                                       {"body", Value(p.request.content.body)},
+                                       {"sound", Value(p.request.content.defaultSound)},
+                                       {"userInfo", Value(p.request.content.userInfo)},
+                                       {"timeInterval", Value(p.request.timeInterval)},
+                                       {"fireDate", Value(p.fireDate)}}));
+    }
+    return UserDefaults::encode(ValueDict{{"requests", Value(std::move(list))}});
+}
+
+std::vector<StoredNotificationCenter::Pending> StoredNotificationCenter::decode(const std::string& text) {
+    std::vector<Pending> pending;
+    auto decoded = UserDefaults::decode(text);
+    if (!decoded) return pending;
+    auto it = decoded->find("requests");
+    if (it == decoded->end() || !it->second.list()) return pending;
+    for (const Value& entry : *it->second.list()) {
+        const ValueDict* d = entry.dict();
+        if (!d) continue;
+        auto text = [&](const char* key) {
+            auto f = d->find(key);
+            return f != d->end() ? f->second.asString().value_or("") : std::string();
+        };
+        auto fire = d->find("fireDate");
+        if (text("identifier").empty() || fire == d->end() || !fire->second.asDate()) continue;
+        Pending p;
+        p.request.identifier = text("identifier");
+        p.request.content.title = text("title");
+        p.request.content.body = text("body");
+        if (auto s = d->find("sound"); s != d->end())
+            p.request.content.defaultSound = s->second.asBool().value_or(false);
+        if (auto u = d->find("userInfo"); u != d->end() && u->second.dict())
+            p.request.content.userInfo = *u->second.dict();
+        if (auto t = d->find("timeInterval"); t != d->end())
+            p.request.timeInterval = t->second.asNumber().value_or(0);
+        p.fireDate = *fire->second.asDate();
+        pending.push_back(std::move(p));
+    }
+    return pending;
+}
+
+void StoredNotificationCenter::loadLocked() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (auto text = readFile(pathForDocumentsFile(kFileName))) pending_ = decode(*text);
+}
+
+void StoredNotificationCenter::saveLocked() {
+    if (!writeFileAtomically(pathForDocumentsFile(kFileName), encode(pending_))) {
+        ORV_LOG_ERROR(std::string("Could not write ") + kFileName);
+    }
+}
+
+} // namespace orvella

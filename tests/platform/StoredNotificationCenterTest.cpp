@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/StoredNotificationCenter.h"
+
+using namespace orvella;
+
+namespace {
+NotificationRequest request(const std::string& id, double seconds) {
+    NotificationRequest r;
+    r.identifier = id;
+    r.content.title = "T " + id;
+    r.content.body = "B";
+    r.content.defaultSound = true;
+    r.content.userInfo = {
+        {"alertInfo", Value(ValueDict{{"creationDate", Value(Date{7})}, {"name", Value()}})}};
+    r.timeInterval = seconds;
+    return r;
+}
+
+struct Delegate : LocalNotificationDelegate {
+    void didReceiveNotification(const NotificationRequest& r, std::function<void()> completion) override {
+        opened.push_back(r);
+        completion();
+    }
+    std::vector<NotificationRequest> opened;
+};
+
+struct StoredCentre : ::testing::Test {
+    test::TempHome home;
+    ManualQueue queue;
+    std::vector<std::string> shown;
+    StoredNotificationCenter::Clock clock = [this] { return Date{1000 + queue.now()}; };
+    std::shared_ptr<StoredNotificationCenter> make() {
+        return std::make_shared<StoredNotificationCenter>(
+            queue, [this](const NotificationRequest& r) { shown.push_back(r.identifier); }, clock);
+    }
+    std::vector<std::string> pendingIds(StoredNotificationCenter& centre) {
+        std::vector<std::string> ids;
+        centre.getPendingRequests([&](std::vector<NotificationRequest> list) {
+            for (const auto& r : list)
+                ids.push_back(r.identifier);
+        });
+        queue.runPending();
+        return ids;
+    }
+};
+} // namespace
+
+TEST_F(StoredCentre, FiresWhenDueAndKeepsTheRestAcrossARestart) {
+    auto centre = make();
+    centre->add(request("a", 60));
+    centre->add(request("b", 120));
+    centre->add(request("a", 30)); // replaces the first "a"
+    centre->add(request("never", 0));
+    EXPECT_EQ(pendingIds(*centre), (std::vector<std::string>{"b", "a"}));
+    queue.advance(30);
+    EXPECT_EQ(shown, std::vector<std::string>{"a"});
+    EXPECT_EQ(pendingIds(*centre), std::vector<std::string>{"b"});
+
+    // Another centre on the same documents folder finds what is still pending, with its user info.
+    auto again = make();
+    std::vector<NotificationRequest> pending;
+    again->getPendingRequests([&](std::vector<NotificationRequest> list) { pending = std::move(list); });
+    EXPECT_TRUE(pending.empty()); // the answer comes on the queue
+    queue.runPending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].content.title, "T b");
+    EXPECT_TRUE(pending[0].content.defaultSound);
+    const Value& info = pending[0].content.userInfo.at("alertInfo");
+    ASSERT_TRUE(info.dict());
+    EXPECT_EQ(info.dict()->at("creationDate"), Value(Date{7}));
+    EXPECT_TRUE(info.dict()->at("name").isNull());
+}
+
+TEST_F(StoredCentre, RemovalAndOpening) {
+    auto centre = make();
+    Delegate delegate;
+    centre->setDelegate(&delegate);
+    centre->add(request("a", 10));
+    centre->add(request("b", 20));
+    centre->add(request("c", 30));
+    centre->removePendingRequests({"b", "x"});
+    EXPECT_EQ(pendingIds(*centre), (std::vector<std::string>{"a", "c"}));
+    queue.advance(40);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(centre->notificationActivated("c"));
+    EXPECT_FALSE(centre->notificationActivated("c"));
+    EXPECT_FALSE(centre->notificationActivated("b"));
+    ASSERT_EQ(delegate.opened.size(), 1u);
+    EXPECT_EQ(delegate.opened[0].content.userInfo.count("alertInfo"), 1u);
+    centre->add(request("d", 10));
+    centre->removeAllPendingRequests();
+    EXPECT_TRUE(pendingIds(*centre).empty());
+    centre->setBadgeNumber(0);
+    EXPECT_EQ(centre->badgeNumber(), 0);
+}
