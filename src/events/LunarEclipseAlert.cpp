@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "astro/AstroObject.h"
+#include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
+#include "sky/CelestialObject.h"
 
 namespace orvella {
 
@@ -53,6 +56,14 @@ Date LunarEclipseAlert::startDate() const {
 
 std::optional<Date> LunarEclipseAlert::endDate() const {
     return dateFromJulianDate(type == Class::penumbral ? tP4 : tU4);
+}
+
+PicturePtr LunarEclipseAlert::icon() const {
+    auto moon = CelestialObject::findByUniqueId(targetId());
+    if (!moon) return nullptr;
+    const Location& observer = *Location::current();
+    return moon->renderImage(false, Vec2d(96, 96), observerPositionAtTime(observer, tMax),
+                             observer.zenithAtTime(tMax), tMax);
 }
 
 std::optional<std::string> LunarEclipseAlert::targetId() const {

@@ -20,6 +20,8 @@ public:
     std::optional<Date> endDate() const override;
     // The Moon's uniqueId.
     std::optional<std::string> targetId() const override;
+    // The Moon drawn 96 x 96 points from the observer at greatest eclipse, zenith up.
+    PicturePtr icon() const override;
 };
 
 } // namespace orvella

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "astro/FullMoonNames.h"
+#include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Localization.h"
+#include "sky/CelestialObject.h"
 
 namespace orvella {
 
@@ -40,6 +43,13 @@ std::string Phase::body() const {
         }
     }
     return text;
+}
+
+PicturePtr Phase::icon() const {
+    auto object = CelestialObject::findByUniqueId(_targetId);
+    if (!object) return nullptr;
+    Vec3d viewpoint = observerPositionAtTime(*Location::current(), t);
+    return object->renderImage(false, Vec2d(96, 96), viewpoint, Vec3d(0, 0, 1), t);
 }
 
 std::string Phase::description() const {

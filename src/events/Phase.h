@@ -32,6 +32,8 @@ public:
     Date startDate() const override { return dateFromJulianDate(t); }
     std::optional<Date> endDate() const override { return startDate(); }
     std::optional<std::string> targetId() const override { return _targetId; }
+    // The target drawn 96 x 96 points as the observer sees it at t, up along the celestial pole.
+    PicturePtr icon() const override;
 
     // "<Phase date=... type=...>"
     std::string description() const;

@@ -1,6 +1,9 @@
 #include "events/SolarEclipse.h"
 
+#include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Localization.h"
+#include "sky/MovingObject.h"
 
 namespace orvella {
 
@@ -35,6 +38,15 @@ std::string SolarEclipse::body() const {
     return fillPlaceholders(
         localizedString(text),
         {{"T1", time(t1)}, {"T2", time(t2)}, {"T3", time(t3)}, {"T4", time(t4)}, {"TMAX", time(tMax)}});
+}
+
+PicturePtr SolarEclipse::icon() const {
+    auto sun = CelestialObject::findByUniqueId(targetId());
+    if (!sun) return nullptr;
+    if (auto moon = MovingObject::moon()) moon->updateToTime(tMax);
+    const Location& observer = *Location::current();
+    return sun->renderImage(false, Vec2d(96, 96), observerPositionAtTime(observer, tMax),
+                            observer.zenithAtTime(tMax), tMax);
 }
 
 std::string SolarEclipse::description() const {

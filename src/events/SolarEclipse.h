@@ -34,6 +34,9 @@ public:
     }
     // The Sun.
     std::optional<std::string> targetId() const override { return std::string("s0"); }
+    // The Sun drawn 96 x 96 points from the observer at greatest eclipse, zenith up, with the Moon moved
+    // there too.
+    PicturePtr icon() const override;
 
     // "<SolarEclipse type=... tMax=...>"
     std::string description() const;
