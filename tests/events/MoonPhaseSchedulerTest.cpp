@@ -65,6 +65,7 @@ TEST(Phase, TextsAndSupermoonLine) {
     EXPECT_EQ(phase.body().rfind("Full Moon will occur on ", 0), 0u);
     phase.supermoonFactor = 0.91;
     EXPECT_NE(phase.body().find(larger), std::string::npos);
+    EXPECT_NE(phase.body().find("\nThis moon is also known as the Wolf Moon."), std::string::npos);
     // Only a full moon gets the extra lines.
     phase.useTypeWithValue(1);
     EXPECT_EQ(phase.body().find('\n'), std::string::npos);
