@@ -1,20 +1,15 @@
 #include "render/StarRenderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "catalog/FixedObjectDatabase.h"
 #include "foundation/Fatal.h"
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "render/RenderContext.h"
 
 namespace orvella {
-
-double currentMediaTime() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 StarRenderer::StarRenderer() {
     double s = mainScreenScale();
@@ -62,7 +57,7 @@ void StarRenderer::makePipelines() {
 }
 
 void StarRenderer::addStar(const Vec4f& position, const Vec4f& color, float v, float k) {
-    addStar(position, color, v, k, currentMediaTime());
+    addStar(position, color, v, k, FixedObjectDatabase::mediaTime());
 }
 
 void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, double t) {

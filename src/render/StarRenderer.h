@@ -20,9 +20,6 @@
 
 namespace orvella {
 
-// Seconds of a steady clock (the animation clock of the bursts).
-double currentMediaTime();
-
 class StarRenderer {
 public:
     static constexpr int kBurstTextureCount = 3;
@@ -45,7 +42,7 @@ public:
 
     // Builds the three pipelines for `redModeFlag`; a failure stops the program.
     virtual void makePipelines();
-    // Queues a light at the current media time.
+    // Queues a light at the current media time (FixedObjectDatabase::mediaTime).
     virtual void addStar(const Vec4f& position, const Vec4f& color, float v, float k);
     // Queues a light with the burst animation at the given media time (seconds).
     void addStar(const Vec4f& position, const Vec4f& color, float v, float k, double mediaTime);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "RenderSupport.h"
+#include "catalog/Cursor.h"
+#include "catalog/StarDatabase.h"
 #include "gpu/CommandBuffer.h"
 #include "gpu/RenderTarget.h"
 #include "render/MetalTextures.h"
@@ -182,4 +185,54 @@ TEST(StarRenderer, RedModeRebuildsEveryPipelineAndDrawsRedOnly) {
     EXPECT_GT(int(centre[0]), 100);
     EXPECT_EQ(int(centre[1]), 0);
     EXPECT_EQ(int(centre[2]), 0);
+}
+
+namespace {
+std::shared_ptr<StarRecord> namedStar(StarDatabase& db, const std::string& word) {
+    auto c = db.db()->execute("select object_id from search_index where word like ?", {word + "%"});
+    auto row = c->next();
+    return row ? db.star(*row->int64AtColumn(0)) : nullptr;
+}
+} // namespace
+
+// The renderer's camera drives the catalogue's octree walk; the stars it hands over, queued with their
+// magnitudes above the limit, light up at their projections, the brighter star more.
+TEST(StarRenderer, CatalogueStarsFromTheOctreeWalkShineWhereTheCameraProjectsThem) {
+    loadStars();
+    auto db = starDatabase();
+    ASSERT_TRUE(db);
+    auto betelgeuse = namedStar(*db, "betelgeuse"), bellatrix = namedStar(*db, "bellatrix");
+    ASSERT_TRUE(betelgeuse && bellatrix);
+
+    Camera camera = testCamera();
+    camera.screenWidth = camera.screenHeight = 256;
+    camera.fieldOfView = 0.5;
+    camera.lookAtWithUp(betelgeuse->position, Vec3d(0, 0, 1));
+    const OctreeCamera& octreeCamera = camera;
+    EXPECT_EQ(octreeCamera.eye(), camera.position);
+
+    const double limit = 3;
+    auto r = makeRenderer(1);
+    std::map<std::int64_t, float> values;
+    db->visitVisibleObjects(octreeCamera, limit, false, [&](const ObjectPtr& o) {
+        if (o->index == 0) return; // the Sun, at the eye
+        EXPECT_TRUE(camera.isVisible(o->position)) << o->index;
+        Vec3d d = o->position - camera.position;
+        float v = float(2.5 * std::log10(o->luminosityAt1LightYear / d.dot(d)) + limit);
+        values[o->index] = v;
+        r->addStar(Vec4f(float(d[0]), float(d[1]), float(d[2]), 1.0f), kWhite, v, 1);
+    });
+    unloadStars();
+    ASSERT_TRUE(values.count(betelgeuse->index) && values.count(bellatrix->index));
+    // Published V magnitudes: Betelgeuse about 0.45 (variable), Bellatrix 1.64.
+    EXPECT_NEAR(limit - values[betelgeuse->index], 0.45, 0.15);
+    EXPECT_NEAR(limit - values[bellatrix->index], 1.64, 0.1);
+
+    gpu::Image image = drawStars(*r, camera);
+    Vec2d pb = camera.project(betelgeuse->position), pl = camera.project(bellatrix->position);
+    EXPECT_NEAR(pb[0], 128, 1e-6);
+    EXPECT_NEAR(pb[1], 128, 1e-6);
+    long b = brightnessAround(image, pb[0], pb[1], 3), l = brightnessAround(image, pl[0], pl[1], 3);
+    EXPECT_GT(l, 100); // a faint point only: 1.36 magnitudes above the limit
+    EXPECT_GT(b, l);
 }
