@@ -130,7 +130,6 @@ TEST(GeneralShader, SetMapFlagWithoutItsTextureDrawsNothing) {
     p.darkMapFlag = true;
     p.vertexDescriptor = Mesh::uvVertexDescriptor();
     GeneralShader shader(nullptr, p);
-    MetalModelDrawArguments none;
     auto& device = test::renderDevice();
     gpu::RenderTarget target(device, 8, 8);
     auto commands = device.makeCommandQueue()->makeCommandBuffer();
@@ -143,6 +142,25 @@ TEST(GeneralShader, SetMapFlagWithoutItsTextureDrawsNothing) {
     EXPECT_NE(log.text().find("darkTexture is nil"), std::string::npos);
     encoder->endEncoding();
     commands->commit();
+}
+
+TEST(GeneralShader, DrawsWithNoLightsAndNoEclipsers) {
+    storeWhiteTexture("testWhite2D", false);
+    GeneralShader::PipelineParameters p;
+    p.vertexDescriptor = Mesh::sharedQuad()->vertexDescriptor;
+    GeneralShader shader(nullptr, p);
+    auto& device = test::renderDevice();
+    gpu::RenderTarget target(device, 8, 8);
+    auto commands = device.makeCommandQueue()->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(target.passDescriptor({0.2, 0.2, 0.2, 1}));
+    // The square fills the view (identity matrices); unlit, it is black over the grey background.
+    shader.draw(*encoder, *Mesh::sharedQuad(), Mat4d(), Mat4d(), Mat4d(), Mat3d(), {},
+                cachedTexture(std::string("testWhite2D")), Vec3d(), 1.0f, nullptr, nullptr, nullptr,
+                gpu::CullMode::none, {});
+    EXPECT_EQ(encoder->drawCount(), 1);
+    encoder->endEncoding();
+    commands->commit();
+    EXPECT_EQ(target.readPixels().pixel(4, 4)[0], 0);
 }
 
 TEST(GeneralShader, NormalMatrixIsTheInverseTranspose) {
@@ -175,6 +193,11 @@ TEST(MetalSpheroid, LitSideFacesTheSun) {
     EXPECT_GT(f.at(12, 12), 100); // the day side reaches both poles
     EXPECT_GT(f.at(12, -12), 100);
     EXPECT_EQ(f.at(30, 0), 0); // beyond the limb
+
+    // The reflectance multiplier scales the sunlight.
+    s->reflectanceMultiplier = 0.5f;
+    EXPECT_NEAR(drawModel(*s, a).at(20, 0), f.at(20, 0) / 2.0, 2);
+    s->reflectanceMultiplier = 1.0f;
 
     // An eclipser between the Sun and the body darkens its day side.
     a.eclipsers = {Eclipser{Vec4f(float(p.x() + 500 * R), float(p.y()), 0.0f, 0.0f), float(50 * R)}};
