@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "RenderSupport.h"
+#include "astro/BrightnessCalculatorComet.h"
+#include "astro/OrbitCodable.h"
+#include "astro/OrbitSpline.h"
 #include "foundation/Logger.h"
 #include "gpu/CommandBuffer.h"
 #include "gpu/RenderTarget.h"
@@ -17,6 +20,7 @@
 #include "render/models/MetalRings.h"
 #include "render/models/MetalSpheroid.h"
 #include "sky/MovingObject.h"
+#include "sky/SkyViewState.h"
 
 using namespace orvella;
 using nlohmann::json;
@@ -96,6 +100,19 @@ Frame drawModel(MetalModel& m, MetalModelDrawArguments arguments) {
     commands->commit();
     return {target.readPixels(), draws};
 }
+
+// A sky view fixed at one date.
+class FixedSkyView : public SkyViewState {
+public:
+    explicit FixedSkyView(double jd) : jd_(jd) {}
+    double julianDate() const override { return jd_; }
+    Vec3d cameraPosition() const override { return Vec3d(); }
+    MapMode mapMode() const override { return MapMode::threeD; }
+    bool isAboveHorizon(const Vec3d&) const override { return true; }
+
+private:
+    double jd_;
+};
 
 } // namespace
 
@@ -368,6 +385,46 @@ TEST(MetalComet, DrawsNothingWithoutAMovingObject) {
     MovingObject loose; // no illuminator
     a.object = &loose;
     EXPECT_EQ(drawModel(comet, a).draws, 0);
+}
+
+TEST(MetalComet, ComaAndTailsAwayFromTheSun) {
+    for (const char* name : {"coma", "ionTail", "dustTail"})
+        storeWhiteTexture(name, false);
+    const double au = MetalComet::kAULightYears;
+    auto sun = std::make_shared<MovingObject>();
+    MovingObject comet;
+    comet._position = Vec3d(au, 0, 0); // the Sun at the origin, the comet 1 AU along +x
+    comet._illuminator = sun;
+    comet.orbit = OrbitSpline::forMovingObject(makeOrbit(OrbitCodable::decode(
+        json::parse(R"({"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,)"
+                    R"("k":0.0002959122082855911,"eccentricity":0.5})"))));
+    comet._brightnessCalculator = std::make_shared<BrightnessCalculatorComet>(0.0, 10.0);
+    EXPECT_NEAR(MetalComet().boundingRadius(&comet, 2451545), 1.3 * 1.9997e-6, 1e-9);
+
+    // At perihelion the comet moves along the ecliptic's y axis, away from the camera.
+    SkyViewState::setShared(std::make_shared<FixedSkyView>(2451545));
+    EXPECT_NEAR(comet.orbitalVelocityAtTime(2451545).normalized().y(), std::cos(eclipticObliquity), 1e-9);
+    const double t = MetalComet::tailLength(MetalComet::kAUSquared);
+    MetalModelDrawArguments a;
+    a.camera = cameraLooking(Vec3d(0, 1, 0), Vec3d(0, 0, 1), 3 * t, t);
+    a.position = Vec3d(0, 3 * t, 0);
+    a.object = &comet;
+    a.alpha = 0.25f;
+    MetalComet model;
+    const Frame f = drawModel(model, a);
+    EXPECT_EQ(f.draws, 3);
+    // M1 = 0 at 1 AU gives full brightness; each square adds a quarter (the fade) of white.
+    EXPECT_NEAR(f.at(0, 0), 192, 2);  // coma and both tails
+    EXPECT_NEAR(f.at(15, 0), 128, 2); // both tails, away from the Sun
+    EXPECT_NEAR(f.at(35, 0), 64, 2);  // the dust tail reaches further (1.15 t against 1.05 t)
+    EXPECT_EQ(f.at(-20, 0), 0);       // nothing sunward
+    EXPECT_EQ(f.at(45, 0), 0);
+
+    comet._brightnessCalculator.reset(); // not the comet law: drawn black
+    const Frame dark = drawModel(model, a);
+    EXPECT_EQ(dark.draws, 3);
+    EXPECT_EQ(dark.at(15, 0), 0);
+    SkyViewState::setShared(nullptr);
 }
 
 TEST(MakeMetalModel, KindsFromRecords) {

@@ -87,7 +87,9 @@ void MetalComet::draw(const MetalModelDrawArguments& a) {
     const Vec3d fromSun = comet->position() - illuminatorPosition(*illuminator, jd);
     const double r2 = fromSun.lengthSquared();
     const Vec3d u = fromSun / std::sqrt(r2);
-    const Vec3d v = comet->orbitalVelocityAtTime(jd).normalized();
+    // An orbit that gives no velocity leaves the dust tail along the ion tail rather than undefined.
+    const Vec3d velocity = comet->orbitalVelocityAtTime(jd);
+    const Vec3d v = velocity.length() > 0 ? velocity.normalized() : Vec3d(0, 0, 0);
 
     double c = 0;
     if (auto law = std::dynamic_pointer_cast<BrightnessCalculatorComet>(comet->brightnessCalculator()))
