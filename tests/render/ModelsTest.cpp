@@ -456,6 +456,32 @@ TEST(MakeMetalModel, KindsFromRecords) {
     MetalModel::setFactory(nullptr);
 }
 
+TEST(MakeMetalModel, MovingObjectsCarryTheirModels) {
+    installMetalModelFactory();
+    const std::string orbit = R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,)"
+                              R"("periapsisDistance":9.5,"k":0.0002959122082855911,"eccentricity":0.05},)"
+                              R"("brightness":{"model":"asteroid","H0":5},"wikilinks":{})";
+    auto plain = MovingObject::fromCodable(MovingObjectCodable::decode(json::parse(
+        R"({"names":{"common":{"default":"E"},"uniqueId":"x1"},"data":{"radii":[6378.137,6378.137,6356.752]},)" +
+        orbit + "}")));
+    ASSERT_TRUE(plain);
+    auto spheroid = std::dynamic_pointer_cast<MetalSpheroid>(plain->metalModel);
+    ASSERT_TRUE(spheroid);
+    EXPECT_EQ(spheroid->baseMapName, "mercuryBase");
+    EXPECT_EQ(spheroid->normalMapName, "mercuryNormal");
+    EXPECT_FALSE(spheroid->darkMapName || spheroid->specularMapName);
+    EXPECT_NEAR(plain->viewRadius(), 6378.137 * kKm, 1e-24);
+
+    auto ringed = MovingObject::fromCodable(MovingObjectCodable::decode(json::parse(
+        R"({"names":{"common":{"default":"S"},"uniqueId":"x2"},"data":{"radii":[60268,60268,54364]},)"
+        R"("metalModel":{"type":"group","submodels":[{"type":"spheroid","radii":[60268,60268,54364]},)"
+        R"({"type":"rings","radius":136775,"baseMap":"rings"}]},)" +
+        orbit + "}")));
+    EXPECT_NEAR(ringed->viewRadius(), 136775 * kKm, 1e-22);
+    EXPECT_TRUE(ringed->metalModel->occludesLabels());
+    MetalModel::setFactory(nullptr);
+}
+
 TEST(MakeMetalModel, BaseModelDoesNotDraw) {
     MetalModel base;
     CaptureLog log;
