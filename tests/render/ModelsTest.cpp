@@ -286,6 +286,11 @@ TEST(MetalRings, PlaneFromTheAxis) {
     // The disc's z axis becomes the normalised axis; its x axis stays (1, 0, 0).
     EXPECT_NEAR(tilted.shapeMatrix.at(1, 2), -kKm, 1e-25);
     EXPECT_NEAR(tilted.shapeMatrix.at(0, 0), kKm, 1e-25);
+    // An axis along x still gives a ring plane: the one perpendicular to x.
+    MetalRings edgeOn(model(R"({"type":"rings","radius":1,"axis":[3,0,0]})"));
+    EXPECT_NEAR(edgeOn.shapeMatrix.at(0, 2), kKm, 1e-25);
+    EXPECT_NEAR(edgeOn.shapeMatrix.at(0, 0), 0, 1e-25);
+    EXPECT_NEAR(edgeOn.shapeMatrix.at(0, 1), 0, 1e-25);
     MetalRings shortAxis(model(R"({"type":"rings","radius":1,"axis":[1,0]})")); // counts as absent
     EXPECT_EQ(shortAxis.shapeMatrix, flat.shapeMatrix * Mat4d::scale(1 / 1000.0, 1 / 1000.0, 1 / 1000.0));
 }

@@ -1,5 +1,7 @@
 #include "render/models/MetalRings.h"
 
+#include <cmath>
+
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "sky/CelestialObject.h"
@@ -11,7 +13,9 @@ MetalRings::MetalRings(const MetalModelCodable& record) {
     baseMap = record.baseMap.value_or("");
     radius = record.radius.value_or(0.0) * MovingObject::kLightYearsPerKm;
     const Vec3d a = record.axisVector() ? record.axisVector()->normalized() : Vec3d(0, 0, 1);
-    const Vec3d u = Vec3d(1, 0, 0).projectedOntoPlane(a).normalized();
+    // The disc is circular, so any direction across the axis serves; (1, 0, 0) unless the axis is it.
+    const Vec3d reference = std::fabs(a.x()) > 0.999999 ? Vec3d(0, 1, 0) : Vec3d(1, 0, 0);
+    const Vec3d u = reference.projectedOntoPlane(a).normalized();
     const Mat4d rotation = Mat4d::fromColumns({u, a.cross(u), a, Vec3d(0, 0, 0)});
     shapeMatrix = rotation * Mat4d::scale(radius, radius, radius);
 }
