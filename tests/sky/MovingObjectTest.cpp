@@ -464,7 +464,8 @@ TEST_F(MovingObjects, ModelFromTheRecordOrADefaultSpheroid) {
     EXPECT_DOUBLE_EQ(o->zDepth(), o->viewRadius());
 
     auto unsized = record(body("a2"));
-    auto u = dynamic_cast<FakeModel*>(MovingObject::fromCodable(unsized)->metalModel.get());
+    auto unsizedObject = MovingObject::fromCodable(unsized);
+    auto u = dynamic_cast<FakeModel*>(unsizedObject->metalModel.get());
     EXPECT_EQ(*u->record.radii, (std::vector<double>{0, 0, 0}));
 
     auto own = record(body("a3", R"(,"metalModel":{"type":"spheroid","radii":[7000,7000,7000]})"));
