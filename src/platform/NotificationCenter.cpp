@@ -7,8 +7,9 @@
 namespace orvella {
 
 NotificationCenter& NotificationCenter::shared() {
-    static NotificationCenter instance;
-    return instance;
+    // Never destroyed: observers held in other static objects may unregister during exit.
+    static NotificationCenter* instance = new NotificationCenter;
+    return *instance;
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, Callback callback) {

@@ -8,12 +8,13 @@
 
 #include <array>
 
+#include "catalog/OctreeCamera.h"
 #include "foundation/Mat.h"
 #include "foundation/Vec.h"
 
 namespace orvella {
 
-struct Camera {
+struct Camera : OctreeCamera {
     // The stored matrices are stale. Whoever changes the view, the clipping distances or the screen
     // size sets it; the queries below recompute the matrices first. The matrices are a cache of the
     // fields, so they may be refreshed on a const camera.
@@ -49,12 +50,14 @@ struct Camera {
     // The perspective with depth 0 at the near plane and 1 at the far plane, used by every draw.
     Mat4d metalProjectionMatrix() const;
     // Screen point in pixels of a scene point. Points behind the eye are not rejected.
-    Vec2d project(const Vec3d& point) const;
+    Vec2d project(const Vec3d& point) const override;
     // In front of the eye and inside the four side planes (near and far are not tested).
     bool isVisible(const Vec3d& point) const;
     // Inward unit normals of the side planes through the eye: top, bottom, left, right. A point p is
     // inside a plane when n . (p - position) >= 0.
-    std::array<Vec3d, 4> frustumPlaneNormals() const;
+    std::array<Vec3d, 4> frustumPlaneNormals() const override;
+    // The eye for the catalogue's octree walk.
+    Vec3d eye() const override { return position; }
 
     // Turns toward the target; `up` becomes the hint made perpendicular to the new forward.
     void lookAtWithUp(const Vec3d& target, const Vec3d& upHint);

@@ -53,6 +53,19 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
     }
     o->_shapeMatrix = shape;
 
+    if (record.metalModel) {
+        o->metalModel = MetalModel::make(*record.metalModel);
+    } else {
+        // Without a model of its own a body is drawn as a plain spheroid of its own size.
+        MetalModelCodable spheroid;
+        spheroid.type = MetalModelCodable::ModelType::spheroid;
+        const Vec3d r = o->_radii.value_or(Vec3d(0, 0, 0)) / kLightYearsPerKm;
+        spheroid.radii = std::vector<double>{r.x(), r.y(), r.z()};
+        spheroid.baseMap = "mercuryBase";
+        spheroid.normalMap = "mercuryNormal";
+        o->metalModel = MetalModel::make(spheroid);
+    }
+
     if (!record.names) return nullptr;
     o->names = record.names->common;
     o->alternateNames = record.names->alternate;
@@ -221,12 +234,19 @@ double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) {
     return _brightnessCalculator->magnitude(*this, observer, t);
 }
 
+double MovingObject::viewRadius() const {
+    if (!metalModel) return 0;
+    // The comet's model places the body at the date to measure its tails, which updates the stored
+    // position as every placing read does.
+    return metalModel->boundingRadius(const_cast<MovingObject*>(this), SkyViewState::currentJulianDate());
+}
+
 double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {
     return apparentMagnitudeAtTime(observer, SkyViewState::currentJulianDate());
 }
 
 bool MovingObject::isUpAt(double t) {
-    const double R = 0; // the bounding radius of the 3D model, once bodies carry one
+    const double R = metalModel ? metalModel->boundingRadius(this, t) : 0;
     updatePositionToTime(t);
     auto location = Location::current();
     const Vec3d v = _position - observerPoint(*location, t);

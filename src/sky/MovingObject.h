@@ -24,6 +24,7 @@
 #include "foundation/Time.h"
 #include "sky/CelestialObject.h"
 #include "sky/LunarPhase.h"
+#include "sky/MetalModel.h"
 #include "sky/MovingObjectCodable.h"
 
 namespace orvella {
@@ -74,6 +75,8 @@ public:
     std::optional<Vec3d> _radii;
     Mat4d modelMatrix; // identity
     std::optional<Mat3d> _shapeMatrix;
+    // The 3D model; absent when the record's model gives none or no renderer installed its factory.
+    std::shared_ptr<MetalModel> metalModel;
     std::string id;
     std::string systematicName;
     std::set<std::string> keywords;
@@ -160,8 +163,8 @@ public:
     double equatorialRadius() const;
     double maxRadius() const override;
     double polarRadius() const override;
-    // The bounding radius of the body's 3D model; 0 until bodies carry one.
-    double viewRadius() const override { return 0; }
+    // The bounding radius of the body's 3D model at the sky view's date; 0 without a model.
+    double viewRadius() const override;
     double zDepth() const override { return viewRadius(); }
     double absoluteMagnitude() const override;
     double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;

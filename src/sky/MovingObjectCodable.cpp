@@ -198,7 +198,7 @@ MovingObjectCodable MovingObjectCodable::decode(const json& j) {
     r.brightness = BrightnessDecodable::fromJson(requiredObject(j, kRecord, "brightness"));
     if (const json* v = present(j, "metalModel")) {
         if (!v->is_object()) wrongType(kRecord, "metalModel", "an object");
-        r.metalModel = ordered_json::parse(v->dump());
+        r.metalModel = MetalModelCodable::decode(*v);
     }
     r.wikilinks = stringMap(required(j, kRecord, "wikilinks"), kRecord, "wikilinks");
     if (const json* v = present(j, "rotator")) r.rotator = RotatorCodable::fromJson(*v);
@@ -215,7 +215,7 @@ ordered_json MovingObjectCodable::encode() const {
     out["data"] = data.encode();
     if (orbit) out["orbit"] = orbit->encode();
     out["brightness"] = ordered(brightness.toJson(), "model");
-    if (metalModel) out["metalModel"] = *metalModel;
+    if (metalModel) out["metalModel"] = metalModel->encode();
     out["wikilinks"] = stringMapJson(wikilinks);
     if (rotator) out["rotator"] = ordered(rotator->toJson(), "className");
     return out;

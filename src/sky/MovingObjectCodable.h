@@ -18,6 +18,7 @@
 #include "astro/RotatorCodable.h"
 #include "catalog/feeds/AsteroidsFile.h"
 #include "foundation/DecodingError.h"
+#include "sky/MetalModelCodable.h"
 
 namespace orvella {
 
@@ -79,8 +80,7 @@ struct MovingObjectCodable {
     DataStruct data;
     std::optional<OrbitCodable> orbit;
     BrightnessDecodable brightness;
-    // The 3D-model record, kept as written (an object).
-    std::optional<nlohmann::ordered_json> metalModel;
+    std::optional<MetalModelCodable> metalModel;
     std::map<std::string, std::string> wikilinks;
     std::optional<RotatorCodable> rotator;
 

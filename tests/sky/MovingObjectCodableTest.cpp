@@ -57,7 +57,7 @@ TEST(MovingObjectCodable, FullRecordRoundTripsInKeyOrder) {
         R"("thumbnail":"iss","symbol":"S","eclipsers":["p3"],)"
         R"("discoveryDateComponents":{"year":1998,"month":11}},)"
         R"("orbit":{"className":"OrbitKepler","eccentricity":0.5,"parentId":"p3"},)"
-        R"("brightness":{"model":"sphere","H":-1.3},"metalModel":{"model":"spheroid"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"metalModel":{"type":"spheroid","radius":60000.0},)"
         R"("wikilinks":{"en":"International Space Station"},)"
         R"("rotator":{"className":"RotatorFixedAxis","rotationPeriod":1.5}})";
     const auto r = MovingObjectCodable::decode(json::parse(text));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -415,4 +416,61 @@ TEST_F(MovingObjects, DamagedFilesLoadNothing) {
     EXPECT_NE(log.text().find("Couldn't load object named s0"), std::string::npos);
     EXPECT_NE(log.text().find("Mercury ()"), std::string::npos);
     EXPECT_NE(log.text().find("  Position error  = "), std::string::npos);
+}
+
+namespace {
+
+// Stands in for the renderer's factory: a model whose bounding radius is the record's largest radius.
+class FakeModel : public MetalModel {
+public:
+    explicit FakeModel(MetalModelCodable r) : record(std::move(r)) {}
+    double boundingRadius(CelestialObject*, double) const override {
+        const Vec3d r = record.radiiVector().value_or(Vec3d(0, 0, 0));
+        return std::max({r.x(), r.y(), r.z()}) * MovingObject::kLightYearsPerKm;
+    }
+    MetalModelCodable record;
+};
+
+struct FactoryScope {
+    FactoryScope() {
+        MetalModel::setFactory([](const MetalModelCodable& r) -> std::shared_ptr<MetalModel> {
+            if (r.type == MetalModelCodable::ModelType::group && !r.submodels) return nullptr;
+            return std::make_shared<FakeModel>(r);
+        });
+    }
+    ~FactoryScope() { MetalModel::setFactory(nullptr); }
+};
+
+} // namespace
+
+TEST_F(MovingObjects, ModelFromTheRecordOrADefaultSpheroid) {
+    auto plain = record(body("a1"));
+    EXPECT_FALSE(MovingObject::fromCodable(plain)->metalModel); // no factory installed: no model
+    EXPECT_EQ(MovingObject::fromCodable(plain)->viewRadius(), 0);
+
+    FactoryScope factory;
+    plain.data.radii = std::vector<double>{1000, 1000, 800};
+    auto o = MovingObject::fromCodable(plain);
+    auto* model = dynamic_cast<FakeModel*>(o->metalModel.get());
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->record.type, MetalModelCodable::ModelType::spheroid);
+    EXPECT_EQ(model->record.baseMap, "mercuryBase");
+    EXPECT_EQ(model->record.normalMap, "mercuryNormal");
+    EXPECT_FALSE(model->record.darkMap || model->record.specularMap || model->record.reflectanceMultiplier);
+    // The radii go back to km.
+    EXPECT_NEAR(model->record.radii->at(0), 1000, 1e-9);
+    EXPECT_NEAR(model->record.radii->at(2), 800, 1e-9);
+    EXPECT_DOUBLE_EQ(o->viewRadius(), 1000 * MovingObject::kLightYearsPerKm);
+    EXPECT_DOUBLE_EQ(o->zDepth(), o->viewRadius());
+
+    auto unsized = record(body("a2"));
+    auto unsizedObject = MovingObject::fromCodable(unsized);
+    auto u = dynamic_cast<FakeModel*>(unsizedObject->metalModel.get());
+    EXPECT_EQ(*u->record.radii, (std::vector<double>{0, 0, 0}));
+
+    auto own = record(body("a3", R"(,"metalModel":{"type":"spheroid","radii":[7000,7000,7000]})"));
+    EXPECT_DOUBLE_EQ(MovingObject::fromCodable(own)->viewRadius(), 7000 * MovingObject::kLightYearsPerKm);
+    // A group without members gives no model at all, and no default spheroid either.
+    auto none = record(body("a4", R"(,"metalModel":{"type":"group"})"));
+    EXPECT_FALSE(MovingObject::fromCodable(none)->metalModel);
 }
