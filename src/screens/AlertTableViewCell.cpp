@@ -8,6 +8,7 @@
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "events/AlertBase.h"
 #include "events/AlertInfo.h"
 #include "foundation/Time.h"
 #include "screens/AlmanacPictures.h"
@@ -22,6 +23,7 @@ namespace orvella {
 namespace {
 
 constexpr double kHalfYear = 15724800; // 182 days in seconds
+constexpr double kTwoWeeks = 1209600;  // 14 days in seconds
 
 // The current locale's pattern for a template of date fields ("MMM", "hh:mm ").
 std::string localizedPattern(const char* skeleton) {
@@ -54,6 +56,7 @@ AlertTableViewCell::AlertTableViewCell()
     dayOfWeekOrYearLabel = new ui::Label(contentView());
     for (auto* label : {monthLabel, dayLabel, dayOfWeekOrYearLabel}) {
         label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(52);
         label->setTextColor(QColor(211, 211, 211));
         day->addWidget(label);
     }
@@ -85,11 +88,11 @@ Date AlertTableViewCell::rowDate(const NotificationRequest& request) {
     return kDistantFuture;
 }
 
-void AlertTableViewCell::setDate(Date date, double weekdayWindow) {
+void AlertTableViewCell::setDate(Date date, double weekdayWindow, const char* yearTemplate) {
     monthLabel->setText(formatted(date, "MMM"));
     dayLabel->setText(formatted(date, "dd"));
     const bool soon = date.secondsSinceReferenceDate - now().secondsSinceReferenceDate < weekdayWindow;
-    dayOfWeekOrYearLabel->setText(formatted(date, soon ? "EEE" : "YYYY"));
+    dayOfWeekOrYearLabel->setText(formatted(date, soon ? "EEE" : yearTemplate));
     timeLabel->setText(formatted(date, "hh:mm "));
 }
 
@@ -99,7 +102,7 @@ AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const Notific
     if (!cell) cell = new AlertTableViewCell();
     const AlertInfo info = AlertInfo::fromContent(request.content);
     const Date date = rowDate(request);
-    cell->setDate(date, kHalfYear);
+    cell->setDate(date, kHalfYear, "YYYY");
 
     QImage icon;
     if (info.thumbnail) {
@@ -117,6 +120,26 @@ AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const Notific
     }
     cell->iconView->setImage(icon);
     if (info.name) cell->titleLabel->setText(*info.name);
+    return cell;
+}
+
+AlertTableViewCell* AlertTableViewCell::cellForAlert(const AlertBase& alert, ui::TableView& tableView) {
+    auto* cell = dynamic_cast<AlertTableViewCell*>(tableView.dequeueReusableCell(reuseIdentifier));
+    if (!cell) cell = new AlertTableViewCell();
+    const Date date = alert.startDate();
+    cell->setDate(date, kTwoWeeks, "yyyy");
+    QImage icon = almanac::imageFromPicture(alert.icon());
+    if (icon.isNull()) {
+        if (auto target = CelestialObject::findByUniqueId(alert.targetId())) {
+            const double t = julianDate(date);
+            auto location = Location::current();
+            icon = almanac::imageFromPicture(target->renderImage(
+                false, Vec2d(60, 60), observerPositionAtTime(*location, t), location->zenithAtTime(t), t));
+        }
+    }
+    if (icon.isNull()) icon = almanac::imageFromPicture(applicationImage("bell-outline"));
+    cell->iconView->setImage(icon);
+    cell->titleLabel->setText(alert.name());
     return cell;
 }
 

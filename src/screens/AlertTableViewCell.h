@@ -10,7 +10,7 @@
 
 namespace orvella {
 
-class Alert;
+class AlertBase;
 
 namespace ui {
 class ImageView;
@@ -30,13 +30,17 @@ public:
     static AlertTableViewCell* cellForNotificationRequest(const NotificationRequest& request,
                                                           ui::TableView& tableView);
 
+    // A cell filled from an alert: its start date (weekday within 14 days, else the year), its icon (else
+    // its object's picture, else the bell) and its name.
+    static AlertTableViewCell* cellForAlert(const AlertBase& alert, ui::TableView& tableView);
+
     // The date a pending request is listed under: its payload's trigger date; else, for a request with a
     // creation date, that date plus the request's interval; else the distant future.
     static Date rowDate(const NotificationRequest& request);
 
     // Writes the date labels: weekday when the date is less than `weekdayWindow` seconds ahead of now,
-    // else the year.
-    void setDate(Date date, double weekdayWindow);
+    // else the year (`yearTemplate`).
+    void setDate(Date date, double weekdayWindow, const char* yearTemplate);
 
     ui::ImageView* iconView = nullptr;
     ui::Label* dayLabel = nullptr;

@@ -2,8 +2,13 @@
 
 #include "AlmanacTestSupport.h"
 #include "foundation/Time.h"
+#include "platform/DispatchQueue.h"
 #include "screens/AlmanacViewController.h"
+#include "screens/MoonPhaseViewController.h"
+#include "ui/DatePickerViewController.h"
+#include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
 #include "ui/kit/StackView.h"
 
 using namespace orvella;
@@ -151,4 +156,33 @@ TEST_F(Almanac, OneUsageReportPerAppearance) {
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(screen->title(), "Almanac");
     AlmanacViewController::openedHandler() = nullptr;
+}
+
+// The date button offers a picker whose choice becomes the shown moment (without a click); the Moon's
+// picture opens the lunar calendar.
+TEST_F(Almanac, DatePickerAndLunarCalendar) {
+    placeObserver(38.9, -77.0);
+    int clicks = 0;
+    AlmanacViewController::daySoundHandler() = [&] { ++clicks; };
+    auto screen = std::make_shared<AlmanacViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->view();
+    navigation->beginAppearanceTransition(true, false);
+    navigation->endAppearanceTransition();
+    screen->dateButton->sendActions(ui::ControlEvent::touchUpInside);
+    auto* picker = dynamic_cast<DatePickerViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(picker);
+    const Date chosen = dateFromJulianDate(julianDateUTC(2025, 6, 21, 16));
+    picker->date = chosen;
+    picker->doneTapped();
+    if (auto* q = manualMainQueue()) q->advance(2);
+    ASSERT_TRUE(screen->date);
+    EXPECT_EQ(*screen->date, chosen);
+    EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
+    EXPECT_EQ(clicks, 0);
+    AlmanacViewController::daySoundHandler() = nullptr;
+
+    screen->moonPhaseButton->sendActions(ui::ControlEvent::touchUpInside);
+    if (auto* q = manualMainQueue()) q->advance(2);
+    EXPECT_TRUE(dynamic_cast<MoonPhaseViewController*>(navigation->topViewController()));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "AlmanacTestSupport.h"
+#include "events/Alert.h"
 #include "events/AlertInfo.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Time.h"
@@ -235,4 +236,19 @@ TEST_F(NotificationScreens, ContinueChevronFollowsTheLayoutDirection) {
     EXPECT_EQ(screen->continueImageName(), "chevron-left");
     EXPECT_FALSE(screen->continueButton->image().isNull());
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// An alert's row: weekday within two weeks, else the calendar year; its own icon when it has one.
+TEST_F(NotificationScreens, AlertRow) {
+    ui::TableView table;
+    const Date soon = inDays(3), later = inDays(20);
+    Alert near("Perseids", "*", "title", "body", "meteorShowers", soon, std::nullopt, std::nullopt, "close");
+    std::unique_ptr<AlertTableViewCell> cell(AlertTableViewCell::cellForAlert(near, table));
+    EXPECT_EQ(cell->titleLabel->text(), "Perseids");
+    EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), DateFormatter::withPattern("EEE", "", "")->string(soon));
+    EXPECT_FALSE(cell->iconView->image().isNull());
+    Alert far("Geminids", "*", "title", "body", "meteorShowers", later, std::nullopt, std::nullopt,
+              std::nullopt);
+    cell.reset(AlertTableViewCell::cellForAlert(far, table));
+    EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), DateFormatter::withPattern("yyyy", "", "")->string(later));
 }
