@@ -1,0 +1,188 @@
+#include <set>
+
+#include "AlmanacTestSupport.h"
+#include "foundation/Time.h"
+#include "platform/DispatchQueue.h"
+#include "screens/AlmanacViewController.h"
+#include "screens/MoonPhaseViewController.h"
+#include "ui/DatePickerViewController.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/StackView.h"
+
+using namespace orvella;
+using namespace orvella::almanac_test;
+
+namespace {
+
+constexpr double kMinute = 1.0 / 1440;
+
+struct Almanac : SkyScreenTest {
+    // The label shows the published minute, give or take one (the tables round, the screen truncates).
+    static void expectMinute(const ui::Label* label, double jdUTC) {
+        auto f = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
+        const std::set<std::string> accepted = {f->stringFromJulianDate(jdUTC - kMinute),
+                                                f->stringFromJulianDate(jdUTC),
+                                                f->stringFromJulianDate(jdUTC + kMinute)};
+        EXPECT_TRUE(accepted.count(label->text())) << label->text() << " vs " << *accepted.rbegin();
+    }
+    std::shared_ptr<AlmanacViewController> showAt(double jdUTC) {
+        auto screen = std::make_shared<AlmanacViewController>();
+        screen->view();
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        screen->dateChanged(dateFromJulianDate(jdUTC));
+        return screen;
+    }
+};
+
+} // namespace
+
+// U.S. Naval Observatory, Washington DC (38.9 N, 77.0 W), 2025 June 21: sunrise 05:43 EDT, sunset
+// 20:37 EDT, 14 h 54 min of daylight.
+TEST_F(Almanac, SunOfWashingtonAtTheSolstice) {
+    TimeZoneScope zone("America/New_York");
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 16)); // noon EDT
+    expectMinute(screen->sunRiseValue, julianDateUTC(2025, 6, 21, 9, 43));
+    expectMinute(screen->sunsetValue, julianDateUTC(2025, 6, 22, 0, 37));
+    EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
+    EXPECT_TRUE(screen->dayLengthValue->text().starts_with("14h 54m")) << screen->dayLengthValue->text();
+    screen->view()->resize(420, 900);
+    saveGrab(screen->view(), "almanac-washington-2025-06-21");
+}
+
+// Washington DC (38.91 N, 77.04 W), 2026 February 13 (EST), from a published day table: civil twilight
+// 06:35:59 and 18:11:33, nautical 06:04:39 and 18:42:53, astronomical 05:33:41 and 19:13:51, solar noon
+// 12:23:46.
+TEST_F(Almanac, TwilightsOfWashingtonInFebruary) {
+    TimeZoneScope zone("America/New_York");
+    placeObserver(38.91, -77.04);
+    auto screen = showAt(julianDateUTC(2026, 2, 13, 17));
+    auto at = [](int h, int m, int s) { return julianDateUTC(2026, 2, 13, h + 5, m) + s / 86400.0; };
+    expectMinute(screen->civilTwilightDawn, at(6, 35, 59));
+    expectMinute(screen->civilTwilightDusk, at(18, 11, 33));
+    expectMinute(screen->nauticalTwilightDawn, at(6, 4, 39));
+    expectMinute(screen->nauticalTwilightDusk, at(18, 42, 53));
+    expectMinute(screen->astronomicalTwilightDawn, at(5, 33, 41));
+    expectMinute(screen->astronomicalTwilightDusk, at(19, 13, 51));
+    expectMinute(screen->transitValue, at(12, 23, 46));
+}
+
+// Beyond the polar circle at midsummer the Sun neither rises nor sets; at London the sky never gets dark
+// enough for astronomical twilight in June.
+TEST_F(Almanac, MissingEventsShowADash) {
+    placeObserver(69.65, 18.96); // Tromsø
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 12));
+    EXPECT_EQ(screen->sunRiseValue->text(), "-");
+    EXPECT_EQ(screen->sunsetValue->text(), "-");
+    EXPECT_EQ(screen->dayLengthValue->text(), "-");
+    EXPECT_NE(screen->transitValue->text(), "-");
+
+    placeObserver(51.48, 0.0);
+    screen->update();
+    EXPECT_EQ(screen->astronomicalTwilightDawn->text(), "-");
+    EXPECT_EQ(screen->astronomicalTwilightDusk->text(), "-");
+    EXPECT_NE(screen->sunRiseValue->text(), "-");
+}
+
+// The Moon leads the table, the home planet is never in it, and updates never duplicate rows.
+TEST_F(Almanac, PlanetTable) {
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 12));
+    auto rows = screen->planetTableRows();
+    ASSERT_EQ(rows.size(), MovingObject::planets().size()); // the Moon in place of the Earth
+    EXPECT_EQ(rows[0][0], "Moon");
+    for (const auto& row : rows)
+        EXPECT_NE(row[0], "Earth");
+    EXPECT_EQ(rows[1][0], "Mercury");
+    screen->update();
+    screen->selectTomorrow();
+    EXPECT_EQ(screen->planetTableRows().size(), rows.size());
+    // The headings stay above the rows.
+    EXPECT_EQ(screen->planetNameStack->arrangedSubviews().size(), 2u);
+}
+
+// Stepping a day forwards and back returns to the first day at its midnight, with one click per step;
+// the Moon's values then refer to midnight.
+TEST_F(Almanac, DaySteps) {
+    TimeZoneScope zone("America/New_York");
+    placeObserver(38.9, -77.0);
+    int clicks = 0;
+    AlmanacViewController::daySoundHandler() = [&] { ++clicks; };
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 19, 30)); // 15:30 EDT
+    const std::string firstDay = screen->dateLabel->text();
+    const std::string sunrise = screen->sunRiseValue->text();
+    const std::string afternoonAge = screen->moonAgeValue->text();
+    screen->selectTomorrow();
+    EXPECT_EQ(screen->dateLabel->text(), "June 22, 2025");
+    EXPECT_NEAR(julianDate(*screen->date), julianDateUTC(2025, 6, 22, 4), 1e-9);
+    screen->selectYesterday();
+    EXPECT_EQ(screen->dateLabel->text(), firstDay);
+    EXPECT_EQ(screen->sunRiseValue->text(), sunrise);
+    EXPECT_NEAR(julianDate(*screen->date), julianDateUTC(2025, 6, 21, 4), 1e-9); // midnight EDT
+    EXPECT_NE(screen->moonAgeValue->text(), afternoonAge);
+    EXPECT_EQ(clicks, 2);
+    AlmanacViewController::daySoundHandler() = nullptr;
+}
+
+// At the full moon of 2025 February 12, 13:53 UT (USNO), the Moon is fully lit and about half a
+// lunation old.
+TEST_F(Almanac, MoonAtFullMoon) {
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 2, 12, 13, 53));
+    EXPECT_TRUE(screen->moonPhaseValue->text().starts_with("Full Moon")) << screen->moonPhaseValue->text();
+    EXPECT_TRUE(screen->moonIlluminationValue->text().starts_with("99.") ||
+                screen->moonIlluminationValue->text() == "100.0%")
+        << screen->moonIlluminationValue->text();
+    EXPECT_TRUE(screen->moonAgeValue->text().starts_with("14.") ||
+                screen->moonAgeValue->text().starts_with("15."))
+        << screen->moonAgeValue->text();
+    EXPECT_TRUE(screen->moonAgeValue->text().ends_with(" days"));
+}
+
+// Every appearance reports one opening.
+TEST_F(Almanac, OneUsageReportPerAppearance) {
+    int opened = 0;
+    AlmanacViewController::openedHandler() = [&] { ++opened; };
+    auto screen = std::make_shared<AlmanacViewController>();
+    for (int i = 0; i < 3; ++i) {
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        screen->beginAppearanceTransition(false, false);
+        screen->endAppearanceTransition();
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(screen->title(), "Almanac");
+    AlmanacViewController::openedHandler() = nullptr;
+}
+
+// The date button offers a picker whose choice becomes the shown moment (without a click); the Moon's
+// picture opens the lunar calendar.
+TEST_F(Almanac, DatePickerAndLunarCalendar) {
+    placeObserver(38.9, -77.0);
+    int clicks = 0;
+    AlmanacViewController::daySoundHandler() = [&] { ++clicks; };
+    auto screen = std::make_shared<AlmanacViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->view();
+    navigation->beginAppearanceTransition(true, false);
+    navigation->endAppearanceTransition();
+    screen->dateButton->sendActions(ui::ControlEvent::touchUpInside);
+    auto* picker = dynamic_cast<DatePickerViewController*>(screen->presentedViewController());
+    ASSERT_TRUE(picker);
+    const Date chosen = dateFromJulianDate(julianDateUTC(2025, 6, 21, 16));
+    picker->date = chosen;
+    picker->doneTapped();
+    if (auto* q = manualMainQueue()) q->advance(2);
+    ASSERT_TRUE(screen->date);
+    EXPECT_EQ(*screen->date, chosen);
+    EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
+    EXPECT_EQ(clicks, 0);
+    AlmanacViewController::daySoundHandler() = nullptr;
+
+    screen->moonPhaseButton->sendActions(ui::ControlEvent::touchUpInside);
+    if (auto* q = manualMainQueue()) q->advance(2);
+    EXPECT_TRUE(dynamic_cast<MoonPhaseViewController*>(navigation->topViewController()));
+}
