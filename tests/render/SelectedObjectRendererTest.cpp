@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "SkyRenderSupport.h"
+#include "render/MetalTextures.h"
 #include "render/SelectedObjectRenderer.h"
 #include "sky/CelestialObject.h"
 
@@ -122,4 +123,25 @@ TEST_F(SelectedObjectRendererTest, NoSelectionEncodesNothing) {
         draws = encoder.drawCount();
     });
     EXPECT_EQ(draws, 0);
+}
+
+TEST(SelectedObjectRendererBundle, ArrowPicturePointsAlongTheSecondTextureCoordinate) {
+    test::renderDevice();
+    auto arrow = loadNamedTexture("arrow");
+    ASSERT_TRUE(arrow);
+    ASSERT_TRUE(loadNamedTexture("target"));
+    const int w = arrow->width(), h = arrow->height();
+    const auto bytes = arrow->getBytes();
+    // Opaque texels of the texture row nearest coordinate v.
+    auto widthAt = [&](double v) {
+        const int row = std::min(h - 1, int(v * h));
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            n += bytes[(std::size_t(row) * w + x) * 4 + 3] > 128 ? 1 : 0;
+        return n;
+    };
+    // Narrow shaft at small v, wide head base in the middle, narrowing towards the tip at large v.
+    EXPECT_GT(widthAt(0.47), 2 * widthAt(0.3));
+    EXPECT_GT(widthAt(0.47), 3 * widthAt(0.8));
+    EXPECT_EQ(widthAt(0.95), 0);
 }
