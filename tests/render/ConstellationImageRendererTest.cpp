@@ -142,3 +142,16 @@ TEST_F(ConstellationImageRendererTest, ReferencesDoNotKeepConstellationsAliveAnd
     lone.reset();
     EXPECT_FALSE(renderer.currentConstellation.lock());
 }
+
+TEST_F(ConstellationImageRendererTest, BundleArtworkOfTheConstellationInView) {
+    Constellation::constellations().clear();
+    Constellation::loadConstellations();
+    auto andromeda = Constellation::withName("Andromeda");
+    ASSERT_TRUE(andromeda);
+    screenshotMode = true;
+    Camera view = skyCamera(andromeda->_position, Vec3d(0, 0, 1), 128, 60 * kDegree);
+    auto image = frame(view);
+    EXPECT_EQ(renderer.currentConstellation.lock(), andromeda);
+    EXPECT_GT(litCount(image, 0, 8), 100);
+    Constellation::reset();
+}

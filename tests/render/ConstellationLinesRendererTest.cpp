@@ -5,6 +5,7 @@
 
 #include "SkyRenderSupport.h"
 #include "TestSupport.h"
+#include "foundation/Bundle.h"
 #include "render/ConstellationBoundariesRenderer.h"
 #include "render/ConstellationLinesRenderer.h"
 #include "sky/Constellation.h"
@@ -134,4 +135,20 @@ TEST_F(ConstellationLinesTest, SharedBoundariesComeFromTheBundle) {
         ConstellationBoundariesRenderer::draw(linesPipeline, encoder, camera);
     });
     EXPECT_GT(litCount(image, 2), 0);
+}
+
+TEST_F(ConstellationLinesTest, BundleFiguresAreDrawn) {
+    Constellation::loadLineVerticesFromPath(resourcesDirectory() / "vertices_classic.bin");
+    ASSERT_GT(Constellation::lineVertexCount(), 100);
+    auto linesPipeline = makeLinesPipelineState(false);
+    // Wide views in four directions: figures show in most of them.
+    int lit = 0;
+    for (const Vec3d& d : {Vec3d(1, 0, 0), Vec3d(-1, 0, 0), Vec3d(0, 1, 0), Vec3d(0, -1, 0)}) {
+        Camera view = skyCamera(d, Vec3d(0, 0, 1), 128, 1.5);
+        lit += litCount(
+            renderSky(view,
+                      [&](auto& encoder) { ConstellationLinesRenderer::draw(linesPipeline, encoder, view); }),
+            2);
+    }
+    EXPECT_GT(lit, 500);
 }
