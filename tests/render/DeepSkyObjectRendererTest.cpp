@@ -186,6 +186,8 @@ TEST_F(DeepSkyObjectRendererTest, PassWalksTheCatalogue) {
     ASSERT_TRUE(m31);
     Camera view = skyCamera(m31->DeepSkyRecord::position.normalized(), Vec3d(0, 0, 1), 128, 0.3);
     ClutterPrevention::clear();
+    // Without the loading budget, so a busy machine cannot stop the walk before M 31's node.
+    options.timeout = false;
     renderSky(view, [&](auto& encoder) { R::draw(encoder, view, options); });
     bool labelled = false;
     for (const auto& label : ClutterPrevention::labels())
