@@ -15,6 +15,7 @@
 #include "foundation/MyNumberFormatter.h"
 #include "foundation/NumberFormatter.h"
 #include "platform/Translate.h"
+#include "screens/MagnitudeViewController.h"
 #include "sky/ConstellationID.h"
 #include "sky/SkyViewState.h"
 #include "ui/BrowserViewController.h"
@@ -109,6 +110,11 @@ void ObjectDetailsViewController::registerWithObjectModel() {
         auto moving = std::dynamic_pointer_cast<MovingObject>(object);
         if (!moving) return nullptr;
         return std::make_shared<ObjectDetailsViewController>(moving);
+    });
+    setPageMaker(Page::magnitude, [](const MovingObjectPtr& object) {
+        auto page = std::make_shared<MagnitudeDetailsViewController>();
+        page->object = object;
+        return page;
     });
 }
 

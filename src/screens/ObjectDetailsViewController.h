@@ -34,7 +34,7 @@ public:
 
     explicit ObjectDetailsViewController(MovingObjectPtr object);
 
-    // Registers the screen for moving objects other than satellites.
+    // Registers the screen for moving objects other than satellites, and the detail pages built so far.
     static void registerWithObjectModel();
 
     const MovingObjectPtr& object() const { return object_; }

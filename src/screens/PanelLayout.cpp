@@ -16,6 +16,16 @@ PanelLayout::PanelLayout() : view_(new ui::View), column_(new QVBoxLayout(view_)
     column_->setSpacing(4);
 }
 
+ui::Label* PanelLayout::addTitle(const std::string& captionKey) {
+    auto* title = new ui::Label;
+    title->setTextColor(toQColor(StyleColors::primaryBrightFixed()));
+    title->setFont(QFont("Helvetica", 16, QFont::Bold));
+    column_->addWidget(title);
+    captions_.emplace_back(title, captionKey);
+    title->setText(localizedString(std::optional<std::string>(captionKey)));
+    return title;
+}
+
 std::pair<QWidget*, ui::Label*> PanelLayout::addRow(const std::string& captionKey) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);

@@ -21,6 +21,8 @@ public:
     // Makes the panel's view with an empty column.
     PanelLayout();
     ui::View* view() const { return view_; }
+    // Appends a heading line.
+    ui::Label* addTitle(const std::string& captionKey);
     // Appends a row; returns the row and its value label.
     std::pair<QWidget*, ui::Label*> addRow(const std::string& captionKey);
     // Takes the row out of the column for good.
