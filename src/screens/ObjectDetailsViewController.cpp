@@ -16,6 +16,7 @@
 #include "foundation/NumberFormatter.h"
 #include "platform/Translate.h"
 #include "screens/MagnitudeViewController.h"
+#include "screens/OrbitDetailsViewController.h"
 #include "sky/ConstellationID.h"
 #include "sky/SkyViewState.h"
 #include "ui/BrowserViewController.h"
@@ -110,6 +111,11 @@ void ObjectDetailsViewController::registerWithObjectModel() {
         auto moving = std::dynamic_pointer_cast<MovingObject>(object);
         if (!moving) return nullptr;
         return std::make_shared<ObjectDetailsViewController>(moving);
+    });
+    setPageMaker(Page::orbit, [](const MovingObjectPtr& object) {
+        auto page = std::make_shared<OrbitDetailsViewController>();
+        page->object = object;
+        return page;
     });
     setPageMaker(Page::magnitude, [](const MovingObjectPtr& object) {
         auto page = std::make_shared<MagnitudeDetailsViewController>();
