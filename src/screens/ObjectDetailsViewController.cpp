@@ -17,6 +17,7 @@
 #include "platform/Translate.h"
 #include "screens/MagnitudeViewController.h"
 #include "screens/OrbitDetailsViewController.h"
+#include "screens/PositionDetailsViewController.h"
 #include "sky/ConstellationID.h"
 #include "sky/SkyViewState.h"
 #include "ui/BrowserViewController.h"
@@ -114,6 +115,11 @@ void ObjectDetailsViewController::registerWithObjectModel() {
     });
     setPageMaker(Page::orbit, [](const MovingObjectPtr& object) {
         auto page = std::make_shared<OrbitDetailsViewController>();
+        page->object = object;
+        return page;
+    });
+    setPageMaker(Page::position, [](const MovingObjectPtr& object) {
+        auto page = std::make_shared<PositionDetailsViewController>();
         page->object = object;
         return page;
     });
