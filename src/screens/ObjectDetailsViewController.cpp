@@ -18,6 +18,7 @@
 #include "screens/MagnitudeViewController.h"
 #include "screens/OrbitDetailsViewController.h"
 #include "screens/PositionDetailsViewController.h"
+#include "screens/RiseSetViewController.h"
 #include "sky/ConstellationID.h"
 #include "sky/SkyViewState.h"
 #include "ui/BrowserViewController.h"
@@ -120,6 +121,11 @@ void ObjectDetailsViewController::registerWithObjectModel() {
     });
     setPageMaker(Page::position, [](const MovingObjectPtr& object) {
         auto page = std::make_shared<PositionDetailsViewController>();
+        page->object = object;
+        return page;
+    });
+    setPageMaker(Page::riseSet, [](const MovingObjectPtr& object) {
+        auto page = std::make_shared<RiseSetDetailsViewController>();
         page->object = object;
         return page;
     });
