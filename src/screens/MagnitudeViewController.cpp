@@ -98,6 +98,7 @@ void MagnitudeDetailsViewController::loadView() {
 }
 
 void MagnitudeDetailsViewController::viewDidLoad() {
+    addBackground(view());
     addCloseButton(shared_from_this());
 }
 

@@ -29,6 +29,7 @@ void OrbitDetailsViewController::loadView() {
 }
 
 void OrbitDetailsViewController::viewDidLoad() {
+    addBackground(view());
     addCloseButton(shared_from_this());
 }
 

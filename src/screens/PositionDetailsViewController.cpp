@@ -69,6 +69,7 @@ void PositionDetailsViewController::loadView() {
 }
 
 void PositionDetailsViewController::viewDidLoad() {
+    addBackground(view());
     addCloseButton(shared_from_this());
 }
 

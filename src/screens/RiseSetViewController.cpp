@@ -72,6 +72,7 @@ void RiseSetDetailsViewController::loadView() {
 }
 
 void RiseSetDetailsViewController::viewDidLoad() {
+    addBackground(view());
     addCloseButton(shared_from_this());
 }
 
