@@ -1,0 +1,81 @@
+#include "screens/CoordinatesViewController.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "astro/Location.h"
+#include "foundation/DescribeUnits.h"
+#include "foundation/Formatting.h"
+#include "foundation/NumberFormatter.h"
+#include "sky/Constellation.h"
+#include "sky/ConstellationID.h"
+#include "sky/SkyViewState.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/View.h"
+
+namespace orvella {
+
+void CoordinatesViewController::loadView() {
+    layout_ = std::make_unique<PanelLayout>();
+    std::tie(std::ignore, raValue) = layout_->addRow("Right Ascension");
+    std::tie(std::ignore, decValue) = layout_->addRow("Declination");
+    std::tie(distanceRow, distanceValue) = layout_->addRow("Distance");
+    std::tie(std::ignore, azimuthValue) = layout_->addRow("Azimuth");
+    std::tie(std::ignore, altitudeValue) = layout_->addRow("Altitude");
+    std::tie(constellationRow, constellationValue) = layout_->addRow("Constellation");
+    setView(layout_->view());
+}
+
+void CoordinatesViewController::localize() {
+    view();
+    layout_->localize();
+}
+
+void CoordinatesViewController::viewWillAppear(bool) {
+    if (object && !object->distanceIsMeaningful()) PanelLayout::removeRow(distanceRow);
+    if (std::dynamic_pointer_cast<Constellation>(object)) PanelLayout::removeRow(constellationRow);
+    localize();
+    update();
+}
+
+double CoordinatesViewController::azimuthFromNorth(double north, double west) {
+    const double a = std::atan2(west, north);
+    const double turn = 2 * std::numbers::pi;
+    return turn * std::floor(a / turn) - a + turn;
+}
+
+void CoordinatesViewController::update() {
+    view();
+    if (!object) return;
+    const double t = SkyViewState::currentJulianDate();
+    const Vec3d p = object->positionAtTime(t);
+    auto location = Location::current();
+    Vec3d observer;
+    if (location) {
+        if (location->parent) observer = location->parent->positionAtTime(t);
+        observer += location->positionAtTime(t);
+    }
+    const bool meaningful = object->distanceIsMeaningful();
+    // A direction at infinity is the same from every observer.
+    const Vec3d d = meaningful ? p - observer : p;
+
+    raValue->setText(raString(std::atan2(d[1], d[0])));
+    decValue->setText(decString(std::atan2(d[2], std::sqrt(d[0] * d[0] + d[1] * d[1]))));
+    if (meaningful)
+        distanceValue->setText(
+            DescribeUnits::distanceDetailed(d.length(), NumberFormatter::withDecimalPlaces(2)));
+
+    if (location) {
+        const Mat3d horizon = location->horizonMatrixAtTime(t);
+        const Vec3d h = horizon * d;
+        const double altitude = std::atan2(h[2], std::sqrt(h[0] * h[0] + h[1] * h[1]));
+        const double azimuth = azimuthFromNorth(h[0], h[1]);
+        azimuthValue->setText("(" + compassPointName(azimuth, true).value_or("?") + ") " +
+                              angleString(azimuth, 4).value_or(""));
+        altitudeValue->setText(angleString(altitude, 4).value_or(""));
+    }
+    if (!std::dynamic_pointer_cast<Constellation>(object))
+        constellationValue->setText(ConstellationID::constellationAt(d[0], d[1], d[2]).value_or(""));
+}
+
+} // namespace orvella

@@ -1,0 +1,127 @@
+#include "screens/SummaryBoxViewController.h"
+
+#include <QHBoxLayout>
+
+#include "sky/SkyViewState.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Image.h"
+#include "ui/kit/ImageView.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/StackView.h"
+#include "ui/kit/View.h"
+
+namespace orvella {
+
+namespace {
+
+QImage imageOf(const PicturePtr& picture) {
+    if (!picture) return {};
+    if (picture->path) return QImage(QString::fromStdString(*picture->path));
+    if (picture->width > 0 && picture->height > 0 &&
+        picture->rgba.size() >= size_t(picture->width) * size_t(picture->height) * 4)
+        return QImage(picture->rgba.data(), picture->width, picture->height, picture->width * 4,
+                      QImage::Format_RGBA8888)
+            .copy();
+    return {};
+}
+
+ui::Button* makeButton(const std::string& title) {
+    auto* button = new ui::Button;
+    button->setTitle(title);
+    button->setTitleColor(QColor(Qt::white));
+    return button;
+}
+
+} // namespace
+
+void SummaryBoxViewController::loadView() {
+    auto* root = new ui::View;
+    root->setBackgroundColor(QColor(0, 0, 0, 180));
+    auto* row = new QHBoxLayout(root);
+    row->setContentsMargins(8, 8, 8, 8);
+    imageView = new ui::ImageView(QImage());
+    imageView->setFixedSize(64, 64);
+    row->addWidget(imageView);
+
+    stackView = new ui::StackView;
+    stackView->setAxis(ui::StackView::Axis::vertical);
+    titleLabel = new ui::Label;
+    titleLabel->setTextColor(QColor(Qt::white));
+    titleLabel->setFont(QFont("Helvetica", 16, QFont::Bold));
+    propertiesLabel = new ui::Label;
+    propertiesLabel->setTextColor(QColor(Qt::lightGray));
+    propertiesLabel->setFont(QFont("Helvetica", 12));
+    stackView->addArrangedSubview(titleLabel);
+    stackView->addArrangedSubview(propertiesLabel);
+    buttonStackView = new ui::StackView;
+    buttonStackView->setAxis(ui::StackView::Axis::horizontal);
+    stackView->addArrangedSubview(buttonStackView);
+    row->addWidget(stackView, 1);
+
+    bullsEyeButton = makeButton("◎");
+    infoButton = makeButton("ⓘ");
+    dismissButton = makeButton("✕");
+    lockButton = makeButton("🔒");
+    lockButton->setCheckable(true);
+    bullsEyeButton->addAction(ui::ControlEvent::touchUpInside, [this] { targetButtonTapped(); });
+    infoButton->addAction(ui::ControlEvent::touchUpInside, [this] { infoButtonTapped(); });
+    dismissButton->addAction(ui::ControlEvent::touchUpInside, [this] { dismissTapped(); });
+    // A click toggles the checkable lock first, then runs this.
+    lockButton->addAction(ui::ControlEvent::touchUpInside, [this] {
+        if (host.setTrackingObject) host.setTrackingObject(lockButton->isChecked() ? object : nullptr);
+    });
+    buttonStackView->addArrangedSubview(bullsEyeButton);
+    buttonStackView->addArrangedSubview(infoButton);
+    buttonStackView->addArrangedSubview(dismissButton);
+    setView(root);
+}
+
+void SummaryBoxViewController::viewDidLoad() {
+    // The lock is the last button of the row.
+    buttonStackView->addArrangedSubview(lockButton);
+}
+
+void SummaryBoxViewController::update() {
+    view();
+    if (!object) return;
+    if (host.applicationIsActive && !host.applicationIsActive()) return;
+    updateImage();
+    titleLabel->setText(object->summaryBoxTitle());
+    std::string lines;
+    for (const auto& line : object->summaryFieldsFromPosition(SkyViewState::currentCameraPosition()))
+        lines += (lines.empty() ? "" : "\n") + line;
+    propertiesLabel->setText(lines);
+    lockButton->setChecked(host.trackingObject && host.trackingObject() != nullptr);
+    auto sky = SkyViewState::shared();
+    const MapMode mode = sky ? sky->mapMode() : MapMode::planetarium;
+    bullsEyeButton->setVisible(mode == MapMode::threeD);
+    lockButton->setVisible(mode != MapMode::threeD);
+}
+
+void SummaryBoxViewController::updateImage() {
+    if (!object || !imageView) return;
+    PicturePtr picture = object->bundleThumbnail();
+    if (!picture) picture = object->categoryThumbnail();
+    if (!picture) picture = object->snapshotImage(Vec2d(imageView->width(), imageView->height()));
+    imageView->setImage(imageOf(picture));
+}
+
+void SummaryBoxViewController::lockTapped() {
+    view();
+    lockButton->click();
+}
+
+void SummaryBoxViewController::targetButtonTapped() {
+    if (object && host.goToTarget) host.goToTarget(object, true);
+}
+
+void SummaryBoxViewController::infoButtonTapped() {
+    if (object && host.openObjectDetails) host.openObjectDetails(object);
+}
+
+void SummaryBoxViewController::dismissTapped() {
+    if (host.clearSelection) host.clearSelection();
+    if (host.setTrackingObject) host.setTrackingObject(nullptr);
+}
+
+} // namespace orvella

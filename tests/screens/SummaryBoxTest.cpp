@@ -1,0 +1,122 @@
+// The summary card: its texts for Mars, its buttons by map mode, and what the buttons ask of the sky view.
+
+#include <gtest/gtest.h>
+
+#include "ScreensTestSupport.h"
+#include "screens/SummaryBoxViewController.h"
+#include "sky/MovingObject.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/Label.h"
+
+using namespace orvella;
+using namespace orvella::test;
+
+namespace {
+
+class ModeSkyView : public FixedSkyView {
+public:
+    MapMode mode = MapMode::planetarium;
+    MapMode mapMode() const override { return mode; }
+};
+
+class SummaryBox : public SolarSystemScreenTest {
+protected:
+    void SetUp() override {
+        SolarSystemScreenTest::SetUp();
+        modeSky->camera = sky->camera;
+        SkyViewState::setShared(modeSky);
+        card->host.trackingObject = [this] { return tracking; };
+        card->host.setTrackingObject = [this](CelestialObjectPtr o) { tracking = std::move(o); };
+        card->host.goToTarget = [this](const CelestialObjectPtr& o, bool animated) {
+            targets.push_back(o);
+            EXPECT_TRUE(animated);
+        };
+        card->host.openObjectDetails = [this](const CelestialObjectPtr& o) { opened.push_back(o); };
+        card->host.clearSelection = [this] {
+            ++cleared;
+            card->view()->hide();
+        };
+        card->host.applicationIsActive = [this] { return active; };
+        for (const auto& p : MovingObject::planets())
+            if (p->name() == "Mars") mars = p;
+        card->view()->resize(360, 120);
+        card->view()->show();
+    }
+    std::shared_ptr<ModeSkyView> modeSky = std::make_shared<ModeSkyView>();
+    std::shared_ptr<SummaryBoxViewController> card = std::make_shared<SummaryBoxViewController>();
+    CelestialObjectPtr tracking, mars;
+    std::vector<CelestialObjectPtr> targets, opened;
+    int cleared = 0;
+    bool active = true;
+};
+
+} // namespace
+
+TEST_F(SummaryBox, ShowsTheObjectAndButtonsByMode) {
+    card->object = mars;
+    card->update();
+    EXPECT_EQ(card->titleLabel->text(), mars->summaryBoxTitle());
+    std::string lines;
+    for (const auto& line : mars->summaryFieldsFromPosition(sky->camera))
+        lines += (lines.empty() ? "" : "\n") + line;
+    EXPECT_EQ(card->propertiesLabel->text(), lines);
+    EXPECT_FALSE(card->lockButton->isHidden());
+    EXPECT_TRUE(card->bullsEyeButton->isHidden());
+    modeSky->mode = MapMode::wholeMap;
+    card->update();
+    EXPECT_FALSE(card->lockButton->isHidden());
+    EXPECT_TRUE(card->bullsEyeButton->isHidden());
+    modeSky->mode = MapMode::threeD;
+    card->update();
+    EXPECT_TRUE(card->lockButton->isHidden());
+    EXPECT_FALSE(card->bullsEyeButton->isHidden());
+    EXPECT_FALSE(card->infoButton->isHidden());
+    EXPECT_FALSE(card->dismissButton->isHidden());
+    saveGrab(card->view(), "summary-box-mars");
+}
+
+// Lock follows the object, a second tap stops; tracking ended elsewhere clears the lock at the next
+// refresh. Dismiss hides the card and stops tracking.
+TEST_F(SummaryBox, LockAndDismiss) {
+    card->object = mars;
+    card->update();
+    card->lockTapped();
+    EXPECT_TRUE(card->lockButton->isChecked());
+    EXPECT_EQ(tracking, mars);
+    card->lockTapped();
+    EXPECT_FALSE(card->lockButton->isChecked());
+    EXPECT_EQ(tracking, nullptr);
+    card->lockTapped();
+    tracking = nullptr; // the sky view stops following on its own
+    card->update();
+    EXPECT_FALSE(card->lockButton->isChecked());
+
+    tracking = mars;
+    card->dismissButton->click();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(card->view()->isHidden());
+    EXPECT_EQ(tracking, nullptr);
+}
+
+TEST_F(SummaryBox, TargetAndInformation) {
+    card->bullsEyeButton->click(); // no object: nothing
+    card->infoButton->click();
+    EXPECT_TRUE(targets.empty());
+    EXPECT_TRUE(opened.empty());
+    card->object = mars;
+    card->bullsEyeButton->click();
+    card->infoButton->click();
+    EXPECT_EQ(targets, std::vector<CelestialObjectPtr>{mars});
+    EXPECT_EQ(opened, std::vector<CelestialObjectPtr>{mars});
+}
+
+// In the background the card keeps its last content.
+TEST_F(SummaryBox, InactiveApplicationKeepsTheCard) {
+    card->object = mars;
+    card->update();
+    const std::string title = card->titleLabel->text();
+    active = false;
+    card->object = MovingObject::homePlanet();
+    card->update();
+    EXPECT_EQ(card->titleLabel->text(), title);
+}
