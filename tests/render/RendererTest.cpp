@@ -17,6 +17,7 @@
 #include "render/Renderer.h"
 #include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
+#include "sky/ObjectScreens.h"
 #include "sky/Star.h"
 
 using namespace orvella;
@@ -308,6 +309,24 @@ TEST(Renderer, PictureOfOneBodyHasItCentred) {
     EXPECT_NEAR((minX + maxX) / 2.0, 31.5, 1.0);
     EXPECT_NEAR((minY + maxY) / 2.0, 31.5, 1.0);
     EXPECT_LT(image->pixel(0, 0)[0], 8);
+}
+
+// Pictures the object model asks for come from the shared renderer, the object in the middle.
+TEST(Renderer, InstalledPictureRendererAnswersTheObjectModel) {
+    MovingObject::resetAll();
+    auto b = body("thumb", Vec3d(0.5e-5, 1e-5, 0.2e-5), 3000, -2);
+    MovingObject::planets() = {b};
+    installPictureRenderer();
+    auto picture = b->renderImage(true, Vec2d(48, 32), Vec3d(0, 0, 0), Vec3d(0, 0, 1), kJ2000);
+    ObjectScreens::reset();
+    MovingObject::resetAll();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 48);
+    ASSERT_EQ(picture->height, 32);
+    auto red = [&](int x, int y) { return picture->rgba[std::size_t(y * 48 + x) * 4]; };
+    // The disc in the middle, only the glow of its point image in the corners, alike on both sides.
+    EXPECT_GT(red(24, 16), 4 * red(0, 0));
+    EXPECT_NEAR(red(0, 0), red(47, 31), 1);
 }
 
 // A whole frame from the Earth's neighbourhood: the catalogue's stars where the camera projects them, a
