@@ -13,10 +13,15 @@
 #include "platform/Settings.h"
 #include "platform/Styles.h"
 #include "render/ClutterPrevention.h"
+#include "render/ConstellationBoundariesRenderer.h"
+#include "render/ConstellationLinesRenderer.h"
+#include "render/DeepSkyObjectRenderer.h"
 #include "render/GpuGlobals.h"
 #include "render/GridRenderer.h"
 #include "render/MetalTextures.h"
+#include "render/MeteorShowerRenderer.h"
 #include "render/RenderContext.h"
+#include "render/SelectedObjectRenderer.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
 #include "sky/SkyViewState.h"
@@ -33,6 +38,14 @@ Float4x4 widened(const Mat3d& m) {
         for (int c = 0; c < 3; ++c)
             f.setElement(r, c, float(m(r, c)));
     return f;
+}
+
+Mat4d widenedMat4(const Mat3d& m) {
+    Mat4d r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[std::size_t(j * 4 + i)] = m(i, j);
+    return r;
 }
 
 Mat3d upperLeft(const Mat4d& m) {
@@ -62,6 +75,7 @@ Renderer::Renderer(gpu::PixelFormat color, gpu::PixelFormat depth)
     if (!commandQueue) fatal("No command queue");
     setCurrentColorPixelFormat(color);
     starRenderer = std::make_shared<StarRenderer>();
+    skyboxRenderer = std::make_unique<SkyboxRenderer>();
     movingObjectRenderer.starRenderer = starRenderer;
     linesPipelineState = makeLinesPipelineState(redModeFlag);
     texturePipelineState = makeTexturedPipelineState(redModeFlag);
@@ -96,6 +110,10 @@ void Renderer::updateRedMode() {
         starRenderer->redModeFlag = options.redModeFlag;
         starRenderer->makePipelines();
     }
+    if (skyboxRenderer->redModeFlag != options.redModeFlag) {
+        skyboxRenderer->redModeFlag = options.redModeFlag;
+        skyboxRenderer->makePipeline();
+    }
 }
 
 void Renderer::drawGrid(gpu::RenderCommandEncoder& encoder, const Camera& camera, bool singleCircle,
@@ -126,8 +144,8 @@ Camera Renderer::passCamera(const Camera& camera) {
 void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     updateRedMode();
 
-    // The Milky Way and its box are drawn by the skybox renderer once it is part of the frame.
     step("milkyWay");
+    skyboxRenderer->draw(milkyWayTexture(), encoder, camera, galacticMatrix(), 1.0);
     if (options.equatorialGrid) {
         step("equatorialGrid");
         drawGrid(encoder, camera, false, Mat3d());
@@ -152,22 +170,39 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
 
     step("stars");
     renderStars(camera, options.starLabels, options.starLimitingMagnitude);
-    // Constellation figures and boundaries are drawn by their renderers once they are part of the frame.
-    if (options.constellationLines) step("constellationLines");
-    if (options.constellationBoundaries) step("constellationBoundaries");
+    if (options.constellationLines) {
+        step("constellationLines");
+        ConstellationLinesRenderer::draw(linesPipeline(), encoder, camera);
+    }
+    if (options.constellationBoundaries) {
+        step("constellationBoundaries");
+        ConstellationBoundariesRenderer::draw(linesPipeline(), encoder, camera);
+    }
     if (options.constellationLabels) {
         step("constellationLabels");
         renderConstellationLabels(camera);
     }
-    // Meteor-shower radiants: drawn by their renderer once it is part of the frame.
-    if (options.meteorShowers) step("meteorShowers");
+    if (options.meteorShowers) {
+        step("meteorShowers");
+        MeteorShowerRenderer::draw(texturePipeline(), encoder, camera, options.t);
+    }
 
     const Camera pass = passCamera(camera);
     step("starBatch");
     starRenderer->draw(encoder, pass);
-    // Constellation art and deep-sky objects: drawn by their renderers once they are part of the frame.
-    if (options.constellationArt && Constellation::haveTextures()) step("constellationArt");
+    if (options.constellationArt && Constellation::haveTextures()) {
+        step("constellationArt");
+        constellationImageRenderer.draw(texturePipeline(), encoder, pass);
+    }
     step("deepSky");
+    DeepSkyObjectRenderer::Options deepSky;
+    deepSky.deepSkyObjectLimitingMagnitude = options.deepSkyObjectLimitingMagnitude;
+    deepSky.deepSkyLabels = options.deepSkyLabels;
+    deepSky.deepSkyRealisticImages = options.deepSkyRealisticImages;
+    deepSky.deepSkySymbols = options.deepSkySymbols;
+    deepSky.redModeFlag = options.redModeFlag;
+    deepSky.timeout = options.timeout;
+    DeepSkyObjectRenderer::draw(encoder, pass, deepSky);
 
     step("movingObjects");
     if (!movingObjectRenderer.starRenderer) fatal("No star renderer for moving objects");
@@ -179,9 +214,9 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     labelRenderer.drawLabels(texturePipeline(), encoder, pass);
 
     if (options.horizon) {
-        // The ground's box is drawn by the skybox renderer once it is part of the frame, with this alpha.
         step("ground");
-        (void)groundAlpha(pass.forward, horizonFrame.column(2));
+        skyboxRenderer->draw(horizonTexture(), encoder, pass, widenedMat4(horizonFrame),
+                             groundAlpha(pass.forward, horizonFrame.column(2)));
     }
     if (options.compassLabelsFlag) {
         step("compassLabels");
@@ -191,8 +226,8 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         step("telrad");
         renderTelrad(encoder, pass);
     }
-    // The selection marker is drawn by its renderer once it is part of the frame.
     step("selection");
+    SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get());
     encoder.endEncoding();
 }
 

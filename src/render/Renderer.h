@@ -20,9 +20,11 @@
 #include "gpu/RenderCommandEncoder.h"
 #include "gpu/RenderPipelineState.h"
 #include "render/Camera.h"
+#include "render/ConstellationImageRenderer.h"
 #include "render/LabelRenderer.h"
 #include "render/MovingObjectRenderer.h"
 #include "render/RendererOptions.h"
+#include "render/SkyboxRenderer.h"
 #include "render/StarRenderer.h"
 #include "sky/MovingObject.h"
 
@@ -44,6 +46,8 @@ public:
     static Renderer& shared();
 
     std::shared_ptr<StarRenderer> starRenderer;
+    std::unique_ptr<SkyboxRenderer> skyboxRenderer;
+    ConstellationImageRenderer constellationImageRenderer;
     LabelRenderer labelRenderer;
     MovingObjectRenderer movingObjectRenderer;
     // The red night-vision state the two shared pipelines were built for.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderSupport.h"
+#include "SkyRenderSupport.h"
 #include "astro/BrightnessCalculator.h"
 #include "astro/Location.h"
 #include "catalog/Cursor.h"
@@ -37,6 +38,9 @@ private:
 Renderer& renderer() {
     test::renderDevice();
     test::ensureGuiApplication();
+    // A black sky and a plain white ground.
+    test::primeTexture("milkyWay", test::solidTexture(0, 0, 0));
+    test::primeTexture("horizon", test::solidTexture(255, 255, 255));
     static Renderer* r = new Renderer(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
     setCurrentColorPixelFormat(gpu::PixelFormat::rgba8Unorm);
     return *r;
@@ -168,12 +172,14 @@ TEST(Renderer, RedModeRebuildsTheSharedPipelinesOnce) {
     drawFrame(r, cameraLookingAt(Vec3d(1, 0, 0)));
     const auto lines = r.linesPipelineState, textured = r.texturePipelineState;
     const auto points = r.starRenderer->pointsPipelineState;
+    const auto skybox = r.skyboxRenderer->pipelineState;
     r.options.redModeFlag = true;
     drawFrame(r, cameraLookingAt(Vec3d(1, 0, 0)));
     EXPECT_TRUE(r.redModeFlag && r.starRenderer->redModeFlag);
     EXPECT_NE(r.linesPipelineState, lines);
     EXPECT_NE(r.texturePipelineState, textured);
     EXPECT_NE(r.starRenderer->pointsPipelineState, points);
+    EXPECT_NE(r.skyboxRenderer->pipelineState, skybox);
     const auto redLines = r.linesPipelineState, redPoints = r.starRenderer->pointsPipelineState;
     drawFrame(r, cameraLookingAt(Vec3d(1, 0, 0)));
     EXPECT_EQ(r.linesPipelineState, redLines);
@@ -198,6 +204,30 @@ TEST(Renderer, GroundFadesBelowTheHorizon) {
     const Mat3d inverse = Renderer::inverseHorizonMatrix(kJ2000);
     const Vec3d z = inverse.column(2), expected = location->zenithAtTime(kJ2000);
     EXPECT_NEAR((z - expected).length(), 0, 1e-12);
+}
+
+// The ground box over a dark sky: opaque at and above the horizon, a quarter 30 degrees below it.
+TEST(Renderer, GroundIsDrawnWithItsFade) {
+    Renderer& r = renderer();
+    r.options = RendererOptions();
+    r.options.t = kJ2000;
+    r.options.equatorialGrid = r.options.ecliptic = r.options.compassLabelsFlag = false;
+    r.options.constellationLines = r.options.constellationLabels = r.options.meteorShowers = false;
+    r.options.starLimitingMagnitude = -10;
+    const Mat3d frame = Renderer::inverseHorizonMatrix(kJ2000);
+    const Vec3d north = frame.column(0), zenith = frame.column(2);
+    const double deg = std::numbers::pi / 180;
+    struct Case {
+        double altitude;
+        int red;
+    };
+    for (Case c : {Case{0, 255}, Case{-30, 64}, Case{45, 255}}) {
+        const Vec3d forward = north * std::cos(c.altitude * deg) + zenith * std::sin(c.altitude * deg);
+        Camera camera = cameraLookingAt(forward, 64);
+        camera.lookAtWithUp(forward, zenith);
+        const Frame f = drawFrame(r, camera);
+        EXPECT_NEAR(f.image.pixel(32, 32)[0], c.red, 2) << c.altitude;
+    }
 }
 
 TEST(Renderer, MovingObjectSelection) {
@@ -290,6 +320,7 @@ TEST(Renderer, OffScreenImageIsTheCameraSizeTimesItsScale) {
 }
 
 TEST(Renderer, PictureOfOneBodyHasItCentred) {
+    renderer();
     MovingObject::resetAll();
     auto b = body("solo", Vec3d(0.5e-5, 1e-5, 0.2e-5), 3000, -2);
     MovingObject::planets() = {b};
@@ -313,6 +344,7 @@ TEST(Renderer, PictureOfOneBodyHasItCentred) {
 
 // Pictures the object model asks for come from the shared renderer, the object in the middle.
 TEST(Renderer, InstalledPictureRendererAnswersTheObjectModel) {
+    renderer();
     MovingObject::resetAll();
     auto b = body("thumb", Vec3d(0.5e-5, 1e-5, 0.2e-5), 3000, -2);
     MovingObject::planets() = {b};
