@@ -230,6 +230,21 @@ TEST(Renderer, GroundIsDrawnWithItsFade) {
     }
 }
 
+TEST(Renderer, SelectedObjectIsMarked) {
+    Renderer& r = renderer();
+    r.options = RendererOptions();
+    r.options.t = kJ2000;
+    r.options.horizon = r.options.compassLabelsFlag = r.options.equatorialGrid = r.options.ecliptic = false;
+    r.options.starLimitingMagnitude = -10;
+    const Camera camera = cameraLookingAt(Vec3d(0, 1, 0));
+    const int plain = test::litCount(drawFrame(r, camera).image, 0, 20);
+    r.options.selectedObject = body("picked", Vec3d(0, 1e-3, 0), 1, 30);
+    const int marked = test::litCount(drawFrame(r, camera).image, 0, 20);
+    r.options.selectedObject = nullptr;
+    EXPECT_EQ(plain, 0);
+    EXPECT_GT(marked, 0);
+}
+
 TEST(Renderer, MovingObjectSelection) {
     const Camera c = cameraLookingAt(Vec3d(0, 1, 0));
     const auto normals = c.frustumPlaneNormals();
