@@ -1,0 +1,58 @@
+#pragma once
+// Planets, moons, comets, asteroids and satellites in the frame: a lit 3D model when the disc is more
+// than a point across, a star-like point while the body is bright enough, and its name label. Also the
+// label offset below a body and the off-screen picture of one body.
+//
+// Positions are light-years, camera-relative on the GPU; magnitudes carry the body's rendering bonuses.
+
+#include <memory>
+#include <optional>
+
+#include "foundation/Vec.h"
+#include "gpu/Image.h"
+#include "gpu/RenderCommandEncoder.h"
+#include "render/Camera.h"
+#include "render/RendererOptions.h"
+#include "render/StarRenderer.h"
+
+namespace orvella {
+
+class MovingObject;
+
+class MovingObjectRenderer {
+public:
+    explicit MovingObjectRenderer(std::shared_ptr<StarRenderer> renderer)
+        : starRenderer(std::move(renderer)) {}
+    // The star batcher the bodies' points go through (the frame's own star renderer).
+    std::shared_ptr<StarRenderer> starRenderer;
+
+    // A comet's label sits 10 km below its point, whatever its tail.
+    static constexpr double kCometLabelRadius = 1.0570008340246155e-12;
+    // Below this many light-years the model's depth range is clamped (1 km).
+    static constexpr double kMinimumDepth = 1.0570008340246156e-13;
+
+    // Draws one body: updates it to options.t, culls it, draws its model (reserving its disc against
+    // labels when `reserveDisc` is set and the model hides labels), flushes its point at once and places
+    // its label.
+    static void render(MovingObject& object, gpu::RenderCommandEncoder& encoder, StarRenderer& stars,
+                       const Camera& camera, const RendererOptions& options, bool reserveDisc = true);
+    // Draws the body's model with the Sun's light and its eclipsers, depth-tested only against itself;
+    // nothing without a model.
+    static void renderModel(MovingObject& object, gpu::RenderCommandEncoder& encoder, const Camera& camera,
+                            double t, float alpha);
+    // How far below the body's centre its label hangs, light-years.
+    static double labelRadiusAtTime(MovingObject& object, double t);
+
+    // The camera that frames the body for a picture of w x h points seen from `viewpoint`: at ten
+    // bounding radii, 0.24 rad across the shorter side. The body is moved to t.
+    static Camera imageCamera(MovingObject& object, double w, double h, const Vec3d& viewpoint,
+                              const Vec3d& up, double t);
+    // The shared renderer's options for a picture of one body at t.
+    static void setImageOptions(RendererOptions& options, double t);
+    // The picture of one body by the shared renderer (its options stay as set); nothing when the body
+    // has no model (the plain picture of a sky object applies then) or the frame could not be made.
+    static std::optional<gpu::Image> renderImage(MovingObject& object, double w, double h,
+                                                 const Vec3d& viewpoint, const Vec3d& up, double t);
+};
+
+} // namespace orvella

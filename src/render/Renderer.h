@@ -1,0 +1,110 @@
+#pragma once
+// One frame of the sky, encoded into one render pass in a fixed order: the Milky Way, the coordinate
+// grids and the ecliptic, the stars from the catalogue's octree (under a loading budget), constellation
+// figures, boundaries and names, meteor-shower radiants, the star batch, constellation art, deep-sky
+// objects, the moving objects farthest first, the placed labels, the ground, the compass points, the
+// finder reticle and the selection marker. Also the off-screen frame behind pictures of single objects.
+//
+// Scene positions are light-years with the Sun at the origin; the frame's date is options.t.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/FixedObjectDatabase.h"
+#include "foundation/Mat.h"
+#include "gpu/CommandBuffer.h"
+#include "gpu/Image.h"
+#include "gpu/RenderCommandEncoder.h"
+#include "gpu/RenderPipelineState.h"
+#include "render/Camera.h"
+#include "render/ConstellationImageRenderer.h"
+#include "render/LabelRenderer.h"
+#include "render/MovingObjectRenderer.h"
+#include "render/RendererOptions.h"
+#include "render/SkyboxRenderer.h"
+#include "render/StarRenderer.h"
+#include "sky/MovingObject.h"
+
+namespace orvella {
+
+class Renderer {
+public:
+    using Options = RendererOptions;
+
+    // The near and far planes of the star batch and every later pass: 100 km and 150,000 ly.
+    static constexpr double kPassNear = 1.0570008340246156e-11;
+    static constexpr double kPassFar = 150000;
+
+    // Publishes the colour format for every pipeline built from now on, makes the per-kind renderers and
+    // the two shared pipelines. No GPU device stops the program.
+    Renderer(gpu::PixelFormat colorPixelFormat, gpu::PixelFormat depthStencilPixelFormat);
+
+    // The renderer of pictures of single objects: BGRA8 colour, Depth32Float depth, made on first use.
+    static Renderer& shared();
+
+    std::shared_ptr<StarRenderer> starRenderer;
+    std::unique_ptr<SkyboxRenderer> skyboxRenderer;
+    ConstellationImageRenderer constellationImageRenderer;
+    LabelRenderer labelRenderer;
+    MovingObjectRenderer movingObjectRenderer;
+    // The red night-vision state the two shared pipelines were built for.
+    bool redModeFlag = false;
+    std::shared_ptr<gpu::RenderPipelineState> linesPipelineState;
+    std::shared_ptr<gpu::RenderPipelineState> texturePipelineState;
+    Options options;
+    std::shared_ptr<gpu::CommandQueue> commandQueue;
+    gpu::PixelFormat colorPixelFormat;
+    gpu::PixelFormat depthStencilPixelFormat;
+
+    // Told the name of every step of a frame as it runs (a switched-off step is not told); for tracing.
+    std::function<void(const std::string&)> stepObserver;
+
+    // Encodes the whole frame for the camera into the encoder and ends the encoding.
+    void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera);
+    // The frame of the current options seen by the camera, drawn off screen into a target of the
+    // camera's screen size times its scale factor; nothing when the target cannot be made.
+    std::optional<gpu::Image> renderImage(const Camera& camera);
+
+    // ---- steps of a frame ----
+    // Queues the catalogue's stars visible to the camera (and places their labels when asked).
+    void renderStars(const Camera& camera, bool labels, double limitingMagnitude);
+    // Queues one star of the walk: v magnitudes above the limit, sized by its angular radius over the
+    // pixel angle p; labelled when v > 4.
+    void addStar(const ObjectPtr& object, const Camera& camera, bool labels, double limitingMagnitude,
+                 double pixelAngle, float labelScale);
+    // Offers every constellation name in view to label placement, one word per line, in upper case.
+    void renderConstellationLabels(const Camera& camera);
+    // The members of the list worth drawing: in the view, and either a pixel or more across or bright
+    // enough (L is the star limiting magnitude). Bodies below a pixel are moved to t from their parent.
+    static std::vector<MovingObjectPtr> visibleMovingObjects(const MovingObjectList& list,
+                                                             const std::array<Vec3d, 4>& normals,
+                                                             const Camera& camera, const Vec3d& eye, double t,
+                                                             float limitingMagnitude);
+    // The five lists' visible members (planets, moons, satellites, asteroids, comets), farthest first;
+    // equal depths keep that order.
+    std::vector<MovingObjectPtr> sortedMovingObjects(const Camera& camera) const;
+    // (position - camera position) . camera forward.
+    static double viewDepth(MovingObject& object, const Camera& camera);
+    // The ground's opacity for a view direction and the observer's zenith: 2z + 1 kept within 0.25 .. 1.
+    static double groundAlpha(const Vec3d& forward, const Vec3d& zenith);
+    // The observer's local (north, west, up) axes in the scene at t: the inverse horizon matrix.
+    static Mat3d inverseHorizonMatrix(double t);
+    // The camera copy of the passes after the star walk.
+    static Camera passCamera(const Camera& camera);
+
+private:
+    void step(const std::string& name);
+    void updateRedMode();
+    const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline() const;
+    const std::shared_ptr<gpu::RenderPipelineState>& texturePipeline() const;
+    void drawGrid(gpu::RenderCommandEncoder& encoder, const Camera& camera, bool singleCircle,
+                  const Mat3d& frame);
+};
+
+// Makes the shared renderer answer the object model's requests for pictures of single objects.
+void installPictureRenderer();
+
+} // namespace orvella

@@ -1,0 +1,41 @@
+#pragma once
+// What one frame of the sky shows: the display switches and limits the owner of a renderer writes
+// before every frame (the sky view from its settings, the picture maker before each picture).
+
+#include <memory>
+
+namespace orvella {
+
+class CelestialObject;
+
+struct RendererOptions {
+    double deepSkyObjectLimitingMagnitude = 9.0;
+    bool deepSkyLabels = true;
+    bool deepSkyRealisticImages = true;
+    bool deepSkySymbols = false;
+    bool equatorialGrid = true;
+    bool ecliptic = true;
+    bool eclipticGrid = false;
+    bool galacticGrid = false;
+    bool altazimuthalGrid = false;
+    bool horizon = true;
+    bool meteorShowers = true;
+    bool starLabels = true;
+    double starLimitingMagnitude = 5.0;
+    bool constellationArt = true;
+    bool constellationBoundaries = false;
+    bool constellationLabels = true;
+    bool constellationLines = true;
+    // Julian date of the frame.
+    double t = 0;
+    // Marked on screen; the options keep it alive.
+    std::shared_ptr<CelestialObject> selectedObject;
+    bool redModeFlag = false;
+    // Whether the star octree walk keeps to its loading budget.
+    bool timeout = true;
+    bool planetLabelsFlag = true;
+    bool compassLabelsFlag = true;
+    bool shouldRenderTelrad = false;
+};
+
+} // namespace orvella
