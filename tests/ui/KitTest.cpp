@@ -15,6 +15,7 @@
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/QtMainQueue.h"
 #include "ui/kit/SegmentedControl.h"
+#include "ui/kit/StackView.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TableView.h"
 #include "ui/kit/Window.h"
@@ -362,4 +363,21 @@ TEST_F(KitTest, LongTableMakesOnlyTheRowsOnScreen) {
     EXPECT_EQ(table.cellForRow({0, 0}), nullptr);
     // The rows that scrolled away were reused.
     EXPECT_LE(rows.made, 20);
+}
+
+TEST_F(KitTest, StackViewForgetsSubviewsDeletedElsewhere) {
+    ui::StackView stack;
+    auto* a = new QWidget;
+    auto* b = new QWidget;
+    auto* c = new QWidget;
+    stack.addArrangedSubview(a);
+    stack.addArrangedSubview(b);
+    stack.addArrangedSubview(c);
+    delete b;
+    EXPECT_EQ(stack.arrangedSubviews(), (std::vector<QWidget*>{a, c}));
+    stack.removeArrangedSubview(a);
+    EXPECT_EQ(stack.arrangedSubviews(), (std::vector<QWidget*>{c}));
+    delete a; // no longer arranged: deleting it changes nothing
+    EXPECT_EQ(stack.arrangedSubviews(), (std::vector<QWidget*>{c}));
+    stack.setAxis(ui::StackView::Axis::vertical); // lays out what is left without touching freed widgets
 }

@@ -41,8 +41,16 @@ void StackView::insertArrangedSubview(QWidget* view, int index) {
     index = std::clamp(index, 0, int(arranged_.size()));
     arranged_.insert(arranged_.begin() + index, view);
     view->setParent(this);
+    // A subview deleted elsewhere leaves the list at once, so the list never holds a dangling pointer.
+    QObject::connect(view, &QObject::destroyed, this, [this, view] { std::erase(arranged_, view); });
     relayout();
     view->show();
+}
+
+void StackView::removeArrangedSubview(QWidget* view) {
+    if (std::erase(arranged_, view) == 0) return;
+    QObject::disconnect(view, &QObject::destroyed, this, nullptr);
+    relayout();
 }
 
 void StackView::relayout() {

@@ -28,6 +28,8 @@ public:
 
     void addArrangedSubview(QWidget* view);
     void insertArrangedSubview(QWidget* view, int index);
+    // Takes the view out of the arrangement; it stays a child of the stack until deleted or re-parented.
+    void removeArrangedSubview(QWidget* view);
     const std::vector<QWidget*>& arrangedSubviews() const { return arranged_; }
 
 private:
