@@ -10,8 +10,8 @@ pointing down) so that it shows right way up under the horizon point.
 No sources: Python 3 standard library only; the output is the same on every run.
 """
 import os
-import struct
-import zlib
+
+from pngfile import write_rgba_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "..", "..", "resources", "textures", "compassDirectionIcon.png")
@@ -43,16 +43,7 @@ def main():
             row += bytes(COLOUR + (round(255 * hits / SAMPLES**2),))
         rows.append(bytes(row))
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(OUTPUT, "wb") as f:
-        f.write(png)
+    write_rgba_png(OUTPUT, SIZE, SIZE, b"".join(rows))
 
 
 if __name__ == "__main__":

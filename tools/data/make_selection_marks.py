@@ -10,8 +10,8 @@ No sources: Python 3 standard library only; the output is the same on every run.
 """
 import math
 import os
-import struct
-import zlib
+
+from pngfile import write_rgba_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDER = os.path.join(HERE, "..", "..", "resources", "textures")
@@ -54,16 +54,7 @@ def write_png(path, inside):
             row += bytes(COLOUR + (round(255 * hits / SAMPLES**2),))
         rows.append(bytes(row))
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_rgba_png(path, SIZE, SIZE, b"".join(rows))
 
 
 def main():

@@ -14,8 +14,8 @@ edge); every profile falls to 0 at r = 1.
 """
 import math
 import os
-import struct
-import zlib
+
+from pngfile import write_rgba_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "..", "..", "resources", "textures")
@@ -33,18 +33,7 @@ def write_png(path, size, alpha_at):
             a = alpha_at(dx, dy, r) if r < 1 else 0.0
             row += bytes((255, 255, 255, max(0, min(255, round(a * 255)))))
         rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_rgba_png(path, size, size, b"".join(rows))
 
 
 def fade(r):

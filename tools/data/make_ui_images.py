@@ -13,8 +13,8 @@ seed, so the outputs are byte-for-byte reproducible.
 import math
 import os
 import random
-import struct
-import zlib
+
+from pngfile import write_rgba_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "images")
 
@@ -26,17 +26,7 @@ def write_png(path, width, height, pixels):
         raw.append(0)
         for r, g, b, a in row:
             raw += bytes((r, g, b, a))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    write_rgba_png(path, width, height, raw)
 
 
 def coverage(width, height, inside, samples=4):
