@@ -150,4 +150,23 @@ std::string temperatureString(double kelvin) {
     return f.string(kelvin).value_or("") + " K\n" + f.string(kelvin - 273.15).value_or("") + " °C";
 }
 
+std::string signedMagnitudeString(double m) {
+    if (std::isnan(m)) return "-";
+    if (std::isinf(m)) return m > 0 ? "+inf" : "-inf";
+    NumberFormatter f(NumberFormatter::Style::decimal);
+    f.setMinimumFractionDigits(2);
+    f.setMaximumFractionDigits(2);
+    f.setUsesGroupingSeparator(false);
+    return (std::signbit(m) ? "-" : "+") + f.string(std::fabs(m)).value_or("?");
+}
+
+std::string joinStrings(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
 } // namespace orvella

@@ -42,6 +42,12 @@ std::string decString(double radians);
 // Right ascension and declination of a direction, joined by two blanks.
 std::string raDecString(const Vec3d& direction);
 
+// A magnitude with its sign and two decimals ("%+0.2f") in the user's locale; "-" for not a number.
+std::string signedMagnitudeString(double m);
+
+// The parts with the separator between them.
+std::string joinStrings(const std::vector<std::string>& parts, const std::string& separator);
+
 // "273 K", a line break, "0 °C" (3 significant digits each).
 std::string temperatureString(double kelvin);
 

@@ -81,6 +81,10 @@ struct AttributedString {
         return s;
     }
 
+    // The plain text, with raised runs (exponents) written in superscript characters, for places
+    // that show plain text only.
+    std::string stringWithSuperscripts() const;
+
     friend bool operator==(const AttributedString&, const AttributedString&) = default;
 };
 

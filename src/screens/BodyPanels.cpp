@@ -20,27 +20,6 @@ namespace orvella {
 
 namespace {
 
-// Raised runs (exponents) in superscript characters.
-std::string plainWithSuperscripts(const AttributedString& text) {
-    static const char* const superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    std::string out;
-    for (const auto& run : text.runs) {
-        if (!run.attributes.baselineOffset || *run.attributes.baselineOffset <= 0) {
-            out += run.text;
-            continue;
-        }
-        for (char c : run.text) {
-            if (c >= '0' && c <= '9')
-                out += superscripts[c - '0'];
-            else if (c == '-')
-                out += "⁻";
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string trimmed(const std::string& text) {
     const char* blanks = " \t\r\n";
     const auto first = text.find_first_not_of(blanks);
@@ -114,8 +93,9 @@ void PropertiesViewController::update() {
                                                : "");
 
     if (object->data && object->data->mass_kg)
-        massValue->setText(plainWithSuperscripts(
-            DescribeUnits::mass(*object->data->mass_kg * 1.6743771735508686e-25, masses, std::nullopt)));
+        massValue->setText(
+            DescribeUnits::mass(*object->data->mass_kg * 1.6743771735508686e-25, masses, std::nullopt)
+                .stringWithSuperscripts());
     else
         massRow->hide();
 }

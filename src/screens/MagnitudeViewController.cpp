@@ -26,10 +26,6 @@ std::string format(const char* pattern, double x) {
     return buffer;
 }
 
-std::string signedMagnitude(double m) {
-    return std::isnan(m) ? "-" : format("%+0.2f", m);
-}
-
 Vec3d observerAt(const std::shared_ptr<Location>& location, double t) {
     if (!location) return Vec3d();
     Vec3d body = location->parent ? location->parent->positionAtTime(t) : Vec3d();
@@ -67,8 +63,8 @@ void MagnitudeViewController::update() {
     const Vec3d observer = observerAt(location, t);
     object->updateToTime(t);
 
-    apparentMagnitudeValue->setText(signedMagnitude(object->apparentMagnitudeFrom(observer)));
-    absoluteMagnitudeValue->setText(signedMagnitude(object->absoluteMagnitude()));
+    apparentMagnitudeValue->setText(signedMagnitudeString(object->apparentMagnitudeFrom(observer)));
+    absoluteMagnitudeValue->setText(signedMagnitudeString(object->absoluteMagnitude()));
 
     const double fraction = location ? object->illuminatedFractionAtTime(t, *location) : std::nan("");
     if (!std::isnan(fraction))

@@ -68,27 +68,6 @@ ObjectDetailsDelegate::Entry row(std::string title, std::optional<std::string> v
     return e;
 }
 
-// The text of the runs, with raised runs (exponents) written in superscript characters.
-std::string plainWithSuperscripts(const AttributedString& text) {
-    static const char* const superscripts[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-    std::string out;
-    for (const auto& run : text.runs) {
-        if (!run.attributes.baselineOffset || *run.attributes.baselineOffset <= 0) {
-            out += run.text;
-            continue;
-        }
-        for (char c : run.text) {
-            if (c >= '0' && c <= '9')
-                out += superscripts[c - '0'];
-            else if (c == '-')
-                out += "⁻";
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-
 // The observer's place in the scene: the parent body's position plus the offset from its centre.
 Vec3d observerPosition(const Location& location, double t) {
     Vec3d body = location.parent ? location.parent->positionAtTime(t) : Vec3d();
@@ -308,7 +287,7 @@ void ObjectDetailsViewController::rebuild() {
         MyNumberFormatter formatter(NumberFormatter::withSignificantDigits(4));
         AttributedString mass =
             DescribeUnits::mass(*object.data->mass_kg * 1.6743771735508686e-25, formatter, std::nullopt);
-        properties.entries.push_back(row(localizedString("Mass"), plainWithSuperscripts(mass)));
+        properties.entries.push_back(row(localizedString("Mass"), mass.stringWithSuperscripts()));
     }
     if (auto* moons = object.myMoons(); moons && !moons->empty()) {
         auto moonsRow = row(localizedString("Moons"), std::to_string(moons->size()));

@@ -24,26 +24,6 @@ std::string languagePrefix() {
     return Translate::translateLanguage().substr(0, 2);
 }
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
-// "%+0.2f" in the user's locale; "-" for not a number.
-std::string signedMagnitude(double m) {
-    if (std::isnan(m)) return "-";
-    if (std::isinf(m)) return m > 0 ? "+inf" : "-inf";
-    NumberFormatter f(NumberFormatter::Style::decimal);
-    f.setMinimumFractionDigits(2);
-    f.setMaximumFractionDigits(2);
-    f.setUsesGroupingSeparator(false);
-    return (std::signbit(m) ? "-" : "+") + f.string(std::fabs(m)).value_or("?");
-}
-
 bool startsWith(const std::optional<std::string>& text, const char* prefix) {
     return text && text->rfind(prefix, 0) == 0;
 }
@@ -238,7 +218,7 @@ std::optional<std::string> DeepSkyObject::otherNames() const {
     std::vector<std::string> names = otherNamesArray();
     std::vector<std::string> designations = catalogNames();
     names.insert(names.end(), designations.begin(), designations.end());
-    return join(names, ", ");
+    return joinStrings(names, ", ");
 }
 
 std::optional<std::string> DeepSkyObject::basicDescription() const {
@@ -318,14 +298,14 @@ PicturePtr DeepSkyObject::categoryThumbnail() const {
 }
 
 std::vector<std::string> DeepSkyObject::summaryFieldsFromPosition(const Vec3d& viewpoint) {
-    return {join(catalogNames(), ", "), raDecString(_position() - viewpoint), magnitudesLine(viewpoint),
-            distanceLine(viewpoint)};
+    return {joinStrings(catalogNames(), ", "), raDecString(_position() - viewpoint),
+            magnitudesLine(viewpoint), distanceLine(viewpoint)};
 }
 
 std::string DeepSkyObject::magnitudesLine(const Vec3d& viewpoint) const {
     double m = -2.5 * std::log10(luminosityAt1LightYear() / (_position() - viewpoint).lengthSquared());
     double absolute = -2.5 * std::log10(luminosityAt1LightYear() / kTenParsecsSquared);
-    return "m = " + signedMagnitude(m) + "    M = " + signedMagnitude(absolute);
+    return "m = " + signedMagnitudeString(m) + "    M = " + signedMagnitudeString(absolute);
 }
 
 std::string DeepSkyObject::distanceLine(const Vec3d& viewpoint) const {

@@ -28,27 +28,6 @@ const char* const kLabelPrefix = "starLabel.";
 std::mutex gSetupLock;
 ObserverToken gLanguageObserver;
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
-// "%+0.2f" in the user's locale; "-" for not a number.
-std::string signedMagnitude(double m) {
-    if (std::isnan(m)) return "-";
-    if (std::isinf(m)) return m > 0 ? "+inf" : "-inf";
-    NumberFormatter f(NumberFormatter::Style::decimal);
-    f.setMinimumFractionDigits(2);
-    f.setMaximumFractionDigits(2);
-    f.setUsesGroupingSeparator(false);
-    std::string digits = f.string(std::fabs(m)).value_or("?");
-    return (std::signbit(m) ? "-" : "+") + digits;
-}
-
 std::string colourWord(char first) {
     switch (first) {
     case 'C':
@@ -313,7 +292,7 @@ std::string Star::name() const {
 std::optional<std::string> Star::otherNames() const {
     std::vector<std::string> list = names();
     if (list.size() < 2) return std::string();
-    return join(std::vector<std::string>(list.begin() + 1, list.end()), ", ");
+    return joinStrings(std::vector<std::string>(list.begin() + 1, list.end()), ", ");
 }
 
 std::string Star::tableSubtext() const {
@@ -321,7 +300,7 @@ std::string Star::tableSubtext() const {
     if (auto b = fullBayer()) parts.push_back(*b);
     if (auto f = fullFlamsteed()) parts.push_back(*f);
     if (auto h = fullHipparcos()) parts.push_back(*h);
-    return join(parts, ", ");
+    return joinStrings(parts, ", ");
 }
 
 std::string Star::detailName() const {
@@ -330,10 +309,10 @@ std::string Star::detailName() const {
         std::vector<std::string> designations;
         if (auto b = bayerName()) designations.push_back(*b);
         if (auto f = flamsteedName()) designations.push_back(*f);
-        if (!designations.empty()) parts.push_back(join(designations, "/") + " " + *gen);
+        if (!designations.empty()) parts.push_back(joinStrings(designations, "/") + " " + *gen);
     }
     if (auto h = fullHipparcos()) parts.push_back(*h);
-    return join(parts, ", ");
+    return joinStrings(parts, ", ");
 }
 
 std::optional<std::map<std::string, std::string>> Star::wikilinks() const {
@@ -423,12 +402,12 @@ std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {
     std::string classText;
     if (spectralClass) classText = "    " + localizedString("Class") + ": " + *spectralClass;
     if (distanceIsMeaningful()) {
-        lines.push_back("m = " + signedMagnitude(apparentMagnitudeFrom(p)) +
-                        "  M = " + signedMagnitude(absoluteMagnitude()));
+        lines.push_back("m = " + signedMagnitudeString(apparentMagnitudeFrom(p)) +
+                        "  M = " + signedMagnitudeString(absoluteMagnitude()));
         lines.push_back(localizedString("Distance") + ": " +
                         DescribeUnits::distance((_position() - p).length(), 4) + classText);
     } else {
-        lines.push_back("m = " + signedMagnitude(-2.5 * std::log10(apparentLuminosity())));
+        lines.push_back("m = " + signedMagnitudeString(-2.5 * std::log10(apparentLuminosity())));
         lines.push_back(classText);
     }
     lines.push_back(raDecString(_position() - p));

@@ -8,6 +8,7 @@
 #include "foundation/Localization.h"
 #include "foundation/MyNumberFormatter.h"
 #include "foundation/NumberFormatter.h"
+#include "foundation/TextAttributes.h"
 
 using namespace orvella;
 
@@ -242,4 +243,18 @@ TEST(Locale, CanonicalIdentifiers) {
     EXPECT_TRUE(localeUsesMetricSystem("en_GB"));
     EXPECT_FALSE(localeUsesMetricSystem("en_US"));
     EXPECT_TRUE(localeUsesMetricSystem("en_US_POSIX"));
+}
+
+TEST(Formatting, SignedMagnitudesJoinsAndSuperscripts) {
+    EXPECT_EQ(signedMagnitudeString(-1.456), "-1.46");
+    EXPECT_EQ(signedMagnitudeString(0.0), "+0.00");
+    EXPECT_EQ(signedMagnitudeString(std::nan("")), "-");
+    EXPECT_EQ(joinStrings({"M 31", "NGC 224"}, ", "), "M 31, NGC 224");
+    EXPECT_EQ(joinStrings({}, ", "), "");
+    AttributedString mass("6.42 × 10");
+    TextAttributes raised;
+    raised.baselineOffset = 4;
+    mass.append("-23", raised);
+    mass.append(" kg");
+    EXPECT_EQ(mass.stringWithSuperscripts(), "6.42 × 10⁻²³ kg");
 }
