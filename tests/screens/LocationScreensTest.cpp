@@ -67,7 +67,6 @@ class LocationScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        Translate::setup();
         previous = Location::current();
         Location::setCurrent(std::make_shared<Location>());
         LocationManager::setShared(manager);
