@@ -11,6 +11,7 @@
 #include "astro/Location.h"
 #include "catalog/City.h"
 #include "catalog/Connection.h"
+#include "platform/AppInfo.h"
 #include "platform/DispatchQueue.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
@@ -372,6 +373,7 @@ class Onboarding : public LocationScreens {
 protected:
     void SetUp() override {
         LocationScreens::SetUp();
+        Translate::setup(); // the English texts
         UserDefaults::standard().remove(LocationAuthorization::storedAnswerKey());
         LocationAuthorization::setServiceStatus(std::nullopt);
         navigation = std::make_shared<ui::NavigationController>(screen);
@@ -396,6 +398,7 @@ protected:
 TEST_F(Onboarding, EitherAnswerLeadsToTheNotificationRequest) {
     EXPECT_EQ(screen->title(), "Location");
     EXPECT_EQ(screen->messageLabel->text().find("$APP_NAME"), std::string::npos);
+    EXPECT_NE(screen->messageLabel->text().find(AppInfo::appFullName()), std::string::npos);
     EXPECT_EQ(screen->continueImageName(), "chevron-right");
     saveGrab(navigation->view(), "location-request");
     for (std::size_t choice : {0u, 1u}) {
