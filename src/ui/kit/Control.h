@@ -11,6 +11,9 @@ namespace orvella::ui {
 enum class ControlEvent : unsigned {
     touchUpInside = 1u << 6,
     valueChanged = 1u << 12,
+    editingDidBegin = 1u << 16,
+    editingChanged = 1u << 17,
+    editingDidEnd = 1u << 18,
 };
 
 class Control {

@@ -1,0 +1,128 @@
+#include "screens/CityViewController.h"
+
+#include <QVBoxLayout>
+
+#include "astro/Location.h"
+#include "catalog/Connection.h"
+#include "foundation/Localization.h"
+#include "platform/Translate.h"
+#include "sky/SearchText.h"
+#include "ui/ViewHelpers.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/TableCell.h"
+#include "ui/kit/View.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// Unicode scalars in UTF-8 text.
+std::size_t scalarCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+} // namespace
+
+CityViewController::CityViewController() = default;
+
+CityViewController::~CityViewController() {
+    if (tableView) {
+        tableView->setDataSource(nullptr);
+        tableView->setDelegate(nullptr);
+    }
+    if (searchBar) searchBar->setDelegate(nullptr);
+}
+
+void CityViewController::loadView() {
+    auto* root = new ui::View();
+    root->setBackgroundColor(QColor(Qt::black));
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    searchBar = new ui::SearchBar(root);
+    searchBar->setBackgroundColor(QColor(Qt::black));
+    searchBar->setShowsCancelButton(true);
+    searchBar->setTintColor(QColor(Qt::yellow));
+    searchBar->setDelegate(this);
+    tableView = new ui::TableView(ui::TableView::Style::plain, root);
+    tableView->setBackgroundColor(QColor(Qt::black));
+    tableView->setIndicatorStyle(ui::TableView::IndicatorStyle::white);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    layout->addWidget(searchBar);
+    layout->addWidget(tableView, 1);
+    setView(root);
+    setTitle(localizedString("Select City"));
+}
+
+void CityViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    db = City::openDatabase();
+    searchBar->becomeFirstResponder();
+    addCloseButton(shared_from_this());
+}
+
+void CityViewController::searchForQuery(const std::string& query) {
+    cities.clear();
+    if (scalarCount(query) < 2) return;
+    if (db) cities = City::search(*db, foldForSearch(query), Translate::translateLanguage());
+    if (tableView) tableView->reloadData();
+}
+
+std::string CityViewController::detailText(const City& city) {
+    std::string text = city.admin_name;
+    if (!city.country_name.empty()) text += (text.empty() ? "" : ", ") + city.country_name;
+    const std::string flag = city.flagEmoji();
+    if (!flag.empty()) text += (text.empty() ? "" : " ") + flag;
+    return text;
+}
+
+void CityViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+    searchForQuery(text);
+    tableView->reloadData();
+}
+
+void CityViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+    searchForQuery(bar.text());
+    tableView->reloadData();
+    bar.resignFirstResponder();
+}
+
+void CityViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
+    cities.clear();
+    tableView->reloadData();
+    bar.resignFirstResponder();
+}
+
+int CityViewController::numberOfRows(ui::TableView&, int) {
+    return int(cities.size());
+}
+
+ui::TableCell* CityViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const City& city = cities.at(std::size_t(indexPath.row));
+    auto* cell = new ui::TableCell(ui::CellStyle::subtitle, std::string("city_cell"));
+    cell->setBackgroundColor(QColor(Qt::black));
+    cell->textLabel()->setText(city.name);
+    cell->textLabel()->setTextColor(QColor::fromRgbF(0.75f, 0.75f, 0.75f));
+    cell->detailTextLabel()->setText(detailText(city));
+    cell->detailTextLabel()->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    return cell;
+}
+
+void CityViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || std::size_t(indexPath.row) >= cities.size()) return;
+    const City city = cities[std::size_t(indexPath.row)];
+    auto location = Location::current();
+    location->useLocationManager = false;
+    location->setWithLongitude(city.longitude * kRadiansPerDegree, city.latitude * kRadiansPerDegree);
+    if (callback) callback();
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+} // namespace orvella

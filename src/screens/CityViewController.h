@@ -1,0 +1,53 @@
+#pragma once
+// The city search: a search bar over a list of places from the built-in city database. Two or more
+// typed characters search by name prefix (case and accents do not matter); choosing a place moves the
+// observer there, ends the use of location services, runs the callback and goes back.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalog/City.h"
+#include "ui/kit/SearchBar.h"
+#include "ui/kit/TableView.h"
+#include "ui/kit/ViewController.h"
+
+namespace orvella {
+
+class Connection;
+
+class CityViewController : public ui::ViewController,
+                           public ui::SearchBarDelegate,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate {
+public:
+    CityViewController();
+    ~CityViewController() override;
+
+    ui::TableView* tableView = nullptr;
+    ui::SearchBar* searchBar = nullptr;
+    std::function<void()> callback;
+    std::shared_ptr<Connection> db;
+    std::vector<City> cities;
+
+    // Fills cities for the query; queries the database only for two characters or more.
+    void searchForQuery(const std::string& query);
+
+    // The second line of a row: region, country and flag (names that are missing are left out).
+    static std::string detailText(const City& city);
+
+    void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+    void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
+
+    int numberOfRows(ui::TableView& table, int section) override;
+    ui::TableCell* cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+};
+
+} // namespace orvella
