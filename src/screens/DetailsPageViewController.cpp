@@ -51,6 +51,7 @@ void DetailsPageViewController::loadView() {
     contentColumn_->setSpacing(6);
 
     auto* header = new QWidget;
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // spare height goes below the panels
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(12, 0, 12, 0);
     imageView_ = new ui::ImageView(QImage());
@@ -67,7 +68,6 @@ void DetailsPageViewController::loadView() {
     subTitleView_->setWordWrap(true);
     names->addWidget(titleView_);
     names->addWidget(subTitleView_);
-    names->addStretch();
     headerRow->addLayout(names, 1);
     contentColumn_->addWidget(header);
 

@@ -13,6 +13,7 @@
 #include "foundation/DescribeUnits.h"
 #include "foundation/Time.h"
 #include "platform/Styles.h"
+#include "platform/Translate.h"
 #include "screens/ConstellationDetailsViewController.h"
 #include "screens/DeepSkyDetailsViewController.h"
 #include "screens/ExoplanetDetailsViewController.h"
@@ -166,6 +167,11 @@ TEST_F(DetailsScreens, DeepSkyTitlesAndDiameter) {
         EXPECT_FALSE(screen->titleView()->text().empty()) << c.designation;
     }
     auto andromeda = DeepSkyObject::findObjectWithCatalogName(std::string("M 31"));
+    // In a language without a translation the title falls back to the catalogue designation.
+    std::string language = Translate::translateLanguage();
+    Translate::setTranslateLanguage("zz");
+    EXPECT_EQ(DeepSkyDetailsViewController::title(*andromeda), andromeda->catalogNames().at(0));
+    Translate::setTranslateLanguage(language);
     andromeda->validDistance = false;
     EXPECT_EQ(DeepSkyDetailsViewController::diameterText(*andromeda), "?");
     andromeda->validDistance = true;

@@ -17,6 +17,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
 #include "screens/CoordinatesViewController.h"
+#include "screens/DetailsFormatting.h"
 #include "screens/GroundTrackMapView.h"
 #include "screens/SatelliteDetailsViewController.h"
 #include "screens/SightingViewController.h"
@@ -223,8 +224,12 @@ TEST_F(SatelliteScreens, SightingEventsAndReminders) {
     if (rows[0].nameKey == "Rise") {
         EXPECT_EQ(rows[0].altitude, 0);
     }
-    // Due north reads 0 degrees, whole degrees elsewhere.
+    // Due north (2 pi) reads 0 degrees; whole degrees elsewhere, not one significant digit.
     EXPECT_EQ(CoordinatesViewController::azimuthFromNorth(1, 0), 2 * M_PI);
+    EXPECT_EQ(details::azimuthDegrees(2 * M_PI), "0\u00B0");
+    EXPECT_EQ(details::azimuthDegrees(237 * kDeg), "237\u00B0");
+    EXPECT_EQ(details::azimuthDegrees(359.6 * kDeg), "0\u00B0");
+    EXPECT_EQ(details::wholeDegrees(47.2 * kDeg), "47\u00B0");
 
     auto page = std::make_shared<SightingViewController>();
     page->object = iss;
