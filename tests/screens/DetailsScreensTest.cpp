@@ -124,8 +124,8 @@ TEST_F(DetailsScreens, HertzsprungRussellMarker) {
 TEST(StarDetails, AngularDiameterIsTwiceTheHalfAngle) {
     // A sphere of radius 1 seen from 2 spans 60 degrees (asin(2r/d) would give 90).
     EXPECT_NEAR(StarDetailsViewController::angularDiameter(1, 2), M_PI / 3, 1e-12);
-    // The Sun from the Earth: 2 asin(695700 / 149597870.7) = 0.5331 degree.
-    EXPECT_NEAR(StarDetailsViewController::angularDiameter(695700, 149597870.7) * 180 / M_PI, 0.53303, 1e-4);
+    // The Sun (695,700 km) from 1 AU: 2 asin(695700 / 149597870.7) = 0.53291 degree (31.97').
+    EXPECT_NEAR(StarDetailsViewController::angularDiameter(695700, 149597870.7) * 180 / M_PI, 0.53291, 1e-5);
     // From inside the sphere, the whole sky; never "not a number".
     EXPECT_DOUBLE_EQ(StarDetailsViewController::angularDiameter(3, 2), M_PI);
     EXPECT_TRUE(std::isnan(StarDetailsViewController::angularDiameter(std::nan(""), 2)));
