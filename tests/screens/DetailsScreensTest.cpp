@@ -18,7 +18,9 @@
 #include "screens/DeepSkyDetailsViewController.h"
 #include "screens/ExoplanetDetailsViewController.h"
 #include "screens/MeteorShowerDetailsViewController.h"
+#include "screens/ObjectDetailsViewController.h"
 #include "screens/ObjectScreensRegistry.h"
+#include "screens/SatelliteDetailsViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "sky/Constellation.h"
 #include "sky/MeteorShowerCalendar.h"
@@ -332,5 +334,14 @@ TEST_F(DetailsScreens, EveryKindOpensItsOwnPage) {
     auto constellation = std::make_shared<Constellation>();
     EXPECT_TRUE(std::dynamic_pointer_cast<ConstellationDetailsViewController>(
         constellation->detailsViewController()));
+    auto dso = std::make_shared<DeepSkyObject>();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DeepSkyDetailsViewController>(dso->detailsViewController()));
+    auto satellite = std::make_shared<MovingObject>();
+    satellite->keywords = {"satellite"};
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<SatelliteDetailsViewController>(satellite->detailsViewController()));
+    auto comet = std::make_shared<MovingObject>();
+    comet->keywords = {"comet"};
+    EXPECT_TRUE(std::dynamic_pointer_cast<ObjectDetailsViewController>(comet->detailsViewController()));
     ObjectScreens::reset();
 }

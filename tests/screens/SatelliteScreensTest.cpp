@@ -19,6 +19,9 @@
 #include "screens/CoordinatesViewController.h"
 #include "screens/DetailsFormatting.h"
 #include "screens/GroundTrackMapView.h"
+#include "screens/MoonPhaseViewController.h"
+#include "screens/ObjectDetailsViewController.h"
+#include "screens/ObjectScreensRegistry.h"
 #include "screens/SatelliteDetailsViewController.h"
 #include "screens/SightingViewController.h"
 #include "screens/SightingsViewController.h"
@@ -269,4 +272,45 @@ TEST_F(SatelliteScreens, SightingEventsAndReminders) {
     EXPECT_NEAR(before->timeInterval, 3600, 1);
     EXPECT_NE(before->content.title.find("ISS"), std::string::npos);
     EXPECT_FALSE(SightingViewController::notificationRequest(pass, dateFromJulianDate(pass.t_appear + 1e-4)));
+}
+
+// The generic page's rows open the registered sightings list (a satellite's "Visible" row) and the
+// moon-phase calendar (the Moon's "Phase" row); the satellite page's button opens the list too.
+TEST_F(SatelliteScreens, RegisteredPagesOpenFromTheRows) {
+    registerObjectScreens();
+    auto screen = std::make_shared<ObjectDetailsViewController>(iss);
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->view()->resize(360, 640);
+    screen->rebuild();
+    auto selectRow = [&](const std::string& title) {
+        for (const auto& section : screen->delegate().sections)
+            for (const auto& entry : section.entries)
+                if (entry.title == title && entry.onSelection) return entry.onSelection();
+        ADD_FAILURE() << "no row " << title;
+    };
+    selectRow("Visible");
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto list = std::dynamic_pointer_cast<SightingsViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->object(), iss);
+
+    auto moonScreen = std::make_shared<ObjectDetailsViewController>(MovingObject::moon());
+    auto moonNavigation = std::make_shared<ui::NavigationController>(moonScreen);
+    moonScreen->rebuild();
+    for (const auto& section : moonScreen->delegate().sections)
+        for (const auto& entry : section.entries)
+            if (entry.title == "Phase" && entry.onSelection) entry.onSelection();
+    ASSERT_EQ(moonNavigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MoonPhaseViewController>(moonNavigation->viewControllers().back()));
+
+    auto details = std::make_shared<SatelliteDetailsViewController>();
+    details->object = iss;
+    auto detailsNavigation = std::make_shared<ui::NavigationController>(details);
+    details->view();
+    details->sightingsTapped();
+    ASSERT_EQ(detailsNavigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<SightingsViewController>(detailsNavigation->viewControllers().back()));
+    ObjectDetailsViewController::resetPageMakers();
+    ObjectScreens::reset();
 }
