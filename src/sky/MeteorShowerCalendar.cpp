@@ -23,7 +23,7 @@ double displayJulianDate(double dayNumber) {
 }
 
 double nextPeakJulianDate(double peakDay, double julianDate) {
-    const double first = kListEpoch + peakDay;
+    const double first = kDisplayEpoch + peakDay;
     return first + kSiderealYear * std::ceil((julianDate - first) / kSiderealYear);
 }
 

@@ -59,10 +59,12 @@ TEST(MeteorShowerCalendar, ActivityBoundsAreStrict) {
 TEST(MeteorShowerCalendar, DisplayAndListDates) {
     // Day number 4 is 5 January 2001, 0h UT (JD 2451914.5).
     EXPECT_DOUBLE_EQ(displayJulianDate(4), 2451914.5);
-    // The list counts peaks from 1 January 2000: the first peak of day 10 at or after a date.
-    EXPECT_DOUBLE_EQ(nextPeakJulianDate(10, 2451500.0), 2451554.5);
-    EXPECT_DOUBLE_EQ(nextPeakJulianDate(10, 2451554.5), 2451554.5);
-    EXPECT_NEAR(nextPeakJulianDate(10, 2451554.6), 2451554.5 + kSiderealYear, 1e-9);
+    // The list counts peaks from the same day as the display (1 January 2001): the first peak of day
+    // 10 at or after a date. Day 224 is 13 August in both (the year 2000 would make it 12 August).
+    EXPECT_DOUBLE_EQ(nextPeakJulianDate(10, 2451920.5), 2451920.5);
+    EXPECT_NEAR(nextPeakJulianDate(10, 2451900.0), 2451920.5, 1e-9);
+    EXPECT_NEAR(nextPeakJulianDate(10, 2451920.6), 2451920.5 + kSiderealYear, 1e-9);
+    EXPECT_NEAR(nextPeakJulianDate(224, 2451900.0), displayJulianDate(224), 1e-9);
 }
 
 TEST(MeteorShowerCalendar, NotificationAtNineInTheEvening) {

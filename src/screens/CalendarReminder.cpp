@@ -1,0 +1,32 @@
+#include "screens/CalendarReminder.h"
+
+#include "foundation/Localization.h"
+#include "platform/DispatchQueue.h"
+#include "ui/ViewHelpers.h"
+
+namespace orvella {
+
+void addCalendarEvent(std::function<std::optional<CalendarEvent>()> makeEvent,
+                      std::weak_ptr<ui::ViewController> screen) {
+    auto store = CalendarStore::current();
+    if (!store) return;
+    std::weak_ptr<CalendarStore> weakStore = store;
+    store->requestAccessToEvents(
+        [weakStore, makeEvent = std::move(makeEvent), screen](bool granted, const std::string&) {
+            if (!granted) {
+                runOnMain([screen] {
+                    if (auto shown = screen.lock())
+                        presentAlertWithMessage(*shown, localizedString("Calendar access was refused"));
+                });
+                return;
+            }
+            auto store = weakStore.lock();
+            if (!store || !makeEvent) return;
+            if (auto event = makeEvent()) {
+                std::string error;
+                store->save(*event, &error);
+            }
+        });
+}
+
+} // namespace orvella
