@@ -93,7 +93,12 @@ def surface(body):
     if body not in bm.MAPS:
         return None
     spec, sha, _ = bm.MAPS[body]
-    return np.asarray(read_source(spec, sha).convert("RGB"), dtype=np.float64)
+    rgb = np.asarray(read_source(spec, sha).convert("RGB"), dtype=np.float64)
+    if body == "earthNight":
+        # Only the lights: the source's dark blue land and sea are taken away, the lights kept warm.
+        lights = np.clip((np.minimum(rgb[..., 0], rgb[..., 1]) - 50) / 160, 0, 1) ** 0.8
+        rgb = lights[..., None] * np.array([255, 214, 150])
+    return rgb
 
 
 def write_cube(body, written):

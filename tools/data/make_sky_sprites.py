@@ -64,7 +64,8 @@ def coma():
     save(rgba((0.80, 1.00, 0.90), np.clip(i, 0, 1)), "textures", "coma.png")
 
 
-def tail(name, w, h, colour, spread, decay, start=0.045):
+def tail(name, w, h, colour, spread, decay, start):
+    """start: where the nucleus lies along the square (its share of the length from the back end)."""
     x, y = grid(w, h)  # y: 0 at the back end (top row), 1 at the far end
     along = np.clip((y - start) / (1 - start), 0, 1)
     width = 0.06 + spread * along
@@ -351,8 +352,8 @@ def sun():
 
 def main():
     coma()
-    tail("ionTail", 64, 256, (0.45, 0.65, 1.0), 0.10, 0.45)
-    tail("dustTail", 128, 256, (1.0, 0.95, 0.82), 0.35, 0.35)
+    tail("ionTail", 64, 256, (0.45, 0.65, 1.0), 0.10, 0.45, start=0.05 / 1.1)
+    tail("dustTail", 128, 256, (1.0, 0.95, 0.82), 0.35, 0.35, start=0.15 / 1.3)
     radiant("meteorShowerStrong", 12, 0.48, 0.07)
     radiant("meteorShowerWeak", 6, 0.34, 0.05)
     symbol("globularClusterSymbolTexture.png", globular)
