@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "SkyRenderSupport.h"
+#include "astro/Astronomy.h"
 #include "astro/Location.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "render/MovingObjectRenderer.h"
 #include "render/Renderer.h"
+#include "render/SkyboxRenderer.h"
 #include "render/models/MakeMetalModel.h"
 #include "render/models/MetalModelDrawArguments.h"
 #include "render/models/MetalModelGroup.h"
@@ -436,6 +438,73 @@ TEST(Artwork, EachDeepSkyTypeHasItsOwnSymbol) {
     }
     EXPECT_EQ(DeepSkyObject::symbolTextureNames().at(DSOType::openClusterAndNebula),
               DeepSkyObject::symbolTextureNames().at(DSOType::nebula));
+}
+
+double meanLuminance(const gpu::Image& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            sum += luminance(image, x, y);
+    return sum / (double(image.width) * image.height);
+}
+
+// The Milky Way box, turned by the galactic frame: the band runs through the galactic centre along the
+// galactic equator, and the Large Magellanic Cloud shows south of it, not at its mirror place north.
+TEST(Artwork, MilkyWayLiesInTheGalacticFrame) {
+    test::renderDevice();
+    SkyboxRenderer skybox;
+    auto texture = loadNamedTexture("milkyWay");
+    ASSERT_TRUE(texture);
+    const Mat4d& galactic = galacticMatrix();
+    auto direction = [&](double l, double b) {
+        const Vec4d v =
+            galactic.transform(Vec4d(std::cos(b * kDeg) * std::cos(l * kDeg),
+                                     std::cos(b * kDeg) * std::sin(l * kDeg), std::sin(b * kDeg), 0));
+        return Vec3d(v[0], v[1], v[2]);
+    };
+    const Vec3d pole = direction(0, 90);
+    auto look = [&](double l, double b, double fov) {
+        const Camera camera =
+            test::skyCamera(direction(l, b), b > 80 ? direction(0, 0) : pole, 64, fov * kDeg);
+        return meanLuminance(test::renderSky(
+            camera, [&](auto& encoder) { skybox.draw(texture, encoder, camera, galactic, 1); }));
+    };
+    const double centre = look(0, 0, 10), northPole = look(0, 90, 10);
+    EXPECT_GT(centre, 40);
+    EXPECT_GT(centre, 8 * northPole);
+    for (double l : {60.0, 180.0, 300.0})
+        EXPECT_GT(look(l, 0, 10), 2 * look(l, 40, 10)) << "l " << l;
+    EXPECT_GT(look(280.5, -32.9, 4), 2 * look(280.5, 32.9, 4));
+}
+
+// The ground box in the horizon frame: opaque dark ground under the horizon, clear sky above, and a soft
+// edge at the horizon itself.
+TEST(Artwork, GroundIsDarkBelowTheHorizonWithASoftEdge) {
+    test::renderDevice();
+    SkyboxRenderer skybox;
+    auto ground = loadNamedTexture("horizon");
+    ASSERT_TRUE(ground);
+    auto red = test::solidTexture(255, 0, 0);
+    auto at = [&](double altitude) {
+        const Vec3d forward(std::cos(altitude * kDeg), 0, std::sin(altitude * kDeg));
+        const Camera camera = test::skyCamera(forward, Vec3d(0, 0, 1), 64, 0.5 * kDeg);
+        const gpu::Image image = test::renderSky(camera, [&](auto& encoder) {
+            skybox.draw(red, encoder, camera, Mat4d(), 1);
+            skybox.draw(ground, encoder, camera, Mat4d(), 1);
+        });
+        return std::vector<int>{test::pixelAt(image, 32, 32, 0), test::pixelAt(image, 32, 32, 1),
+                                test::pixelAt(image, 32, 32, 2)};
+    };
+    for (double altitude : {-60.0, -10.0, -2.0}) {
+        const auto c = at(altitude);
+        EXPECT_LT(c[0], 30) << altitude;
+        EXPECT_LT(c[1], 30) << altitude;
+    }
+    for (double altitude : {2.0, 10.0, 60.0})
+        EXPECT_GT(at(altitude)[0], 250) << altitude;
+    const int edge = at(0)[0];
+    EXPECT_GT(edge, 80);
+    EXPECT_LT(edge, 180);
 }
 
 // Close views of a lit body from six bounding radii, the Sun 60 degrees to the right.
