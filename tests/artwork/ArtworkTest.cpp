@@ -183,7 +183,7 @@ TEST(Artwork, MoonDiscIsLitByItsIlluminatedFraction) {
     ASSERT_TRUE(moon && earth);
     const auto own = moon->metalModel;
     moon->metalModel = whiteSpheroid(1737.4);
-    // 2023-02-24 (crescent), 2023-02-28 (near first quarter), 2023-03-04 (gibbous), 2023-03-12.
+    // 2023-02-24 (crescent), 2023-02-27 (near first quarter), 2023-03-03 (gibbous), 2023-03-11 (waning).
     for (double t : {2460000.5, 2460003.5, 2460007.5, 2460015.5}) {
         earth->updateToTime(t);
         moon->updateToTime(t);
