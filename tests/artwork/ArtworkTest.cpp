@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "astro/Location.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
 #include "render/MovingObjectRenderer.h"
 #include "render/Renderer.h"
 #include "render/SkyboxRenderer.h"
@@ -173,6 +177,33 @@ TEST(Artwork, EveryModelTextureOfThePlanetsAndMoonsLoads) {
         EXPECT_TRUE(cachedTexture(name)) << name;
     EXPECT_TRUE(flat.count("saturnRings"));
     EXPECT_TRUE(flat.count("earthAtmosphere"));
+}
+
+// A texture name from data that reaches out of the bundle is reduced to a file name first (unreduced,
+// "../resources/moonCube" would find the Moon's map), so no map is found: the body stays undrawn, with
+// one log line however often it is asked for.
+TEST(Artwork, MissingOrUnsafeMapNamesAreSkippedWithOneLogLine) {
+    loadSolarSystem();
+    auto moon = body(MovingObject::moons(), "m301");
+    auto earth = body(MovingObject::planets(), "p3");
+    const double t = 2460007.5;
+    earth->updateToTime(t);
+    moon->updateToTime(t);
+    const auto own = moon->metalModel;
+    moon->metalModel = makeMetalModel(MetalModelCodable::decode(json::parse(
+        R"({"type":"spheroid","radii":[1737.4,1737.4,1737.4],"baseMap":"../resources/moonCube"})")));
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    const Camera camera = cameraAt(earth->position(), moon->position(), 1.2 * kDeg);
+    const gpu::Image first = drawModel(*moon, camera, t);
+    const gpu::Image second = drawModel(*moon, camera, t);
+    Logger::shared().setOutput(&std::cout);
+    moon->metalModel = own;
+    EXPECT_EQ(litPixels(first, 5).size(), 0u);
+    EXPECT_EQ(litPixels(second, 5).size(), 0u);
+    const std::string text = log.str();
+    EXPECT_NE(text.find("cannot find ../resources/moonCube"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 // The lit share of the Moon's disc, seen from the Earth's centre, is the illuminated fraction.
