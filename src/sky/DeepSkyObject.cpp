@@ -147,7 +147,7 @@ const std::map<DSOType, std::string>& DeepSkyObject::symbolTextureNames() {
         {DSOType::planetaryNebula, "planetaryNebulaSymbolTexture.png"},
         {DSOType::galaxy, "galaxySymbolTexture.png"},
         {DSOType::nebula, "nebulaSymbolTexture.png"},
-        {DSOType::darkNebula, "darkNebulaSymbol"},
+        {DSOType::darkNebula, "darkNebulaSymbolTexture.png"},
     };
     return names;
 }

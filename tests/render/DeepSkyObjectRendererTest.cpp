@@ -159,7 +159,7 @@ TEST_F(DeepSkyObjectRendererTest, ObjectOneIsHiddenWithinAHundredThousandLightYe
 TEST_F(DeepSkyObjectRendererTest, SymbolFilesByType) {
     // The bundle has no symbol pictures; stand-ins go into the cache under their file names.
     auto dark = solidTexture(1, 2, 3), nebula = solidTexture(4, 5, 6);
-    primeTexture("darkNebulaSymbol", dark);
+    primeTexture("darkNebulaSymbolTexture.png", dark);
     primeTexture("nebulaSymbolTexture.png", nebula);
     const auto& shared = R::textureTables();
     EXPECT_EQ(shared.symbol(DSOType::darkNebula), dark);

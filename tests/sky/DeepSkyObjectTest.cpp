@@ -92,7 +92,7 @@ TEST_F(DeepSky, GalaxyClassesAndOtherKinds) {
     EXPECT_EQ(mixed.basicDescription(), "Open Cluster / Nebula");
     EXPECT_EQ(mixed.categoryThumbnail()->name, "clusterNebulaThumb");
     mixed.dsoType = DSOType::darkNebula;
-    EXPECT_EQ(DeepSkyObject::symbolTextureNames().at(DSOType::darkNebula), "darkNebulaSymbol");
+    EXPECT_EQ(DeepSkyObject::symbolTextureNames().at(DSOType::darkNebula), "darkNebulaSymbolTexture.png");
     EXPECT_EQ(mixed.basicDescription(), "Dark nebula");
 }
 

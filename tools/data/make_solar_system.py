@@ -17,6 +17,9 @@ deg at J2000.0 UT and 360.98564736629 deg per day. Brightness: the Mallama & Hil
 the phase angle (the last branch of each planet is extended to 180 degrees), Saturn and Uranus with
 their own laws, Jupiter's log-polynomial beyond 12 degrees fitted by a polynomial.
 
+Every body with a picture or a plain colour in body_models.py gets a "metalModel" record (a spheroid,
+grouped with its atmosphere and rings where it has them).
+
 moons.json: the Moon first ("m301", on the built-in lunar theory about the Earth, its mean Kepler
 elements kept as data.meanOrbit), then the moons with JPL mean elements ("m" + NAIF number): the
 elements on each moon's Laplace plane are rotated to the J2000 ecliptic and written as a Kepler orbit
@@ -31,6 +34,8 @@ import json
 import math
 import os
 import sys
+
+from body_models import metal_model
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(HERE, "..", "..", "resources")
@@ -279,6 +284,7 @@ def planet_record(entry, planet, rotation, angle_sets):
         "wikilinks": {"en": wiki},
     }
     record["rotator"] = earth_rotator() if name == "Earth" else spice_rotator(rotation[name], angle_sets)
+    add_model(record, name, data["radii"])
     return record
 
 
@@ -308,7 +314,14 @@ def moon_record(moon, rotation, angle_sets, magnitudes):
     record["wikilinks"] = {"en": WIKI_MOONS[name]}
     if name in rotation and "POLE_RA" in rotation[name]:
         record["rotator"] = spice_rotator(rotation[name], angle_sets)
+    add_model(record, name, data["radii"])
     return record
+
+
+def add_model(record, name, radii):
+    model = metal_model(name, radii)
+    if model:
+        record["metalModel"] = model
 
 
 def write(name, records):
