@@ -154,7 +154,7 @@ TEST_F(NotificationScreens, YearBeyondHalfAYear) {
     center->pending = {request("near", near), request("far", far)};
     auto screen = showBrowser();
     auto nearCell = cellOf(*screen, 0), farCell = cellOf(*screen, 1);
-    auto year = DateFormatter::withPattern("YYYY", "", "")->string(far);
+    auto year = DateFormatter::withPattern("yyyy", "", "")->string(far);
     auto weekday = DateFormatter::withPattern("EEE", "", "")->string(near);
     EXPECT_EQ(farCell->dayOfWeekOrYearLabel->text(), year);
     EXPECT_EQ(nearCell->dayOfWeekOrYearLabel->text(), weekday);
@@ -251,4 +251,35 @@ TEST_F(NotificationScreens, AlertRow) {
               std::nullopt);
     cell.reset(AlertTableViewCell::cellForAlert(far, table));
     EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), DateFormatter::withPattern("yyyy", "", "")->string(later));
+}
+
+// The year is the calendar year (31 December belongs to its own year, not to the next week's), the time
+// follows the locale's clock, and a reused row does not keep the previous request's title.
+TEST_F(NotificationScreens, CalendarYearClockAndReusedRowTitle) {
+    // 2031-12-31 12:00 UTC: the week that holds it already counts as 2032 in week-year numbering.
+    const Date newYearsEve = dateFromJulianDate(2463232.0);
+    ASSERT_EQ(DateFormatter::withPattern("yyyy-MM-dd", "", "UTC")->string(newYearsEve), "2031-12-31");
+    ASSERT_EQ(DateFormatter::withPattern("YYYY", "", "")->string(newYearsEve), "2032");
+    center->pending = {request("named", newYearsEve)};
+    auto screen = showBrowser();
+    auto* cell = dynamic_cast<AlertTableViewCell*>(screen->tableView->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), "2031");
+    EXPECT_EQ(cell->titleLabel->text(), "named");
+    const std::string clock = cell->timeLabel->text();
+    // The C locale's clock: 12-hour with its day-period mark.
+    EXPECT_EQ(clock, DateFormatter::withPattern("h:mm a", "", "")->string(newYearsEve) + " ");
+
+    NotificationRequest nameless = request("nameless", newYearsEve);
+    AlertInfo info = AlertInfo::fromContent(nameless.content);
+    info.name.reset();
+    storeAlertInfo(info, nameless.content);
+    center->pending = {nameless};
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    drain();
+    auto* reused = dynamic_cast<AlertTableViewCell*>(screen->tableView->cellForRow({0, 0}));
+    ASSERT_TRUE(reused);
+    EXPECT_EQ(reused, cell); // the same row object, given back and taken again
+    EXPECT_EQ(reused->titleLabel->text(), "");
 }
