@@ -70,6 +70,8 @@ void DesktopNotificationPresenter::notificationClosed(uint id, uint) {
 }
 
 void DesktopNotificationPresenter::showBanner(const NotificationRequest& request) {
+    // The banner has no action to open it by.
+    if (auto center = center_.lock()) center->forgetPresented(request.identifier);
     QWidget* host = bannerHost_ ? bannerHost_() : nullptr;
     if (!host) return;
     std::string text = request.content.title;

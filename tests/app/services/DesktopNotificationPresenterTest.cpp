@@ -94,7 +94,8 @@ TEST(DesktopNotifications, FakeServiceShowsThemAndItsActionSelectsTheTargetOnceR
     window.resize(400, 300);
     presenter.setBannerHost([&] { return &window; });
     auto center = std::make_shared<StoredNotificationCenter>(
-        queue, [&](const NotificationRequest& r) { presenter.present(r); });
+        queue, [&](const NotificationRequest& r) { presenter.present(r); },
+        [&] { return Date{1000 + queue.now()}; });
     presenter.setCenter(center);
     NotificationWorker worker;
     std::vector<std::string> selected;

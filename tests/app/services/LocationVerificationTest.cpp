@@ -27,8 +27,9 @@ struct Verification : ::testing::Test {
         verification.setHost({[this] { return screen.get(); }, [this] { ++settingsOpened; }});
     }
     void TearDown() override {
+        verification.setHost({});
         if (screen->presentedViewController()) screen->dismissAnimated(false);
-        LocationManager::setShared(nullptr);
+        LocationManager::setShared(std::make_shared<FixedLocationManager>());
         Location::setCurrent(nullptr);
         manualMainQueue()->advance(LocationVerification::kDelay + 1);
     }
