@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <unicode/locid.h>
 
 #include "AlmanacTestSupport.h"
 #include "events/Alert.h"
@@ -266,15 +267,25 @@ TEST_F(NotificationScreens, CalendarYearClockAndReusedRowTitle) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), "2031");
     EXPECT_EQ(cell->titleLabel->text(), "named");
+    // The test locale's clock is the 12-hour one with its day-period mark; a 24-hour locale has none.
     const std::string clock = cell->timeLabel->text();
-    // The C locale's clock: 12-hour with its day-period mark.
-    EXPECT_EQ(clock, DateFormatter::withPattern("h:mm a", "", "")->string(newYearsEve) + " ");
+    EXPECT_EQ(clock.rfind("12:00", 0), 0u) << clock;
+    EXPECT_NE(clock.find("PM"), std::string::npos) << clock;
+    const icu::Locale saved = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    std::unique_ptr<AlertTableViewCell> german(
+        AlertTableViewCell::cellForNotificationRequest(request("named", newYearsEve), *screen->tableView));
+    icu::Locale::setDefault(saved, status);
+    EXPECT_EQ(german->timeLabel->text(), "12:00 ");
 
     NotificationRequest nameless = request("nameless", newYearsEve);
     AlertInfo info = AlertInfo::fromContent(nameless.content);
     info.name.reset();
     storeAlertInfo(info, nameless.content);
     center->pending = {nameless};
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
     drain();
