@@ -21,6 +21,8 @@ packages=(
     fonts-liberation2
     # headless widget tests
     xvfb xauth
+    # desktop notification tests on a private session bus (dbus-run-session)
+    dbus-daemon dbus-session-bus-common
 )
 
 missing=()

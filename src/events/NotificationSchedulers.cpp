@@ -1,5 +1,6 @@
 #include "events/NotificationSchedulers.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "events/ISSNotificationScheduler.h"
@@ -47,6 +48,19 @@ void startNotificationSchedulers(NotificationScheduler* debugScheduler) {
     }
     for (NotificationScheduler* scheduler : notificationSchedulers())
         scheduler->startup();
+}
+
+void addNotificationScheduler(NotificationScheduler* scheduler) {
+    if (!scheduler) return;
+    Registry& r = registry();
+    bool started = false;
+    {
+        std::lock_guard guard(r.lock);
+        if (std::find(r.members.begin(), r.members.end(), scheduler) != r.members.end()) return;
+        r.members.push_back(scheduler);
+        started = r.completed;
+    }
+    if (started) scheduler->startup();
 }
 
 } // namespace orvella

@@ -17,4 +17,8 @@ std::vector<NotificationScheduler*> notificationSchedulers();
 // first) and starts every member in order.
 void startNotificationSchedulers(NotificationScheduler* debugScheduler = nullptr);
 
+// Appends a scheduler to the registry (once) and, when the registry has already started, starts it: the
+// debug scheduler joins when the remote debug switch's answer arrives, whenever that is.
+void addNotificationScheduler(NotificationScheduler* scheduler);
+
 } // namespace orvella

@@ -88,10 +88,20 @@ int StoredNotificationCenter::fireDueRequests() {
         loadLocked();
         Date now = clock_();
         std::vector<Pending> later;
-        for (Pending& p : pending_)
-            (p.fireDate <= now ? due : later).push_back(std::move(p));
+        std::size_t dropped = 0;
+        for (Pending& p : pending_) {
+            if (p.fireDate > now) {
+                later.push_back(std::move(p));
+            } else if (now.secondsSinceReferenceDate - p.fireDate.secondsSinceReferenceDate > kOverdueLimit) {
+                ++dropped;
+            } else {
+                due.push_back(std::move(p));
+            }
+        }
         pending_ = std::move(later);
-        if (due.empty()) return 0;
+        if (due.empty() && dropped == 0) return 0;
+        if (dropped > 0)
+            ORV_LOG_INFO("Dropped " + std::to_string(dropped) + " notification(s) that came due long ago");
         for (const auto& p : due)
             presented_[p.request.identifier] = p.request;
         saveLocked();
@@ -117,6 +127,36 @@ bool StoredNotificationCenter::notificationActivated(const std::string& identifi
     }
     if (delegate) delegate->didReceiveNotification(request, [] {});
     return true;
+}
+
+void StoredNotificationCenter::forgetPresented(const std::string& identifier) {
+    std::lock_guard guard(lock_);
+    presented_.erase(identifier);
+}
+
+std::size_t StoredNotificationCenter::presentedCount() const {
+    std::lock_guard guard(lock_);
+    return presented_.size();
+}
+
+void StoredNotificationCenter::startDueChecks(double interval) {
+    {
+        std::lock_guard guard(lock_);
+        if (checking_) return;
+        checking_ = true;
+    }
+    std::weak_ptr<StoredNotificationCenter> weak = weak_from_this();
+    queue_.async([weak, interval] {
+        if (auto self = weak.lock()) self->periodicCheck(interval);
+    });
+}
+
+void StoredNotificationCenter::periodicCheck(double interval) {
+    fireDueRequests();
+    std::weak_ptr<StoredNotificationCenter> weak = weak_from_this();
+    queue_.asyncAfter(interval > 0 ? interval : kDueCheckInterval, [weak, interval] {
+        if (auto self = weak.lock()) self->periodicCheck(interval);
+    });
 }
 
 void StoredNotificationCenter::scheduleCheck(double seconds) {

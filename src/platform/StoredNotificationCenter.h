@@ -39,10 +39,22 @@ public:
     void setBadgeNumber(int number) override;
     int badgeNumber() const;
 
-    // Presents (and drops from the pending list) every request due at the clock's date; returns how many.
+    // Presents (and drops from the pending list) every request due at the clock's date; returns how many
+    // were presented. A request more than kOverdueLimit seconds past its time (the computer was off or
+    // asleep) is dropped without being shown: its moment has gone.
     int fireDueRequests();
+    static constexpr double kOverdueLimit = 15 * 60;
+
+    // Checks for due requests at once (so requests reloaded from disk fire too) and then every
+    // `interval` seconds on the queue, as long as the centre lives. Needs a centre owned by a shared
+    // pointer; a second call does nothing.
+    void startDueChecks(double interval = kDueCheckInterval);
+    static constexpr double kDueCheckInterval = 30;
     // The user opened a presented notification: its request goes to the delegate. False when unknown.
     bool notificationActivated(const std::string& identifier);
+    // The desktop closed a presented notification: it can no longer be opened.
+    void forgetPresented(const std::string& identifier);
+    std::size_t presentedCount() const;
 
     // The stored form of pending requests: each with its fire date.
     struct Pending {
@@ -56,6 +68,7 @@ private:
     void loadLocked();
     void saveLocked();
     void scheduleCheck(double seconds);
+    void periodicCheck(double interval);
 
     DispatchQueue& queue_;
     Presenter presenter_;
@@ -66,6 +79,7 @@ private:
     std::map<std::string, NotificationRequest> presented_;
     LocalNotificationDelegate* delegate_ = nullptr;
     int badge_ = 0;
+    bool checking_ = false;
 };
 
 } // namespace orvella

@@ -25,7 +25,8 @@ namespace {
 constexpr double kHalfYear = 15724800; // 182 days in seconds
 constexpr double kTwoWeeks = 1209600;  // 14 days in seconds
 
-// The current locale's pattern for a template of date fields ("MMM", "hh:mm ").
+// The current locale's pattern for a template of date fields ("MMM", "jmm": the hour in the locale's
+// 12- or 24-hour clock).
 std::string localizedPattern(const char* skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -93,7 +94,7 @@ void AlertTableViewCell::setDate(Date date, double weekdayWindow, const char* ye
     dayLabel->setText(formatted(date, "dd"));
     const bool soon = date.secondsSinceReferenceDate - now().secondsSinceReferenceDate < weekdayWindow;
     dayOfWeekOrYearLabel->setText(formatted(date, soon ? "EEE" : yearTemplate));
-    timeLabel->setText(formatted(date, "hh:mm "));
+    timeLabel->setText(formatted(date, "jmm") + " ");
 }
 
 AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const NotificationRequest& request,
@@ -102,7 +103,7 @@ AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const Notific
     if (!cell) cell = new AlertTableViewCell();
     const AlertInfo info = AlertInfo::fromContent(request.content);
     const Date date = rowDate(request);
-    cell->setDate(date, kHalfYear, "YYYY");
+    cell->setDate(date, kHalfYear, "yyyy");
 
     QImage icon;
     if (info.thumbnail) {
@@ -119,7 +120,8 @@ AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const Notific
         icon = almanac::imageFromPicture(picture);
     }
     cell->iconView->setImage(icon);
-    if (info.name) cell->titleLabel->setText(*info.name);
+    // A reused row must not keep the title of the request it showed before.
+    cell->titleLabel->setText(info.name.value_or(""));
     return cell;
 }
 

@@ -52,3 +52,26 @@ TEST(NotificationSchedulers, StartUpCompletesTheRegistryAndStoresEverySwitch) {
     EXPECT_FALSE(members[4]->isEnabled()); // seasons
     EXPECT_EQ(UserDefaults::standard().boolValue("IridiumFlareScheduler.enabled"), std::nullopt);
 }
+
+// A scheduler that joins after start-up (the debug scheduler once the debug list has answered) goes last,
+// once, and starts at once; before start-up it would only wait in the list.
+TEST(NotificationSchedulers, ALateSchedulerJoinsOnceAndStarts) {
+    test::TempHome home;
+    NotificationScheduler::setUpdatePassStarter([](const std::vector<std::string>&) {});
+    startNotificationSchedulers(); // completes the registry, or finds it complete
+    struct LateStandIn : DebugStandIn {
+        std::string className() const override { return "LateScheduler"; }
+    };
+    static LateStandIn late;
+    const std::size_t before = notificationSchedulers().size();
+    EXPECT_EQ(UserDefaults::standard().boolValue("LateScheduler.enabled"), std::nullopt);
+    addNotificationScheduler(&late);
+    addNotificationScheduler(&late);
+    addNotificationScheduler(nullptr);
+    NotificationScheduler::setUpdatePassStarter(nullptr);
+    auto members = notificationSchedulers();
+    ASSERT_EQ(members.size(), before + 1);
+    EXPECT_EQ(members.back(), &late);
+    // Its start-up stored its switch.
+    EXPECT_EQ(UserDefaults::standard().boolValue("LateScheduler.enabled"), false);
+}

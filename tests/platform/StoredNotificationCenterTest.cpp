@@ -95,3 +95,47 @@ TEST_F(StoredCentre, RemovalAndOpening) {
     centre->setBadgeNumber(0);
     EXPECT_EQ(centre->badgeNumber(), 0);
 }
+
+TEST_F(StoredCentre, RequestsReloadedFromDiskFireAtStartAndWhenDueLater) {
+    {
+        auto first = make();
+        first->add(request("soon", 100));
+        first->add(request("later", 500));
+    }                   // the program ends before either comes due; its queued checks die with it
+    queue.advance(120); // the next run starts 20 s after "soon" was due
+    auto again = make();
+    again->startDueChecks(30);
+    queue.runPending();
+    EXPECT_EQ(shown, std::vector<std::string>{"soon"});
+    queue.advance(400); // "later" was never scheduled by this centre: the periodic check finds it
+    EXPECT_EQ(shown, (std::vector<std::string>{"soon", "later"}));
+    again->startDueChecks(30); // once is enough
+    EXPECT_LE(queue.pendingCount(), 1u);
+}
+
+TEST_F(StoredCentre, ALongOverdueRequestIsDroppedNotShown) {
+    {
+        auto first = make();
+        first->add(request("missed", 60));
+        first->add(request("justDue", 60 + StoredNotificationCenter::kOverdueLimit));
+        first->add(request("future", 4000));
+    }
+    queue.advance(60 + StoredNotificationCenter::kOverdueLimit + 1); // off for a while
+    auto again = make();
+    EXPECT_EQ(again->fireDueRequests(), 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"justDue"});
+    EXPECT_EQ(pendingIds(*again), std::vector<std::string>{"future"});
+}
+
+TEST_F(StoredCentre, AClosedNotificationIsForgotten) {
+    auto centre = make();
+    Delegate delegate;
+    centre->setDelegate(&delegate);
+    centre->add(request("a", 10));
+    queue.advance(10);
+    ASSERT_EQ(centre->presentedCount(), 1u);
+    centre->forgetPresented("a");
+    EXPECT_EQ(centre->presentedCount(), 0u);
+    EXPECT_FALSE(centre->notificationActivated("a"));
+    EXPECT_TRUE(delegate.opened.empty());
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <unicode/locid.h>
 
 #include "AlmanacTestSupport.h"
 #include "events/Alert.h"
@@ -154,7 +155,7 @@ TEST_F(NotificationScreens, YearBeyondHalfAYear) {
     center->pending = {request("near", near), request("far", far)};
     auto screen = showBrowser();
     auto nearCell = cellOf(*screen, 0), farCell = cellOf(*screen, 1);
-    auto year = DateFormatter::withPattern("YYYY", "", "")->string(far);
+    auto year = DateFormatter::withPattern("yyyy", "", "")->string(far);
     auto weekday = DateFormatter::withPattern("EEE", "", "")->string(near);
     EXPECT_EQ(farCell->dayOfWeekOrYearLabel->text(), year);
     EXPECT_EQ(nearCell->dayOfWeekOrYearLabel->text(), weekday);
@@ -251,4 +252,45 @@ TEST_F(NotificationScreens, AlertRow) {
               std::nullopt);
     cell.reset(AlertTableViewCell::cellForAlert(far, table));
     EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), DateFormatter::withPattern("yyyy", "", "")->string(later));
+}
+
+// The year is the calendar year (31 December belongs to its own year, not to the next week's), the time
+// follows the locale's clock, and a reused row does not keep the previous request's title.
+TEST_F(NotificationScreens, CalendarYearClockAndReusedRowTitle) {
+    // 2031-12-31 12:00 UTC: the week that holds it already counts as 2032 in week-year numbering.
+    const Date newYearsEve = dateFromJulianDate(2463232.0);
+    ASSERT_EQ(DateFormatter::withPattern("yyyy-MM-dd", "", "UTC")->string(newYearsEve), "2031-12-31");
+    ASSERT_EQ(DateFormatter::withPattern("YYYY", "", "")->string(newYearsEve), "2032");
+    center->pending = {request("named", newYearsEve)};
+    auto screen = showBrowser();
+    auto* cell = dynamic_cast<AlertTableViewCell*>(screen->tableView->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), "2031");
+    EXPECT_EQ(cell->titleLabel->text(), "named");
+    // The test locale's clock is the 12-hour one with its day-period mark; a 24-hour locale has none.
+    const std::string clock = cell->timeLabel->text();
+    EXPECT_EQ(clock.rfind("12:00", 0), 0u) << clock;
+    EXPECT_NE(clock.find("PM"), std::string::npos) << clock;
+    const icu::Locale saved = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    std::unique_ptr<AlertTableViewCell> german(
+        AlertTableViewCell::cellForNotificationRequest(request("named", newYearsEve), *screen->tableView));
+    icu::Locale::setDefault(saved, status);
+    EXPECT_EQ(german->timeLabel->text(), "12:00 ");
+
+    NotificationRequest nameless = request("nameless", newYearsEve);
+    AlertInfo info = AlertInfo::fromContent(nameless.content);
+    info.name.reset();
+    storeAlertInfo(info, nameless.content);
+    center->pending = {nameless};
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    drain();
+    auto* reused = dynamic_cast<AlertTableViewCell*>(screen->tableView->cellForRow({0, 0}));
+    ASSERT_TRUE(reused);
+    EXPECT_EQ(reused, cell); // the same row object, given back and taken again
+    EXPECT_EQ(reused->titleLabel->text(), "");
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Short interface sounds ("pageFlip", "select", "deselect") from the WAV files in the resources'
+// "sounds" folder, played through Qt Multimedia. Silent when the sound setting is off or the computer
+// has no audio output. Main thread only.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class QSoundEffect;
+
+namespace orvella {
+
+class SoundPlayer {
+public:
+    enum class Outcome { off, missing, silent, played };
+
+    static SoundPlayer& shared();
+    SoundPlayer();
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // Plays the sound of that name. A missing file is logged the first time only.
+    Outcome play(const std::string& name);
+
+    // Sounds loaded so far (each one once, kept for the run).
+    std::size_t loadedCount() const { return effects_.size(); }
+
+private:
+    std::map<std::string, std::unique_ptr<QSoundEffect>> effects_;
+    std::set<std::string> missing_;
+};
+
+// Plays the named sound with the shared player.
+void playSound(const std::string& name);
+
+} // namespace orvella
