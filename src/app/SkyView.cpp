@@ -118,16 +118,19 @@ SkyView::~SkyView() {
     timer_.stop();
     if (controller_->metalView == this) controller_->metalView = nullptr;
     if (controller_->summaryBoxViewController == card_) controller_->summaryBoxViewController = nullptr;
+    // The context goes with the widget: release what lives in it while this object is still whole.
     if (glReady_ && context()) {
-        makeCurrent();
-        target_.reset();
-        copy_.release();
-        doneCurrent();
+        QObject::disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
+        contextAboutToBeDestroyed();
     }
 }
 
 QWidget* SkyView::summaryCardView() const {
-    return static_cast<SummaryBoxCard&>(*card_).card()->view();
+    return summaryBox()->view();
+}
+
+const std::shared_ptr<SummaryBoxViewController>& SkyView::summaryBox() const {
+    return static_cast<SummaryBoxCard&>(*card_).card();
 }
 
 void SkyView::layoutCard() {

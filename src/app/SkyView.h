@@ -40,6 +40,8 @@ public:
     // The summary card shown over the sky while an object is selected (a child widget of this view; the
     // main screen may move it).
     QWidget* summaryCardView() const;
+    // The card's controller: the main screen sets its host's openObjectDetails and applicationIsActive.
+    const std::shared_ptr<SummaryBoxViewController>& summaryBox() const;
 
     // Frames drawn so far (for tests and the benchmark).
     long long frameCount() const { return frames_; }
