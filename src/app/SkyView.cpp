@@ -182,6 +182,11 @@ void SkyView::paintGL() {
     if (!glReady_) return;
     boundsSize = Vec2d(width(), height());
     contentScaleFactor = devicePixelRatioF();
+    if (controller_->isPaused() && target_) {
+        // Paused (the sky is off screen or the application inactive): show the last frame again.
+        presentDrawable();
+        return;
+    }
     controller_->drawInMTKView(*this);
     ++frames_;
     scheduleNextFrame();
