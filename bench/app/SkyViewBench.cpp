@@ -52,6 +52,7 @@ struct Setup {
     Setup() {
         bench::useBuiltInResources();
         gpu::HeadlessContext::shared();
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
         static char name[] = "bench_app";
         static char* argv[] = {name, nullptr};

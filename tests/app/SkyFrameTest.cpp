@@ -28,6 +28,7 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 void ensureGuiApplication() {
     if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "orvella_app_tests";
     static char* argv[] = {name, nullptr};
