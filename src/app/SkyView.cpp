@@ -209,7 +209,11 @@ void SkyView::presentDrawable() {
 }
 
 void SkyView::tick() {
-    if (controller_->isPaused()) return;
+    if (controller_->isPaused()) {
+        // Nothing to draw: look again now and then rather than at the full rate.
+        if (timer_.interval() != kSlowRateInterval) timer_.setInterval(kSlowRateInterval);
+        return;
+    }
     update();
 }
 
