@@ -31,10 +31,13 @@ function(orvella_tests module)
         ORVELLA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
         ORVELLA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     set(home ${CMAKE_BINARY_DIR}/test-home/${module})
+    # The environment comes through env(1) as the tests' launcher: a list-valued ENVIRONMENT property
+    # does not survive test discovery (it is split into separate properties).
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+        "env;ORVELLA_RESOURCES=${ORVELLA_RESOURCES_DIR};ORVELLA_HOME=${home};LANG=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "ORVELLA_RESOURCES=${ORVELLA_RESOURCES_DIR};ORVELLA_HOME=${home};LANG=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+        DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # orvella_bench(<name> <sources...> LIBS <targets...>)

@@ -32,6 +32,7 @@ QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
                      [this](QGeoPositionInfoSource::Error error) {
                          if (error == QGeoPositionInfoSource::AccessError) {
                              status_ = LocationAuthorizationStatus::denied;
+                             LocationAuthorization::setServiceStatus(status_);
                              ORV_LOG_WARNING("Location services: access denied");
                          } else if (error != QGeoPositionInfoSource::NoError) {
                              ORV_LOG_WARNING("Location services: no position (" + std::to_string(int(error)) +
@@ -44,6 +45,12 @@ QtLocationManager::~QtLocationManager() = default;
 
 void QtLocationManager::start() {
     if (!source_) return;
+    // The user's answer in the application comes first: no positioning after a refusal.
+    const auto answer = LocationAuthorization::status();
+    if (answer == LocationAuthorizationStatus::denied || answer == LocationAuthorizationStatus::restricted) {
+        status_ = answer;
+        return;
+    }
     if (status_ == LocationAuthorizationStatus::notDetermined)
         status_ = LocationAuthorizationStatus::authorizedWhenInUse;
     source_->startUpdates();

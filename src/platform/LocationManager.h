@@ -6,20 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include "platform/LocationAuthorization.h"
+
 namespace orvella {
 
 struct GeoCoordinate {
     double latitude = 0;  // degrees, north positive
     double longitude = 0; // degrees, east positive
-};
-
-// Whether the user lets the application use the device's position.
-enum class LocationAuthorizationStatus {
-    notDetermined,
-    restricted,
-    denied,
-    authorizedAlways,
-    authorizedWhenInUse
 };
 
 class LocationManager {
