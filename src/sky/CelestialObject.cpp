@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "astro/Location.h"
+#include "astro/RootSearch.h"
 #include "foundation/Bundle.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHalfDegree = 0.008726646259971648;
 constexpr double kHour = 1.0 / 24.0;
-constexpr int kRefinementSteps = 30;
+// Events are located to a tenth of a second.
+constexpr double kEventTolerance = 0.1 / 86400.0;
 
 std::mutex gSourcesLock;
 CelestialObject::UniqueIdSources gSources;
@@ -105,46 +107,54 @@ double CelestialObject::hxAtTime(double t, const Location& location) {
 double CelestialObject::eventTime(HorizonEventKind kind, const Location& location, double altitude,
                                   double start, double end) {
     if (!(start <= end)) return kNoDate;
-    double tanAltitude = std::tan(altitude);
-    auto f = [&](double t) {
-        if (kind == HorizonEventKind::transit) return hxAtTime(t, location);
-        return hzAtTime(t, location) - tanAltitude;
+    const bool transit = kind == HorizonEventKind::transit;
+    // Every event is an upward zero of g: a rise is the altitude increasing through the threshold, a
+    // set decreasing through it, an (upper) transit the object passing the meridian from east to west.
+    const double sense = kind == HorizonEventKind::rising || transit ? 1.0 : -1.0;
+    const double tanAltitude = std::tan(altitude);
+    auto g = [&](double t) {
+        return sense * (transit ? hxAtTime(t, location) : hzAtTime(t, location) - tanAltitude);
+    };
+    auto accepted = [&](double t) { return !transit || hzAtTime(t, location) > 0; };
+    auto rootIn = [&](double a, double b, double ga, double gb) {
+        return bracketedRoot(g, a, b, ga, gb, kEventTolerance);
     };
 
-    // Hourly scan: keep the qualifying sample nearest to a crossing.
-    double best = kNoDate;
-    std::optional<double> bestTime;
-    double previous = 0;
-    for (int k = 0;; ++k) {
-        double t = start + k * kHour;
-        if (!(t < end)) break;
-        double v = f(t);
-        if (k > 0) {
-            bool qualifies;
-            switch (kind) {
-            case HorizonEventKind::rising:
-                qualifies = v > previous;
-                break;
-            case HorizonEventKind::transit:
-                qualifies = hzAtTime(t, location) > 0;
-                break;
-            default:
-                qualifies = v < previous;
-                break;
-            }
-            if (qualifies && std::fabs(v) < best) {
-                best = std::fabs(v);
-                bestTime = t;
+    // Hourly samples from start, and end itself. Between two samples an event shows as a sign change;
+    // two crossings within one step (a body grazing the threshold) show as a sampled extremum close to
+    // zero, which is then located to split the step.
+    double t0 = 0, g0 = 0, t1 = start, g1 = g(start);
+    for (int k = 1;; ++k) {
+        const double t = std::min(start + k * kHour, end);
+        if (!(t > t1)) break;
+        const double value = g(t);
+        if (g1 < 0 && value >= 0) {
+            const double root = rootIn(t1, t, g1, value);
+            if (accepted(root)) return root;
+        } else if (k >= 2) {
+            const double secondDifference = std::fabs(value - 2 * g1 + g0);
+            const bool dip = g0 > g1 && value > g1 && g1 > 0 && g1 - secondDifference < 0;
+            const bool peak = g0 < g1 && value < g1 && g1 < 0 && g1 + secondDifference > 0;
+            if (dip || peak) {
+                const double s = dip ? 1.0 : -1.0;
+                BracketedMinimum m =
+                    bracketedMinimum([&](double x) { return s * g(x); }, t0, t, kEventTolerance);
+                const double extreme = s * m.value;
+                if (dip && extreme < 0) {
+                    const double root = rootIn(m.x, t, extreme, value);
+                    if (accepted(root)) return root;
+                } else if (peak && extreme >= 0) {
+                    const double root = rootIn(t0, m.x, g0, extreme);
+                    if (accepted(root)) return root;
+                }
             }
         }
-        previous = v;
+        t0 = t1;
+        g0 = g1;
+        t1 = t;
+        g1 = value;
     }
-    // No qualifying sample: no event (never a search from an arbitrary date).
-    if (!bestTime) return kNoDate;
-
-    std::optional<double> root = solve(f, *bestTime, 0.0, kRefinementSteps);
-    if (!root || !(start <= *root && *root <= end)) return kNoDate;
-    return *root;
+    return kNoDate;
 }
 
 double CelestialObject::riseTimeAtLocation(const Location& location, double start, double end) {

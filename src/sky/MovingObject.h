@@ -208,8 +208,11 @@ public:
     static void updateAllToTime(double t);
     // The home planet's tilt at B1875.0, inverted: the frame of the constellation boundaries.
     static const Mat3d& inverseBoundaryEpochMatrix();
-    // The first satellite whose COSPAR designation matches.
+    // The first satellite whose COSPAR designation matches, compared in normalizedCOSPAR form.
     static MovingObjectPtr satelliteForCOSPAR(const std::string& cospar);
+    // An international designator in one form: upper case, no hyphens or blanks, four-digit year
+    // ("1998-067A", "1998-067-A" and "98067A" all give "1998067A").
+    static std::string normalizedCOSPAR(const std::string& designator);
 
     // ---- loading ----
     static MovingObjectList

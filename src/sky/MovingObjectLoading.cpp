@@ -1,5 +1,6 @@
 // The global lists of moving objects, loading of moving-object files, the feeds' view of the object
 // model and the developer self-test.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -146,9 +147,27 @@ const Mat3d& MovingObject::inverseBoundaryEpochMatrix() {
     return boundaryMatrix();
 }
 
+std::string MovingObject::normalizedCOSPAR(const std::string& designator) {
+    std::string compact;
+    for (char c : designator) {
+        if (c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
+        compact.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    // The two-line element form "98067A" writes the launch year with two digits (57-99 the 1900s).
+    std::size_t digits = 0;
+    while (digits < compact.size() && std::isdigit(static_cast<unsigned char>(compact[digits])))
+        ++digits;
+    if (digits == 5) {
+        const int yy = (compact[0] - '0') * 10 + (compact[1] - '0');
+        compact.insert(0, yy < 57 ? "20" : "19");
+    }
+    return compact;
+}
+
 MovingObjectPtr MovingObject::satelliteForCOSPAR(const std::string& cospar) {
+    const std::string wanted = normalizedCOSPAR(cospar);
     for (const auto& s : satellites())
-        if (s->data && s->data->cospar == cospar) return s;
+        if (s->data && s->data->cospar && normalizedCOSPAR(*s->data->cospar) == wanted) return s;
     return nullptr;
 }
 
