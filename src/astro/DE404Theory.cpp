@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace orvella {
 
@@ -84,17 +86,32 @@ void multipleAngleSinCos(double* sine, double* cosine, int count, double angle) 
 
 EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double jd) {
     constexpr int kMax = kMaxPlanetHarmonic;
-    double sine[9][kMax];
-    double cosine[9][kMax];
+    // The multiples of the nine mean longitudes at one date, shared by the series of every planet asked
+    // for that date on this thread. Each table is filled in order by the same recurrence, so a longer
+    // table begins with exactly the values of a shorter one.
+    struct Multiples {
+        double T = std::numeric_limits<double>::quiet_NaN();
+        int filled[9] = {};
+        double sine[9][kMax];
+        double cosine[9][kMax];
+    };
+    thread_local Multiples multiples;
 
     double T = (jd - kJ2000) / kDaysPer10000Years;
+    if (!(multiples.T == T)) {
+        multiples.T = T;
+        std::fill(std::begin(multiples.filled), std::end(multiples.filled), 0);
+    }
     for (int i = 0; i < 9; ++i) {
-        int h = table.maxHarmonic[i];
-        if (h <= 0) continue;
+        int h = std::min(int(table.maxHarmonic[i]), kMax);
+        if (h <= multiples.filled[i]) continue;
         const auto& ml = de404::planetMeanLongitudes[i];
         double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
-        multipleAngleSinCos(sine[i], cosine[i], std::min(h, kMax), lambda);
+        multipleAngleSinCos(multiples.sine[i], multiples.cosine[i], h, lambda);
+        multiples.filled[i] = h;
     }
+    const auto& sine = multiples.sine;
+    const auto& cosine = multiples.cosine;
 
     const std::int8_t* p = table.argumentTable.data();
     const double* pl = table.longitudeTable.data();
@@ -158,7 +175,8 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
 Vec3d planetHeliocentricPosition(int body, double jd) {
     if (body < 0 || body > 8) return Vec3d(0, 0, 0);
     EclipticPolar polar = planetSeriesEvaluate(de404::planetSeriesTables[body], jd);
-    return eclipticToEquatorialRect(polar.longitude, polar.latitude, polar.radius, meanObliquity(kJ2000));
+    static const Obliquity j2000 = meanObliquity(kJ2000);
+    return eclipticToEquatorialRect(polar.longitude, polar.latitude, polar.radius, j2000);
 }
 
 LunarPosition lunarPosition(double jd) {

@@ -59,19 +59,20 @@ public:
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
 
     // ---- stored fields ----
+    // The three the per-frame update reads and writes, kept together.
     Vec3d _position;
+    std::shared_ptr<Orbit> orbit;
+    std::weak_ptr<CelestialObject> parent;
     std::shared_ptr<BrightnessCalculator> _brightnessCalculator;
     std::optional<std::map<std::string, std::string>> _wikilinks;
     std::shared_ptr<AstroObject> _illuminator;
     std::optional<std::map<std::string, std::string>> names;
     std::optional<std::vector<std::string>> alternateNames;
-    std::shared_ptr<Orbit> orbit;
     Vec3f color = Vec3f(1.0f, 1.0f, 1.0f);
     std::optional<std::string> classification;
     std::optional<std::vector<std::string>> discoverers;
     std::optional<DiscoveryDateComponents> discoveryDateComponents;
     std::shared_ptr<Rotator> _rotator;
-    std::weak_ptr<CelestialObject> parent;
     std::optional<Vec3d> _radii;
     Mat4d modelMatrix; // identity
     std::optional<Mat3d> _shapeMatrix;

@@ -517,3 +517,31 @@ TEST(MovingObjectDesignators, OneNormalForm) {
     EXPECT_EQ(MovingObject::normalizedCOSPAR("06042 B"), "2006042B");
     EXPECT_NE(MovingObject::normalizedCOSPAR("1998-067A"), MovingObject::normalizedCOSPAR("1998-067AB"));
 }
+
+// The bulk update places every object exactly where its own update would, frame after frame, across
+// the splines' segment boundaries, and follows an orbit replaced in place and a changed list.
+TEST_F(MovingObjects, BulkUpdateMatchesEachObjectsOwnUpdate) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    MovingObject::satellites() = MovingObject::loadMovingObjectsWithUrl(bundleResource("satellites", "json"));
+    MovingObject::loadAsteroids();
+    auto expectOwnPlaces = [](double t) {
+        for (auto* list : {&MovingObject::planets(), &MovingObject::moons(), &MovingObject::asteroids(),
+                           &MovingObject::satellites()})
+            for (const auto& o : *list) {
+                const Vec3d bulk = o->_position;
+                o->updatePositionToTime(t);
+                ASSERT_EQ(bulk, o->_position) << o->name() << " at " << t;
+            }
+    };
+    double t = 2458139.5;
+    for (int frame = 0; frame < 40; ++frame, t += 17.0 / 1440) { // 17-minute steps cross segments
+        MovingObject::updateAllToTime(t);
+        expectOwnPlaces(t);
+    }
+    auto& first = MovingObject::satellites().front();
+    first->orbit = MovingObject::satellites().back()->orbit;
+    MovingObject::satellites().pop_back();
+    MovingObject::updateAllToTime(t);
+    expectOwnPlaces(t);
+}
