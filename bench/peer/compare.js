@@ -58,7 +58,7 @@ const rows = [
      })],
 ];
 
-console.log('astronomy-engine ' + require('astronomy-engine/package.json').version + ', node ' + process.version);
+console.log('astronomy-engine ' + require('./package-lock.json').packages['node_modules/astronomy-engine'].version + ', node ' + process.version);
 console.log('operation'.padEnd(30) + 'Orvella (us)'.padStart(14) + 'peer (us)'.padStart(12) + 'Orvella/peer'.padStart(14));
 for (const [name, ours, theirs] of rows)
     console.log(name.padEnd(30) + ours.toFixed(2).padStart(14) + theirs.toFixed(2).padStart(12) +
