@@ -193,7 +193,12 @@ void updateList(BulkList& bulk, const MovingObjectList& list, double t) {
 
     std::shared_ptr<CelestialObject> parent; // the last parent met, held for the walk
     Vec3d parentPosition;
-    for (BulkEntry& e : bulk.entries) {
+    constexpr std::size_t kAhead = 24;
+    const std::size_t count = bulk.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The objects lie scattered in memory: ask for the line of one a few entries ahead.
+        if (i + kAhead < count) __builtin_prefetch(&bulk.entries[i + kAhead].object->_position, 1);
+        BulkEntry& e = bulk.entries[i];
         MovingObject& o = *e.object;
         if (o.orbit.get() != e.orbit) {
             e = BulkEntry{&o, o.orbit.get(), dynamic_cast<const OrbitSpline*>(o.orbit.get())};
