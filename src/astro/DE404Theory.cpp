@@ -104,10 +104,26 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
     }
     for (int i = 0; i < 9; ++i) {
         int h = std::min(int(table.maxHarmonic[i]), kMax);
-        if (h <= multiples.filled[i]) continue;
-        const auto& ml = de404::planetMeanLongitudes[i];
-        double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
-        multipleAngleSinCos(multiples.sine[i], multiples.cosine[i], h, lambda);
+        const int filled = multiples.filled[i];
+        if (h <= filled) continue;
+        double* sine = multiples.sine[i];
+        double* cosine = multiples.cosine[i];
+        if (filled < 2) {
+            const auto& ml = de404::planetMeanLongitudes[i];
+            double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
+            multipleAngleSinCos(sine, cosine, h, lambda);
+        } else {
+            // Go on with the recurrence where the shorter table stopped: the same steps, the same digits.
+            const double su = sine[0], cu = cosine[0];
+            double sv = sine[filled - 1], cv = cosine[filled - 1];
+            for (int k = filled; k < h; ++k) {
+                double next = su * cv + cu * sv;
+                cv = cu * cv - su * sv;
+                sv = next;
+                sine[k] = sv;
+                cosine[k] = cv;
+            }
+        }
         multiples.filled[i] = h;
     }
     const auto& sine = multiples.sine;
@@ -302,7 +318,8 @@ void precessVector(Vec3d& R, int direction, double jd) {
                                          -1.62442e-5,   0.00227850649};
 
     // Equator to ecliptic.
-    Obliquity ob = meanObliquity(direction == 1 ? jd : kJ2000);
+    static const Obliquity j2000 = meanObliquity(kJ2000);
+    Obliquity ob = direction == 1 ? meanObliquity(jd) : j2000;
     double x0 = R[0];
     double x1 = ob.cosEpsilon * R[1] + ob.sinEpsilon * R[2];
     double x2 = -ob.sinEpsilon * R[1] + ob.cosEpsilon * R[2];
@@ -337,7 +354,7 @@ void precessVector(Vec3d& R, int direction, double jd) {
     rotate(x0, x1, direction == 1 ? -W : -W - pA);
 
     // Ecliptic back to the equator.
-    ob = meanObliquity(direction == 1 ? kJ2000 : jd);
+    ob = direction == 1 ? j2000 : meanObliquity(jd);
     R[0] = x0;
     R[1] = ob.cosEpsilon * x1 - ob.sinEpsilon * x2;
     R[2] = ob.sinEpsilon * x1 + ob.cosEpsilon * x2;
