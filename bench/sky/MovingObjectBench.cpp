@@ -1,5 +1,6 @@
 // The per-frame bulk update of every moving object: the planets and moons, 1,000 asteroids, 500 comets
-// and 5,000 satellites from the built-in files (the satellite file repeated to reach 5,000).
+// and 5,000 satellites from the built-in files (the satellite file repeated to reach 5,000); and the
+// update with 10,000 and 30,000 satellites, to show that the cost grows linearly with their number.
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +57,26 @@ void BM_UpdateAllToTime(benchmark::State& state) {
                                        MovingObject::satellites().size());
 }
 BENCHMARK(BM_UpdateAllToTime);
+
+void BM_UpdateSatellites(benchmark::State& state) {
+    setUp();
+    // The planets and moons stay (the satellites' parent is among them); nothing else is updated.
+    const MovingObjectList saved = MovingObject::satellites();
+    const MovingObjectList asteroids = MovingObject::asteroids(), comets = MovingObject::comets();
+    MovingObject::asteroids().clear();
+    MovingObject::comets().clear();
+    MovingObject::satellites() = firstOf("satellites", std::size_t(state.range(0)));
+    double t = kStart;
+    MovingObject::updateAllToTime(t);
+    for (auto _ : state) {
+        MovingObject::updateAllToTime(t);
+        t += 1.0 / 86400 / 60;
+    }
+    state.counters["satellites"] = double(MovingObject::satellites().size());
+    MovingObject::satellites() = saved;
+    MovingObject::asteroids() = asteroids;
+    MovingObject::comets() = comets;
+}
+BENCHMARK(BM_UpdateSatellites)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

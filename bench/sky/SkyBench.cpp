@@ -1,10 +1,12 @@
-// Object-model benchmarks: a one-day rise search (the almanac asks several per screen), star names read
-// from the built-in catalogue, and word searches.
+// Object-model benchmarks: one-day sunrise and moonrise searches (the almanac asks several per screen),
+// star names read from the built-in catalogue, word searches, and a deep-sky name search.
 
 #include <benchmark/benchmark.h>
 
 #include "SkyTestSupport.h"
 #include "astro/Location.h"
+#include "catalog/DeepSkyObjectDatabase.h"
+#include "sky/DeepSkyObject.h"
 #include "sky/Star.h"
 
 using namespace orvella;
@@ -33,6 +35,26 @@ void BM_SunriseSearchOneDay(benchmark::State& state) {
         benchmark::DoNotOptimize(sun->riseTimeAtLocation(dc, -0.014835298641951801, start, start + 1));
 }
 BENCHMARK(BM_SunriseSearchOneDay);
+
+// The Moon from the DE404 theory, rising over Washington on the same day (the peer comparison runs the
+// same search).
+void BM_MoonriseSearchOneDay(benchmark::State& state) {
+    Setup& s = setup();
+    auto moon = std::make_shared<test::TestMoon>(s.earth);
+    Location dc(38.9 * test::kDeg, -77.0 * test::kDeg, s.earth);
+    double start = 2460847.6666666665;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(moon->riseTimeAtLocation(dc, -0.8 * test::kDeg, start, start + 1));
+}
+BENCHMARK(BM_MoonriseSearchOneDay);
+
+// The deep-sky name search of the search screen: a prefix typed so far, at most 100 objects.
+void BM_DeepSkyNameSearch(benchmark::State& state) {
+    if (!deepSkyObjectDatabase()) DeepSkyObject::loadObjects();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DeepSkyObject::searchFor("M 3", true));
+}
+BENCHMARK(BM_DeepSkyNameSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_StarNames(benchmark::State& state) {
     setup();

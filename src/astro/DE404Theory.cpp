@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace orvella {
 
@@ -84,17 +86,48 @@ void multipleAngleSinCos(double* sine, double* cosine, int count, double angle) 
 
 EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double jd) {
     constexpr int kMax = kMaxPlanetHarmonic;
-    double sine[9][kMax];
-    double cosine[9][kMax];
+    // The multiples of the nine mean longitudes at one date, shared by the series of every planet asked
+    // for that date on this thread. Each table is filled in order by the same recurrence, so a longer
+    // table begins with exactly the values of a shorter one.
+    struct Multiples {
+        double T = std::numeric_limits<double>::quiet_NaN();
+        int filled[9] = {};
+        double sine[9][kMax];
+        double cosine[9][kMax];
+    };
+    thread_local Multiples multiples;
 
     double T = (jd - kJ2000) / kDaysPer10000Years;
-    for (int i = 0; i < 9; ++i) {
-        int h = table.maxHarmonic[i];
-        if (h <= 0) continue;
-        const auto& ml = de404::planetMeanLongitudes[i];
-        double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
-        multipleAngleSinCos(sine[i], cosine[i], std::min(h, kMax), lambda);
+    if (!(multiples.T == T)) {
+        multiples.T = T;
+        std::fill(std::begin(multiples.filled), std::end(multiples.filled), 0);
     }
+    for (int i = 0; i < 9; ++i) {
+        int h = std::min(int(table.maxHarmonic[i]), kMax);
+        const int filled = multiples.filled[i];
+        if (h <= filled) continue;
+        double* sine = multiples.sine[i];
+        double* cosine = multiples.cosine[i];
+        if (filled < 2) {
+            const auto& ml = de404::planetMeanLongitudes[i];
+            double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
+            multipleAngleSinCos(sine, cosine, h, lambda);
+        } else {
+            // Go on with the recurrence where the shorter table stopped: the same steps, the same digits.
+            const double su = sine[0], cu = cosine[0];
+            double sv = sine[filled - 1], cv = cosine[filled - 1];
+            for (int k = filled; k < h; ++k) {
+                double next = su * cv + cu * sv;
+                cv = cu * cv - su * sv;
+                sv = next;
+                sine[k] = sv;
+                cosine[k] = cv;
+            }
+        }
+        multiples.filled[i] = h;
+    }
+    const auto& sine = multiples.sine;
+    const auto& cosine = multiples.cosine;
 
     const std::int8_t* p = table.argumentTable.data();
     const double* pl = table.longitudeTable.data();
@@ -158,7 +191,8 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
 Vec3d planetHeliocentricPosition(int body, double jd) {
     if (body < 0 || body > 8) return Vec3d(0, 0, 0);
     EclipticPolar polar = planetSeriesEvaluate(de404::planetSeriesTables[body], jd);
-    return eclipticToEquatorialRect(polar.longitude, polar.latitude, polar.radius, meanObliquity(kJ2000));
+    static const Obliquity j2000 = meanObliquity(kJ2000);
+    return eclipticToEquatorialRect(polar.longitude, polar.latitude, polar.radius, j2000);
 }
 
 LunarPosition lunarPosition(double jd) {
@@ -284,7 +318,8 @@ void precessVector(Vec3d& R, int direction, double jd) {
                                          -1.62442e-5,   0.00227850649};
 
     // Equator to ecliptic.
-    Obliquity ob = meanObliquity(direction == 1 ? jd : kJ2000);
+    static const Obliquity j2000 = meanObliquity(kJ2000);
+    Obliquity ob = direction == 1 ? meanObliquity(jd) : j2000;
     double x0 = R[0];
     double x1 = ob.cosEpsilon * R[1] + ob.sinEpsilon * R[2];
     double x2 = -ob.sinEpsilon * R[1] + ob.cosEpsilon * R[2];
@@ -319,7 +354,7 @@ void precessVector(Vec3d& R, int direction, double jd) {
     rotate(x0, x1, direction == 1 ? -W : -W - pA);
 
     // Ecliptic back to the equator.
-    ob = meanObliquity(direction == 1 ? kJ2000 : jd);
+    ob = direction == 1 ? j2000 : meanObliquity(jd);
     R[0] = x0;
     R[1] = ob.cosEpsilon * x1 - ob.sinEpsilon * x2;
     R[2] = ob.sinEpsilon * x1 + ob.cosEpsilon * x2;

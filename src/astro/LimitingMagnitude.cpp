@@ -51,7 +51,7 @@ SkyLimitingMagnitudeDetails skyLimitingMagnitudeDetails(double AM, double ZM, do
     const double SL = LA > 0.0 ? 1.0 : -1.0;
     const double KR = 0.1066 * std::exp(-HT / 8200.0);
     const double KA = 0.1 * std::exp(-HT / 1500.0) * std::pow(1.0 - 0.32 / std::log(RH / 100.0), 1.33) *
-                      (1.0 + SL * std::sin(RA));
+                      (1.0 + 0.33 * SL * std::sin(RA));
     const double KO = 0.031 * (3.0 + 0.4 * (LT * std::cos(RA) - std::cos(3.0 * LT))) / 3.0;
     const double KW = 0.02914 * (RH / 100.0) * std::exp(TE / 15.0) * std::exp(-HT / 8200.0);
     const double K = KR + KA + KO + KW;
@@ -77,9 +77,9 @@ SkyLimitingMagnitudeDetails skyLimitingMagnitudeDetails(double AM, double ZM, do
     const double BD =
         9.289663867799286e-12 * (1.0 - transmittedFraction) * (C4 * scattering(RS) + 440000.0 * (1.0 - C4));
 
-    // Twilight, with the extinction of one airmass.
+    // Twilight.
     const double BT =
-        power10(-0.4 * (16.81 + ZS - 90.0 - Z / (360.0 * K))) * (100.0 / RS) * (1.0 - power10(-0.4 * K));
+        power10(-0.4 * (16.81 + ZS - 90.0 - Z / (360.0 * K))) * (100.0 / RS) * (1.0 - transmittedFraction);
 
     double B = BN + std::min(BD, BT);
     if (ZM < 90.0) B += BM;

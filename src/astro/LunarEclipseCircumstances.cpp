@@ -13,6 +13,8 @@ namespace {
 
 // 6471 km in light-years: the Earth's radius enlarged for the shadow of its atmosphere.
 constexpr double kShadowEarthRadius = 6.839852396973287e-10;
+// One light-day in light-years.
+constexpr double kLightYearsPerLightDay = 1.0 / 365.25;
 // Sun-Earth distance over the length of the umbral cone behind the Earth.
 constexpr double kUmbraLengthRatio = 106.51043115438108;
 // The penumbral cone's apex lies at the Sun-Earth vector divided by this ratio.
@@ -29,8 +31,16 @@ Bodies bodiesAtTime(double t) {
     if (!earth || !moon) fatal("Lunar eclipses need the Earth and the Moon to be loaded");
     std::shared_ptr<AstroObject> sun = theSun();
     Bodies b;
-    b.sun = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
+    // The shadow follows the apparent Sun, not the geometric one: the sunlight passing the Earth now left
+    // the Sun one light-time ago, and in the Earth's moving frame it arrives aberrated. To first order
+    // that is the Sun's position relative to the Earth one light-time ago (about 20.5 arcseconds behind).
+    const Vec3d geometricSun = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
+    const double lightTime = (earth->positionAtTime(t) - geometricSun).length() / kLightYearsPerLightDay;
+    const double emitted = t - lightTime;
+    const Vec3d sunAtEmission = sun ? sun->positionAtTime(emitted) : Vec3d(0, 0, 0);
+    const Vec3d apparentSunFromEarth = sunAtEmission - earth->positionAtTime(emitted);
     b.earth = earth->positionAtTime(t);
+    b.sun = b.earth + apparentSunFromEarth;
     b.moon = moon->positionAtTime(t);
     if (std::optional<Vec3d> radii = moon->radii()) b.moonRadius = ((*radii)[0] + (*radii)[2]) / 2.0;
     return b;

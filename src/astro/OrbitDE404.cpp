@@ -1,5 +1,7 @@
 #include "astro/OrbitDE404.h"
 
+#include <array>
+#include <limits>
 #include <numbers>
 
 #include "astro/DE404Theory.h"
@@ -14,10 +16,21 @@ namespace {
 constexpr double kBuiltInPeriods[] = {0.0,      87.9691, 224.701, 365.256363004, 686.971,  4332.59,
                                       10759.22, 30688.5, 60182.0, 90560.0,       27.321661};
 
+// The last answer of one computation on this thread, by TT date: the Earth (through the barycentre and
+// the Moon) and the Moon of one date share the lunar series, and a horizon search asks for the observer's
+// body and for the target at the same instant. The answers are those of the theory, digit for digit.
+struct DateMemo {
+    double tt = std::numeric_limits<double>::quiet_NaN();
+    Vec3d value;
+};
+
 // The Moon's geocentric position on J2000 axes at a TT date.
 Vec3d moonJ2000(double tt) {
+    thread_local DateMemo memo;
+    if (memo.tt == tt) return memo.value;
     Vec3d moon = lunarPosition(tt).rectangular;
     precessVector(moon, 1, tt);
+    memo = {tt, moon};
     return moon;
 }
 
@@ -40,8 +53,14 @@ Vec3d OrbitDE404::positionAtTime(double t) const {
     if (index_ < 1 || index_ > kMaxIndex) return Vec3d(0, 0, 0);
     double tt = utToTT(t);
     if (index_ == kMoonIndex) return moonJ2000(tt);
-    if (index_ == kEarthIndex) return planetHeliocentricPosition(2, tt) - moonJ2000(tt) * kMoonMassFraction;
-    return planetHeliocentricPosition(index_ - 1, tt);
+    thread_local std::array<DateMemo, kMaxIndex + 1> memo;
+    DateMemo& last = memo[std::size_t(index_)];
+    if (last.tt == tt) return last.value;
+    const Vec3d position = index_ == kEarthIndex
+                               ? planetHeliocentricPosition(2, tt) - moonJ2000(tt) * kMoonMassFraction
+                               : planetHeliocentricPosition(index_ - 1, tt);
+    last = {tt, position};
+    return position;
 }
 
 double OrbitDE404::maxMotion() const {

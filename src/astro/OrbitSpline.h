@@ -30,6 +30,10 @@ public:
     double timeIncrement() const;
     void setTimeIncrement(double days);
     std::array<Vec3d, 3> splinePoints() const;
+    // The same three for callers that hold lock().
+    double t0Unlocked() const { return t0_; }
+    double timeIncrementUnlocked() const { return timeIncrement_; }
+    const std::array<Vec3d, 3>& splinePointsUnlocked() const { return points_; }
     std::mutex& lock() const { return lock_; }
     const std::shared_ptr<Orbit>& _precise() const { return precise_; }
     // Set once, before the spline is shared between threads.

@@ -20,7 +20,7 @@ AlertList ISSNotificationScheduler::calculateNotifications() {
 }
 
 AlertList ISSNotificationScheduler::calculateNotificationsAt(double now) {
-    MovingObjectPtr iss = MovingObject::satelliteForCOSPAR("1998-067-A");
+    MovingObjectPtr iss = MovingObject::satelliteForCOSPAR("1998-067A");
     if (!iss || !iss->orbit) {
         ORV_LOG_ERROR("ISS not found");
         return {};

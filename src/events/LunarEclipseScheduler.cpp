@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/LunarEclipseCircumstances.h"
+#include "astro/RootSearch.h"
 #include "events/LunarEclipseAlert.h"
 #include "foundation/Solve.h"
 #include "foundation/Time.h"
@@ -11,12 +12,23 @@ namespace orvella {
 
 namespace {
 constexpr double kFiveSeconds = 5.7870370370370366e-05;
+constexpr double kOneSecond = 1.0 / 86400.0;
+constexpr double kSearchHalfWidth = 0.25; // days
 constexpr double kSynodicMonthDays = 29.530589;
 } // namespace
 
 LunarEclipseScheduler& LunarEclipseScheduler::shared() {
     static LunarEclipseScheduler instance;
     return instance;
+}
+
+double LunarEclipseScheduler::greatestPhaseNear(double fullMoon) {
+    // The Moon passes the shadow's axis within a few hours of opposition in longitude, and the umbral
+    // magnitude has a single maximum there.
+    auto negativeUmbral = [](double x) { return -lunarEclipseUmbralMagnitude(x).magnitude; };
+    return bracketedMinimum(negativeUmbral, fullMoon - kSearchHalfWidth, fullMoon + kSearchHalfWidth,
+                            kOneSecond)
+        .x;
 }
 
 double LunarEclipseScheduler::fullMoonFrom(double t) {
@@ -45,12 +57,9 @@ AlertList LunarEclipseScheduler::calculateNotificationsAt(double now) {
         double fullMoon = fullMoonFrom(t);
         if (fullMoon > end) break;
         if (fullMoon > now) {
-            auto umbral = [](double x) { return lunarEclipseUmbralMagnitude(x).magnitude; };
-            std::optional<double> tMax =
-                findMaximum(umbral, nullptr, nullptr, fullMoon, 0.003472222222222222, kFiveSeconds, 1e-4);
-            if (!tMax) break;
-            if (lunarEclipsePenumbralMagnitude(*tMax).magnitude > 0) {
-                if (std::optional<LunarEclipse> eclipse = lunarEclipseAtFullMoon(*tMax)) {
+            const double tMax = greatestPhaseNear(fullMoon);
+            if (lunarEclipsePenumbralMagnitude(tMax).magnitude > 0) {
+                if (std::optional<LunarEclipse> eclipse = lunarEclipseAtFullMoon(tMax)) {
                     auto alert = std::make_shared<LunarEclipseAlert>(*eclipse);
                     alert->topic = "moon.eclipse";
                     eclipses.push_back(std::move(alert));

@@ -22,6 +22,8 @@ public:
 
     // The full moon found by Newton steps from t (Julian dates), or kNoDate when 29 steps do not settle.
     static double fullMoonFrom(double t);
+    // The time of the greatest umbral magnitude within six hours of that full moon, to a second.
+    static double greatestPhaseNear(double fullMoon);
 };
 
 } // namespace orvella

@@ -6,6 +6,7 @@
 
 #include "astro/AstroObject.h"
 #include "astro/ObserverPosition.h"
+#include "astro/RootSearch.h"
 #include "foundation/Mat.h"
 #include "foundation/Solve.h"
 
@@ -14,7 +15,6 @@ namespace orvella {
 namespace {
 constexpr double kOneSecond = 1.1574074074074073e-05;
 constexpr double kOneMinute = 0.0006944444444444444;
-constexpr double kOneHour = 0.041666666666666664;
 constexpr double kQuarterHour = 0.010416666666666666;
 constexpr double kLightYearsPerLightDay = 0.0027379093307922614;
 constexpr double kSunRadiusLy = 7.35355480230925e-8;
@@ -25,16 +25,25 @@ double angleBetween(const Vec3d& a, const Vec3d& b) {
     return std::acos(std::clamp(c, -1.0, 1.0));
 }
 
-// Newton steps on F with a central-difference slope; NaN after 29 steps without convergence.
-double contactTime(const std::function<double(double)>& F, double t, double stepLimit) {
-    for (int step = 0; step < 29; ++step) {
-        double f = F(t);
-        if (std::abs(f) < 1e-4) return t;
-        double slope = (F(t + 1e-6) - F(t - 1e-6)) / 2e-6;
-        double dt = -f / slope;
-        if (!std::isfinite(dt)) break;
-        if (std::abs(dt) < 1e-4) return t + dt;
-        t += std::clamp(dt, -stepLimit, stepLimit);
+constexpr double kTenthSecond = kOneSecond / 10;
+constexpr double kGreatestSearchHalfWidth = 0.3;             // days
+constexpr double kGreatestSearchStep = 0.006944444444444444; // ten minutes
+constexpr double kMaxPartialHalfDuration = 0.2;              // days
+constexpr double kMaxCentralHalfDuration = 0.01;             // days
+
+// The contact of F (negative during the phase, positive outside) next to tMax, in the direction of
+// `step`: steps from tMax until F turns positive, then converges on the root to a tenth of a second. NaN
+// when F stays negative for `span` days.
+template <class F> double contactAround(F&& contact, double tMax, double step, double span) {
+    double inside = tMax, insideValue = contact(tMax);
+    if (!(insideValue < 0)) return std::numeric_limits<double>::quiet_NaN();
+    for (double offset = step; std::abs(offset) <= span + std::abs(step) / 2; offset += step) {
+        const double t = tMax + offset;
+        const double value = contact(t);
+        if (!std::isfinite(value)) break;
+        if (value >= 0) return bracketedRoot(contact, inside, t, insideValue, value, kTenthSecond);
+        inside = t;
+        insideValue = value;
     }
     return std::numeric_limits<double>::quiet_NaN();
 }
@@ -90,10 +99,20 @@ SolarEclipseScheduler::Discs SolarEclipseScheduler::sunMoonDiscs(const Location&
 
 std::optional<SolarEclipse> SolarEclipseScheduler::localCircumstances(const Location& observer,
                                                                       double newMoon) {
+    // Greatest eclipse: the least Sun-Moon separation seen from the place. The topocentric Moon can lead
+    // or trail the geocentric new moon by a few hours; sample that span, then converge on the minimum.
     auto separation = [&](double t) { return sunMoonDiscs(observer, t).separation; };
-    std::optional<double> greatest = minimizeSquared(separation, newMoon, 14.0, kOneSecond, 1e-4);
-    if (!greatest) return std::nullopt;
-    double tMax = *greatest;
+    double best = newMoon, bestValue = separation(newMoon);
+    for (double t = newMoon - kGreatestSearchHalfWidth; t <= newMoon + kGreatestSearchHalfWidth;
+         t += kGreatestSearchStep) {
+        const double value = separation(t);
+        if (value < bestValue) {
+            best = t;
+            bestValue = value;
+        }
+    }
+    const double tMax =
+        bracketedMinimum(separation, best - kGreatestSearchStep, best + kGreatestSearchStep, kTenthSecond).x;
     auto sun = theSun();
     Vec3d toSun = (sun ? sun->positionAtTime(tMax) : Vec3d(0, 0, 0)) - observerPositionAtTime(observer, tMax);
     if (observer.horizontalCoordinates(toSun, tMax)[1] < 0) return std::nullopt;
@@ -113,14 +132,14 @@ std::optional<SolarEclipse> SolarEclipseScheduler::localCircumstances(const Loca
             Discs x = sunMoonDiscs(observer, t);
             return x.separation - (annular ? x.sunRadius - x.moonRadius : x.moonRadius - x.sunRadius);
         };
-        eclipse.t1 = contactTime(outer, tMax - kOneHour, kQuarterHour);
-        eclipse.t2 = contactTime(inner, tMax - kOneMinute, kOneMinute);
-        eclipse.t3 = contactTime(inner, tMax + kOneMinute, kOneMinute);
-        eclipse.t4 = contactTime(outer, tMax + kOneHour, kQuarterHour);
+        eclipse.t1 = contactAround(outer, tMax, -kQuarterHour, kMaxPartialHalfDuration);
+        eclipse.t2 = contactAround(inner, tMax, -kOneMinute, kMaxCentralHalfDuration);
+        eclipse.t3 = contactAround(inner, tMax, kOneMinute, kMaxCentralHalfDuration);
+        eclipse.t4 = contactAround(outer, tMax, kQuarterHour, kMaxPartialHalfDuration);
     } else if (r < R + s && r > s - R) {
         eclipse.type = SolarEclipse::Class::partial;
-        eclipse.t1 = contactTime(outer, tMax - kOneHour, kQuarterHour);
-        eclipse.t2 = contactTime(outer, tMax + kOneHour, kQuarterHour);
+        eclipse.t1 = contactAround(outer, tMax, -kQuarterHour, kMaxPartialHalfDuration);
+        eclipse.t2 = contactAround(outer, tMax, kQuarterHour, kMaxPartialHalfDuration);
     } else {
         return std::nullopt;
     }

@@ -347,7 +347,9 @@ void AlmanacViewController::updatePlanetsWithLocation(const Location& location, 
                time(object->riseTimeAtLocation(location, isMoon ? kMoonriseAltitude : 0.0, start, end)),
                right);
         append(planetTransitStack, time(object->transitTimeAtLocation(location, start, end)), right);
-        append(planetSetStack, time(object->setTimeAtLocation(location, start, end)), right);
+        append(planetSetStack,
+               time(object->setTimeAtLocation(location, isMoon ? kMoonriseAltitude : 0.0, start, end)),
+               right);
     }
 }
 

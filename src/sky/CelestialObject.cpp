@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <numbers>
+#include <vector>
 
 #include "astro/Location.h"
+#include "astro/RootSearch.h"
+#include "astro/Rotator.h"
 #include "foundation/Bundle.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -24,10 +28,107 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kHalfDegree = 0.008726646259971648;
 constexpr double kHour = 1.0 / 24.0;
-constexpr int kRefinementSteps = 30;
+// Events are located to a tenth of a second.
+constexpr double kEventTolerance = 0.1 / 86400.0;
 
 std::mutex gSourcesLock;
 CelestialObject::UniqueIdSources gSources;
+
+// The horizon geometry of one search window. The target's place relative to the observer's body changes
+// slowly (the Moon, the fastest, turns 13 degrees a day), the body's spin fast. So the target's vector,
+// on the body's tilted but unspun axes, is interpolated over the window from a few evaluations of the
+// theories (Chebyshev nodes, one piece per day), while the spin is computed exactly at every instant.
+// The observer's offset and horizon rows, fixed in the body, are found once.
+class HorizonTrack {
+public:
+    static std::optional<HorizonTrack> make(CelestialObject& target, const Location& location,
+                                            bool meaningful, double start, double end) {
+        const std::shared_ptr<AstroObject>& body = location.parent;
+        if (!body) return std::nullopt;
+        std::shared_ptr<const Rotator> rotator = body->rotator();
+        if (!rotator) return std::nullopt;
+        const double span = end - start;
+        if (!(span > 0) || span > kMaxTrackDays) return std::nullopt;
+
+        HorizonTrack track;
+        track.rotator_ = rotator;
+        track.meaningful_ = meaningful;
+        track.start_ = start;
+        track.pieces_ = std::max(1, int(std::ceil(span - 1e-9)));
+        track.pieceLength_ = span / track.pieces_;
+
+        // The observer in the body's frame, from the place's own operations at one instant.
+        const Mat3d spun = rotator->tiltMatrixAtTime(start) * rotator->spinMatrixAtTime(start);
+        track.horizonInBody_ = location.horizonMatrixAtTime(start) * spun;
+        track.offsetInBody_ = spun.transposed() * location.positionAtTime(start);
+
+        auto relative = [&](double t) {
+            const Vec3d v =
+                meaningful ? target.positionAtTime(t) - body->positionAtTime(t) : target.positionAtTime(t);
+            return rotator->tiltMatrixAtTime(t).transposed() * v;
+        };
+        const Vec3d first = relative(start);
+        const double distance = first.length();
+        // Satellites and anything else close to the body move too fast for a day's interpolation.
+        if (meaningful && distance < kNearLimit) return std::nullopt;
+        track.nodes_ = meaningful && distance < kMoonLimit ? 6 : 3;
+
+        track.coefficients_.resize(std::size_t(track.pieces_ * track.nodes_));
+        std::vector<Vec3d> values(std::size_t(track.nodes_));
+        for (int p = 0; p < track.pieces_; ++p) {
+            const double a = start + p * track.pieceLength_;
+            const double half = track.pieceLength_ / 2;
+            for (int k = 0; k < track.nodes_; ++k) {
+                const double x = std::cos(std::numbers::pi * (k + 0.5) / track.nodes_);
+                values[std::size_t(k)] = relative(a + half * (x + 1));
+            }
+            for (int j = 0; j < track.nodes_; ++j) {
+                Vec3d c;
+                for (int k = 0; k < track.nodes_; ++k)
+                    c = c +
+                        values[std::size_t(k)] * std::cos(std::numbers::pi * j * (k + 0.5) / track.nodes_);
+                track.coefficients_[std::size_t(p * track.nodes_ + j)] = c * (2.0 / track.nodes_);
+            }
+        }
+        return track;
+    }
+
+    // (north, west, up) of the target seen by the observer at t.
+    Vec3d horizontal(double t) const {
+        Vec3d local = rotator_->spinMatrixAtTime(t).transposed() * relative(t);
+        if (meaningful_) local = local - offsetInBody_;
+        return horizonInBody_ * local;
+    }
+
+private:
+    static constexpr double kMaxTrackDays = 8;
+    static constexpr double kNearLimit = 2e5 * 1.0570008340246156e-13; // 200,000 km in light-years
+    static constexpr double kMoonLimit = 3e6 * 1.0570008340246156e-13; // 3 million km
+
+    // The interpolated vector at t (Clenshaw's recurrence).
+    Vec3d relative(double t) const {
+        int p = int((t - start_) / pieceLength_);
+        p = std::clamp(p, 0, pieces_ - 1);
+        const double a = start_ + p * pieceLength_;
+        const double x = std::clamp(2 * (t - a) / pieceLength_ - 1, -1.0, 1.0);
+        const Vec3d* c = &coefficients_[std::size_t(p * nodes_)];
+        Vec3d b1, b2;
+        for (int j = nodes_ - 1; j >= 1; --j) {
+            const Vec3d b0 = b1 * (2 * x) - b2 + c[j];
+            b2 = b1;
+            b1 = b0;
+        }
+        return b1 * x - b2 + c[0] * 0.5;
+    }
+
+    std::shared_ptr<const Rotator> rotator_;
+    bool meaningful_ = true;
+    double start_ = 0, pieceLength_ = 1;
+    int pieces_ = 1, nodes_ = 4;
+    std::vector<Vec3d> coefficients_;
+    Mat3d horizonInBody_;
+    Vec3d offsetInBody_;
+};
 
 } // namespace
 
@@ -105,46 +206,64 @@ double CelestialObject::hxAtTime(double t, const Location& location) {
 double CelestialObject::eventTime(HorizonEventKind kind, const Location& location, double altitude,
                                   double start, double end) {
     if (!(start <= end)) return kNoDate;
-    double tanAltitude = std::tan(altitude);
-    auto f = [&](double t) {
-        if (kind == HorizonEventKind::transit) return hxAtTime(t, location);
-        return hzAtTime(t, location) - tanAltitude;
+    const bool transit = kind == HorizonEventKind::transit;
+    // Every event is an upward zero of g: a rise is the altitude increasing through the threshold, a
+    // set decreasing through it, an (upper) transit the object passing the meridian from east to west.
+    const double sense = kind == HorizonEventKind::rising || transit ? 1.0 : -1.0;
+    const double tanAltitude = std::tan(altitude);
+    const std::optional<HorizonTrack> track =
+        HorizonTrack::make(*this, location, distanceIsMeaningful(), start, end);
+    // (north, west, up) of the object at t: interpolated where the track applies, else from the theories.
+    auto horizontal = [&](double t) {
+        if (track) return track->horizontal(t);
+        const Vec3d o = distanceIsMeaningful() ? observerPoint(location, t) : Vec3d();
+        return location.horizonMatrixAtTime(t) * (positionAtTime(t) - o);
+    };
+    auto g = [&](double t) {
+        const Vec3d h = horizontal(t);
+        return sense * (transit ? h[1] / std::sqrt(h[0] * h[0] + h[2] * h[2])
+                                : h[2] / std::sqrt(h[0] * h[0] + h[1] * h[1]) - tanAltitude);
+    };
+    auto accepted = [&](double t) { return !transit || horizontal(t)[2] > 0; };
+    auto rootIn = [&](double a, double b, double ga, double gb) {
+        return bracketedRoot(g, a, b, ga, gb, kEventTolerance);
     };
 
-    // Hourly scan: keep the qualifying sample nearest to a crossing.
-    double best = kNoDate;
-    std::optional<double> bestTime;
-    double previous = 0;
-    for (int k = 0;; ++k) {
-        double t = start + k * kHour;
-        if (!(t < end)) break;
-        double v = f(t);
-        if (k > 0) {
-            bool qualifies;
-            switch (kind) {
-            case HorizonEventKind::rising:
-                qualifies = v > previous;
-                break;
-            case HorizonEventKind::transit:
-                qualifies = hzAtTime(t, location) > 0;
-                break;
-            default:
-                qualifies = v < previous;
-                break;
-            }
-            if (qualifies && std::fabs(v) < best) {
-                best = std::fabs(v);
-                bestTime = t;
+    // Hourly samples from start, and end itself. Between two samples an event shows as a sign change;
+    // two crossings within one step (a body grazing the threshold) show as a sampled extremum close to
+    // zero, which is then located to split the step.
+    double t0 = 0, g0 = 0, t1 = start, g1 = g(start);
+    for (int k = 1;; ++k) {
+        const double t = std::min(start + k * kHour, end);
+        if (!(t > t1)) break;
+        const double value = g(t);
+        if (g1 < 0 && value >= 0) {
+            const double root = rootIn(t1, t, g1, value);
+            if (accepted(root)) return root;
+        } else if (k >= 2) {
+            const double secondDifference = std::fabs(value - 2 * g1 + g0);
+            const bool dip = g0 > g1 && value > g1 && g1 > 0 && g1 - secondDifference < 0;
+            const bool peak = g0 < g1 && value < g1 && g1 < 0 && g1 + secondDifference > 0;
+            if (dip || peak) {
+                const double s = dip ? 1.0 : -1.0;
+                BracketedMinimum m =
+                    bracketedMinimum([&](double x) { return s * g(x); }, t0, t, kEventTolerance);
+                const double extreme = s * m.value;
+                if (dip && extreme < 0) {
+                    const double root = rootIn(m.x, t, extreme, value);
+                    if (accepted(root)) return root;
+                } else if (peak && extreme >= 0) {
+                    const double root = rootIn(t0, m.x, g0, extreme);
+                    if (accepted(root)) return root;
+                }
             }
         }
-        previous = v;
+        t0 = t1;
+        g0 = g1;
+        t1 = t;
+        g1 = value;
     }
-    // No qualifying sample: no event (never a search from an arbitrary date).
-    if (!bestTime) return kNoDate;
-
-    std::optional<double> root = solve(f, *bestTime, 0.0, kRefinementSteps);
-    if (!root || !(start <= *root && *root <= end)) return kNoDate;
-    return *root;
+    return kNoDate;
 }
 
 double CelestialObject::riseTimeAtLocation(const Location& location, double start, double end) {

@@ -1,6 +1,7 @@
 #include "sky/DeepSkyObject.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "catalog/Cursor.h"
@@ -42,36 +43,64 @@ DeepSkyObjectPtr asObject(const std::shared_ptr<CatalogObject>& record) {
     return std::dynamic_pointer_cast<DeepSkyObject>(record);
 }
 
-std::string searchQuery(bool fuzzy, const std::string& indent) {
-    const char* op = fuzzy ? "like" : "is";
-    std::vector<std::string> lines = {"select distinct object_id from objects",
-                                      "left join common_names using(object_id)",
-                                      "left join translations using(object_id)",
-                                      "left join catalog_names using(object_id)",
-                                      std::string("where common_name ") + op + " ?",
-                                      std::string("or translation ") + op + " ? collate nocase",
-                                      std::string("or search_name ") + op + " ?",
-                                      std::string("or name ") + op + " ?",
-                                      "order by v_mag",
-                                      "limit 100"};
-    std::string sql;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) sql += "\n";
-        sql += indent + lines[i];
-    }
-    return sql;
+// Every name an object is searched by, in one column that ignores case, with an index, kept for the
+// connection's life in its temporary schema. A prefix pattern ("M 3%") then walks the index instead of
+// every row of four joined tables.
+constexpr const char* kNameIndexSql[] = {
+    "create temp table if not exists dso_search_names (object_id integer, name text collate nocase)",
+    "delete from temp.dso_search_names",
+    "insert into temp.dso_search_names (object_id, name)\n"
+    "select object_id, common_name from common_names where common_name is not null\n"
+    "union all select object_id, translation from translations where translation is not null\n"
+    "union all select object_id, search_name from catalog_names where search_name is not null\n"
+    "union all select object_id, name from catalog_names where name is not null",
+    "create index if not exists temp.dso_search_names_name on dso_search_names (name collate nocase)",
+};
+
+// Prefix search ("like", which ignores ASCII case like the name column) through the name index.
+constexpr const char* kFuzzySearchSql = "select object_id from objects\n"
+                                        "where object_id in (select object_id from temp.dso_search_names\n"
+                                        "                    where name like ?)\n"
+                                        "order by v_mag, object_id\n"
+                                        "limit 100";
+
+// Whole-name search: the common name, catalogue name and search name as written, a translation in any
+// case; each through its table's own index.
+constexpr const char* kExactSearchSql =
+    "select object_id from objects\n"
+    "where object_id in (select object_id from common_names where common_name = ?\n"
+    "                    union select object_id from translations where translation = ? collate nocase\n"
+    "                    union select object_id from catalog_names where search_name = ?\n"
+    "                    union select object_id from catalog_names where name = ?)\n"
+    "order by v_mag, object_id\n"
+    "limit 100";
+
+std::mutex gNameIndexLock;
+const void* gIndexedDatabase = nullptr;
+
+// Builds the name index once for the catalogue's connection.
+void ensureNameIndex(DeepSkyObjectDatabase& database) {
+    std::lock_guard guard(gNameIndexLock);
+    if (gIndexedDatabase == database.db().get()) return;
+    auto cursor = database.db()->cursor();
+    for (const char* sql : kNameIndexSql)
+        cursor->executescript(sql);
+    gIndexedDatabase = database.db().get();
 }
 
-std::vector<DeepSkyObjectPtr> runSearch(const std::string& text, bool fuzzy, const std::string& indent) {
+std::vector<DeepSkyObjectPtr> runSearch(const std::string& text, bool fuzzy) {
     std::vector<DeepSkyObjectPtr> found;
     auto db = deepSkyObjectDatabase();
     if (!db || !db->db()) return found;
-    std::string pattern = fuzzy ? text + "%" : text;
     std::vector<std::int64_t> ids;
     try {
         auto cursor = db->db()->cursor();
-        cursor->execute(searchQuery(fuzzy, indent),
-                        {Value(pattern), Value(pattern), Value(pattern), Value(pattern)});
+        if (fuzzy) {
+            ensureNameIndex(*db);
+            cursor->execute(kFuzzySearchSql, {Value(text + "%")});
+        } else {
+            cursor->execute(kExactSearchSql, {Value(text), Value(text), Value(text), Value(text)});
+        }
         while (auto row = cursor->next())
             if (auto id = row->int64AtColumn(0)) ids.push_back(*id);
     } catch (const DatabaseError& e) {
@@ -128,11 +157,11 @@ DeepSkyObjectPtr DeepSkyObject::findObjectWithCatalogName(const std::optional<st
 }
 
 std::vector<DeepSkyObjectPtr> DeepSkyObject::searchFor(const std::string& text, bool fuzzy) {
-    return runSearch(text, fuzzy, "   ");
+    return runSearch(text, fuzzy);
 }
 
 std::vector<DeepSkyObjectPtr> DeepSkyObject::searchForString(const std::string& text, bool fuzzy) {
-    return runSearch(text, fuzzy, "    ");
+    return runSearch(text, fuzzy);
 }
 
 std::vector<std::string> DeepSkyObject::texture_names() {

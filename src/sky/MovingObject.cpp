@@ -83,6 +83,10 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
 
     std::shared_ptr<CelestialObject> parent =
         CelestialObject::findByUniqueId(record.orbit ? record.orbit->parentId : std::nullopt);
+    // An SGP4 orbit is an Earth orbit whatever the record says; anything else without a known parent
+    // goes around the Sun.
+    if (!parent && record.orbit && record.orbit->className == OrbitCodable::ClassName::sgp4)
+        parent = homePlanet();
     if (!parent) parent = theSunObject();
     o->parent = parent;
     if (parent) o->_illuminator = parent->illuminator();

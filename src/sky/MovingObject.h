@@ -59,19 +59,20 @@ public:
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
 
     // ---- stored fields ----
+    // The three the per-frame update reads and writes, kept together.
     Vec3d _position;
+    std::shared_ptr<Orbit> orbit;
+    std::weak_ptr<CelestialObject> parent;
     std::shared_ptr<BrightnessCalculator> _brightnessCalculator;
     std::optional<std::map<std::string, std::string>> _wikilinks;
     std::shared_ptr<AstroObject> _illuminator;
     std::optional<std::map<std::string, std::string>> names;
     std::optional<std::vector<std::string>> alternateNames;
-    std::shared_ptr<Orbit> orbit;
     Vec3f color = Vec3f(1.0f, 1.0f, 1.0f);
     std::optional<std::string> classification;
     std::optional<std::vector<std::string>> discoverers;
     std::optional<DiscoveryDateComponents> discoveryDateComponents;
     std::shared_ptr<Rotator> _rotator;
-    std::weak_ptr<CelestialObject> parent;
     std::optional<Vec3d> _radii;
     Mat4d modelMatrix; // identity
     std::optional<Mat3d> _shapeMatrix;
@@ -208,8 +209,11 @@ public:
     static void updateAllToTime(double t);
     // The home planet's tilt at B1875.0, inverted: the frame of the constellation boundaries.
     static const Mat3d& inverseBoundaryEpochMatrix();
-    // The first satellite whose COSPAR designation matches.
+    // The first satellite whose COSPAR designation matches, compared in normalizedCOSPAR form.
     static MovingObjectPtr satelliteForCOSPAR(const std::string& cospar);
+    // An international designator in one form: upper case, no hyphens or blanks, four-digit year
+    // ("1998-067A", "1998-067-A" and "98067A" all give "1998067A").
+    static std::string normalizedCOSPAR(const std::string& designator);
 
     // ---- loading ----
     static MovingObjectList

@@ -1,10 +1,15 @@
 // The global lists of moving objects, loading of moving-object files, the feeds' view of the object
 // model and the developer self-test.
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 #include "astro/Location.h"
+#include "astro/OrbitSpline.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/Bundle.h"
@@ -136,19 +141,124 @@ MovingObjectPtr& MovingObject::moon() {
     return moon;
 }
 
+namespace {
+
+// What the per-frame update needs of one object, kept contiguous per list: the object, the orbit it was
+// taken from and a copy of that orbit's current spline segment. Walking the objects themselves (each a
+// separate allocation, the segment in another) touched several scattered cache lines per object, so
+// the cost per object grew once the lists outgrew the caches; now the walk is sequential and each object
+// costs the one line that holds its position, orbit and parent.
+struct BulkEntry {
+    MovingObject* object = nullptr;
+    const Orbit* orbit = nullptr;
+    const OrbitSpline* spline = nullptr; // the orbit as a spline, or null: no segment to copy
+    double t0 = std::numeric_limits<double>::quiet_NaN();
+    double dt = 0;
+    std::array<Vec3d, 3> points{};
+};
+
+struct BulkList {
+    std::vector<BulkEntry> entries;
+};
+
+std::mutex gBulkLock;
+
+void takeSegment(BulkEntry& e) {
+    if (!e.spline) return;
+    std::lock_guard guard(e.spline->lock());
+    e.t0 = e.spline->t0Unlocked();
+    e.dt = e.spline->timeIncrementUnlocked();
+    e.points = e.spline->splinePointsUnlocked();
+}
+
+void rebuild(BulkList& bulk, const MovingObjectList& list) {
+    bulk.entries.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        BulkEntry& e = bulk.entries[i];
+        e = BulkEntry{};
+        e.object = list[i].get();
+        e.orbit = list[i]->orbit.get();
+        e.spline = dynamic_cast<const OrbitSpline*>(e.orbit);
+    }
+}
+
+// The same positions as each object's updatePositionToTime: the parent's current position plus the
+// orbit's spline position, evaluated with the same arithmetic from the copied segment while t stays
+// inside it; leaving the segment re-anchors the object's own spline, whose new segment is copied.
+void updateList(BulkList& bulk, const MovingObjectList& list, double t) {
+    bool same = bulk.entries.size() == list.size();
+    for (std::size_t i = 0; same && i < list.size(); ++i)
+        same = bulk.entries[i].object == list[i].get();
+    if (!same) rebuild(bulk, list);
+
+    std::shared_ptr<CelestialObject> parent; // the last parent met, held for the walk
+    Vec3d parentPosition;
+    constexpr std::size_t kAhead = 24;
+    const std::size_t count = bulk.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The objects lie scattered in memory: ask for the line of one a few entries ahead.
+        if (i + kAhead < count) __builtin_prefetch(&bulk.entries[i + kAhead].object->_position, 1);
+        BulkEntry& e = bulk.entries[i];
+        MovingObject& o = *e.object;
+        if (o.orbit.get() != e.orbit) {
+            e = BulkEntry{&o, o.orbit.get(), dynamic_cast<const OrbitSpline*>(o.orbit.get())};
+        }
+        if (!e.orbit) continue;
+        if (!parent || o.parent.owner_before(parent) || parent.owner_before(o.parent)) {
+            parent = o.parent.lock();
+            if (!parent) continue;
+            parentPosition = parent->position();
+        }
+        Vec3d offset;
+        if (e.spline && t > e.t0 && t < e.t0 + e.dt) {
+            const double sr = (t - e.t0) / e.dt;
+            const double u = 1 - sr;
+            offset = e.points[0] * (u * u) + e.points[1] * (2 * sr * u) + e.points[2] * (sr * sr);
+        } else {
+            offset = e.orbit->positionAtTime(t);
+            takeSegment(e);
+        }
+        o._position = parentPosition + offset * MovingObject::kLightYearsPerAU;
+        // A parent further down the same list reads its new position.
+        if (parent.get() == &o) parentPosition = o._position;
+    }
+}
+
+} // namespace
+
 void MovingObject::updateAllToTime(double t) {
-    for (auto* list : {&planets(), &asteroids(), &moons(), &comets(), &satellites()})
-        for (const auto& o : *list)
-            o->updatePositionToTime(t);
+    std::lock_guard guard(gBulkLock);
+    static BulkList bulk[5];
+    MovingObjectList* lists[5] = {&planets(), &asteroids(), &moons(), &comets(), &satellites()};
+    for (int i = 0; i < 5; ++i)
+        updateList(bulk[i], *lists[i], t);
 }
 
 const Mat3d& MovingObject::inverseBoundaryEpochMatrix() {
     return boundaryMatrix();
 }
 
+std::string MovingObject::normalizedCOSPAR(const std::string& designator) {
+    std::string compact;
+    for (char c : designator) {
+        if (c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
+        compact.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    // The two-line element form "98067A" writes the launch year with two digits (57-99 the 1900s).
+    std::size_t digits = 0;
+    while (digits < compact.size() && std::isdigit(static_cast<unsigned char>(compact[digits])))
+        ++digits;
+    if (digits == 5) {
+        const int yy = (compact[0] - '0') * 10 + (compact[1] - '0');
+        compact.insert(0, yy < 57 ? "20" : "19");
+    }
+    return compact;
+}
+
 MovingObjectPtr MovingObject::satelliteForCOSPAR(const std::string& cospar) {
+    const std::string wanted = normalizedCOSPAR(cospar);
     for (const auto& s : satellites())
-        if (s->data && s->data->cospar == cospar) return s;
+        if (s->data && s->data->cospar && normalizedCOSPAR(*s->data->cospar) == wanted) return s;
     return nullptr;
 }
 

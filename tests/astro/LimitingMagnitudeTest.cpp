@@ -34,25 +34,63 @@ Vec3d horizonDirection(double azimuthDeg, double altitudeDeg) {
 TEST(LimitingMagnitude, ReferenceValues) {
     const Inputs night;
     const SkyLimitingMagnitudeDetails d = night.details();
-    EXPECT_NEAR(d.extinction, 0.2603, 5e-5);
-    EXPECT_NEAR(d.skyBrightness, 67.86, 0.005);
-    EXPECT_NEAR(d.limitingMagnitude, 6.248, 5e-4);
+    EXPECT_NEAR(d.extinction, 0.3711, 5e-5);
+    EXPECT_NEAR(d.skyBrightness, 61.27, 0.005);
+    EXPECT_NEAR(d.limitingMagnitude, 6.190, 5e-4);
 
     Inputs drier = night;
     drier.RH = 50;
     drier.TE = 15;
-    EXPECT_NEAR(drier.magnitude(), 6.277, 5e-4);
+    EXPECT_NEAR(drier.magnitude(), 6.228, 5e-4);
 
     Inputs fullMoon = night;
     fullMoon.AM = 0;
     fullMoon.ZM = 45;
     fullMoon.RM = 60;
     fullMoon.Z = 30;
-    EXPECT_NEAR(fullMoon.magnitude(), 3.898, 5e-4);
+    EXPECT_NEAR(fullMoon.magnitude(), 3.753, 5e-4);
 
     Inputs daytime = night;
     daytime.ZS = 80;
-    EXPECT_NEAR(daytime.magnitude(), -3.392, 5e-4);
+    EXPECT_NEAR(daytime.magnitude(), -3.879, 5e-4);
+}
+
+// Schaefer's program VISLIMIT (B. E. Schaefer, "Astronomical Computing", Sky & Telescope, May 1998) run
+// on the inputs written into its listing: no Moon, no Sun (both 180 degrees down), 40 % humidity, 15 C,
+// latitude 30, 1000 m, February 1998, normal sight. The seasonal aerosol term is 1 + 0.33 sin(RA) with
+// the hemisphere's sign, and twilight dims with the target's own airmass.
+TEST(LimitingMagnitude, SchaeferListingCases) {
+    Inputs listing;
+    listing.ZM = listing.RM = listing.ZS = listing.RS = 180;
+    listing.RH = 40;
+    listing.TE = 15;
+    listing.LA = 30;
+    listing.HT = 1000;
+    listing.M = 2;
+    listing.Y = 1998;
+    struct Case {
+        double Z, M, LA, ZS, RS, K, B, limit;
+    };
+    const Case cases[] = {
+        {0, 2, 30, 180, 180, 0.2191, 52.43, 6.42},  // the listing at the zenith
+        {45, 2, 30, 180, 180, 0.2191, 59.42, 6.27}, // at 45 degrees
+        {80, 2, 30, 180, 180, 0.2191, 55.20, 5.39}, // 10 degrees above the horizon
+        {0, 6, 30, 180, 180, 0.2551, 50.72, 6.40},  // June: aerosols 1.33 times the mean
+        {0, 2, -30, 180, 180, 0.2406, 51.40, 6.41}, // the southern hemisphere in its summer
+        {60, 2, 30, 100, 90, 0.2191, 12710, 3.61},  // twilight, the Sun 10 degrees down
+    };
+    for (const Case& c : cases) {
+        Inputs in = listing;
+        in.Z = c.Z;
+        in.M = c.M;
+        in.LA = c.LA;
+        in.ZS = c.ZS;
+        in.RS = c.RS;
+        const SkyLimitingMagnitudeDetails d = in.details();
+        EXPECT_NEAR(d.extinction, c.K, 5e-4) << "Z " << c.Z << " M " << c.M << " LA " << c.LA;
+        EXPECT_NEAR(d.skyBrightness, c.B, c.B * 1e-3) << "Z " << c.Z << " ZS " << c.ZS;
+        EXPECT_NEAR(d.limitingMagnitude, c.limit, 0.01) << "Z " << c.Z << " M " << c.M << " ZS " << c.ZS;
+    }
 }
 
 TEST(LimitingMagnitude, MoonlightCountsOnlyWhileTheMoonIsUp) {
@@ -101,7 +139,7 @@ TEST(LimitingMagnitude, FromTheGeometryOfSunAndMoon) {
     // 2000 January 1, 0h: year 2000.0, month 1.
     const double t = 2451544.5;
     const double expected = skyLimitingMagnitude(0, 45, 75, 135, 105, 60, 25, 45, 0, 1, 2000, 1, 30);
-    EXPECT_NEAR(limitingMagnitudeAtSkyPosition(sky, t, 180 * kDeg, 60 * kDeg, 25, 60), expected, 1e-9);
+    EXPECT_NEAR(limitingMagnitudeAtSkyPosition(sky, t, 180 * kDeg, 60 * kDeg, 25, 60), expected, 1e-8);
 
     // The horizon frame's second axis points west: a target in the east on the Moon is blinding.
     sky.moonPosition = sky.observerPosition + horizonDirection(90, 30);

@@ -10,6 +10,13 @@ using namespace orvella;
 namespace {
 constexpr double kMinute = 1.0 / 1440;
 
+// The Julian date of 0h on a Gregorian calendar day.
+double julianDateAt0h(int y, int m, int d) {
+    const int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    const long day = d + (153 * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return double(day) - 0.5;
+}
+
 struct LunarEclipseScheduling : ::testing::Test {
     std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
     std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
@@ -87,4 +94,40 @@ TEST(LunarEclipseAlert, TextsByKind) {
     e.type = LunarEclipse::Class::total;
     EXPECT_NE(e.body().find(".  The partial eclipse will occur between "), std::string::npos);
     EXPECT_EQ(e.title(), "Total Lunar Eclipse");
+}
+
+// Every lunar eclipse of 2025-2030 in NASA's Five Millennium Canon of Lunar Eclipses (F. Espenak and J.
+// Meeus, NASA/TP-2009-214172; eclipse.gsfc.nasa.gov): greatest eclipse in dynamical time and the type.
+// The shadow follows the apparent Sun, so greatest eclipse falls within half a minute of the canon.
+TEST_F(LunarEclipseScheduling, EclipsesOf2025To2030MatchTheCanon) {
+    struct Canon {
+        int year, month, day, hour, minute, second;
+        LunarEclipse::Class type;
+    };
+    using C = LunarEclipse::Class;
+    const Canon canon[] = {
+        {2025, 3, 14, 6, 59, 56, C::total},     {2025, 9, 7, 18, 12, 58, C::total},
+        {2026, 3, 3, 11, 34, 52, C::total},     {2026, 8, 28, 4, 14, 4, C::partial},
+        {2027, 2, 20, 23, 14, 6, C::penumbral}, {2027, 7, 18, 16, 4, 9, C::penumbral},
+        {2027, 8, 17, 7, 14, 59, C::penumbral}, {2028, 1, 12, 4, 14, 13, C::partial},
+        {2028, 7, 6, 18, 20, 57, C::partial},   {2028, 12, 31, 16, 53, 15, C::total},
+        {2029, 6, 26, 3, 23, 22, C::total},     {2029, 12, 20, 22, 43, 12, C::total},
+        {2030, 6, 15, 18, 34, 34, C::partial},  {2030, 12, 9, 22, 28, 51, C::penumbral},
+    };
+    AlertList alerts;
+    // Each search covers two years from its start.
+    for (double from : {julianDateAt0h(2025, 1, 1), julianDateAt0h(2027, 1, 1), julianDateAt0h(2028, 12, 31)})
+        for (auto& alert : LunarEclipseScheduler::shared().calculateNotificationsAt(from))
+            alerts.push_back(alert);
+    ASSERT_EQ(alerts.size(), std::size(canon));
+    for (size_t i = 0; i < alerts.size(); ++i) {
+        const Canon& c = canon[i];
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        const double greatest = ttToUT(julianDateAt0h(c.year, c.month, c.day) +
+                                       (c.hour * 3600 + c.minute * 60 + c.second) / 86400.0);
+        auto* e = dynamic_cast<LunarEclipseAlert*>(alerts[i].get());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->type, c.type);
+        EXPECT_NEAR((e->tMax - greatest) * 86400, 0, 30);
+    }
 }

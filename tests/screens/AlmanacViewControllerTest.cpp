@@ -87,6 +87,32 @@ TEST_F(Almanac, MissingEventsShowADash) {
     EXPECT_NE(screen->sunRiseValue->text(), "-");
 }
 
+// Almanacs (the U.S. Naval Observatory's among them) time moonrise and moonset alike by the upper limb
+// on the horizon with refraction: the centre 0.8 degree down. At the minutes the Moon's row shows, the
+// Moon stands there both when rising and when setting.
+TEST_F(Almanac, MoonRowRisesAndSetsAtTheSameAltitude) {
+    TimeZoneScope zone("America/New_York");
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 16)); // noon EDT; moonrise about 2 a.m., moonset 5 p.m.
+    const auto rows = screen->planetTableRows();
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows[0][0], "Moon");
+    auto f = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
+    const double midnight = julianDateUTC(2025, 6, 21, 4);
+    auto minuteShown = [&](const std::string& text) {
+        for (int m = 0; m < 1440; ++m)
+            if (f->stringFromJulianDate(midnight + m * kMinute) == text) return midnight + m * kMinute;
+        return kNoDate;
+    };
+    for (const std::string& shown : {rows[0][1], rows[0][3]}) {
+        const double t = minuteShown(shown);
+        ASSERT_NE(t, kNoDate) << shown;
+        const double altitude =
+            MovingObject::moon()->altitudeAtLocation(*Location::current(), t + kMinute / 2);
+        EXPECT_NEAR(altitude / kDeg, -0.8, 0.3) << shown;
+    }
+}
+
 // The Moon leads the table, the home planet is never in it, and updates never duplicate rows.
 TEST_F(Almanac, PlanetTable) {
     placeObserver(38.9, -77.0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SkyTestSupport.h"
+#include "catalog/Cursor.h"
 #include "catalog/DeepSkyObjectDatabase.h"
 #include "platform/Translate.h"
 #include "sky/DeepSkyObject.h"
@@ -187,4 +188,68 @@ TEST_F(DeepSky, SelectionPriority) {
     EXPECT_NEAR(o.selectionPriority(camera), 1.0f, 1e-5);
     o.setLuminosityAt1LightYear(o.luminosityAt1LightYear() / std::pow(10.0, 0.4)); // a magnitude fainter
     EXPECT_NEAR(o.selectionPriority(camera), 1.0 / std::pow(10.0, 0.4), 1e-5);
+}
+
+// The name search through its index finds what a plain scan of the four name tables finds: the same
+// objects for names and prefixes, and for a prefix with more than a hundred matches, a hundred of the
+// same brightnesses.
+TEST_F(DeepSky, IndexedSearchMatchesAPlainScan) {
+    auto scan = [](const std::string& text, bool fuzzy) {
+        const std::string op = fuzzy ? "like" : "is";
+        const std::string sql = "select distinct object_id, v_mag from objects\n"
+                                "left join common_names using(object_id)\n"
+                                "left join translations using(object_id)\n"
+                                "left join catalog_names using(object_id)\n"
+                                "where common_name " +
+                                op +
+                                " ?\n"
+                                "or translation " +
+                                op +
+                                " ? collate nocase\n"
+                                "or search_name " +
+                                op +
+                                " ?\n"
+                                "or name " +
+                                op +
+                                " ?\n"
+                                "order by v_mag\n"
+                                "limit 100";
+        const std::string pattern = fuzzy ? text + "%" : text;
+        auto cursor = deepSkyObjectDatabase()->db()->cursor();
+        cursor->execute(sql, {Value(pattern), Value(pattern), Value(pattern), Value(pattern)});
+        std::vector<std::pair<std::int64_t, std::optional<double>>> rows;
+        while (auto row = cursor->next())
+            rows.emplace_back(*row->int64AtColumn(0), row->doubleAtColumn(1));
+        return rows;
+    };
+    struct Query {
+        const char* text;
+        bool fuzzy;
+    };
+    for (const Query& q :
+         {Query{"M 3", true}, Query{"m 3", true}, Query{"NGC 22", true}, Query{"andr", true},
+          Query{"Orion", true}, Query{"IC 43", true}, Query{"M", true}, Query{"N", true},
+          Query{"M 31", false}, Query{"Andromeda Galaxy", false}, Query{"andromeda-galaxie", false},
+          Query{"andromeda galaxy", false}, Query{"NGC 224", false}, Query{"zzz", true}}) {
+        SCOPED_TRACE(std::string(q.text) + (q.fuzzy ? " (prefix)" : ""));
+        const auto expected = scan(q.text, q.fuzzy);
+        const auto found = DeepSkyObject::searchFor(q.text, q.fuzzy);
+        ASSERT_EQ(found.size(), expected.size());
+        if (expected.size() < 100) {
+            std::set<std::int64_t> a, b;
+            for (const auto& row : expected)
+                a.insert(row.first);
+            for (const auto& object : found)
+                b.insert(object->index);
+            EXPECT_EQ(a, b);
+        } else {
+            auto vmag = [](std::int64_t id) {
+                auto cursor = deepSkyObjectDatabase()->db()->cursor();
+                cursor->execute("select v_mag from objects where object_id = ?", {Value(id)});
+                return cursor->next()->doubleAtColumn(0);
+            };
+            for (std::size_t i = 0; i < found.size(); ++i)
+                EXPECT_EQ(vmag(found[i]->index), expected[i].second) << i;
+        }
+    }
 }

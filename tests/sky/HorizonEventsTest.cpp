@@ -143,8 +143,9 @@ TEST_F(Horizon, WindowsDecideWhatIsFound) {
     EXPECT_NEAR(sun->riseTimeAtLocation(dc, rise - 5 * kMinute, rise + 0.5), rise, 1e-6);
     // The refined root before the start is no event.
     EXPECT_EQ(sun->riseTimeAtLocation(dc, rise + kMinute, rise + 0.5), kNoDate);
-    // A window shorter than an hour holds one sample, none qualifies: no event, even around the rise.
-    EXPECT_EQ(sun->riseTimeAtLocation(dc, rise - 10 * kMinute, rise + 10 * kMinute), kNoDate);
+    // A window shorter than the sampling step still holds its event, and only that.
+    EXPECT_NEAR(sun->riseTimeAtLocation(dc, rise - 10 * kMinute, rise + 10 * kMinute), rise, 1e-6);
+    EXPECT_EQ(sun->setTimeAtLocation(dc, rise - 10 * kMinute, rise + 10 * kMinute), kNoDate);
     // An inverted window.
     EXPECT_EQ(sun->riseTimeAtLocation(dc, midnight + 1, midnight), kNoDate);
 }
@@ -157,4 +158,65 @@ TEST_F(Horizon, UpMeansHalfADegreeForTheSkyViewAndTheHorizonForAnObserver) {
     EXPECT_NEAR(body->altitudeAtTime(t) / kDeg, -0.3, 1e-6);
     EXPECT_TRUE(body->isUpAt(t));
     EXPECT_FALSE(body->isUpAt(*dc, t));
+}
+
+// Near the polar circles the Sun and the Moon graze the horizon for weeks around the solstices. Whatever
+// the day, a rise is the altitude increasing through the threshold and a set decreasing through it; the
+// Sun's rise, transit and set of one local day come in that order.
+TEST_F(Horizon, HighLatitudeEventsCrossInTheirOwnDirection) {
+    auto moon = std::make_shared<TestMoon>(earth);
+    const double second = 1.0 / 86400;
+    struct Body {
+        CelestialObject* object;
+        double altitude;
+    };
+    const Body bodies[] = {{sun.get(), kSunriseAltitude}, {sun.get(), 0.0}, {moon.get(), kMoonriseAltitude}};
+    int rises = 0, sets = 0, ordered = 0;
+    for (double latitude = 60; latitude <= 72; latitude += 2) {
+        for (double longitude : {-150.0, 20.0}) {
+            Location place = at(latitude, longitude);
+            for (int solstice : {6, 12}) {
+                for (int offset = -24; offset <= 24; offset += 3) {
+                    const double midnight = julianDateUTC(2025, solstice, 21) + offset - longitude / 360;
+                    SCOPED_TRACE(std::to_string(latitude) + " " + std::to_string(longitude) + " " +
+                                 std::to_string(solstice) + " " + std::to_string(offset));
+                    for (const Body& b : bodies) {
+                        const double rise =
+                            b.object->riseTimeAtLocation(place, b.altitude, midnight, midnight + 1);
+                        const double set =
+                            b.object->setTimeAtLocation(place, b.altitude, midnight, midnight + 1);
+                        auto altitude = [&](double t) { return b.object->altitudeAtLocation(place, t); };
+                        if (rise != kNoDate) {
+                            ++rises;
+                            EXPECT_GE(rise, midnight);
+                            EXPECT_LE(rise, midnight + 1);
+                            EXPECT_NEAR(altitude(rise), b.altitude, 1e-5);
+                            EXPECT_GT(altitude(rise + second), altitude(rise - second)) << b.object->name();
+                        }
+                        if (set != kNoDate) {
+                            ++sets;
+                            EXPECT_GE(set, midnight);
+                            EXPECT_LE(set, midnight + 1);
+                            EXPECT_NEAR(altitude(set), b.altitude, 1e-5);
+                            EXPECT_LT(altitude(set + second), altitude(set - second)) << b.object->name();
+                        }
+                        if (rise != kNoDate) {
+                            EXPECT_NE(rise, set);
+                        }
+                        if (b.object != sun.get()) continue;
+                        const double transit = b.object->transitTimeAtLocation(place, midnight, midnight + 1);
+                        if (rise != kNoDate && set != kNoDate && transit != kNoDate) {
+                            ++ordered;
+                            EXPECT_LT(rise, transit);
+                            EXPECT_LT(transit, set);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The grid holds days of every kind: rises, sets and full days.
+    EXPECT_GT(rises, 100);
+    EXPECT_GT(sets, 100);
+    EXPECT_GT(ordered, 50);
 }

@@ -474,3 +474,74 @@ TEST_F(MovingObjects, ModelFromTheRecordOrADefaultSpheroid) {
     auto none = record(body("a4", R"(,"metalModel":{"type":"group"})"));
     EXPECT_FALSE(MovingObject::fromCodable(none)->metalModel);
 }
+
+// Satellites go around the home planet: the built-in records name it, and a record that names no parent
+// (as a downloaded file may) gets it for its SGP4 orbit. At the element sets' epoch (2018 January 20)
+// every satellite is well inside the Moon's orbit (the farthest, on high elliptical orbits, near
+// apogee), the station about 6,780 km from the Earth's centre; an orbit of any other kind without a
+// parent still goes around the Sun.
+TEST_F(MovingObjects, SatellitesGoAroundTheHomePlanet) {
+    MovingObject::loadPlanets();
+    auto earth = MovingObject::homePlanet();
+    const double epoch = 2458139.5;
+    auto satellites = MovingObject::loadMovingObjectsWithUrl(bundleResource("satellites", "json"));
+    ASSERT_GT(satellites.size(), 900u);
+    const Vec3d centre = earth->positionAtTime(epoch);
+    for (const auto& s : satellites) {
+        EXPECT_EQ(s->parent.lock(), earth) << s->name();
+        EXPECT_LT((s->positionAtTime(epoch) - centre).length() / kKmLy, 200000) << s->name();
+    }
+    MovingObject::satellites() = satellites;
+    auto iss = MovingObject::satelliteForCOSPAR("1998-067A");
+    ASSERT_TRUE(iss);
+    EXPECT_NEAR((iss->positionAtTime(epoch) - centre).length() / kKmLy, 6780, 100);
+
+    auto silent = MovingObject::fromCodable(record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},"data":{},)"
+        R"("orbit":{"className":"OrbitSGP4",)"
+        R"("line1":"1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992",)"
+        R"("line2":"2 25544  51.6418 328.1458 0003524 320.7547  75.2537 15.54307937 96380"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->parent.lock(), earth);
+    EXPECT_NEAR((silent->positionAtTime(epoch) - centre).length() / kKmLy, 6780, 100);
+
+    auto asteroid = MovingObject::fromCodable(record(body("a1")));
+    EXPECT_EQ(asteroid->parent.lock(), Star::getSun());
+}
+
+TEST(MovingObjectDesignators, OneNormalForm) {
+    EXPECT_EQ(MovingObject::normalizedCOSPAR("1998-067A"), "1998067A");
+    EXPECT_EQ(MovingObject::normalizedCOSPAR("1998-067-A"), "1998067A");
+    EXPECT_EQ(MovingObject::normalizedCOSPAR("98067a"), "1998067A");
+    EXPECT_EQ(MovingObject::normalizedCOSPAR("06042 B"), "2006042B");
+    EXPECT_NE(MovingObject::normalizedCOSPAR("1998-067A"), MovingObject::normalizedCOSPAR("1998-067AB"));
+}
+
+// The bulk update places every object exactly where its own update would, frame after frame, across
+// the splines' segment boundaries, and follows an orbit replaced in place and a changed list.
+TEST_F(MovingObjects, BulkUpdateMatchesEachObjectsOwnUpdate) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    MovingObject::satellites() = MovingObject::loadMovingObjectsWithUrl(bundleResource("satellites", "json"));
+    MovingObject::loadAsteroids();
+    auto expectOwnPlaces = [](double t) {
+        for (auto* list : {&MovingObject::planets(), &MovingObject::moons(), &MovingObject::asteroids(),
+                           &MovingObject::satellites()})
+            for (const auto& o : *list) {
+                const Vec3d bulk = o->_position;
+                o->updatePositionToTime(t);
+                ASSERT_EQ(bulk, o->_position) << o->name() << " at " << t;
+            }
+    };
+    double t = 2458139.5;
+    for (int frame = 0; frame < 40; ++frame, t += 17.0 / 1440) { // 17-minute steps cross segments
+        MovingObject::updateAllToTime(t);
+        expectOwnPlaces(t);
+    }
+    auto& first = MovingObject::satellites().front();
+    first->orbit = MovingObject::satellites().back()->orbit;
+    MovingObject::satellites().pop_back();
+    MovingObject::updateAllToTime(t);
+    expectOwnPlaces(t);
+}

@@ -6,7 +6,8 @@ Source: the two-line element sets shipped in Debian's gpredict package (version 
 as published by CelesTrak from the US Space Force (NORAD) catalogue. Only the facts are used: name,
 catalogue number, international designator and the two lines.
 
-Each satellite becomes a record with an SGP4 orbit (line1, line2), data {norad, cospar}, the uniqueId
+Each satellite becomes a record with an SGP4 orbit around the Earth (parentId "p3", line1, line2),
+data {norad, cospar}, the uniqueId
 "t" + the international designator ("t1998-067A": identifiers starting with t resolve satellites by
 designator) and a diffuse-sphere brightness without a size (the source has no magnitudes). Satellites
 without an international designator are left out.
@@ -63,7 +64,7 @@ def main():
             "keywords": ["satellite"],
             "names": {"common": {"default": e.get("NAME", str(e["norad"]))}, "uniqueId": "t" + designator},
             "data": {"norad": e["norad"], "cospar": designator},
-            "orbit": {"className": "OrbitSGP4", "line1": line1, "line2": line2},
+            "orbit": {"className": "OrbitSGP4", "parentId": "p3", "line1": line1, "line2": line2},
             "brightness": {"model": "sphere"},
             "wikilinks": {},
         })
