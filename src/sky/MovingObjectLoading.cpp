@@ -7,6 +7,7 @@
 #include "astro/Location.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "sky/Exoplanet.h"
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
@@ -192,7 +193,9 @@ void MovingObject::registerWithObjectModel() {
         return nullptr;
     };
     CelestialObject::setUniqueIdSources(std::move(sources));
-    FeedObjectModel::setShared(std::make_shared<MovingObjectFeedModel>());
+    // The exoplanet feed shares the hand-off: both kinds of feed reach their lists whichever of the two
+    // registrations runs first.
+    FeedObjectModel::setShared(std::make_shared<ExoplanetFeedModel>(std::make_shared<MovingObjectFeedModel>()));
 }
 
 // ---- loading ----
