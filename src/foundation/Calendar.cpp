@@ -42,14 +42,14 @@ std::optional<Date> dateByAddingUnit(CalendarUnit unit, int amount, Date date, c
     icu::GregorianCalendar calendar(zone, icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) return std::nullopt;
     calendar.setLenient(true);
-    // ICU keeps milliseconds; the fraction below them is carried over unchanged.
     const double unixMs = (date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0;
     const double wholeMs = std::floor(unixMs);
     calendar.setTime(wholeMs, status);
     calendar.add(fieldOf(unit), amount, status);
     const UDate result = calendar.getTime(status);
     if (U_FAILURE(status) || !std::isfinite(result)) return std::nullopt;
-    return Date{(result + (unixMs - wholeMs)) / 1000.0 - kUnixSecondsAtReferenceDate};
+    // The calendar moves whole milliseconds: add its step to the date, which keeps the date's own precision.
+    return Date{date.secondsSinceReferenceDate + (result - wholeMs) / 1000.0};
 }
 
 std::string localizedDatePattern(const std::string& dateTemplate, const std::string& locale) {

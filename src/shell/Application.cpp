@@ -12,20 +12,17 @@
 #include <QThread>
 #include <QTimer>
 
-#include "astro/Location.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/HeadlessContext.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/StoredNotificationCenter.h"
-#include "render/Renderer.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
-#include "sky/MovingObject.h"
 #include "ui/kit/QtMainQueue.h"
 
 namespace orvella {
@@ -118,7 +115,6 @@ int runWindow(const LaunchOptions& options) {
     auto* delegate = new AppDelegate();
     if (options.width) delegate->initialSize = QSize(options.width, options.height);
     installSkyComposition(/*offscreen=*/false);
-    delegate->makeMainScreen = [] { return MainScreenViewController::shared(); };
     installRunChecks(options, *delegate);
     delegate->applicationDidFinishLaunching();
     const int status = QApplication::exec();

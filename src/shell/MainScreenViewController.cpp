@@ -169,6 +169,7 @@ void MainScreenViewController::loadView() {
 
 void MainScreenViewController::viewDidLoad() {
     embedSkyViewController();
+    if (sky.attachButtons) sky.attachButtons(timeButton, compassButton);
     infoBar_->setupFromDefaults();
     timeButton->setIsOn(sky.clock->nowFlag());
     compassButton->setIsOn(sky.trackingFlag ? sky.trackingFlag() : false);

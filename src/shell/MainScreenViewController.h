@@ -49,6 +49,8 @@ public:
         std::function<double()> framesPerSecond;
         // Lets the main screen hear of every drawn frame (the info bar follows the sky exactly).
         std::function<void(std::function<void()>)> setFrameObserver;
+        // Hands the sky view the main screen's now and compass buttons, once its view is embedded.
+        std::function<void(MainScreenButton* now, MainScreenButton* compass)> attachButtons;
     };
 
     // What the main screen asks of services outside it; each is optional.

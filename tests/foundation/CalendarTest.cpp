@@ -64,7 +64,7 @@ TEST(CalendarStep, KeepsFractionsOfAMillisecondAndRefusesNonFiniteDates) {
     Date from{86400.0 * 100 + 0.0004};
     auto to = dateByAddingUnit(CalendarUnit::second, 1, from, "UTC");
     ASSERT_TRUE(to.has_value());
-    EXPECT_NEAR(to->secondsSinceReferenceDate, from.secondsSinceReferenceDate + 1, 1e-9);
+    EXPECT_DOUBLE_EQ(to->secondsSinceReferenceDate, from.secondsSinceReferenceDate + 1);
     EXPECT_FALSE(dateByAddingUnit(CalendarUnit::day, 1, Date{NAN}, "UTC").has_value());
     EXPECT_FALSE(dateByAddingUnit(CalendarUnit::day, 1, Date{INFINITY}, "UTC").has_value());
 }

@@ -49,5 +49,4 @@ TEST(FeedHandOff, BothFeedsReachTheirListsInEitherOrder) {
         FeedObjectModel::shared().replaceExoplanets({ExoplanetRecord{}});
         EXPECT_EQ(Exoplanet::array().size(), 1u);
     }
-    forgetModels();
 }

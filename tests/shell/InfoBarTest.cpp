@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/InfoBar.h"
 #include "sky/MovingObject.h"
+#include "ui/Button.h"
 #include "ui/kit/Label.h"
 
 using namespace orvella;
@@ -41,13 +42,13 @@ TEST(InfoBar, TextsOfEachMode) {
     const Vec3d north = directionOf(*at, jd, 0, -5 * kDeg);
     EXPECT_EQ(InfoBar::text(InfoBarMode::altazimuthal, *at, jd, north, 0), "  360.0° (N)     -5.0°");
     EXPECT_EQ(InfoBar::text(InfoBarMode::frameRate, *at, jd, dir, 59.944), "59.94 fps");
-    EXPECT_EQ(InfoBar::text(InfoBarMode::location, *at, jd, dir, 0), "51.477° N  0.0005° W");
+    EXPECT_EQ(InfoBar::text(InfoBarMode::location, *at, jd, dir, 0), "51.477° N  1.8\" W");
     // 1 January 2001, 00:00 UTC (the tests run in UTC).
     auto time = InfoBar::text(InfoBarMode::time, *at, 2451910.5, dir, 0);
     ASSERT_TRUE(time.has_value());
     EXPECT_NE(time->find("2001"), std::string::npos) << *time;
     EXPECT_NE(time->find("Jan"), std::string::npos) << *time;
-    EXPECT_NE(time->find("00:00"), std::string::npos) << *time;
+    EXPECT_NE(time->find("12:00"), std::string::npos) << *time; // midnight in the POSIX locale
     EXPECT_FALSE(InfoBar::text(InfoBarMode::none, *at, jd, dir, 0).has_value());
     EXPECT_FALSE(InfoBar::text(InfoBarMode(6), *at, jd, dir, 0).has_value());
 }

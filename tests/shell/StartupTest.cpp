@@ -101,8 +101,6 @@ TEST(Startup, StepsRunInOrderWithProgressAndTheRootSwitchesOnce) {
     EXPECT_EQ(UserDefaults::standard().stringValue("lastVersionRun"), AppInfo::appVersion());
     EXPECT_TRUE(NotificationWorker::shared().ready());
     EXPECT_EQ(debugLoads, 1);
-    test::advanceMainQueue(2.1);
-    EXPECT_EQ(startMessages, 1);
 
     // The loading screen fades out (0.5 s), the main screen becomes the root once and fades in.
     EXPECT_EQ(delegate.rootSwitchCount(), 0);
@@ -112,6 +110,10 @@ TEST(Startup, StepsRunInOrderWithProgressAndTheRootSwitchesOnce) {
     test::advanceMainQueue(0.6);
     EXPECT_DOUBLE_EQ(delegate.overlay()->visibility(), 1.0);
     EXPECT_EQ(delegate.rootSwitchCount(), 1);
+    // The start-up message leaves 2 s after the routine.
+    EXPECT_EQ(startMessages, 0);
+    test::advanceMainQueue(1.0);
+    EXPECT_EQ(startMessages, 1);
 
     // Each later activation counts once and fetches the debug switch again.
     delegate.setActive(false);
