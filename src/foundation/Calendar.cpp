@@ -58,15 +58,16 @@ std::string localizedDatePattern(const std::string& dateTemplate, const std::str
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(loc, status));
     if (U_FAILURE(status) || !generator) return dateTemplate;
-    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(dateTemplate), status);
+    icu::UnicodeString pattern =
+        generator->getBestPattern(icu::UnicodeString::fromUTF8(dateTemplate), status);
     if (U_FAILURE(status)) return dateTemplate;
     std::string out;
     pattern.toUTF8String(out);
     return out;
 }
 
-std::unique_ptr<DateFormatter> templateDateFormatter(const std::string& dateTemplate, const std::string& locale,
-                                                     const std::string& timeZone) {
+std::unique_ptr<DateFormatter> templateDateFormatter(const std::string& dateTemplate,
+                                                     const std::string& locale, const std::string& timeZone) {
     return DateFormatter::withPattern(localizedDatePattern(dateTemplate, locale), locale, timeZone);
 }
 

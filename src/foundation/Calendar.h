@@ -17,7 +17,8 @@ enum class CalendarUnit { year, month, day, hour, minute, second };
 // user's), without wrapping: a month from 31 January is the last day of February, larger units carry,
 // and a day step keeps the local clock time across a daylight-saving change. Nothing when the calendar
 // cannot give a date (a non-finite date, a result outside its range).
-std::optional<Date> dateByAddingUnit(CalendarUnit unit, int amount, Date date, const std::string& timeZone = "");
+std::optional<Date> dateByAddingUnit(CalendarUnit unit, int amount, Date date,
+                                     const std::string& timeZone = "");
 
 // The locale's best pattern ("" = the user's locale) for a template of date fields; the template itself
 // when the locale data cannot answer.

@@ -77,8 +77,9 @@ void AppDelegate::applicationWillResignActive() {
 void AppDelegate::presentMainScreen() {
     if (presenting_) return;
     presenting_ = true;
-    ui::Animation::start(this, "fade", kFadeSeconds, 1, 0, [this](double v) { overlay_->setVisibility(v); },
-                         [this](bool) { fadeInMainScreen(); });
+    ui::Animation::start(
+        this, "fade", kFadeSeconds, 1, 0, [this](double v) { overlay_->setVisibility(v); },
+        [this](bool) { fadeInMainScreen(); });
 }
 
 void AppDelegate::fadeInMainScreen() {

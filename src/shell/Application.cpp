@@ -104,9 +104,9 @@ int runSnapshot(const LaunchOptions& options) {
         std::cerr << "orvella: cannot write " << path.string() << ": " << e.what() << "\n";
         return 1;
     }
-    std::cout << "Wrote the sky of " << DateFormatter::withStyles(DateFormatter::Style::medium,
-                                                                   DateFormatter::Style::shortStyle)
-                                             ->string(now())
+    std::cout << "Wrote the sky of "
+              << DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
+                     ->string(now())
               << " (" << width << "x" << height << ") to " << path.string() << std::endl;
     return 0;
 }
@@ -119,6 +119,7 @@ int runWindow(const LaunchOptions& options) {
     delegate->applicationDidFinishLaunching();
     const int status = QApplication::exec();
     delete delegate;
+    tearDownSkyComposition();
     return status;
 }
 
@@ -150,7 +151,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             o.snapshotPath = *v;
         } else if (a == "--size") {
             auto v = value("WxH");
-            if (!v || !parseSize(*v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT (64 to 16384)");
+            if (!v || !parseSize(*v, o.width, o.height))
+                return fail("--size needs WIDTHxHEIGHT (64 to 16384)");
         } else if (a == "--quit-after-first-frame") {
             o.quitAfterFirstFrame = true;
         } else if (a == "--ui-check") {

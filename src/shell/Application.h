@@ -24,7 +24,8 @@ struct LaunchOptions {
 };
 
 // Nothing (and the reason) for an unknown option or a bad value.
-std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments, std::string* error);
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments,
+                                                std::string* error);
 std::string launchUsage();
 
 // Whether a window system is there to open a window on.

@@ -52,13 +52,15 @@ public:
     void setupFromDefaults();
 
     // Sets the label for the current mode; none and raw 6 leave it alone.
-    void update(const Location& observer, double julianDate, const Vec3d& viewDirection, double framesPerSecond);
+    void update(const Location& observer, double julianDate, const Vec3d& viewDirection,
+                double framesPerSecond);
 
     // The text of a mode; nothing for none and raw 6.
     static std::optional<std::string> text(InfoBarMode mode, const Location& observer, double julianDate,
                                            const Vec3d& viewDirection, double framesPerSecond);
     // "%7.1f° (ESE)  %7.1f°" for a view direction at a moment.
-    static std::string altazimuthalText(const Location& observer, double julianDate, const Vec3d& viewDirection);
+    static std::string altazimuthalText(const Location& observer, double julianDate,
+                                        const Vec3d& viewDirection);
 
 private:
     InfoBarMode mode_ = InfoBarMode::time;

@@ -117,7 +117,8 @@ bool MainScreenViewController::mainScreenDidAppear() {
     return gDidAppear;
 }
 
-MainScreenViewController::MainScreenViewController(Sky s, Services v) : sky(std::move(s)), services(std::move(v)) {
+MainScreenViewController::MainScreenViewController(Sky s, Services v)
+    : sky(std::move(s)), services(std::move(v)) {
     if (!sky.clock) sky.clock = std::make_shared<PlainSkyClock>();
     catalogNavigationController = styledNavigation(makeOr(services.makeCatalogRoot, "Catalog"));
     settingsNavigationController = styledNavigation(makeOr(services.makeSettingsRoot, "Settings"));
@@ -159,7 +160,8 @@ void MainScreenViewController::loadView() {
     };
     skyButton = addButton("✦", "Sky", [this] { tabButtonTappedWithSender(int(Menu::none)); });
     catalogButton = addButton("☰", "Catalog", [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
-    bookmarksButton = addButton("★", "Bookmarks", [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
+    bookmarksButton =
+        addButton("★", "Bookmarks", [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
     settingsButton = addButton("⚙", "Settings", [this] { tabButtonTappedWithSender(int(Menu::settings)); });
     box->addStretch(1);
     timeButton = addButton("◷", "Time", [this] { timeButtonTapped(); });
@@ -224,8 +226,8 @@ void MainScreenViewController::layoutForSize(QSize size) {
                     safe.height() - 2 * kMargin);
         menuArea_ = QRect(safe.left(), safe.top(), bar.left() - kGap - safe.left(), safe.height());
     } else {
-        bar = QRect(safe.left() + kMargin, safe.bottom() - kMargin - kButtonSize + 1, safe.width() - 2 * kMargin,
-                    kButtonSize);
+        bar = QRect(safe.left() + kMargin, safe.bottom() - kMargin - kButtonSize + 1,
+                    safe.width() - 2 * kMargin, kButtonSize);
         menuArea_ = QRect(safe.left(), safe.top(), safe.width(), bar.top() - kGap - safe.top());
     }
     tabBarStackView->setGeometry(bar);
@@ -343,7 +345,8 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
     ui::Animation::start(
         view(), "menu", kSlideSeconds, 0, 1,
         [menuView, from, to](double t) {
-            if (menuView) menuView->setGeometry(from.translated(0, int(std::lround((to.top() - from.top()) * t))));
+            if (menuView)
+                menuView->setGeometry(from.translated(0, int(std::lround((to.top() - from.top()) * t))));
         },
         [this, menuView, shown](bool) {
             if (menuView) {
@@ -439,7 +442,8 @@ void MainScreenViewController::openObjectDetails(const std::shared_ptr<Celestial
 
 void MainScreenViewController::goToLocationSettings() {
     settingsNavigationController->popToRootViewController(false);
-    settingsNavigationController->pushViewController(makeOr(services.makeLocationSettings, "Location"), false);
+    settingsNavigationController->pushViewController(makeOr(services.makeLocationSettings, "Location"),
+                                                     false);
     if (displayedMenu != Menu::settings) {
         showMenu(settingsNavigationController);
         displayedMenu = Menu::settings;

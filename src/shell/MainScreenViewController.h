@@ -33,7 +33,8 @@ class MainScreenViewController : public ui::ViewController, public DisplayedMenu
 public:
     enum class Menu : int { none = -1, bookmarks = 1, catalog = 2, settings = 3 };
 
-    static constexpr const char* kChangedSizeOrOrientation = "MainScreenViewController.changedSizeOrOrientation";
+    static constexpr const char* kChangedSizeOrOrientation =
+        "MainScreenViewController.changedSizeOrOrientation";
 
     // What the main screen uses of the sky view; the application fills it from the one sky view
     // controller, tests from a stand-in.

@@ -1,13 +1,18 @@
 #include "shell/SetupWorker.h"
 
+#include <algorithm>
+#include <chrono>
 #include <future>
+#include <mutex>
 
+#include "astro/Location.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/feeds/AsteroidDownloader.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
 #include "catalog/feeds/MoonDownloader.h"
 #include "catalog/feeds/SatelliteDownloader.h"
+#include "events/NotificationScheduler.h"
 #include "events/NotificationSchedulers.h"
 #include "events/NotificationUpdate.h"
 #include "events/NotificationWorker.h"
@@ -21,7 +26,6 @@
 #include "platform/Styles.h"
 #include "platform/Translate.h"
 #include "platform/UserDefaults.h"
-#include "astro/Location.h"
 #include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
 #include "sky/DeepSkyObject.h"
@@ -62,7 +66,11 @@ void SetupWorker::onMainAndWait(const std::function<void()>& task) {
 void SetupWorker::setup() {
     note("setup");
     if (services.makeSkyView) {
+        const auto start = std::chrono::steady_clock::now();
         services.makeSkyView();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ORV_LOG_INFO("Sky view made in " + std::to_string(seconds) + " s");
         note("makeSkyView");
     }
     if (!queue_) queue_ = std::make_unique<SerialQueue>("setup");
@@ -74,8 +82,15 @@ void SetupWorker::runSteps() {
     static constexpr Step steps[] = {&SetupWorker::stepSettings, &SetupWorker::stepCatalogues,
                                      &SetupWorker::stepSolarSystem, &SetupWorker::stepServices,
                                      &SetupWorker::stepNotifications};
+    static constexpr const char* names[] = {"settings", "catalogues", "solar system", "services",
+                                            "notifications"};
     for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         (this->*steps[i])();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ORV_LOG_INFO("Set-up step " + std::to_string(i + 1) + " (" + names[i] +
+                     "): " + std::to_string(seconds) + " s");
         const float progress = progressAfterStep(i);
         mainQueue().async([this, progress] {
             if (delegate) delegate->updateTo(progress);
@@ -93,9 +108,8 @@ void SetupWorker::stepSettings() {
         onMainAndWait([this] {
             services.loadDebugMode();
             debugModeActive_ = ObserverToken(NotificationCenter::shared().addMainObserver(
-                applicationDidBecomeActive, [this](const std::string&, const Value&) {
-                    services.loadDebugMode();
-                }));
+                applicationDidBecomeActive,
+                [this](const std::string&, const Value&) { services.loadDebugMode(); }));
         });
         note("DebugMode.load");
     }
@@ -115,7 +129,8 @@ void SetupWorker::stepCatalogues() {
     Constellation::loadSettings();
     Constellation::loadConstellations();
     constellationResign_ = ObserverToken(NotificationCenter::shared().addObserver(
-        applicationWillResignActive, [](const std::string&, const Value&) { Constellation::saveSettings(); }));
+        applicationWillResignActive,
+        [](const std::string&, const Value&) { Constellation::saveSettings(); }));
     Constellation::initTextures();
     note("Constellation.load");
     Star::loadStars();
@@ -157,9 +172,49 @@ void SetupWorker::stepServices() {
     }
 }
 
+namespace {
+
+// Update passes asked for in a row (each scheduler asks for one as it starts) run as one pass, with every
+// forced topic, a moment later: the pending requests are fetched just before it runs, so it sees what
+// the previous pass added instead of recalculating everything once per scheduler.
+void installCoalescedUpdatePass() {
+    struct Pending {
+        std::mutex lock;
+        bool queued = false;
+        std::vector<std::string> topics;
+    };
+    static Pending* pending = new Pending(); // lives for the whole run
+    NotificationScheduler::setUpdatePassStarter([](const std::vector<std::string>& forcedTopics) {
+        {
+            std::lock_guard guard(pending->lock);
+            for (const std::string& topic : forcedTopics)
+                if (std::find(pending->topics.begin(), pending->topics.end(), topic) == pending->topics.end())
+                    pending->topics.push_back(topic);
+            if (pending->queued) return;
+            pending->queued = true;
+        }
+        mainQueue().asyncAfter(SetupWorker::kUpdatePassDelay, [] {
+            std::vector<std::string> topics;
+            {
+                std::lock_guard guard(pending->lock);
+                topics.swap(pending->topics);
+                pending->queued = false;
+            }
+            auto center = LocalNotificationCenter::current();
+            if (!center) return;
+            center->getPendingRequests([topics](std::vector<NotificationRequest> requests) {
+                updateNotificationsOnMainQueue(std::move(requests), topics);
+            });
+        });
+    });
+}
+
+} // namespace
+
 void SetupWorker::stepNotifications() {
     onMainAndWait([] {
         installNotificationUpdatePass();
+        installCoalescedUpdatePass();
         startNotificationSchedulers();
     });
     note("startNotificationSchedulers");

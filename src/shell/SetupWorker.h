@@ -71,6 +71,9 @@ public:
 
     bool finished() const { return finished_; }
 
+    // Seconds by which update passes asked for together wait, so they run as one.
+    static constexpr double kUpdatePassDelay = 2.0;
+
     // Progress reported after step i (0-based) of five, in 32-bit float.
     static float progressAfterStep(int step) { return float(step + 1) / 5.0f; }
 

@@ -119,10 +119,14 @@ void makeSkyView() {
         Composition& c = composition();
         if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);
     };
-    c.observers.emplace_back(NotificationCenter::shared().addMainObserver(
-        applicationWillResignActive, [](auto&, auto&) { composition().controller->applicationWillResignActive(); }));
-    c.observers.emplace_back(NotificationCenter::shared().addMainObserver(
-        applicationDidBecomeActive, [](auto&, auto&) { composition().controller->applicationDidBecomeActive(); }));
+    c.observers.emplace_back(
+        NotificationCenter::shared().addMainObserver(applicationWillResignActive, [](auto&, auto&) {
+            composition().controller->applicationWillResignActive();
+        }));
+    c.observers.emplace_back(
+        NotificationCenter::shared().addMainObserver(applicationDidBecomeActive, [](auto&, auto&) {
+            composition().controller->applicationDidBecomeActive();
+        }));
 
     MainScreenViewController::Sky& sky = MainScreenViewController::sharedSky();
     sky.controller = c.screen;
@@ -138,7 +142,9 @@ void makeSkyView() {
             controller->host.updateInfoBar = nullptr;
             return;
         }
-        controller->host.updateInfoBar = [observer](const Location&, double, const Vec3d&, double) { observer(); };
+        controller->host.updateInfoBar = [observer](const Location&, double, const Vec3d&, double) {
+            observer();
+        };
     };
     sky.attachButtons = [controller](MainScreenButton* now, MainScreenButton* compass) {
         Composition& c = composition();
@@ -238,7 +244,8 @@ void walkThroughScreens() {
     };
     auto steps = std::make_shared<std::vector<Step>>();
     for (int tag : {2, 3, 1}) {
-        steps->push_back({0, [tag] {
+        // After the previous slide has ended (taps during a slide are dropped).
+        steps->push_back({500, [tag] {
                               gMainScreen.lock()->tabButtonTappedWithSender(tag);
                               return true;
                           }});
@@ -300,6 +307,21 @@ void installSkyComposition(bool offscreen) {
     }
 }
 
+void tearDownSkyComposition() {
+    MainScreenViewController::resetShared();
+    MainScreenViewController::sharedSky() = {};
+    Composition& c = composition();
+    c.observers.clear();
+    if (c.controller) {
+        c.controller->nowButton = nullptr;
+        c.controller->compassToggleButton = nullptr;
+        c.controller->host = {};
+    }
+    c.screen.reset();
+    c.nowButton.reset();
+    c.compassButton.reset();
+}
+
 std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
     auto controller = composition().controller;
     if (!controller || !gpu::Device::systemDefault()) return std::nullopt;
@@ -307,7 +329,8 @@ std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
     screenshotMode = true;
     OffscreenView view(width, height);
     controller->metalView = &view;
-    if (!controller->renderer) controller->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
+    if (!controller->renderer)
+        controller->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
     controller->viewDidLoad();
     controller->startAnimation();
     controller->drawInMTKView(view);
@@ -323,8 +346,8 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
         gMainScreen = main;
         return std::static_pointer_cast<ui::ViewController>(main);
     };
-    const bool watchFrames = options.quitAfterFirstFrame || options.uiCheck || options.measureFrames > 0 ||
-                             options.runSeconds > 0;
+    const bool watchFrames =
+        options.quitAfterFirstFrame || options.uiCheck || options.measureFrames > 0 || options.runSeconds > 0;
     if (!watchFrames) return;
     auto* poll = new QTimer(qApp);
     poll->setInterval(2);
@@ -378,8 +401,8 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
                 QTimer::singleShot(int((options.runSeconds - settle) * 1000), qApp, [cpu0, t0] {
                     const double wall =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                    std::cout << "CPU while still: " << (processCpuSeconds() - cpu0) / wall << " of a core over "
-                              << wall << " s" << std::endl;
+                    std::cout << "CPU while still: " << (processCpuSeconds() - cpu0) / wall
+                              << " of a core over " << wall << " s" << std::endl;
                     QCoreApplication::quit();
                 });
             });

@@ -16,6 +16,9 @@ struct LaunchOptions;
 // context registered before.
 void installSkyComposition(bool offscreen);
 
+// Lets the widgets go while the application still exists (before it quits for good).
+void tearDownSkyComposition();
+
 // One frame of the sky view's camera for the current time and place, width x height pixels, drawn off
 // screen; nothing when no frame could be drawn.
 std::optional<gpu::Image> renderSkySnapshot(int width, int height);

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "foundation/Localization.h"
 #include "foundation/Locale.h"
+#include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"

@@ -32,8 +32,8 @@ class Button;
 class TimeControlViewController : public ui::ViewController {
 public:
     enum class Field : int { year = 0, month = 1, day = 2, hour = 3, minute = 4, second = 5 };
-    static constexpr std::array<Field, 6> allFields{Field::year,   Field::month,  Field::day,
-                                                    Field::hour,   Field::minute, Field::second};
+    static constexpr std::array<Field, 6> allFields{Field::year, Field::month,  Field::day,
+                                                    Field::hour, Field::minute, Field::second};
     static std::optional<Field> fieldFromRaw(int raw);
     // The field's date pattern, play speed (days of sky time per second) and calendar unit.
     static const char* pattern(Field field);

@@ -7,12 +7,12 @@
 #include "astro/Location.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
-#include "sky/Exoplanet.h"
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "sky/ConstellationID.h"
+#include "sky/Exoplanet.h"
 #include "sky/MovingObject.h"
 
 namespace orvella {
@@ -195,7 +195,8 @@ void MovingObject::registerWithObjectModel() {
     CelestialObject::setUniqueIdSources(std::move(sources));
     // The exoplanet feed shares the hand-off: both kinds of feed reach their lists whichever of the two
     // registrations runs first.
-    FeedObjectModel::setShared(std::make_shared<ExoplanetFeedModel>(std::make_shared<MovingObjectFeedModel>()));
+    FeedObjectModel::setShared(
+        std::make_shared<ExoplanetFeedModel>(std::make_shared<MovingObjectFeedModel>()));
 }
 
 // ---- loading ----

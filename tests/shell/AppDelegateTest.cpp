@@ -52,7 +52,8 @@ TEST(LifeCycle, ShownIsActiveMinimisedOrHiddenResignsQuitTerminates) {
     test::TempHome home;
     std::vector<std::string> posts;
     std::vector<ObserverToken> tokens;
-    for (const char* name : {applicationDidBecomeActive, applicationWillResignActive, applicationWillTerminate})
+    for (const char* name :
+         {applicationDidBecomeActive, applicationWillResignActive, applicationWillTerminate})
         tokens.emplace_back(NotificationCenter::shared().addObserver(
             name, [&](const std::string& n, const Value&) { posts.push_back(n); }));
     AppDelegate delegate;

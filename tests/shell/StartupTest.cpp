@@ -78,12 +78,28 @@ TEST(Startup, StepsRunInOrderWithProgressAndTheRootSwitchesOnce) {
     EXPECT_EQ(loading->reports, (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
     EXPECT_EQ(skyViewsMade, 1);
 
-    const std::vector<std::string> expected = {
-        "setup", "makeSkyView", "AppSettings.load", "DebugMode.load", "loadDeltaTTable", "Styles.setup",
-        "Translate.setup", "Constellation.load", "Star.loadStars", "DeepSkyObject.loadObjects",
-        "DSOSprite.load_sprites", "MeteorShower.loadShowers", "MovingObject.loadPlanets",
-        "MovingObject.loadAsteroids", "MovingObject.loadMoons", "makeDownloaders", "Exoplanet.loadExoplanets",
-        "Location.startup", "Settings.read", "startNotificationSchedulers", "finish", "appDidBecomeActive"};
+    const std::vector<std::string> expected = {"setup",
+                                               "makeSkyView",
+                                               "AppSettings.load",
+                                               "DebugMode.load",
+                                               "loadDeltaTTable",
+                                               "Styles.setup",
+                                               "Translate.setup",
+                                               "Constellation.load",
+                                               "Star.loadStars",
+                                               "DeepSkyObject.loadObjects",
+                                               "DSOSprite.load_sprites",
+                                               "MeteorShower.loadShowers",
+                                               "MovingObject.loadPlanets",
+                                               "MovingObject.loadAsteroids",
+                                               "MovingObject.loadMoons",
+                                               "makeDownloaders",
+                                               "Exoplanet.loadExoplanets",
+                                               "Location.startup",
+                                               "Settings.read",
+                                               "startNotificationSchedulers",
+                                               "finish",
+                                               "appDidBecomeActive"};
     EXPECT_EQ(calls, expected);
 
     // What the steps loaded, from the real resources.

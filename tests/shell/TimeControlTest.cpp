@@ -22,7 +22,8 @@ double utc(const char* text) {
 }
 
 std::string utcText(double jd) {
-    return DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC")->string(dateFromJulianDate(jd));
+    return DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC")
+        ->string(dateFromJulianDate(jd));
 }
 
 struct Panel {
