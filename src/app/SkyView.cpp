@@ -182,6 +182,11 @@ void SkyView::paintGL() {
     if (!glReady_) return;
     boundsSize = Vec2d(width(), height());
     contentScaleFactor = devicePixelRatioF();
+    if (controller_->isPaused() && target_) {
+        // Paused (the sky is off screen or the application inactive): show the last frame again.
+        presentDrawable();
+        return;
+    }
     controller_->drawInMTKView(*this);
     ++frames_;
     scheduleNextFrame();
@@ -204,7 +209,11 @@ void SkyView::presentDrawable() {
 }
 
 void SkyView::tick() {
-    if (controller_->isPaused()) return;
+    if (controller_->isPaused()) {
+        // Nothing to draw: look again now and then rather than at the full rate.
+        if (timer_.interval() != kSlowRateInterval) timer_.setInterval(kSlowRateInterval);
+        return;
+    }
     update();
 }
 

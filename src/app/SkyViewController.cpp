@@ -13,6 +13,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/CommandBuffer.h"
+#include "platform/ApplicationNotifications.h"
 #include "platform/DefaultsAccess.h"
 #include "platform/LocationManager.h"
 #include "platform/Settings.h"
@@ -289,6 +290,19 @@ void SkyViewController::viewDidLoad() {
         }
     }
     alertIfCompassTrackingIsDisabled();
+    setupNotifications();
+}
+
+void SkyViewController::setupNotifications() {
+    resignObserver_.reset();
+    activeObserver_.reset();
+    auto& center = NotificationCenter::shared();
+    resignObserver_ = ObserverToken(
+        center.addMainObserver(::orvella::applicationWillResignActive,
+                               [this](const std::string&, const Value&) { applicationWillResignActive(); }));
+    activeObserver_ = ObserverToken(
+        center.addMainObserver(::orvella::applicationDidBecomeActive,
+                               [this](const std::string&, const Value&) { applicationDidBecomeActive(); }));
 }
 
 void SkyViewController::setupMetal(gpu::PixelFormat colorPixelFormat,

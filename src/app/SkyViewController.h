@@ -14,6 +14,7 @@
 #include "app/Bookmark.h"
 #include "app/SummaryCard.h"
 #include "foundation/Vec.h"
+#include "platform/NotificationCenter.h"
 #include "render/Camera.h"
 #include "render/MetalView.h"
 #include "render/Renderer.h"
@@ -184,6 +185,9 @@ public:
     // The application resigns or becomes active (the main instance also saves and applies the away rule).
     void applicationWillResignActive();
     void applicationDidBecomeActive();
+    // Follows the application's will-resign-active and did-become-active broadcasts with the two
+    // operations above (again from scratch on each call). viewDidLoad calls it.
+    void setupNotifications();
 
     // ---- settings ----
     // Writes every persisted key in one batch, then logs "Saved settings".
@@ -275,6 +279,8 @@ private:
     // The view changed in the last frame (touch, animation); the window keeps its full rate.
     bool moved_ = false;
     double lastInteraction_ = 0;
+    ObserverToken resignObserver_;
+    ObserverToken activeObserver_;
 };
 
 } // namespace orvella

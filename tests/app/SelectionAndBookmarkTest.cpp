@@ -302,7 +302,7 @@ TEST(Bookmark, BadRecordsNeverGiveABrokenCamera) {
         {"huge field", [](Bookmark& b) { b.fieldOfView = 10; },
          [](const SkyViewController& s) { EXPECT_EQ(s.camera.fieldOfView, kPi / 2); }},
         {"no field", [](Bookmark& b) { b.fieldOfView = -1; },
-         [](const SkyViewController& s) { EXPECT_DOUBLE_EQ(s.camera.fieldOfView, 0.01 * kPi / 180); }},
+         [](const SkyViewController& s) { EXPECT_EQ(s.camera.fieldOfView, s.minimumFieldOfView()); }},
         {"not finite date and angles",
          [nan](Bookmark& b) {
              b.julianDate = nan;

@@ -28,6 +28,7 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 void ensureGuiApplication() {
     if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "orvella_app_tests";
     static char* argv[] = {name, nullptr};
@@ -111,8 +112,11 @@ TEST(SkyFrame, OrionsBeltAtItsProjectedPixelsOverTheMilkyWayAndTheGround) {
     for (const auto& s : belt)
         ASSERT_TRUE(s);
 
-    // On the equator at longitude 0, the moment in January 2024 when Alnilam stands 35 degrees up.
+    // On the equator at longitude 0 on the turning Earth, the moment in January 2024 when Alnilam
+    // stands 35 degrees up.
+    MovingObject::loadPlanets();
     const auto location = Location::current();
+    location->parent = MovingObject::homePlanet();
     double t = 2460320.5, bestT = t, bestError = 1e9;
     for (; t < 2460321.5; t += 1.0 / 1440) {
         const double alt = location->horizontalCoordinates(belt[1]->position(), t)[1];
@@ -140,7 +144,9 @@ TEST(SkyFrame, OrionsBeltAtItsProjectedPixelsOverTheMilkyWayAndTheGround) {
     const Camera camera = f.sky->drawingCamera();
     for (const auto& star : belt) {
         const Vec2d p = camera.project(star->position());
-        ASSERT_TRUE(p[0] > 5 && p[0] < 315 && p[1] > 120 && p[1] < 235) << star->name();
+        ASSERT_TRUE(p[0] > 5 && p[0] < 315 && p[1] > 120 && p[1] < 235)
+            << star->name() << " at " << p[0] << ", " << p[1] << "; alt " << alnilam[1] / kDeg << " az "
+            << alnilam[0] / kDeg << " view az " << f.sky->azimuth / kDeg << " alt " << f.sky->altitude / kDeg;
         EXPECT_GT(whiteAround(view.image, p[0], p[1], 1), 120) << star->name();
         // Nothing as bright a little way off: the light sits where the camera projects the star.
         EXPECT_LT(whiteAround(view.image, p[0] + 12, p[1] + 9, 1), 60) << star->name();

@@ -129,7 +129,8 @@ TEST(SkyViewController, ChosenSpeedRunsFromTheFirstFrameAtAnyFrameRate) {
             f.media += 1 / fps;
             f.sky->update();
         }
-        EXPECT_NEAR(f.sky->julianDate() - 2451545.0, 1.0 / 24, 1e-9) << fps;
+        // Within the rounding of a Julian date near 2.45e6 (about 40 microseconds) at each frame.
+        EXPECT_NEAR(f.sky->julianDate() - 2451545.0, 1.0 / 24, fps * 2.5e-10) << fps;
 
         // A pause of a minute is not sky time either.
         f.sky->stopAnimation();
@@ -217,12 +218,12 @@ TEST(SkyViewController, PinchIsClampedAndIgnoresNonsense) {
     TempHome home;
     ControllerFixture f;
     f.sky->camera.screenWidth = 1170;
-    f.sky->camera.fieldOfView = 1.0;
+    f.sky->camera.fieldOfView = 0.5;
     f.sky->pinchWithRatio(2.0, 0); // zooms in by 1.2 at most
+    EXPECT_NEAR(f.sky->camera.fieldOfView, 0.5 / 1.2, 1e-15);
+    f.sky->pinchWithRatio(0.5, 0); // zooming out is not limited per event
     EXPECT_NEAR(f.sky->camera.fieldOfView, 1.0 / 1.2, 1e-15);
-    f.sky->pinchWithRatio(0.5, 0);
-    EXPECT_NEAR(f.sky->camera.fieldOfView, 2.0 / 1.2, 1e-15);
-    f.sky->pinchWithRatio(0.5, 0);
+    f.sky->pinchWithRatio(0.5, 0); // but the field stops at 90 degrees
     EXPECT_EQ(f.sky->camera.fieldOfView, kPi / 2);
     for (int i = 0; i < 200; ++i)
         f.sky->pinchWithRatio(2.0, 0);

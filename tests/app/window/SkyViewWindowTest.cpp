@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QSet>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <numbers>
 
 #include "TestSupport.h"
 #include "app/SkyView.h"
@@ -82,6 +85,26 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         sendMouse(view, QEvent::MouseButtonRelease, QPointF(160, 120), Qt::LeftButton, Qt::NoButton);
         EXPECT_LT(sky->azimuth, azimuth);
         EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
+        const double mouseTurn = azimuth - sky->azimuth;
+
+        // The same drag with a finger on a touch screen turns the view by the same angle: the touch is
+        // handled once, not again as a synthesised mouse drag.
+        QPointingDevice* screen = QTest::createTouchDevice();
+        const double beforeTouch = sky->azimuth;
+        QTest::touchEvent(&view, screen).press(0, QPoint(100, 120), &view);
+        QTest::touchEvent(&view, screen).move(0, QPoint(130, 120), &view);
+        QTest::touchEvent(&view, screen).move(0, QPoint(160, 120), &view);
+        QTest::touchEvent(&view, screen).release(0, QPoint(160, 120), &view);
+        // (A frame in between may have brought the azimuth back into [0, 2 pi).)
+        EXPECT_NEAR(std::remainder(beforeTouch - sky->azimuth - mouseTurn, 2 * std::numbers::pi), 0, 1e-12);
+        // Two fingers spreading apart zoom in.
+        const double fovBeforePinch = sky->camera.fieldOfView;
+        QTest::touchEvent(&view, screen).press(0, QPoint(140, 120), &view).press(1, QPoint(180, 120), &view);
+        QTest::touchEvent(&view, screen).move(0, QPoint(130, 120), &view).move(1, QPoint(190, 120), &view);
+        QTest::touchEvent(&view, screen)
+            .release(0, QPoint(130, 120), &view)
+            .release(1, QPoint(190, 120), &view);
+        EXPECT_NEAR(sky->camera.fieldOfView, fovBeforePinch / 1.2, 1e-12); // ratio 1.5, at most 1.2 a step
         const long long drawn = view.frameCount();
         ASSERT_TRUE(waitForFrames(view, drawn + 2));
         const QImage dragged = view.grabFramebuffer();
