@@ -92,7 +92,6 @@ struct Composition {
     std::shared_ptr<SkyViewController> controller;
     std::shared_ptr<SkyScreen> screen;
     std::unique_ptr<ButtonAdapter> nowButton, compassButton;
-    std::vector<ObserverToken> observers;
 };
 
 Composition& composition() {
@@ -119,14 +118,6 @@ void makeSkyView() {
         Composition& c = composition();
         if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);
     };
-    c.observers.emplace_back(
-        NotificationCenter::shared().addMainObserver(applicationWillResignActive, [](auto&, auto&) {
-            composition().controller->applicationWillResignActive();
-        }));
-    c.observers.emplace_back(
-        NotificationCenter::shared().addMainObserver(applicationDidBecomeActive, [](auto&, auto&) {
-            composition().controller->applicationDidBecomeActive();
-        }));
 
     MainScreenViewController::Sky& sky = MainScreenViewController::sharedSky();
     sky.controller = c.screen;
@@ -311,7 +302,6 @@ void tearDownSkyComposition() {
     MainScreenViewController::resetShared();
     MainScreenViewController::sharedSky() = {};
     Composition& c = composition();
-    c.observers.clear();
     if (c.controller) {
         c.controller->nowButton = nullptr;
         c.controller->compassToggleButton = nullptr;
