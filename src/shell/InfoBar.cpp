@@ -62,6 +62,12 @@ InfoBar::InfoBar(QWidget* parent) : QWidget(parent) {
     inner->addWidget(label);
     row->addWidget(barModeButton);
     row->addWidget(labelContainer, 1);
+    // Keeps the button at the left while the text is hidden.
+    row->addStretch(0);
+    labelContainer->setAutoFillBackground(true);
+    QPalette shade = labelContainer->palette();
+    shade.setColor(QPalette::Window, QColor(0, 0, 0, 0x77));
+    labelContainer->setPalette(shade);
     barModeButton->addAction(ui::ControlEvent::touchUpInside, [this] { changeMode(); });
 }
 
