@@ -26,12 +26,17 @@ std::string utcText(double jd) {
         ->string(dateFromJulianDate(jd));
 }
 
+// Made before any widget member.
+struct Application {
+    Application() { test::ensureApplication(); }
+};
+
 struct Panel {
+    Application application;
     std::shared_ptr<PlainSkyClock> clock = std::make_shared<PlainSkyClock>();
     std::shared_ptr<TimeControlViewController> panel;
     MainScreenButton nowButton;
     Panel() {
-        test::ensureApplication();
         panel = std::make_shared<TimeControlViewController>(clock);
         panel->timeZone = "UTC";
         panel->nowButton = &nowButton;
