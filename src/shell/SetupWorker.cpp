@@ -242,9 +242,8 @@ void SetupWorker::appDidBecomeActive() {
     if (services.sendStartApp) mainQueue().asyncAfter(2.0, [this] { services.sendStartApp(); });
     if (auto center = LocalNotificationCenter::current()) {
         center->setBadgeNumber(0);
-        center->getPendingRequests([](std::vector<NotificationRequest> pending) {
-            updateNotificationsOnMainQueue(std::move(pending), {});
-        });
+        // The pass over the pending requests joins the schedulers' own (one pass, after the first frames).
+        NotificationScheduler::startUpdatePass({});
     }
     UserDefaults::standard().set("lastVersionRun", Value(AppInfo::appVersion()));
     NotificationWorker::shared().setReady(true);
