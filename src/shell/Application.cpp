@@ -140,17 +140,17 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
+        // The option's value: the next argument, when there is one.
+        auto value = [&]() -> const std::string* {
             if (i + 1 >= args.size()) return nullptr;
-            (void)what;
             return &args[++i];
         };
         if (a == "--snapshot") {
-            auto v = value("FILE");
+            auto v = value();
             if (!v || v->empty()) return fail("--snapshot needs a file name");
             o.snapshotPath = *v;
         } else if (a == "--size") {
-            auto v = value("WxH");
+            auto v = value();
             if (!v || !parseSize(*v, o.width, o.height))
                 return fail("--size needs WIDTHxHEIGHT (64 to 16384)");
         } else if (a == "--quit-after-first-frame") {
@@ -158,10 +158,10 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         } else if (a == "--ui-check") {
             o.uiCheck = true;
         } else if (a == "--run-for") {
-            auto v = value("SECONDS");
+            auto v = value();
             if (!v || !parseNumber(*v, o.runSeconds)) return fail("--run-for needs a number of seconds");
         } else if (a == "--measure-frames") {
-            auto v = value("N");
+            auto v = value();
             double n = 0;
             if (!v || !parseNumber(*v, n) || n < 1) return fail("--measure-frames needs a positive count");
             o.measureFrames = int(n);
