@@ -17,6 +17,7 @@
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
 #include "astro/Location.h"
+#include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "gpu/Device.h"
 #include "gpu/RenderTarget.h"
@@ -35,6 +36,7 @@
 #include "sky/ObjectScreens.h"
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/kit/AlertController.h"
 
 namespace orvella {
 
@@ -113,6 +115,23 @@ void makeSkyView() {
 
     controller->host.toggleTimeControl = [] {
         if (auto main = gMainScreen.lock()) main->toggleTimeControl();
+    };
+    controller->host.confirmCompassDisable = [](std::function<void()> disable,
+                                                std::function<void()> dontAskAgain) {
+        auto main = gMainScreen.lock();
+        if (!main) {
+            disable();
+            return;
+        }
+        auto alert = std::make_shared<ui::AlertController>(localizedString("Compass"), std::nullopt);
+        alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::cancel));
+        alert->addAction(ui::AlertAction(localizedString("Disable tracking"),
+                                         ui::AlertAction::Style::defaultStyle,
+                                         [disable](const ui::AlertAction&) { disable(); }));
+        alert->addAction(ui::AlertAction(localizedString("Don't ask again"),
+                                         ui::AlertAction::Style::defaultStyle,
+                                         [dontAskAgain](const ui::AlertAction&) { dontAskAgain(); }));
+        main->present(alert, true);
     };
     controller->host.announce = [](const std::string& message) {
         Composition& c = composition();
