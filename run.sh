@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Orvella and starts it.
+# Installs the dependencies, builds Orvella and starts it. With no display, the same start-up runs
+# off-screen and writes a PNG of the sky for the current time and place (orvella-sky.png here, or the
+# file given with --snapshot FILE), saying where it wrote it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,8 +9,7 @@ cd "$(dirname "$0")"
 cmake --preset default
 cmake --build --preset default
 
-if [ -x build/src/orvella ]; then
-    exec build/src/orvella "$@"
-else
-    echo "Everything built, but the application itself is not built yet: only the libraries, tests and benchmarks exist so far."
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
+    echo "No display: starting Orvella off-screen to draw the sky."
 fi
+exec build/src/orvella "$@"

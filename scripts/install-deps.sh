@@ -7,7 +7,7 @@ packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config ccache python3
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev time
     # foundation and platform
     nlohmann-json3-dev libplist-dev libicu-dev
     # catalogues, feeds, analytics

@@ -4,12 +4,12 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <unicode/dtptngen.h>
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
 #include "events/AlertBase.h"
 #include "events/AlertInfo.h"
+#include "foundation/Calendar.h"
 #include "foundation/Time.h"
 #include "screens/AlmanacPictures.h"
 #include "sky/AppImage.h"
@@ -25,22 +25,8 @@ namespace {
 constexpr double kHalfYear = 15724800; // 182 days in seconds
 constexpr double kTwoWeeks = 1209600;  // 14 days in seconds
 
-// The current locale's pattern for a template of date fields ("MMM", "jmm": the hour in the locale's
-// 12- or 24-hour clock).
-std::string localizedPattern(const char* skeleton) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status) || !generator) return skeleton;
-    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    if (U_FAILURE(status)) return skeleton;
-    std::string out;
-    pattern.toUTF8String(out);
-    return out;
-}
-
 std::string formatted(Date date, const char* skeleton) {
-    return DateFormatter::withPattern(localizedPattern(skeleton), "", "")->string(date);
+    return templateDateFormatter(skeleton)->string(date);
 }
 
 } // namespace

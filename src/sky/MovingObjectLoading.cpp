@@ -17,6 +17,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "sky/ConstellationID.h"
+#include "sky/Exoplanet.h"
 #include "sky/MovingObject.h"
 
 namespace orvella {
@@ -302,7 +303,10 @@ void MovingObject::registerWithObjectModel() {
         return nullptr;
     };
     CelestialObject::setUniqueIdSources(std::move(sources));
-    FeedObjectModel::setShared(std::make_shared<MovingObjectFeedModel>());
+    // The exoplanet feed shares the hand-off: both kinds of feed reach their lists whichever of the two
+    // registrations runs first.
+    FeedObjectModel::setShared(
+        std::make_shared<ExoplanetFeedModel>(std::make_shared<MovingObjectFeedModel>()));
 }
 
 // ---- loading ----

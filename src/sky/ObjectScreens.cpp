@@ -52,6 +52,11 @@ void ObjectScreens::setPictureRenderer(PictureRenderer renderer) {
     registry().renderer = std::move(renderer);
 }
 
+ObjectScreens::PictureRenderer ObjectScreens::pictureRenderer() {
+    std::lock_guard guard(registry().lock);
+    return registry().renderer;
+}
+
 PicturePtr ObjectScreens::renderPicture(const RenderRequest& request) {
     PictureRenderer renderer;
     {

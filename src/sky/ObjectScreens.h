@@ -67,6 +67,8 @@ public:
     static ScreenPtr listScreen(const std::string& kind, const std::vector<CelestialObjectPtr>& objects);
 
     static void setPictureRenderer(PictureRenderer renderer);
+    // The installed renderer (so a caller can wrap it); empty when none.
+    static PictureRenderer pictureRenderer();
     // Nothing without a renderer, or when it makes no picture.
     static PicturePtr renderPicture(const RenderRequest& request);
 

@@ -23,6 +23,14 @@ void QtMainQueue::async(Task task) {
 
 void QtMainQueue::asyncAfter(double seconds, Task task) {
     if (!context_) return;
+    // Qt timers take an int of milliseconds (about 24 days): longer waits go in steps.
+    constexpr double kLongestWait = 86400.0 * 20;
+    if (seconds > kLongestWait) {
+        asyncAfter(kLongestWait, [this, rest = seconds - kLongestWait, task = std::move(task)]() mutable {
+            asyncAfter(rest, std::move(task));
+        });
+        return;
+    }
     int ms = seconds <= 0 ? 0 : int(std::ceil(seconds * 1000.0));
     // Safe from any thread: the call is queued to the context's (the main) thread.
     QMetaObject::invokeMethod(

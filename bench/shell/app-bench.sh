@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Times the whole program on an X server of its own (Xvfb, Mesa's software GL driver):
+#   1. launch to the first drawn 1920x1080 frame, and the peak memory of that run;
+#   2. the steady frame time while the sky redraws continuously;
+#   3. the CPU used while the sky stands still.
+# Usage: bench/app/app-bench.sh [build-dir]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+exe="$build/src/orvella"
+[ -x "$exe" ] || { echo "No $exe: build first (cmake --build $build --target orvella)"; exit 1; }
+
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export ORVELLA_HOME="$home" LIBGL_ALWAYS_SOFTWARE=1
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+
+echo "== launch to first frame (1920x1080), 3 runs"
+for i in 1 2 3; do
+    out="$("${xvfb[@]}" /usr/bin/time -f "peak-rss-kib %M" "$exe" --size 1920x1080 --quit-after-first-frame 2>&1)"
+    echo "$out" | grep -E "^(First frame|peak-rss-kib)" | tr '\n' ' '
+    echo
+done
+
+echo "== steady frame time (300 frames, sky moving)"
+"${xvfb[@]}" "$exe" --size 1920x1080 --measure-frames 300 2>&1 | grep -E "^Frame time"
+
+echo "== CPU while the sky is still (10 s after settling)"
+"${xvfb[@]}" "$exe" --size 1920x1080 --run-for 14 2>&1 | grep -E "^CPU"

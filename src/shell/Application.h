@@ -1,0 +1,37 @@
+#pragma once
+// The program: reads the command line, installs the services the libraries expect (main queue, local
+// notification centre, the object model's hooks), and either opens the window or, with no display or
+// with --snapshot, runs the same start-up off-screen and writes a PNG of the live sky.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvella {
+
+struct LaunchOptions {
+    // Write a PNG of the sky for the current time and place to this file, then end.
+    std::optional<std::string> snapshotPath;
+    // Size of the window or the snapshot, in pixels (0: the default).
+    int width = 0;
+    int height = 0;
+    // Checks and measurements (the tests and the benchmark script use them).
+    bool quitAfterFirstFrame = false; // end once the sky's first frame is drawn
+    bool uiCheck = false;             // first frame, each menu, the time panel, then quit
+    double runSeconds = 0;            // end after this many seconds of running
+    int measureFrames = 0;            // redraw continuously and report the mean frame time of this many
+    bool help = false;
+};
+
+// Nothing (and the reason) for an unknown option or a bad value.
+std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments,
+                                                std::string* error);
+std::string launchUsage();
+
+// Whether a window system is there to open a window on.
+bool hasDisplay();
+
+// The whole program; returns the process's exit status.
+int orvellaMain(int argc, char** argv);
+
+} // namespace orvella

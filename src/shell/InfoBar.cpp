@@ -1,0 +1,129 @@
+#include "shell/InfoBar.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include <QHBoxLayout>
+
+#include "astro/Location.h"
+#include "foundation/Calendar.h"
+#include "foundation/Formatting.h"
+#include "foundation/Time.h"
+#include "platform/DefaultsAccess.h"
+#include "platform/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/kit/Label.h"
+
+namespace orvella {
+
+namespace {
+
+// Made once for the run: era, year, abbreviated month and day in the user's order, and the short time.
+const DateFormatter& dateFormatter() {
+    static const std::unique_ptr<DateFormatter> formatter = templateDateFormatter("G uuuu MMM d");
+    return *formatter;
+}
+const DateFormatter& timeFormatter() {
+    static const std::unique_ptr<DateFormatter> formatter =
+        DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
+    return *formatter;
+}
+
+std::string printf1(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+} // namespace
+
+std::optional<InfoBarMode> infoBarModeFromRaw(std::int64_t raw) {
+    if (raw < 0 || raw > 6) return std::nullopt;
+    return InfoBarMode(raw);
+}
+
+InfoBar::InfoBar(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    barModeButton = new MainScreenButton(this);
+    barModeButton->setText("i");
+    barModeButton->setFixedSize(28, 28);
+    labelContainer = new QWidget(this);
+    auto* inner = new QHBoxLayout(labelContainer);
+    inner->setContentsMargins(8, 2, 8, 2);
+    label = new ui::Label(labelContainer);
+    label->setTextColor(QColor(220, 220, 220));
+    QFont mono = label->font();
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily("monospace");
+    label->setFont(mono);
+    inner->addWidget(label);
+    row->addWidget(barModeButton);
+    row->addWidget(labelContainer, 1);
+    // Keeps the button at the left while the text is hidden.
+    row->addStretch(0);
+    labelContainer->setAutoFillBackground(true);
+    QPalette shade = labelContainer->palette();
+    shade.setColor(QPalette::Window, QColor(0, 0, 0, 0x77));
+    labelContainer->setPalette(shade);
+    barModeButton->addAction(ui::ControlEvent::touchUpInside, [this] { changeMode(); });
+}
+
+void InfoBar::setMode(InfoBarMode mode) {
+    mode_ = mode;
+    labelContainer->setVisible(mode != InfoBarMode::none);
+}
+
+void InfoBar::changeMode() {
+    setMode(InfoBarMode((std::int64_t(mode_) + 1) % 6));
+    UserDefaults::standard().set(kModeKey, Value(std::int64_t(mode_)));
+}
+
+void InfoBar::setupFromDefaults() {
+    const std::int64_t raw = userDefaultsInteger(kModeKey).value_or(0);
+    setMode(infoBarModeFromRaw(raw).value_or(InfoBarMode::none));
+}
+
+void InfoBar::update(const Location& observer, double julianDate, const Vec3d& viewDirection,
+                     double framesPerSecond) {
+    auto shown = text(mode_, observer, julianDate, viewDirection, framesPerSecond);
+    if (shown && label->text() != *shown) label->setText(*shown);
+}
+
+std::string InfoBar::altazimuthalText(const Location& observer, double julianDate, const Vec3d& f) {
+    const Mat3d h = observer.horizonMatrixAtTime(julianDate);
+    const Vec3d north = h.row(0), west = h.row(1), zenith = h.row(2);
+    const double n = north.dot(f), w = west.dot(f), u = zenith.dot(f);
+    const double altitude = std::atan2(u, std::sqrt(n * n + w * w));
+    const double a = std::atan2(w, n);
+    const double twoPi = 2 * std::numbers::pi;
+    const double azimuth = twoPi * std::floor(a / twoPi) - a + twoPi;
+    const double deg = 180 / std::numbers::pi;
+    return printf1("%7.1f°", azimuth * deg) + " (" + compassPointName(azimuth, true).value_or("") + ")  " +
+           printf1("%7.1f°", altitude * deg);
+}
+
+std::optional<std::string> InfoBar::text(InfoBarMode mode, const Location& observer, double julianDate,
+                                         const Vec3d& viewDirection, double framesPerSecond) {
+    switch (mode) {
+    case InfoBarMode::time: {
+        const Date d = dateFromJulianDate(julianDate);
+        return dateFormatter().string(d) + "  " + timeFormatter().string(d);
+    }
+    case InfoBarMode::location:
+        return latitudeString(observer.latitude) + "  " + longitudeString(observer.longitude);
+    case InfoBarMode::equatorial:
+        return raDecString(viewDirection);
+    case InfoBarMode::altazimuthal:
+        return altazimuthalText(observer, julianDate, viewDirection);
+    case InfoBarMode::frameRate:
+        return printf1("%.2f fps", framesPerSecond);
+    case InfoBarMode::none:
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace orvella

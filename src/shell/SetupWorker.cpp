@@ -1,0 +1,253 @@
+#include "shell/SetupWorker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
+
+#include "astro/Location.h"
+#include "catalog/DSOSprite.h"
+#include "catalog/feeds/AsteroidDownloader.h"
+#include "catalog/feeds/CometDownloader.h"
+#include "catalog/feeds/ExoplanetDownloader.h"
+#include "catalog/feeds/MoonDownloader.h"
+#include "catalog/feeds/SatelliteDownloader.h"
+#include "events/NotificationScheduler.h"
+#include "events/NotificationSchedulers.h"
+#include "events/NotificationUpdate.h"
+#include "events/NotificationWorker.h"
+#include "foundation/Logger.h"
+#include "foundation/Time.h"
+#include "platform/AppInfo.h"
+#include "platform/AppSettings.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/LocalNotificationCenter.h"
+#include "platform/Settings.h"
+#include "platform/Styles.h"
+#include "platform/Translate.h"
+#include "platform/UserDefaults.h"
+#include "render/models/MakeMetalModel.h"
+#include "sky/Constellation.h"
+#include "sky/DeepSkyObject.h"
+#include "sky/Exoplanet.h"
+#include "sky/MeteorShower.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
+
+namespace orvella {
+
+SetupWorker& SetupWorker::shared() {
+    static SetupWorker* worker = new SetupWorker(); // lives for the whole run
+    return *worker;
+}
+
+void SetupWorker::note(const std::string& call) {
+    if (trace) trace(call);
+}
+
+void SetupWorker::onMainAndWait(const std::function<void()>& task) {
+    if (mainQueue().isCurrent()) {
+        task();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> waited = done->get_future();
+    mainQueue().async([task, done] {
+        try {
+            task();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    waited.get();
+}
+
+void SetupWorker::setup() {
+    note("setup");
+    if (services.makeSkyView) {
+        const auto start = std::chrono::steady_clock::now();
+        services.makeSkyView();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ORV_LOG_INFO("Sky view made in " + std::to_string(seconds) + " s");
+        note("makeSkyView");
+    }
+    if (!queue_) queue_ = std::make_unique<SerialQueue>("setup");
+    queue_->async([this] { runSteps(); });
+}
+
+void SetupWorker::runSteps() {
+    using Step = void (SetupWorker::*)();
+    static constexpr Step steps[] = {&SetupWorker::stepSettings, &SetupWorker::stepCatalogues,
+                                     &SetupWorker::stepSolarSystem, &SetupWorker::stepServices,
+                                     &SetupWorker::stepNotifications};
+    static constexpr const char* names[] = {"settings", "catalogues", "solar system", "services",
+                                            "notifications"};
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        (this->*steps[i])();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ORV_LOG_INFO("Set-up step " + std::to_string(i + 1) + " (" + names[i] +
+                     "): " + std::to_string(seconds) + " s");
+        const float progress = progressAfterStep(i);
+        mainQueue().async([this, progress] {
+            if (delegate) delegate->updateTo(progress);
+        });
+    }
+    // The main queue runs in order: the report of 1.0 comes before this.
+    mainQueue().async([this] { finish(); });
+}
+
+void SetupWorker::stepSettings() {
+    appSettings().load();
+    AppSettings::saveLater(appSettings());
+    note("AppSettings.load");
+    if (services.loadDebugMode) {
+        onMainAndWait([this] {
+            services.loadDebugMode();
+            debugModeActive_ = ObserverToken(NotificationCenter::shared().addMainObserver(
+                applicationDidBecomeActive,
+                [this](const std::string&, const Value&) { services.loadDebugMode(); }));
+        });
+        note("DebugMode.load");
+    }
+    loadDeltaTTable();
+    note("loadDeltaTTable");
+    // Styles and translations broadcast to the widgets: both on the main queue. Translate::setup also
+    // installs the lookup behind the number formatter's translation.
+    onMainAndWait([] {
+        Styles::setup();
+        Translate::setup();
+    });
+    note("Styles.setup");
+    note("Translate.setup");
+}
+
+void SetupWorker::stepCatalogues() {
+    Constellation::loadSettings();
+    Constellation::loadConstellations();
+    constellationResign_ = ObserverToken(NotificationCenter::shared().addObserver(
+        applicationWillResignActive,
+        [](const std::string&, const Value&) { Constellation::saveSettings(); }));
+    Constellation::initTextures();
+    note("Constellation.load");
+    Star::loadStars();
+    note("Star.loadStars");
+    DeepSkyObject::loadObjects();
+    note("DeepSkyObject.loadObjects");
+    DSOSprite::load_sprites();
+    note("DSOSprite.load_sprites");
+}
+
+void SetupWorker::stepSolarSystem() {
+    MeteorShower::loadShowers();
+    note("MeteorShower.loadShowers");
+    // Bodies carry their 3D models only when the factory is there before they are built.
+    installMetalModelFactory();
+    MovingObject::loadPlanets();
+    note("MovingObject.loadPlanets");
+    MovingObject::loadAsteroids();
+    note("MovingObject.loadAsteroids");
+    MovingObject::loadMoons();
+    note("MovingObject.loadMoons");
+}
+
+void SetupWorker::stepServices() {
+    onMainAndWait([this] {
+        makeDownloaders();
+        // The exoplanet list through the feed just made (its timer too lives on the main queue).
+        Exoplanet::loadExoplanets();
+    });
+    note("makeDownloaders");
+    note("Exoplanet.loadExoplanets");
+    Location::startup();
+    note("Location.startup");
+    onMainAndWait([] { Settings::shared().read(); });
+    note("Settings.read");
+    if (services.startWatchLink) {
+        onMainAndWait([this] { services.startWatchLink(); });
+        note("WatchWorker.start");
+    }
+}
+
+namespace {
+
+// Update passes asked for in a row (each scheduler asks for one as it starts) run as one pass, with every
+// forced topic, a moment later: the pending requests are fetched just before it runs, so it sees what
+// the previous pass added instead of recalculating everything once per scheduler.
+void installCoalescedUpdatePass() {
+    struct Pending {
+        std::mutex lock;
+        bool queued = false;
+        std::vector<std::string> topics;
+    };
+    static Pending* pending = new Pending(); // lives for the whole run
+    NotificationScheduler::setUpdatePassStarter([](const std::vector<std::string>& forcedTopics) {
+        {
+            std::lock_guard guard(pending->lock);
+            for (const std::string& topic : forcedTopics)
+                if (std::find(pending->topics.begin(), pending->topics.end(), topic) == pending->topics.end())
+                    pending->topics.push_back(topic);
+            if (pending->queued) return;
+            pending->queued = true;
+        }
+        mainQueue().asyncAfter(SetupWorker::kUpdatePassDelay, [] {
+            std::vector<std::string> topics;
+            {
+                std::lock_guard guard(pending->lock);
+                topics.swap(pending->topics);
+                pending->queued = false;
+            }
+            auto center = LocalNotificationCenter::current();
+            if (!center) return;
+            center->getPendingRequests([topics](std::vector<NotificationRequest> requests) {
+                updateNotificationsOnMainQueue(std::move(requests), topics);
+            });
+        });
+    });
+}
+
+} // namespace
+
+void SetupWorker::stepNotifications() {
+    onMainAndWait([] {
+        installNotificationUpdatePass();
+        installCoalescedUpdatePass();
+        startNotificationSchedulers();
+    });
+    note("startNotificationSchedulers");
+}
+
+void SetupWorker::makeDownloaders() {
+    satelliteDownloader = &SatelliteDownloader::shared();
+    // The shared comet feed: a second one would download and replace the list twice.
+    cometDownloader = &CometDownloader::shared();
+    exoplanetDownloader = &ExoplanetDownloader::shared();
+    asteroidDownloader = &AsteroidDownloader::shared();
+    moonDownloader = &MoonDownloader::shared();
+}
+
+void SetupWorker::finish() {
+    note("finish");
+    appDidBecomeActive();
+    finished_ = true;
+    becameActive_ = ObserverToken(NotificationCenter::shared().addMainObserver(
+        applicationDidBecomeActive, [this](const std::string&, const Value&) { appDidBecomeActive(); }));
+}
+
+void SetupWorker::appDidBecomeActive() {
+    runCount += 1;
+    if (services.sendStartApp) mainQueue().asyncAfter(2.0, [this] { services.sendStartApp(); });
+    if (auto center = LocalNotificationCenter::current()) {
+        center->setBadgeNumber(0);
+        // The pass over the pending requests joins the schedulers' own (one pass, after the first frames).
+        NotificationScheduler::startUpdatePass({});
+    }
+    UserDefaults::standard().set("lastVersionRun", Value(AppInfo::appVersion()));
+    NotificationWorker::shared().setReady(true);
+    note("appDidBecomeActive");
+}
+
+} // namespace orvella

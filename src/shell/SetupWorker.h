@@ -1,0 +1,93 @@
+#pragma once
+// Start-up: loads every catalogue and service in five fixed steps on the serial "setup" queue, reporting
+// progress 0.2 ... 1.0 to its delegate on the main queue, then runs the became-active routine (and again
+// on every later activation). Work that touches widgets, styles, translations or timers (the
+// downloaders' refresh timers among them) hops to the main queue and the set-up queue waits for it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/DispatchQueue.h"
+#include "platform/NotificationCenter.h"
+
+namespace orvella {
+
+class SatelliteDownloader;
+class CometDownloader;
+class MoonDownloader;
+class AsteroidDownloader;
+class ExoplanetDownloader;
+
+class SetupWorkerDelegate {
+public:
+    virtual ~SetupWorkerDelegate() = default;
+    // Progress from 0 to 1, on the main queue.
+    virtual void updateTo(float progress) = 0;
+};
+
+class SetupWorker {
+public:
+    static SetupWorker& shared();
+
+    std::shared_ptr<SetupWorkerDelegate> delegate;
+    // The five feeds, kept (with their refresh timers) for the whole run once step 4 made them.
+    SatelliteDownloader* satelliteDownloader = nullptr;
+    CometDownloader* cometDownloader = nullptr;
+    MoonDownloader* moonDownloader = nullptr;
+    AsteroidDownloader* asteroidDownloader = nullptr;
+    ExoplanetDownloader* exoplanetDownloader = nullptr;
+
+    // What the application adds around the libraries' own set-up; each is optional.
+    struct Services {
+        // Makes and installs the one sky view (main queue, before the steps).
+        std::function<void()> makeSkyView;
+        // Fetches the remote debug switch (step 1, and again on each activation).
+        std::function<void()> loadDebugMode;
+        // Activates the watch link and makes it send on each activation (step 4).
+        std::function<void()> startWatchLink;
+        // Sends the start-up usage message (2 s after each became-active routine).
+        std::function<void()> sendStartApp;
+    };
+    Services services;
+
+    // Called once per named call of the steps, in order (tests and the start-up log).
+    std::function<void(const std::string& call)> trace;
+
+    // Main queue: makes the sky view and starts the steps on the "setup" queue.
+    void setup();
+    // The five steps in order, each followed by its progress report on the main queue, then finish().
+    void runSteps();
+    void stepSettings();
+    void stepCatalogues();
+    void stepSolarSystem();
+    void stepServices();
+    void stepNotifications();
+    // Main queue: the five feeds, the comet feed being the shared one.
+    void makeDownloaders();
+    // Main queue: the became-active routine once, then the same on every activation.
+    void finish();
+    void appDidBecomeActive();
+
+    bool finished() const { return finished_; }
+
+    // Seconds by which update passes asked for together wait, so they run as one.
+    static constexpr double kUpdatePassDelay = 2.0;
+
+    // Progress reported after step i (0-based) of five, in 32-bit float.
+    static float progressAfterStep(int step) { return float(step + 1) / 5.0f; }
+
+private:
+    SetupWorker() = default;
+    void note(const std::string& call);
+    // Runs the task on the main queue and waits for it (at once when already there).
+    void onMainAndWait(const std::function<void()>& task);
+
+    std::unique_ptr<SerialQueue> queue_;
+    ObserverToken becameActive_;
+    ObserverToken debugModeActive_;
+    ObserverToken constellationResign_;
+    bool finished_ = false;
+};
+
+} // namespace orvella

@@ -1,0 +1,423 @@
+#include "shell/SkyComposition.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <set>
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <sys/resource.h>
+
+#include "app/QtLocationManager.h"
+#include "app/QtMotionProvider.h"
+#include "app/SkyView.h"
+#include "app/SkyViewController.h"
+#include "app/SummaryBoxViewController.h"
+#include "astro/Location.h"
+#include "foundation/Localization.h"
+#include "foundation/Logger.h"
+#include "gpu/Device.h"
+#include "gpu/RenderTarget.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/LocationManager.h"
+#include "platform/MotionProvider.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
+#include "render/Renderer.h"
+#include "shell/AppDelegate.h"
+#include "shell/Application.h"
+#include "shell/MainScreenViewController.h"
+#include "shell/SetupWorker.h"
+#include "shell/SkyClock.h"
+#include "shell/TimeControlViewController.h"
+#include "sky/ObjectScreens.h"
+#include "ui/AnnounceView.h"
+#include "ui/Button.h"
+#include "ui/kit/AlertController.h"
+
+namespace orvella {
+
+namespace {
+
+// The main screen's round buttons as the sky view drives them.
+class ButtonAdapter : public SkyViewButton {
+public:
+    explicit ButtonAdapter(MainScreenButton* button) : button_(button) {}
+    void setSelected(bool selected) override { setOn(selected); }
+    void setOn(bool on) override {
+        if (button_) button_->setIsOn(on);
+    }
+    void applyStyle() override {
+        if (button_) button_->applyStyle();
+    }
+
+private:
+    QPointer<MainScreenButton> button_;
+};
+
+// The sky view controller's time, for the time panel and the info bar.
+class ControllerClock : public SkyClock {
+public:
+    explicit ControllerClock(std::shared_ptr<SkyViewController> c) : c_(std::move(c)) {}
+    double julianDate() const override { return c_->julianDate(); }
+    void setJulianDate(double jd) override { c_->setJulianDate(jd); }
+    bool nowFlag() const override { return c_->nowFlag(); }
+    void setNowFlag(bool now) override { c_->setNowFlag(now); }
+    double deltaTimePerSecond() const override { return c_->deltaTimePerSecond(); }
+    void setDeltaTimePerSecond(double v) override { c_->setDeltaTimePerSecond(v); }
+
+private:
+    std::shared_ptr<SkyViewController> c_;
+};
+
+// The sky as a screen of the main screen: its view is the GL widget, made when the main screen loads.
+class SkyScreen : public ui::ViewController {
+public:
+    explicit SkyScreen(std::shared_ptr<SkyViewController> c) : controller(std::move(c)) {}
+    std::shared_ptr<SkyViewController> controller;
+    QPointer<SkyView> skyView;
+
+protected:
+    void loadView() override {
+        skyView = new SkyView(controller);
+        setView(skyView);
+    }
+    void viewDidAppear(bool) override { controller->viewDidAppear(); }
+    void viewWillDisappear(bool) override { controller->viewWillDisappear(); }
+};
+
+// What the composition keeps for the run.
+struct Composition {
+    std::shared_ptr<SkyViewController> controller;
+    std::shared_ptr<SkyScreen> screen;
+    std::unique_ptr<ButtonAdapter> nowButton, compassButton;
+};
+
+Composition& composition() {
+    static Composition* c = new Composition(); // lives for the whole run
+    return *c;
+}
+
+std::weak_ptr<MainScreenViewController> gMainScreen;
+
+void makeSkyView() {
+    if (QtMotionProvider::isAvailable()) MotionProvider::setShared(std::make_shared<QtMotionProvider>());
+    auto location = std::make_shared<QtLocationManager>();
+    if (location->available()) LocationManager::setShared(location);
+    auto controller = std::make_shared<SkyViewController>(/*main=*/true);
+    SkyViewController::setShared(controller);
+    Composition& c = composition();
+    c.controller = controller;
+    c.screen = std::make_shared<SkyScreen>(controller);
+
+    controller->host.toggleTimeControl = [] {
+        if (auto main = gMainScreen.lock()) main->toggleTimeControl();
+    };
+    controller->host.confirmCompassDisable = [](std::function<void()> disable,
+                                                std::function<void()> dontAskAgain) {
+        auto main = gMainScreen.lock();
+        if (!main) {
+            disable();
+            return;
+        }
+        auto alert = std::make_shared<ui::AlertController>(localizedString("Compass"), std::nullopt);
+        alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::cancel));
+        alert->addAction(ui::AlertAction(localizedString("Disable tracking"),
+                                         ui::AlertAction::Style::defaultStyle,
+                                         [disable](const ui::AlertAction&) { disable(); }));
+        alert->addAction(ui::AlertAction(localizedString("Don't ask again"),
+                                         ui::AlertAction::Style::defaultStyle,
+                                         [dontAskAgain](const ui::AlertAction&) { dontAskAgain(); }));
+        main->present(alert, true);
+    };
+    controller->host.announce = [](const std::string& message) {
+        Composition& c = composition();
+        if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);
+    };
+
+    MainScreenViewController::Sky& sky = MainScreenViewController::sharedSky();
+    sky.controller = c.screen;
+    sky.clock = std::make_shared<ControllerClock>(controller);
+    sky.stopAnimation = [controller] { controller->stopAnimation(); };
+    sky.startAnimation = [controller] { controller->startAnimation(); };
+    sky.trackingFlag = [controller] { return controller->trackingFlag; };
+    sky.toggleCompass = [controller] { controller->toggleCompass(); };
+    sky.viewDirection = [controller] { return controller->camera.forward; };
+    sky.framesPerSecond = [] { return SkyViewController::framesPerSecond(); };
+    sky.setFrameObserver = [controller](std::function<void()> observer) {
+        if (!observer) {
+            controller->host.updateInfoBar = nullptr;
+            return;
+        }
+        controller->host.updateInfoBar = [observer](const Location&, double, const Vec3d&, double) {
+            observer();
+        };
+    };
+    sky.attachButtons = [controller](MainScreenButton* now, MainScreenButton* compass) {
+        Composition& c = composition();
+        c.nowButton = std::make_unique<ButtonAdapter>(now);
+        c.compassButton = std::make_unique<ButtonAdapter>(compass);
+        controller->nowButton = c.nowButton.get();
+        controller->compassToggleButton = c.compassButton.get();
+        if (c.screen && c.screen->skyView) {
+            auto card = c.screen->skyView->summaryBox();
+            card->host.openObjectDetails = [](const CelestialObjectPtr& object) {
+                if (auto main = gMainScreen.lock()) main->openObjectDetails(object);
+            };
+            card->host.applicationIsActive = [] {
+                auto* delegate = AppDelegate::shared();
+                return !delegate || delegate->isActive();
+            };
+        }
+        controller->viewDidLoad();
+    };
+}
+
+// Pictures of single objects draw with the GL widget's context current.
+void wrapPictureRendererInContext() {
+    installPictureRenderer();
+    auto inner = ObjectScreens::pictureRenderer();
+    ObjectScreens::setPictureRenderer([inner](const RenderRequest& request) -> PicturePtr {
+        Composition& c = composition();
+        SkyView* view = c.screen ? c.screen->skyView.data() : nullptr;
+        if (!view || !gpu::Device::systemDefault()) return nullptr;
+        view->makeCurrent();
+        PicturePtr picture = inner(request);
+        view->doneCurrent();
+        return picture;
+    });
+}
+
+// An off-screen target standing in for the GL widget.
+class OffscreenView : public MetalView {
+public:
+    OffscreenView(int width, int height) : target(*gpu::Device::systemDefault(), width, height) {
+        boundsSize = Vec2d(width, height);
+        contentScaleFactor = 1;
+    }
+    std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() override {
+        return target.passDescriptor(clearColor);
+    }
+    gpu::RenderTarget target;
+};
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::chrono::steady_clock::time_point& launchTime() {
+    static auto t = std::chrono::steady_clock::now();
+    return t;
+}
+
+double secondsSinceLaunch() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - launchTime()).count();
+}
+
+// The number of distinct colours in a grab (a drawn sky has many; an empty view one or two).
+std::size_t distinctColours(const QImage& image) {
+    std::set<QRgb> colours;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); y += 3)
+        for (int x = 0; x < rgb.width(); x += 3) {
+            colours.insert(rgb.pixel(x, y));
+            if (colours.size() > 1000) return colours.size();
+        }
+    return colours.size();
+}
+
+void failCheck(const std::string& why) {
+    std::cout << "UI check FAILED: " << why << std::endl;
+    QCoreApplication::exit(1);
+}
+
+// The walk of --ui-check: each menu, the time panel, then quit.
+void walkThroughScreens() {
+    auto main = gMainScreen.lock();
+    SkyView* view = composition().screen ? composition().screen->skyView.data() : nullptr;
+    if (!main || !view) return failCheck("no main screen");
+    const QImage grab = view->grabFramebuffer();
+    const std::size_t colours = distinctColours(grab);
+    if (colours < 16) return failCheck("the sky is not drawn (" + std::to_string(colours) + " colours)");
+    std::cout << "UI check: sky drawn (" << colours << "+ colours in " << grab.width() << "x" << grab.height()
+              << ")" << std::endl;
+
+    struct Step {
+        int delayMs;
+        std::function<bool()> act;
+    };
+    auto steps = std::make_shared<std::vector<Step>>();
+    for (int tag : {2, 3, 1}) {
+        // After the previous slide has ended (taps during a slide are dropped).
+        steps->push_back({500, [tag] {
+                              gMainScreen.lock()->tabButtonTappedWithSender(tag);
+                              return true;
+                          }});
+        steps->push_back({600, [tag] {
+                              auto m = gMainScreen.lock();
+                              if (int(m->displayedMenu) != tag || !m->displayedMenuView ||
+                                  !m->displayedMenuView->isVisible()) {
+                                  failCheck("menu " + std::to_string(tag) + " not shown");
+                                  return false;
+                              }
+                              std::cout << "UI check: menu " << tag << " shown" << std::endl;
+                              m->tabButtonTappedWithSender(tag);
+                              return true;
+                          }});
+    }
+    steps->push_back({600, [] {
+                          auto m = gMainScreen.lock();
+                          if (m->displayedMenu != MainScreenViewController::Menu::none) {
+                              failCheck("the last menu did not close");
+                              return false;
+                          }
+                          m->timeButtonTapped();
+                          return true;
+                      }});
+    steps->push_back({400, [] {
+                          auto m = gMainScreen.lock();
+                          if (!m->timeControl() || !m->timeControl()->view()->isVisible()) {
+                              failCheck("time panel not shown");
+                              return false;
+                          }
+                          std::cout << "UI check: time panel shown" << std::endl;
+                          m->timeControl()->close();
+                          return true;
+                      }});
+    steps->push_back({300, [] {
+                          std::cout << "UI check: done" << std::endl;
+                          QCoreApplication::quit();
+                          return true;
+                      }});
+    auto run = std::make_shared<std::function<void(std::size_t)>>();
+    *run = [steps, run](std::size_t i) {
+        if (i >= steps->size()) return;
+        QTimer::singleShot((*steps)[i].delayMs, qApp, [steps, run, i] {
+            if ((*steps)[i].act()) (*run)(i + 1);
+        });
+    };
+    (*run)(0);
+}
+
+} // namespace
+
+void installSkyComposition(bool offscreen) {
+    launchTime();
+    SetupWorker::shared().services.makeSkyView = [] { makeSkyView(); };
+    if (offscreen) {
+        installPictureRenderer();
+    } else {
+        wrapPictureRendererInContext();
+    }
+}
+
+void tearDownSkyComposition() {
+    MainScreenViewController::resetShared();
+    MainScreenViewController::sharedSky() = {};
+    Composition& c = composition();
+    if (c.controller) {
+        c.controller->nowButton = nullptr;
+        c.controller->compassToggleButton = nullptr;
+        c.controller->host = {};
+    }
+    c.screen.reset();
+    c.nowButton.reset();
+    c.compassButton.reset();
+}
+
+std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
+    auto controller = composition().controller;
+    if (!controller || !gpu::Device::systemDefault()) return std::nullopt;
+    // Every star the frame wants, without the interactive loading budget.
+    screenshotMode = true;
+    OffscreenView view(width, height);
+    controller->metalView = &view;
+    if (!controller->renderer)
+        controller->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
+    controller->viewDidLoad();
+    controller->startAnimation();
+    controller->drawInMTKView(view);
+    std::optional<gpu::Image> image = view.target.readPixels();
+    controller->stopAnimation();
+    controller->metalView = nullptr;
+    return image;
+}
+
+void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
+    delegate.makeMainScreen = [] {
+        auto main = MainScreenViewController::shared();
+        gMainScreen = main;
+        return std::static_pointer_cast<ui::ViewController>(main);
+    };
+    const bool watchFrames =
+        options.quitAfterFirstFrame || options.uiCheck || options.measureFrames > 0 || options.runSeconds > 0;
+    if (!watchFrames) return;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, options] {
+        SkyView* view = composition().screen ? composition().screen->skyView.data() : nullptr;
+        if (!view || view->frameCount() < 1) return;
+        poll->stop();
+        poll->deleteLater();
+        std::cout << "First frame after " << secondsSinceLaunch() << " s (" << view->width() << "x"
+                  << view->height() << ")" << std::endl;
+        if (options.quitAfterFirstFrame) {
+            QCoreApplication::quit();
+            return;
+        }
+        if (options.uiCheck) {
+            // Let the fade-in end first.
+            QTimer::singleShot(800, qApp, [] { walkThroughScreens(); });
+            return;
+        }
+        if (options.measureFrames > 0) {
+            // Sky time faster than the clock keeps the view at its full rate.
+            composition().controller->setDeltaTimePerSecond(1.0 / 24);
+            const int n = options.measureFrames;
+            QTimer::singleShot(1000, qApp, [view, n] {
+                const long long start = view->frameCount();
+                const auto t0 = std::chrono::steady_clock::now();
+                const double cpu0 = processCpuSeconds();
+                auto* counter = new QTimer(qApp);
+                counter->setInterval(1);
+                QObject::connect(counter, &QTimer::timeout, qApp, [=] {
+                    if (view->frameCount() - start < n) return;
+                    counter->stop();
+                    const double wall =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                    const long long frames = view->frameCount() - start;
+                    std::cout << "Frame time: " << 1000 * wall / double(frames) << " ms mean over " << frames
+                              << " frames; CPU " << 1000 * (processCpuSeconds() - cpu0) / double(frames)
+                              << " ms per frame" << std::endl;
+                    QCoreApplication::quit();
+                });
+                counter->start();
+            });
+            return;
+        }
+        if (options.runSeconds > 0) {
+            // CPU while still: from 3 s after the first frame (the fade and the first star loads done).
+            const double settle = std::min(3.0, options.runSeconds / 2);
+            QTimer::singleShot(int(settle * 1000), qApp, [options, settle] {
+                const double cpu0 = processCpuSeconds();
+                const auto t0 = std::chrono::steady_clock::now();
+                QTimer::singleShot(int((options.runSeconds - settle) * 1000), qApp, [cpu0, t0] {
+                    const double wall =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                    std::cout << "CPU while still: " << (processCpuSeconds() - cpu0) / wall
+                              << " of a core over " << wall << " s" << std::endl;
+                    QCoreApplication::quit();
+                });
+            });
+        }
+    });
+    poll->start();
+}
+
+} // namespace orvella

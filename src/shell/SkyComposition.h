@@ -1,0 +1,30 @@
+#pragma once
+// Binds the one sky view to start-up and the main screen: the sky is made in the set-up worker's first
+// call, the main screen reaches it through MainScreenViewController::Sky, and the off-screen path draws
+// its frame into a picture.
+
+#include <optional>
+
+#include "gpu/Image.h"
+
+namespace orvella {
+
+class AppDelegate;
+struct LaunchOptions;
+
+// Fills the set-up worker's and the main screen's hooks. Off-screen, the sky draws through the headless
+// context registered before.
+void installSkyComposition(bool offscreen);
+
+// Lets the widgets go while the application still exists (before it quits for good).
+void tearDownSkyComposition();
+
+// One frame of the sky view's camera for the current time and place, width x height pixels, drawn off
+// screen; nothing when no frame could be drawn.
+std::optional<gpu::Image> renderSkySnapshot(int width, int height);
+
+// The checks and measurements of the command line (first frame, the walk through the menus, the frame
+// timing, a timed end).
+void installRunChecks(const LaunchOptions& options, AppDelegate& delegate);
+
+} // namespace orvella

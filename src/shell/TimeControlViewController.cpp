@@ -1,0 +1,248 @@
+#include "shell/TimeControlViewController.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "foundation/Locale.h"
+#include "foundation/Localization.h"
+#include "foundation/Time.h"
+#include "platform/Styles.h"
+#include "platform/Translate.h"
+#include "shell/SkyClock.h"
+#include "ui/Button.h"
+#include "ui/QtConversion.h"
+#include "ui/TimeControlComponentView.h"
+#include "ui/View.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/Layer.h"
+
+namespace orvella {
+
+namespace {
+
+constexpr double kRefreshSeconds = 0.25;
+
+// The panel's own view: a themed background with a border.
+class PanelView : public View {
+public:
+    using View::View;
+    void applyStyle() override {
+        ui::Layer layer = ui::layerOf(this);
+        QColor background = toQColor(currentStyle().primaryDarker);
+        background.setAlphaF(0.8f);
+        QColor border = toQColor(currentStyle().primaryDark);
+        border.setAlphaF(0.8f);
+        layer.backgroundColor = background;
+        layer.borderColor = border;
+        layer.borderWidth = 1;
+        layer.cornerRadius = 8;
+        ui::setLayer(this, layer);
+    }
+};
+
+// A field view that reports a click.
+class TappableField : public TimeControlComponentView {
+public:
+    using TimeControlComponentView::TimeControlComponentView;
+    std::function<void()> tapped;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (tapped && rect().contains(event->position().toPoint())) tapped();
+    }
+};
+
+std::string formattingLocale() {
+    auto locale = Translate::locale();
+    return locale ? locale->identifier() : "";
+}
+
+} // namespace
+
+std::optional<TimeControlViewController::Field> TimeControlViewController::fieldFromRaw(int raw) {
+    if (raw < 0 || raw > 5) return std::nullopt;
+    return Field(raw);
+}
+
+const char* TimeControlViewController::pattern(Field field) {
+    static const char* const patterns[] = {"yyyy", "MMM", "dd EEE", "HH", "mm", "ss"};
+    return patterns[int(field)];
+}
+
+double TimeControlViewController::playSpeed(Field field) {
+    static const double speeds[] = {365.24219, 30, 1, 1.0 / 24, 1.0 / 1440, 1.0 / 86400};
+    return speeds[int(field)];
+}
+
+CalendarUnit TimeControlViewController::unit(Field field) {
+    static const CalendarUnit units[] = {CalendarUnit::year, CalendarUnit::month,  CalendarUnit::day,
+                                         CalendarUnit::hour, CalendarUnit::minute, CalendarUnit::second};
+    return units[int(field)];
+}
+
+TimeControlViewController::TimeControlViewController(std::shared_ptr<SkyClock> clock)
+    : clock_(std::move(clock)) {}
+
+TimeControlViewController::~TimeControlViewController() {
+    stopTimer();
+}
+
+void TimeControlViewController::loadView() {
+    auto* panel = new PanelView();
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(6);
+
+    auto* fields = new QHBoxLayout();
+    fields->setSpacing(4);
+    for (Field f : allFields) {
+        auto* container = new TappableField(panel);
+        auto* inner = new QHBoxLayout(container);
+        inner->setContentsMargins(6, 3, 6, 3);
+        auto* label = new ui::Label(container);
+        label->setAlignment(Qt::AlignCenter);
+        inner->addWidget(label);
+        container->setLabel(label);
+        container->tapped = [this, f] { selectField(f); };
+        containers_.push_back(container);
+        labels_.push_back(label);
+        fields->addWidget(container, f == Field::day ? 2 : 1);
+    }
+    column->addLayout(fields);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(6);
+    auto add = [&](ui::Button* b, const char* title, std::function<void()> action) {
+        b->setTitle(title);
+        b->addAction(ui::ControlEvent::touchUpInside, std::move(action));
+        b->setMinimumWidth(36);
+        buttons->addWidget(b);
+    };
+    rewindButton = new TimeControlButton(panel);
+    fastForwardButton = new TimeControlButton(panel);
+    lockButton = new Button(panel);
+    add(new Button(panel), "−", [this] { stepWithDelta(-1); });
+    add(rewindButton, "◀◀", [this] { playBackward(); });
+    add(new Button(panel), "■", [this] { stop(); });
+    add(fastForwardButton, "▶▶", [this] { playForward(); });
+    add(new Button(panel), "+", [this] { stepWithDelta(+1); });
+    buttons->addStretch(1);
+    add(lockButton, "", [this] { lock(); });
+    add(new Button(panel), "✕", [this] { close(); });
+    column->addLayout(buttons);
+    setView(panel);
+}
+
+void TimeControlViewController::viewDidLoad() {
+    selectField(Field::hour);
+    setupStyle();
+    setupFormatters();
+    styleObserver_ = ObserverToken(NotificationCenter::shared().addMainObserver(
+        Styles::styleChanged(), [this](const std::string&, const Value&) { setupStyle(); }));
+    localize();
+    updateGUI();
+}
+
+void TimeControlViewController::viewWillAppear(bool) {
+    startTimer();
+    updateGUI();
+}
+
+void TimeControlViewController::viewDidDisappear(bool) {
+    // A closed panel costs nothing.
+    stopTimer();
+}
+
+void TimeControlViewController::startTimer() {
+    if (timer_ && timer_->isValid()) return;
+    timer_ = Timer::scheduled(kRefreshSeconds, true, [this](Timer&) { updateGUI(); });
+}
+
+void TimeControlViewController::stopTimer() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+}
+
+void TimeControlViewController::setupStyle() {
+    if (auto* panel = dynamic_cast<PanelView*>(view())) panel->applyStyle();
+    const QColor bright = toQColor(currentStyle().primaryBright);
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (!containers_[i]->selected()) labels_[i]->setTextColor(bright);
+}
+
+void TimeControlViewController::setupFormatters() {
+    formatters_.clear();
+    for (Field f : allFields)
+        formatters_.push_back(DateFormatter::withPattern(pattern(f), formattingLocale(), timeZone));
+}
+
+void TimeControlViewController::localize() {
+    lockButton->setTitle(localizedString("Now"));
+    if (!formatters_.empty()) setupFormatters();
+}
+
+void TimeControlViewController::updateGUI() {
+    if (!isViewLoaded()) return;
+    const bool locked = clock_->nowFlag();
+    lockButton->setTitle((locked ? "☑ " : "☐ ") + localizedString("Now"));
+    const Date date = dateFromJulianDate(clock_->julianDate());
+    for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
+        labels_[i]->setText(formatters_[i]->string(date));
+    const double speed = clock_->deltaTimePerSecond();
+    fastForwardButton->setActive(speed > 0);
+    rewindButton->setActive(speed < 0);
+}
+
+void TimeControlViewController::selectField(Field f) {
+    if (!containers_.empty()) containers_[std::size_t(field_)]->setSelected(false);
+    field_ = f;
+    if (!containers_.empty()) containers_[std::size_t(field_)]->setSelected(true);
+}
+
+void TimeControlViewController::setNowButtonSelected(bool selected) {
+    if (nowButton) nowButton->setIsOn(selected);
+}
+
+void TimeControlViewController::stepWithDelta(int delta) {
+    const Date date = dateFromJulianDate(clock_->julianDate());
+    clock_->setNowFlag(false);
+    setNowButtonSelected(false);
+    if (auto stepped = dateByAddingUnit(unit(field_), delta, date, timeZone))
+        clock_->setJulianDate(orvella::julianDate(*stepped));
+    updateGUI();
+}
+
+void TimeControlViewController::playForward() {
+    clock_->setDeltaTimePerSecond(playSpeed(field_));
+    clock_->setNowFlag(false);
+    setNowButtonSelected(false);
+    updateGUI();
+}
+
+void TimeControlViewController::playBackward() {
+    clock_->setDeltaTimePerSecond(-playSpeed(field_));
+    clock_->setNowFlag(false);
+    setNowButtonSelected(false);
+    updateGUI();
+}
+
+void TimeControlViewController::stop() {
+    clock_->setDeltaTimePerSecond(0);
+    updateGUI();
+}
+
+void TimeControlViewController::lock() {
+    const bool now = !clock_->nowFlag();
+    clock_->setNowFlag(now);
+    setNowButtonSelected(now);
+    clock_->setDeltaTimePerSecond(0);
+    updateGUI();
+}
+
+void TimeControlViewController::close() {
+    if (closeAction) closeAction();
+}
+
+} // namespace orvella

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "platform/NotificationCenter.h"
+#include "screens/DisplayedMenu.h"
+#include "shell/MainScreenViewController.h"
+#include "shell/SkyClock.h"
+#include "shell/TimeControlViewController.h"
+#include "sky/CelestialObject.h"
+#include "sky/ObjectScreens.h"
+#include "ui/Button.h"
+#include "ui/kit/NavigationController.h"
+
+using namespace orvella;
+using Menu = MainScreenViewController::Menu;
+
+namespace {
+
+class DetailsScreen : public ui::ViewController, public Screen {};
+
+class ObjectWithDetails : public CelestialObject {
+public:
+    std::optional<std::string> uniqueId() const override { return std::string("s42"); }
+    ScreenPtr detailsViewController() override { return std::make_shared<DetailsScreen>(); }
+};
+
+struct Fixture {
+    int stops = 0, starts = 0, firstFlows = 0;
+    std::vector<std::string> sounds, opened;
+    std::shared_ptr<ui::ViewController> skyController = std::make_shared<ui::ViewController>();
+    std::shared_ptr<MainScreenViewController> screen;
+
+    Fixture() {
+        test::ensureApplication();
+        MainScreenViewController::Sky sky;
+        sky.controller = skyController;
+        sky.clock = std::make_shared<PlainSkyClock>();
+        sky.stopAnimation = [this] { ++stops; };
+        sky.startAnimation = [this] { ++starts; };
+        MainScreenViewController::Services services;
+        services.playSound = [this](const std::string& s) { sounds.push_back(s); };
+        services.sendOpenedObjectDetails = [this](const std::string& id) { opened.push_back(id); };
+        services.startLocationUpdates = [this] { ++firstFlows; };
+        MainScreenViewController::resetShared();
+        MainScreenViewController::sharedSky() = sky;
+        MainScreenViewController::sharedServices() = services;
+        screen = MainScreenViewController::shared();
+        screen->view()->resize(400, 800);
+        screen->beginAppearanceTransition(true, false);
+        screen->view()->show();
+        screen->endAppearanceTransition();
+    }
+    ~Fixture() {
+        screen->view()->hide();
+        MainScreenViewController::resetShared();
+    }
+    QWidget* skyView() const { return skyController->view(); }
+    void tap(Menu m) { screen->tabButtonTappedWithSender(int(m)); }
+    void settle() { test::advanceMainQueue(0.3); }
+};
+
+} // namespace
+
+TEST(MainScreen, MenusSlideInAndOutAndPauseTheSky) {
+    Fixture f;
+    EXPECT_EQ(f.screen->displayedMenu, Menu::none);
+    EXPECT_EQ(DisplayedMenuHost::shared().get(), f.screen.get());
+    // The sky button with no menu does nothing.
+    f.tap(Menu::none);
+    EXPECT_FALSE(f.screen->animating);
+    EXPECT_EQ(f.stops, 0);
+
+    f.tap(Menu::catalog);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog); // set as the switch starts
+    EXPECT_TRUE(f.screen->animating);
+    EXPECT_EQ(f.stops, 1);
+    EXPECT_FALSE(f.screen->displayedMenuView);
+    // Taps during a slide are dropped.
+    f.tap(Menu::settings);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
+    f.settle();
+    EXPECT_FALSE(f.screen->animating);
+    EXPECT_EQ(f.screen->displayedMenuViewController, f.screen->catalogNavigationController);
+    EXPECT_EQ(f.screen->displayedMenuView->geometry(), f.screen->menuArea());
+    EXPECT_TRUE(f.skyView()->isHidden()); // hidden under the menu, not faded
+    EXPECT_TRUE(DisplayedMenuHost::shared()->hasDisplayedMenu());
+
+    // Settings while the catalogue shows: switches directly; the catalogue goes when the slide ends.
+    QWidget* catalogView = f.screen->catalogNavigationController->view();
+    f.tap(Menu::settings);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::settings);
+    f.settle();
+    EXPECT_EQ(f.screen->displayedMenuViewController, f.screen->settingsNavigationController);
+    EXPECT_EQ(catalogView->parentWidget(), nullptr);
+    EXPECT_EQ(f.starts, 0);
+
+    // The same button again hides the menu and restarts the sky.
+    f.tap(Menu::settings);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::none);
+    EXPECT_EQ(f.starts, 1);
+    EXPECT_FALSE(f.skyView()->isHidden());
+    f.settle();
+    EXPECT_FALSE(f.screen->displayedMenuView);
+    EXPECT_FALSE(f.screen->displayedMenuViewController);
+
+    // Bookmarks are made afresh each time; the sky button closes them.
+    f.tap(Menu::bookmarks);
+    f.settle();
+    auto first = f.screen->displayedMenuViewController;
+    f.tap(Menu::none);
+    f.settle();
+    EXPECT_EQ(f.screen->displayedMenu, Menu::none);
+    f.tap(Menu::bookmarks);
+    f.settle();
+    EXPECT_NE(f.screen->displayedMenuViewController, first);
+    // Another screen closes the menu through the host.
+    dismissDisplayedMenu();
+    f.settle();
+    EXPECT_EQ(f.screen->displayedMenu, Menu::none);
+    EXPECT_FALSE(f.screen->displayedMenuView);
+}
+
+TEST(MainScreen, OpensDetailsAndLocationSettingsOnTheirStacks) {
+    Fixture f;
+    auto object = std::make_shared<ObjectWithDetails>();
+    f.screen->openObjectDetails(object);
+    EXPECT_EQ(f.sounds, std::vector<std::string>{"pageFlip"});
+    EXPECT_EQ(f.opened, std::vector<std::string>{"s42"});
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 2u);
+    f.settle();
+    // Again while the catalogue shows: pushed on the stack (after a pop to the root), no new slide.
+    f.screen->openObjectDetails(object);
+    EXPECT_FALSE(f.screen->animating);
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 2u);
+    // An object without a details screen opens nothing after the sound and the pop.
+    f.screen->openObjectDetails(std::make_shared<CelestialObject>());
+    EXPECT_EQ(f.sounds.size(), 3u);
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
+
+    f.screen->goToLocationSettings();
+    EXPECT_EQ(f.screen->displayedMenu, Menu::settings);
+    f.settle();
+    f.screen->goToLocationSettings();
+    EXPECT_FALSE(f.screen->animating);
+    EXPECT_EQ(f.screen->settingsNavigationController->viewControllers().size(), 2u);
+}
+
+TEST(MainScreen, LandscapeLayoutPostsOncePerTransitionAndTheFirstAppearanceRunsOnce) {
+    Fixture f;
+    int posts = 0;
+    ObserverToken token(NotificationCenter::shared().addObserver(
+        MainScreenViewController::kChangedSizeOrOrientation, [&](auto&, auto&) { ++posts; }));
+    EXPECT_FALSE(f.screen->isLandscape());
+    EXPECT_LT(f.screen->tabBarStackView->geometry().width(), 400);
+    EXPECT_GT(f.screen->tabBarStackView->geometry().width(), f.screen->tabBarStackView->geometry().height());
+    f.screen->view()->resize(900, 500);
+    EXPECT_TRUE(f.screen->isLandscape());
+    f.screen->view()->resize(950, 520);
+    EXPECT_EQ(posts, 1);
+    // A vertical column on the right; the menu area to its left.
+    const QRect bar = f.screen->tabBarStackView->geometry();
+    EXPECT_GT(bar.height(), bar.width());
+    EXPECT_LT(f.screen->menuArea().right(), bar.left());
+    f.screen->view()->resize(500, 900);
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(f.firstFlows, 1);
+    EXPECT_TRUE(MainScreenViewController::mainScreenDidAppear());
+    f.screen->beginAppearanceTransition(false, false);
+    f.screen->endAppearanceTransition();
+    f.screen->beginAppearanceTransition(true, false);
+    f.screen->endAppearanceTransition();
+    EXPECT_EQ(f.firstFlows, 1);
+}
+
+TEST(MainScreen, TheTimePanelOpensClosesAndStopsItsTimer) {
+    Fixture f;
+    f.screen->timeButtonTapped();
+    auto panel = f.screen->timeControl();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->timer());
+    EXPECT_TRUE(panel->timer()->isValid());
+    EXPECT_TRUE(f.screen->timeButton->isOn());
+    panel->stepWithDelta(1); // leaves the lock: the time button goes off
+    EXPECT_FALSE(f.screen->timeButton->isOn());
+    auto timer = panel->timer();
+    panel->close();
+    EXPECT_FALSE(f.screen->timeControl());
+    EXPECT_FALSE(timer->isValid());
+}

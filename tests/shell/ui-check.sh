@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: it waits for the first frame, checks the sky is drawn, opens each menu and
+# the time panel, and quits; then the settings must be written with the crash flag cleared.
+# Usage: ui-check.sh <orvella executable>
+set -euo pipefail
+exe="$1"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export ORVELLA_HOME="$home"
+unset QT_QPA_PLATFORM
+
+out="$(xvfb-run -a -s "-screen 0 1280x800x24" "$exe" --size 1280x800 --ui-check 2>&1)" || {
+    echo "$out"
+    echo "FAIL: the program ended with an error"
+    exit 1
+}
+echo "$out" | grep -E "^(UI check|First frame)"
+for line in "First frame" "UI check: sky drawn" "UI check: menu 2 shown" "UI check: menu 3 shown" \
+    "UI check: menu 1 shown" "UI check: time panel shown" "UI check: done"; do
+    if ! grep -q "^$line" <<<"$out"; then
+        echo "$out"
+        echo "FAIL: missing \"$line\""
+        exit 1
+    fi
+done
+
+defaults="$home/defaults.json"
+[ -f "$defaults" ] || { echo "FAIL: no $defaults"; exit 1; }
+python3 - "$defaults" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+crashed = d.get("crashed")
+if crashed != {"t": "bool", "v": False}:
+    sys.exit("FAIL: crashed flag is %r" % (crashed,))
+if d.get("runCount", {}).get("v", 0) < 1:
+    sys.exit("FAIL: no run counted")
+print("settings written, crash flag cleared")
+PY
