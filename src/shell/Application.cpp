@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/DesktopServices.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +116,7 @@ int runWindow(const LaunchOptions& options) {
     auto* delegate = new AppDelegate();
     if (options.width) delegate->initialSize = QSize(options.width, options.height);
     installSkyComposition(/*offscreen=*/false);
+    installDesktopServices();
     installRunChecks(options, *delegate);
     delegate->applicationDidFinishLaunching();
     const int status = QApplication::exec();

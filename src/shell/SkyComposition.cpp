@@ -16,6 +16,7 @@
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "app/services/SoundPlayer.h"
 #include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -133,6 +134,7 @@ void makeSkyView() {
                                          [dontAskAgain](const ui::AlertAction&) { dontAskAgain(); }));
         main->present(alert, true);
     };
+    controller->host.playSystemSound = [](int id) { playSound(id == 1104 ? "select" : "deselect"); };
     controller->host.announce = [](const std::string& message) {
         Composition& c = composition();
         if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);

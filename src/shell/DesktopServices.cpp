@@ -1,0 +1,99 @@
+#include "shell/DesktopServices.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/SkyViewController.h"
+#include "app/services/AnalyticsClient.h"
+#include "app/services/DebugMode.h"
+#include "app/services/DesktopNotificationPresenter.h"
+#include "app/services/LocationVerification.h"
+#include "app/services/SkyViewSampler.h"
+#include "app/services/SoundPlayer.h"
+#include "app/services/WatchWorker.h"
+#include "events/DebugScheduler.h"
+#include "events/NotificationSchedulers.h"
+#include "platform/LocationAuthorization.h"
+#include "platform/LocationManager.h"
+#include "screens/LocationRequestViewController.h"
+#include "screens/LocationSettingsViewController.h"
+#include "screens/ObjectScreensRegistry.h"
+#include "shell/MainScreenViewController.h"
+#include "shell/SetupWorker.h"
+
+namespace orvella {
+
+namespace {
+
+// What the sampler reads of the one sky view.
+class SharedSkySample : public SampledSkyView {
+public:
+    Vec3d cameraForward() const override { return SkyViewController::shared()->camera.forward; }
+    double julianDate() const override { return SkyViewController::shared()->julianDate(); }
+    std::optional<std::string> selectedObjectId() const override {
+        const auto& selected = SkyViewController::shared()->selectedObject();
+        if (!selected) return std::nullopt;
+        return selected->uniqueId();
+    }
+};
+
+struct Services {
+    std::shared_ptr<SharedSkySample> sample = std::make_shared<SharedSkySample>();
+    std::shared_ptr<SkyViewSampler> sampler;
+};
+
+Services& services() {
+    static Services s;
+    return s;
+}
+
+QWidget* mainWindow() {
+    if (auto main = MainScreenViewController::shared(); main && main->isViewLoaded())
+        return main->view()->window();
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void installDesktopServices() {
+    installDesktopNotifications(mainWindow, [](std::shared_ptr<CelestialObject> object) {
+        SkyViewController::shared()->selectAndLookAt(object);
+    });
+    registerObjectScreens();
+
+    // The debug scheduler joins the others when the answer arrives, whenever that is.
+    DebugMode::shared().onAnswer([](bool enabled) {
+        if (enabled) addNotificationScheduler(&DebugScheduler::shared());
+    });
+    SetupWorker::Services& setup = SetupWorker::shared().services;
+    setup.loadDebugMode = [] { DebugMode::shared().load(); };
+    setup.startWatchLink = [] { WatchWorker::shared().setup(); };
+    setup.sendStartApp = [] { AnalyticsClient::shared().sendStartApp(); };
+
+    MainScreenViewController::Services& main = MainScreenViewController::sharedServices();
+    main.playSound = [](const std::string& name) { playSound(name); };
+    main.sendOpenedObjectDetails = [](const std::string& id) {
+        AnalyticsClient::shared().sendOpenedObjectDetails(id);
+    };
+    main.verifyLocation = [] {
+        LocationVerification::shared().setHost(
+            {[]() -> ui::ViewController* { return MainScreenViewController::shared().get(); },
+             [] { MainScreenViewController::shared()->goToLocationSettings(); }});
+        LocationVerification::shared().setup();
+        // The sky view is on screen from here on: one sampler chain for the whole run.
+        Services& s = services();
+        if (!s.sampler) s.sampler = std::make_shared<SkyViewSampler>(s.sample, 0.1);
+        s.sampler->averageSamplesPerMinute = 0.1;
+        s.sampler->sample();
+    };
+    main.locationAuthorizationDetermined = [] {
+        return LocationAuthorization::status() != LocationAuthorizationStatus::notDetermined;
+    };
+    main.startLocationUpdates = [] { LocationManager::shared().start(); };
+    main.makeLocationSettings = [] { return std::make_shared<LocationSettingsViewController>(); };
+    main.makeLocationRequest = [] { return std::make_shared<LocationRequestViewController>(); };
+}
+
+} // namespace orvella
