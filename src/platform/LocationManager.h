@@ -13,12 +13,28 @@ struct GeoCoordinate {
     double longitude = 0; // degrees, east positive
 };
 
+// Whether the user lets the application use the device's position.
+enum class LocationAuthorizationStatus {
+    notDetermined,
+    restricted,
+    denied,
+    authorizedAlways,
+    authorizedWhenInUse
+};
+
 class LocationManager {
 public:
     virtual ~LocationManager() = default;
 
     // The latest fix, if any.
     virtual std::optional<GeoCoordinate> location() const = 0;
+    // Asks for permission where the provider needs it, then starts position and heading updates.
+    virtual void start() {}
+    virtual LocationAuthorizationStatus authorizationStatus() const {
+        return LocationAuthorizationStatus::notDetermined;
+    }
+    // The latest heading, degrees clockwise from true north, if the provider has one.
+    virtual std::optional<double> heading() const { return std::nullopt; }
 
     // The one shared manager (desired accuracy and distance filter 100 m where the provider has them).
     static LocationManager& shared();
@@ -29,7 +45,11 @@ public:
 class FixedLocationManager : public LocationManager {
 public:
     std::optional<GeoCoordinate> location() const override { return fix; }
+    LocationAuthorizationStatus authorizationStatus() const override { return status; }
+    std::optional<double> heading() const override { return fixedHeading; }
     std::optional<GeoCoordinate> fix;
+    LocationAuthorizationStatus status = LocationAuthorizationStatus::notDetermined;
+    std::optional<double> fixedHeading;
 };
 
 } // namespace orvella

@@ -151,6 +151,18 @@ void UserDefaults::set(const std::string& key, const Value& value) {
     writeLocked();
 }
 
+void UserDefaults::setValues(const ValueDict& values) {
+    std::lock_guard guard(lock_);
+    ensureLoadedLocked();
+    for (const auto& [key, value] : values) {
+        if (value.isNull())
+            values_.erase(key);
+        else
+            values_[key] = value;
+    }
+    writeLocked();
+}
+
 void UserDefaults::remove(const std::string& key) {
     set(key, Value());
 }

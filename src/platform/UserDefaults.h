@@ -19,6 +19,8 @@ public:
     std::optional<Value> object(const std::string& key);
     // Setting a null value removes the key.
     void set(const std::string& key, const Value& value);
+    // Stores every entry (null values remove their keys) with a single write of the file.
+    void setValues(const ValueDict& values);
     void remove(const std::string& key);
     // Removes every key of the application's domain.
     void removeDomain();

@@ -167,12 +167,13 @@ std::optional<gpu::Image> imageFromTexture(const gpu::Texture& texture) {
 }
 
 const std::shared_ptr<gpu::Texture>& milkyWayTexture() {
-    static const auto texture = cachedTextureNamed("milkyWay");
+    // Looked up once: a missing picture is logged by the loader and the background is then left out.
+    static const auto texture = cachedTexture(std::string("milkyWay"));
     return texture;
 }
 
 const std::shared_ptr<gpu::Texture>& horizonTexture() {
-    static const auto texture = cachedTextureNamed("horizon");
+    static const auto texture = cachedTexture(std::string("horizon"));
     return texture;
 }
 

@@ -62,7 +62,8 @@ std::shared_ptr<gpu::Texture> makeTextTexture(const AttributedText& text, bool o
 // alpha channel is ignored. Nothing for formats other than 8-bit RGBA or BGRA.
 std::optional<gpu::Image> imageFromTexture(const gpu::Texture& texture);
 
-// The sky backgrounds, looked up once and then held (required).
+// The sky backgrounds, looked up once and then held; nothing (logged once) when the bundle lacks one,
+// and the frame then goes without it.
 const std::shared_ptr<gpu::Texture>& milkyWayTexture();
 const std::shared_ptr<gpu::Texture>& horizonTexture();
 

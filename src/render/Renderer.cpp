@@ -144,8 +144,10 @@ Camera Renderer::passCamera(const Camera& camera) {
 void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     updateRedMode();
 
-    step("milkyWay");
-    skyboxRenderer->draw(milkyWayTexture(), encoder, camera, galacticMatrix(), 1.0);
+    if (const auto& milkyWay = milkyWayTexture()) {
+        step("milkyWay");
+        skyboxRenderer->draw(milkyWay, encoder, camera, galacticMatrix(), 1.0);
+    }
     if (options.equatorialGrid) {
         step("equatorialGrid");
         drawGrid(encoder, camera, false, Mat3d());
@@ -213,7 +215,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     step("labels");
     labelRenderer.drawLabels(texturePipeline(), encoder, pass);
 
-    if (options.horizon) {
+    if (options.horizon && horizonTexture()) {
         step("ground");
         skyboxRenderer->draw(horizonTexture(), encoder, pass, widenedMat4(horizonFrame),
                              groundAlpha(pass.forward, horizonFrame.column(2)));

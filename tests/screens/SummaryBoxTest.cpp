@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensTestSupport.h"
-#include "screens/SummaryBoxViewController.h"
+#include "app/SummaryBoxViewController.h"
 #include "sky/MovingObject.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"

@@ -1,4 +1,4 @@
-#include "screens/SummaryBoxViewController.h"
+#include "app/SummaryBoxViewController.h"
 
 #include <QHBoxLayout>
 

@@ -1,0 +1,52 @@
+#include "app/QtLocationManager.h"
+
+#include <QGeoPositionInfoSource>
+#include <cmath>
+
+#include "foundation/Logger.h"
+
+namespace orvella {
+
+QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
+    source_ = QGeoPositionInfoSource::createDefaultSource(context_.get());
+    if (!source_) {
+        status_ = LocationAuthorizationStatus::restricted;
+        return;
+    }
+    // About 100 m accuracy is plenty for the sky; updates at most every 10 s.
+    source_->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
+    source_->setUpdateInterval(10000);
+    QObject::connect(source_, &QGeoPositionInfoSource::positionUpdated, context_.get(),
+                     [this](const QGeoPositionInfo& info) {
+                         if (!info.isValid()) return;
+                         const QGeoCoordinate c = info.coordinate();
+                         if (!c.isValid()) return;
+                         status_ = LocationAuthorizationStatus::authorizedWhenInUse;
+                         fix_ = GeoCoordinate{c.latitude(), c.longitude()};
+                         if (info.hasAttribute(QGeoPositionInfo::Direction)) {
+                             const double d = info.attribute(QGeoPositionInfo::Direction);
+                             if (std::isfinite(d)) heading_ = d;
+                         }
+                     });
+    QObject::connect(source_, &QGeoPositionInfoSource::errorOccurred, context_.get(),
+                     [this](QGeoPositionInfoSource::Error error) {
+                         if (error == QGeoPositionInfoSource::AccessError) {
+                             status_ = LocationAuthorizationStatus::denied;
+                             ORV_LOG_WARNING("Location services: access denied");
+                         } else if (error != QGeoPositionInfoSource::NoError) {
+                             ORV_LOG_WARNING("Location services: no position (" + std::to_string(int(error)) +
+                                             ")");
+                         }
+                     });
+}
+
+QtLocationManager::~QtLocationManager() = default;
+
+void QtLocationManager::start() {
+    if (!source_) return;
+    if (status_ == LocationAuthorizationStatus::notDetermined)
+        status_ = LocationAuthorizationStatus::authorizedWhenInUse;
+    source_->startUpdates();
+}
+
+} // namespace orvella

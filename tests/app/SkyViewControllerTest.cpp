@@ -1,0 +1,357 @@
+// The sky view controller without a window: first-run settings, the away rule, sky time at a chosen
+// speed, the automatic limiting magnitudes, drags, pinches and the device's attitude.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "AppTestSupport.h"
+#include "TestSupport.h"
+#include "platform/DefaultsAccess.h"
+#include "platform/Translate.h"
+#include "platform/UserDefaults.h"
+
+using namespace orvella;
+using namespace orvella::test;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+
+double angleBetween(const Vec3d& a, const Vec3d& b) {
+    return std::acos(std::clamp(a.normalized().dot(b.normalized()), -1.0, 1.0));
+}
+
+} // namespace
+
+TEST(SkyViewController, FirstRunDefaults) {
+    for (bool compass : {false, true}) {
+        TempHome home;
+        ControllerFixture f(compass);
+        Translate::setTranslateLanguage("en");
+        f.sky->loadSettings();
+        EXPECT_NEAR(f.sky->altitude, 18 * kDeg, 1e-15);
+        EXPECT_EQ(f.sky->azimuth, 0);
+        EXPECT_TRUE(f.sky->nowFlag());
+        EXPECT_EQ(f.sky->julianDate(), f.now);
+        EXPECT_EQ(f.sky->starLimitingMagnitudeParameter, 1.0);
+        EXPECT_EQ(f.sky->deepSkyLimitingMagnitudeParameter, 0.0);
+        EXPECT_EQ(f.sky->mapMode(), MapMode::planetarium);
+        EXPECT_EQ(f.sky->trackingFlag, compass);
+        EXPECT_TRUE(f.sky->latinConstellationNamesFlag);
+        EXPECT_TRUE(f.sky->equatorialGridFlag && f.sky->eclipticFlag && f.sky->deepSkyRealisticFlag);
+        EXPECT_FALSE(f.sky->constellationBoundariesFlag || f.sky->galacticGridFlag);
+        EXPECT_NEAR(f.sky->camera.fieldOfView, kPi / 2, 0);
+    }
+    for (const char* language : {"de", "pt-BR"}) {
+        TempHome home;
+        ControllerFixture f;
+        Translate::setTranslateLanguage(language);
+        f.sky->loadSettings();
+        EXPECT_EQ(f.sky->latinConstellationNamesFlag, std::string(language) == "pt-BR") << language;
+    }
+    Translate::setTranslateLanguage("en");
+}
+
+TEST(SkyViewController, SavesEveryKeyAtOnceAndLoadsThemBack) {
+    TempHome home;
+    ControllerFixture f;
+    f.sky->loadSettings();
+    f.sky->altitude = 0.3;
+    f.sky->azimuth = 1.2;
+    f.sky->changeMapMode(MapMode::wholeMap);
+    f.sky->galacticGridFlag = true;
+    f.sky->setDeltaTimePerSecond(1.0 / 24);
+    f.sky->setJulianDate(2455000.25);
+    f.sky->saveSettings();
+    const auto stored = UserDefaults::decode(readTextFile(UserDefaults::standard().filePath()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 25u);
+    EXPECT_EQ(stored->at("timeLastActive"), Value(f.now));
+    EXPECT_EQ(stored->at("mapMode"), Value(std::int64_t(1)));
+
+    ControllerFixture g;
+    g.now = f.now + 0.1; // back within three hours: the stored date stays
+    g.sky->loadSettings();
+    EXPECT_EQ(g.sky->altitude, 0.3);
+    EXPECT_EQ(g.sky->azimuth, 1.2);
+    EXPECT_EQ(g.sky->mapMode(), MapMode::wholeMap);
+    EXPECT_TRUE(g.sky->galacticGridFlag);
+    EXPECT_FALSE(g.sky->nowFlag());
+    EXPECT_EQ(g.sky->julianDate(), 2455000.25);
+
+    // A stored map mode that names no mode loads as the planetarium.
+    UserDefaults::standard().set("mapMode", Value(5));
+    g.sky->loadSettings();
+    EXPECT_EQ(g.sky->mapMode(), MapMode::planetarium);
+}
+
+TEST(SkyViewController, AwayForMoreThanThreeHoursReturnsToThePresent) {
+    struct Case {
+        double hoursAway;
+        bool nowFlag;
+    };
+    for (const Case c : {Case{2, false}, Case{2.99, false}, Case{3.01, true}, Case{4, true}}) {
+        TempHome home;
+        ControllerFixture f;
+        RecordingButton now;
+        f.sky->nowButton = &now;
+        UserDefaults::standard().set("nowFlag", Value(false));
+        UserDefaults::standard().set("julianDate", Value(2451545.0));
+        UserDefaults::standard().set("timeLastActive", Value(f.now - c.hoursAway / 24));
+        f.sky->loadSettings();
+        EXPECT_EQ(f.sky->nowFlag(), c.nowFlag) << c.hoursAway;
+        EXPECT_EQ(now.selected, c.nowFlag) << c.hoursAway;
+        EXPECT_EQ(f.sky->julianDate(), 2451545.0);
+        // Becoming active again applies the same rule even when time was stopped since.
+        f.sky->setNowFlag(false);
+        f.now += 0.2;
+        f.sky->applicationDidBecomeActive();
+        EXPECT_TRUE(f.sky->nowFlag());
+        f.sky->nowButton = nullptr;
+    }
+}
+
+TEST(SkyViewController, ChosenSpeedRunsFromTheFirstFrameAtAnyFrameRate) {
+    TempHome home;
+    for (double fps : {60.0, 7.0, 144.0}) {
+        ControllerFixture f;
+        f.sky->startAnimation();
+        f.sky->setJulianDate(2451545.0);
+        f.sky->setDeltaTimePerSecond(1.0 / 24); // one sky hour per second
+        EXPECT_FALSE(f.sky->nowFlag());
+        // The first frame counts no time, although the machine has been up for 1000 s.
+        f.sky->update();
+        EXPECT_EQ(f.sky->julianDate(), 2451545.0);
+        for (int i = 0; i < int(fps); ++i) {
+            f.media += 1 / fps;
+            f.sky->update();
+        }
+        // Within the rounding of a Julian date near 2.45e6 (about 40 microseconds) at each frame.
+        EXPECT_NEAR(f.sky->julianDate() - 2451545.0, 1.0 / 24, fps * 2.5e-10) << fps;
+
+        // A pause of a minute is not sky time either.
+        f.sky->stopAnimation();
+        f.media += 60;
+        f.sky->startAnimation();
+        const double before = f.sky->julianDate();
+        f.sky->update();
+        EXPECT_EQ(f.sky->julianDate(), before);
+        f.media += 0.5;
+        f.sky->update();
+        EXPECT_NEAR(f.sky->julianDate() - before, 0.5 / 24, 1e-9);
+    }
+}
+
+TEST(SkyViewController, NowFlagFollowsTheClockAndTheSpeedSwitchesItOff) {
+    TempHome home;
+    ControllerFixture f;
+    f.sky->setDate(0);
+    EXPECT_EQ(f.sky->julianDate(), 2451910.5);
+    f.sky->update();
+    EXPECT_EQ(f.sky->julianDate(), f.now); // the next frame puts the clock back
+    f.sky->setDeltaTimePerSecond(0);
+    EXPECT_TRUE(f.sky->nowFlag());
+    f.sky->timeChangedTo(86400);
+    EXPECT_FALSE(f.sky->nowFlag());
+    EXPECT_EQ(f.sky->julianDate(), 2451911.5);
+}
+
+TEST(SkyViewController, AutomaticLimitingMagnitudes) {
+    struct Case {
+        double widthPoints, scale, fov, stars, deepSky;
+    };
+    TempHome home;
+    ControllerFixture f;
+    f.sky->starLimitingMagnitudeParameter = 1.0;
+    f.sky->deepSkyLimitingMagnitudeParameter = 0;
+    for (const Case c : {Case{390, 3, kPi / 2, 6.5503, 6.0503}, Case{320, 2, kPi / 2, 6.3246, 5.8246},
+                         Case{768, 1, kPi / 6, 8.9847, 8.4847}}) {
+        f.sky->camera.scaleFactor = c.scale;
+        f.sky->camera.screenWidth = c.widthPoints * c.scale;
+        f.sky->camera.fieldOfView = c.fov;
+        f.sky->automaticLimitingMagnitudes();
+        EXPECT_NEAR(f.sky->starLimitingMagnitude, c.stars, 5e-5) << c.widthPoints;
+        EXPECT_NEAR(f.sky->deepSkyLimitingMagnitude, c.deepSky, 5e-5) << c.widthPoints;
+    }
+}
+
+TEST(SkyViewController, DragTurnsTheViewByTheExpectedAngle) {
+    TempHome home;
+    ControllerFixture f;
+    f.sky->trackingFlag = false;
+    f.sky->camera.fieldOfView = 60 * kDeg;
+    f.sky->altitude = 80 * kDeg;
+    f.sky->azimuth = 1.0;
+    // 40 points to the right on a 400-point-wide view: dx = 0.1.
+    Touch t;
+    t.previousLocation = Vec2d(100, 150);
+    t.location = Vec2d(140, 150);
+    f.sky->touchesBeganWithView(f.view, {t}, {});
+    f.sky->touchesMovedWithView(f.view, {t}, {});
+    EXPECT_NEAR(1.0 - f.sky->azimuth, 60 * kDeg * 0.1 / std::cos(65 * kDeg), 1e-12);
+    EXPECT_NEAR(f.sky->altitude, 80 * kDeg, 1e-15);
+    // Dragging down raises the view, never past 89.99 degrees.
+    t.previousLocation = Vec2d(100, 0);
+    t.location = Vec2d(100, 300);
+    f.sky->touchesMovedWithView(f.view, {t}, {});
+    EXPECT_DOUBLE_EQ(f.sky->altitude, SkyViewController::kMaximumDragAltitude);
+    // The next frame draws the camera at that direction, level.
+    f.sky->update();
+    const auto location = Location::current();
+    const Vec2d h = location->horizontalCoordinates(f.sky->camera.forward, f.sky->julianDate());
+    EXPECT_NEAR(h[1], SkyViewController::kMaximumDragAltitude, 1e-9);
+
+    // In the whole-sky map a drag turns the camera about its up axis by fov x dx.
+    f.sky->changeMapMode(MapMode::wholeMap);
+    f.sky->update();
+    const Vec3d before = f.sky->camera.forward;
+    f.sky->panWithDelta(Vec2d(0.1, 0));
+    EXPECT_NEAR(angleBetween(before, f.sky->camera.forward), 60 * kDeg * 0.1, 1e-12);
+    EXPECT_NEAR(f.sky->camera.forward.dot(f.sky->camera.up), 0, 1e-12);
+    EXPECT_NEAR(f.sky->camera.right.dot(f.sky->camera.forward.cross(f.sky->camera.up)), 1, 1e-12);
+}
+
+TEST(SkyViewController, PinchIsClampedAndIgnoresNonsense) {
+    TempHome home;
+    ControllerFixture f;
+    f.sky->camera.screenWidth = 1170;
+    f.sky->camera.fieldOfView = 0.5;
+    f.sky->pinchWithRatio(2.0, 0); // zooms in by 1.2 at most
+    EXPECT_NEAR(f.sky->camera.fieldOfView, 0.5 / 1.2, 1e-15);
+    f.sky->pinchWithRatio(0.5, 0); // zooming out is not limited per event
+    EXPECT_NEAR(f.sky->camera.fieldOfView, 1.0 / 1.2, 1e-15);
+    f.sky->pinchWithRatio(0.5, 0); // but the field stops at 90 degrees
+    EXPECT_EQ(f.sky->camera.fieldOfView, kPi / 2);
+    for (int i = 0; i < 200; ++i)
+        f.sky->pinchWithRatio(2.0, 0);
+    EXPECT_NEAR(f.sky->camera.fieldOfView / kDeg, 0.01523, 1e-5);
+    const Camera before = f.sky->camera;
+    for (double bad : {0.0, -1.0, std::nan(""), double(INFINITY)}) {
+        f.sky->pinchWithRatio(bad, 0.1);
+        EXPECT_EQ(f.sky->camera.fieldOfView, before.fieldOfView) << bad;
+        EXPECT_EQ(f.sky->camera.up, before.up) << bad;
+    }
+    // Two touches at one place give no ratio: nothing moves.
+    Touch a, b;
+    a.location = a.previousLocation = Vec2d(50, 50);
+    b.location = Vec2d(80, 80);
+    b.previousLocation = Vec2d(50, 50);
+    f.sky->touchesMovedWithView(f.view, {a, b}, {});
+    EXPECT_TRUE(std::isfinite(f.sky->camera.fieldOfView));
+    EXPECT_EQ(f.sky->camera.fieldOfView, before.fieldOfView);
+    // A real two-finger spread zooms; the rolled up vector stays perpendicular to forward.
+    a.previousLocation = Vec2d(100, 100);
+    a.location = Vec2d(90, 100);
+    b.previousLocation = Vec2d(200, 100);
+    b.location = Vec2d(210, 110);
+    f.sky->touchesMovedWithView(f.view, {a, b}, {});
+    EXPECT_LT(f.sky->camera.fieldOfView, before.fieldOfView * 1.0001 + 1e-3);
+    EXPECT_NEAR(f.sky->camera.up.dot(f.sky->camera.forward), 0, 1e-12);
+}
+
+TEST(SkyViewController, FakeMotionSourcePointsTheCameraWhereItsAttitudeSays) {
+    TempHome home;
+    ControllerFixture f(true);
+    f.sky->trackingFlag = true;
+    // Flat on a table, screen up, the top edge towards true north (columns: north, west, up in device
+    // axes).
+    f.motion->attitude = Mat3d::withRows(Vec3d(0, 1, 0), Vec3d(-1, 0, 0), Vec3d(0, 0, 1)).transposed();
+    f.sky->update();
+    const auto location = Location::current();
+    const Mat3d h = location->horizonMatrixAtTime(f.sky->julianDate());
+    EXPECT_NEAR(angleBetween(f.sky->camera.forward, h.row(2) * -1.0), 0, 1e-9); // the nadir
+    EXPECT_NEAR(angleBetween(f.sky->camera.up, h.row(0)), 0, 1e-9);             // top of screen north
+    EXPECT_NEAR(f.sky->altitude, -kPi / 2, 1e-9);
+
+    // Held low, the same pose looks at the northern horizon.
+    Orientation::shared().trackingMode = Orientation::TrackingMode::low;
+    f.sky->update();
+    EXPECT_NEAR(angleBetween(f.sky->camera.forward, h.row(0)), 0, 1e-9);
+    EXPECT_NEAR(f.sky->altitude, 0, 1e-9);
+    Orientation::shared().trackingMode = Orientation::TrackingMode::high;
+
+    // Standing upright, facing east: the camera looks at the eastern horizon with the zenith up.
+    // Device x = south, y = up, z = west (out of the screen, towards the user).
+    f.motion->attitude =
+        Mat3d::withRows(Vec3d(-1, 0, 0), Vec3d(0, 0, 1), Vec3d(0, 1, 0)).transposed(); // north, west, up
+    f.sky->update();
+    EXPECT_NEAR(f.sky->azimuth, kPi / 2, 1e-9);
+    EXPECT_NEAR(f.sky->altitude, 0, 1e-9);
+    EXPECT_NEAR(angleBetween(f.sky->camera.up, h.row(2)), 0, 1e-9);
+}
+
+TEST(Orientation, FallsBackFromTrueNorthToMagneticToArbitrary) {
+    auto motion = std::make_shared<FakeMotionProvider>();
+    Orientation o(motion);
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xTrueNorthZVertical);
+    EXPECT_DOUBLE_EQ(motion->updateInterval, 1.0 / 60);
+    o.azimuthParameter = 0.3;
+    for (int i = 0; i < 61; ++i)
+        o.updateVectors();
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xMagneticNorthZVertical);
+    EXPECT_EQ(o.azimuthParameter, 0.3);
+    for (int i = 0; i < 61; ++i)
+        o.updateVectors();
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xArbitraryZVertical);
+    EXPECT_EQ(o.azimuthParameter, 0);
+    // Without samples the pose is upright, facing north, level.
+    EXPECT_EQ(o.deviceZ, Vec3d(0, -1, 0));
+    EXPECT_EQ(o.deviceY, Vec3d(0, 0, 1));
+    o.start(); // becoming active tries the best frame again
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xTrueNorthZVertical);
+}
+
+TEST(Orientation, MagneticFrameTurnsNorthByTheDeclination) {
+    auto motion = std::make_shared<FakeMotionProvider>();
+    motion->frames = unsigned(AttitudeReferenceFrame::xMagneticNorthZVertical);
+    auto location = std::make_shared<Location>();
+    location->magneticDeclination = 10 * kDeg;
+    Location::setCurrent(location);
+    Orientation o(motion);
+    motion->attitude = Mat3d::withRows(Vec3d(0, 1, 0), Vec3d(-1, 0, 0), Vec3d(0, 0, 1)).transposed();
+    o.updateVectors();
+    // North was the device's y axis; turned 10 degrees counter-clockwise seen from above.
+    EXPECT_NEAR(o.northInDeviceBasis[0], -std::sin(10 * kDeg), 1e-12);
+    EXPECT_NEAR(o.northInDeviceBasis[1], std::cos(10 * kDeg), 1e-12);
+    // Landscape left turns every vector a quarter turn about the screen normal.
+    o.interfaceOrientation = 3;
+    o.updateVectors();
+    EXPECT_NEAR(o.northInDeviceBasis[0], -std::cos(10 * kDeg), 1e-12);
+    EXPECT_NEAR(o.northInDeviceBasis[1], -std::sin(10 * kDeg), 1e-12);
+    Location::setCurrent(nullptr);
+}
+
+TEST(SkyViewController, CompassSwitchAsksFirstUnlessToldNotTo) {
+    TempHome home;
+    ControllerFixture f;
+    RecordingButton compass;
+    f.sky->compassToggleButton = &compass;
+    std::vector<std::string> announced;
+    std::function<void()> disable, dontAsk;
+    f.sky->host.announce = [&](const std::string& m) { announced.push_back(m); };
+    f.sky->host.confirmCompassDisable = [&](std::function<void()> d, std::function<void()> n) {
+        disable = std::move(d);
+        dontAsk = std::move(n);
+    };
+    f.sky->trackingFlag = false;
+    f.sky->toggleCompass();
+    EXPECT_TRUE(f.sky->trackingFlag && compass.on);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced.back(), "Motion tracking is enabled");
+    f.sky->toggleCompass(); // asks; "Cancel" leaves it on
+    ASSERT_TRUE(dontAsk);
+    EXPECT_TRUE(f.sky->trackingFlag);
+    dontAsk();
+    EXPECT_FALSE(f.sky->trackingFlag || compass.on);
+    EXPECT_EQ(announced.back(), "Motion tracking is disabled");
+    EXPECT_EQ(userDefaultsBool("shouldConfirmCompassDisable"), std::optional<bool>(false));
+    f.sky->toggleCompass();
+    disable = nullptr;
+    f.sky->toggleCompass(); // no question any more
+    EXPECT_FALSE(disable);
+    EXPECT_FALSE(f.sky->trackingFlag);
+    f.sky->compassToggleButton = nullptr;
+}

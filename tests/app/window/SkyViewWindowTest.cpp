@@ -1,0 +1,112 @@
+// The real GL widget under a virtual X server: a drawn sky, and the mouse and wheel steering it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "TestSupport.h"
+#include "app/SkyView.h"
+#include "app/SkyViewController.h"
+#include "astro/Location.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
+
+using namespace orvella;
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "orvella_app_window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Colours of a grid of sample pixels.
+int distinctColours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+void sendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, w.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+bool waitForFrames(const SkyView& view, long long frames) {
+    return QTest::qWaitFor([&] { return view.frameCount() >= frames; }, 10000);
+}
+
+} // namespace
+
+TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
+    test::TempHome home;
+    application();
+    Star::loadStars();
+    auto location = std::make_shared<Location>();
+    location->setWithLongitude(0, 0.9);
+    location->useLocationManager = false;
+    Location::setCurrent(location);
+    auto sky = std::make_shared<SkyViewController>(true);
+    SkyViewController::setShared(sky);
+    sky->loadSettings();
+    sky->trackingFlag = false;
+    sky->setJulianDate(2460320.5);
+    sky->setNowFlag(false);
+    {
+        SkyView view(sky);
+        view.resize(320, 240);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitForFrames(view, 2));
+        ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
+        EXPECT_EQ(view.boundsSize, Vec2d(320, 240));
+
+        const QImage first = view.grabFramebuffer();
+        ASSERT_EQ(first.width(), 320 * int(view.devicePixelRatio()));
+        EXPECT_GT(distinctColours(first), 20);
+
+        // A drag 60 points to the right turns the view to lower azimuths.
+        const double azimuth = sky->azimuth;
+        sendMouse(view, QEvent::MouseButtonPress, QPointF(100, 120), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseMove, QPointF(130, 120), Qt::NoButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseMove, QPointF(160, 120), Qt::NoButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, QPointF(160, 120), Qt::LeftButton, Qt::NoButton);
+        EXPECT_LT(sky->azimuth, azimuth);
+        EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
+        const long long drawn = view.frameCount();
+        ASSERT_TRUE(waitForFrames(view, drawn + 2));
+        const QImage dragged = view.grabFramebuffer();
+        EXPECT_NE(dragged, first);
+
+        // One wheel notch up zooms in by 1.1.
+        const double fov = sky->camera.fieldOfView;
+        QWheelEvent wheel(QPointF(160, 120), view.mapToGlobal(QPointF(160, 120)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        EXPECT_NEAR(sky->camera.fieldOfView, fov / 1.1, 1e-12);
+        ASSERT_TRUE(waitForFrames(view, view.frameCount() + 2));
+        EXPECT_NE(view.grabFramebuffer(), dragged);
+
+        // Left alone with only the clock moving, the view slows to about one frame a second.
+        sky->setNowFlag(true);
+        QTest::qWait(1500);
+        EXPECT_EQ(view.frameInterval(), SkyView::kSlowRateInterval);
+        // Sky time at an hour a second keeps the full rate.
+        sky->setDeltaTimePerSecond(1.0 / 24);
+        view.update();
+        ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));
+        EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
+    }
+    SkyViewController::setShared(nullptr);
+    Location::setCurrent(nullptr);
+    Star::unloadStars();
+}
