@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "ui/kit/Button.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/TableView.h"
@@ -73,7 +74,23 @@ ImageView* TableCell::imageView() {
 
 void TableCell::setAccessoryType(CellAccessory accessory) {
     accessory_ = accessory;
+    if (accessoryButton_) accessoryButton_->setVisible(accessory == CellAccessory::detailButton);
     switch (accessory) {
+    case CellAccessory::detailButton:
+        accessoryLabel_->hide();
+        if (!accessoryButton_) {
+            accessoryButton_ = new Button(this);
+            accessoryButton_->setTitle("\u24d8");
+            accessoryButton_->setAccessibleName("More Info");
+            accessoryButton_->setFixedSize(30, 30);
+            static_cast<QHBoxLayout*>(layout())->addWidget(accessoryButton_, 0, Qt::AlignVCenter);
+            accessoryButton_->addAction(ControlEvent::touchUpInside, [this] {
+                if (table_ && indexPath_ && table_->delegate())
+                    table_->delegate()->accessoryButtonTapped(*table_, *indexPath_);
+            });
+        }
+        accessoryButton_->show();
+        break;
     case CellAccessory::none:
         accessoryLabel_->hide();
         break;
@@ -93,6 +110,10 @@ void TableCell::setTintColor(const QColor& color) {
     tint_ = color;
     accessoryLabel_->setTextColor(accessory_ == CellAccessory::disclosureIndicator ? QColor(128, 128, 128)
                                                                                    : color);
+    if (accessoryButton_) {
+        accessoryButton_->setTitleColor(color);
+        accessoryButton_->setTintColor(color);
+    }
 }
 
 void TableCell::setSelectedBackgroundView(QWidget* view) {

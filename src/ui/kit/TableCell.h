@@ -14,12 +14,14 @@ class QVBoxLayout;
 
 namespace orvella::ui {
 
+class Button;
 class ImageView;
 class Label;
 class TableView;
 
 enum class CellStyle { defaultStyle, value1, value2, subtitle };
-enum class CellAccessory { none, disclosureIndicator, checkmark };
+// detailButton: a round "i" button whose tap goes to the table delegate's accessoryButtonTapped.
+enum class CellAccessory { none, disclosureIndicator, checkmark, detailButton };
 
 struct IndexPath {
     int section = 0;
@@ -49,6 +51,8 @@ public:
 
     void setAccessoryType(CellAccessory accessory);
     CellAccessory accessoryType() const { return accessory_; }
+    // The detail button (made with the detailButton accessory), else nothing.
+    Button* accessoryButton() const { return accessoryButton_; }
     void setTintColor(const QColor& color);
     QColor tintColor() const { return tint_; }
 
@@ -77,6 +81,7 @@ private:
     View* content_;
     QVBoxLayout* contentLayout_;
     Label* accessoryLabel_;
+    Button* accessoryButton_ = nullptr;
     QWidget* builtins_ = nullptr;
     Label* textLabel_ = nullptr;
     Label* detailLabel_ = nullptr;

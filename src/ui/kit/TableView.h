@@ -56,6 +56,8 @@ public:
     virtual ~TableViewDelegate() = default;
     virtual void didSelectRow(TableView&, IndexPath) {}
     virtual void didDeselectRow(TableView&, IndexPath) {}
+    // The row's detail button (CellAccessory::detailButton) was tapped.
+    virtual void accessoryButtonTapped(TableView&, IndexPath) {}
     virtual std::vector<ContextualAction> trailingSwipeActions(TableView&, IndexPath) { return {}; }
 };
 
