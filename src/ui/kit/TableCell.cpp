@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/kit/Button.h"
@@ -13,6 +14,26 @@
 #include "ui/kit/TableView.h"
 
 namespace orvella::ui {
+
+namespace {
+
+// The round "i" of the detail button, as a template image (the button tints it).
+QImage detailButtonImage() {
+    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(3, 3, 38, 38));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(19.5, 11, 5, 5));
+    painter.drawRoundedRect(QRectF(19.5, 19, 5, 15), 1.5, 1.5);
+    return image;
+}
+
+} // namespace
 
 TableCell::TableCell(CellStyle style, std::optional<std::string> reuseIdentifier, QWidget* parent)
     : View(parent), style_(style), reuseIdentifier_(std::move(reuseIdentifier)), content_(new View(this)),
@@ -80,7 +101,7 @@ void TableCell::setAccessoryType(CellAccessory accessory) {
         accessoryLabel_->hide();
         if (!accessoryButton_) {
             accessoryButton_ = new Button(this);
-            accessoryButton_->setTitle("\u24d8");
+            accessoryButton_->setImage(detailButtonImage());
             accessoryButton_->setAccessibleName("More Info");
             accessoryButton_->setFixedSize(30, 30);
             static_cast<QHBoxLayout*>(layout())->addWidget(accessoryButton_, 0, Qt::AlignVCenter);
