@@ -15,6 +15,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyList.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NotificationCenter.h"
 #include "screens/BookmarksController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CatalogSupport.h"
@@ -530,4 +531,69 @@ TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
     auto rewritten = readPropertyListFile(path);
     ASSERT_TRUE(rewritten && rewritten->list());
     EXPECT_EQ(rewritten->list()->size(), 1u);
+}
+
+// ---- every entry of the root, grabbed ----
+
+TEST_F(CatalogScreensTest, EveryEntryOpensItsScreen) {
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    navigation->view()->resize(400, 700);
+    appear(*navigation);
+    const auto entries = CatalogRootViewController::makeEntries();
+    ASSERT_EQ(entries.size(), 12u);
+    const std::vector<std::string> icons = {"almanac", "bookmark", "constellations", "stars",
+                                            "deepSky", "planets",  "moons",          "planetoids",
+                                            "comets",  "iss",      "meteorShowers",  "exoplanet"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].icon, icons[i]);
+        EXPECT_FALSE(catalogIcon(entries[i].icon).isNull()) << entries[i].icon;
+        root->didSelectRow(*root->tableView, {0, int(i)});
+        drain();
+        ASSERT_EQ(navigation->viewControllers().size(), 2u) << entries[i].titleKey;
+        auto* top = navigation->topViewController();
+        EXPECT_EQ(top->title(), entries[i].titleKey);
+        saveGrab(navigation->view(), "catalog-entry-" + entries[i].icon);
+        navigation->popViewController(false);
+        drain();
+    }
+}
+
+TEST_F(CatalogScreensTest, GoToPageForObjectStacksListAndDetails) {
+    registerObjectListScreens();
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    appear(*navigation);
+    // Without a details screen registered the stack stays as it is.
+    auto sirius = search("Sirius").front();
+    root->goToPageForObject(sirius);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ObjectScreens::setDetailsFactory("star", [](const CelestialObjectPtr&) -> ScreenPtr {
+        struct Details : ui::ViewController, Screen {};
+        return std::make_shared<Details>();
+    });
+    root->goToPageForObject(sirius);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    EXPECT_NE(std::dynamic_pointer_cast<StarListViewController>(navigation->viewControllers()[1]), nullptr);
+}
+
+TEST_F(CatalogScreensTest, CometListFollowsTheCometBroadcast) {
+    auto list = std::make_shared<CometListViewController>();
+    appear(*list);
+    ASSERT_GT(list->objects.size(), 2u);
+    // Visible comets come first.
+    bool seenBelow = false;
+    for (const auto& c : list->objects) {
+        const bool up = c->isUpAt(sky->date);
+        EXPECT_FALSE(seenBelow && up) << c->name();
+        seenBelow = seenBelow || !up;
+    }
+    MovingObject::comets().resize(2);
+    NotificationCenter::shared().post(CometListViewController::cometDataDidChange());
+    drain();
+    EXPECT_EQ(list->objects.size(), 2u);
+    EXPECT_EQ(list->displayedObjects.size(), 2u);
+    list.reset(); // a broadcast after the list is gone reaches nobody
+    NotificationCenter::shared().post(CometListViewController::cometDataDidChange());
+    drain();
 }
