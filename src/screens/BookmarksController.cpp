@@ -1,6 +1,5 @@
 #include "screens/BookmarksController.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "foundation/Bundle.h"
@@ -12,7 +11,6 @@
 #include "ui/TableViewCell.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/AlertController.h"
-#include "ui/kit/Button.h"
 #include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
 
@@ -151,13 +149,21 @@ void BookmarksController::addTapped() {
 void BookmarksController::editTapped() {
     editing_ = true;
     setupNavigationBar();
-    if (table) table->reloadData();
+    if (table) table->setEditing(true);
 }
 
 void BookmarksController::doneTapped() {
     editing_ = false;
     setupNavigationBar();
-    if (table) table->reloadData();
+    if (table) table->setEditing(false);
+}
+
+void BookmarksController::commitDelete(ui::TableView&, ui::IndexPath indexPath) {
+    deleteRow(indexPath.row);
+}
+
+void BookmarksController::moveRow(ui::TableView&, ui::IndexPath from, ui::IndexPath to) {
+    moveRow(from.row, to.row);
 }
 
 void BookmarksController::deleteRow(int row) {
@@ -194,31 +200,6 @@ ui::TableCell* BookmarksController::cellForRow(ui::TableView& tableView, ui::Ind
         TableViewCell::withText(bookmarks.at(std::size_t(indexPath.row)).name,
                                 icon.isNull() ? std::nullopt : std::optional<QImage>(icon), "", tableView);
     cell->setAccessibleName(QString("bookmarkCell%1").arg(indexPath.row));
-    // Editing: a delete button and the two move buttons at the row's end (made once per reused cell).
-    auto* tools = cell->findChild<QWidget*>("bookmarkEditTools");
-    if (!tools) {
-        tools = new QWidget(cell->contentView());
-        tools->setObjectName("bookmarkEditTools");
-        auto* row = new QHBoxLayout(tools);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (const char* name : {"\u25b2", "\u25bc", "\u2212"}) {
-            auto* button = new ui::Button(tools);
-            button->setTitle(name);
-            button->setObjectName(name);
-            button->setFixedSize(32, 32);
-            row->addWidget(button);
-        }
-        cell->contentLayout()->addWidget(tools);
-    }
-    tools->setVisible(editing_);
-    const int r = indexPath.row;
-    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
-        {"\u25b2", [this, r] { moveRow(r, r - 1); }},
-        {"\u25bc", [this, r] { moveRow(r, r + 1); }},
-        {"\u2212", [this, r] { deleteRow(r); }}};
-    for (const auto& [name, action] : actions)
-        if (auto* button = tools->findChild<ui::Button*>(name))
-            attachClosure(button, ui::ControlEvent::touchUpInside, action);
     return cell;
 }
 

@@ -47,6 +47,10 @@ public:
     int numberOfRows(ui::TableView& table, int section) override;
     ui::TableCell* cellForRow(ui::TableView& table, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+    bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
+    bool canMoveRow(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitDelete(ui::TableView& table, ui::IndexPath indexPath) override;
+    void moveRow(ui::TableView& table, ui::IndexPath from, ui::IndexPath to) override;
     std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView& table,
                                                            ui::IndexPath indexPath) override;
 

@@ -28,8 +28,10 @@
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
 #include "ui/kit/AlertController.h"
+#include "ui/kit/Button.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/RefreshControl.h"
+#include "ui/kit/TableCell.h"
 #include "ui/kit/TextField.h"
 
 using namespace orvella;
@@ -487,6 +489,19 @@ TEST_F(CatalogScreensTest, BookmarksAddCancelDeleteAndReorderPersist) {
         EXPECT_EQ(reopened->bookmarks[2].name, "first");
         saveGrab(again->view(), "catalog-bookmarks");
     }
+
+    // In edit mode the row's buttons move and delete through the file too.
+    screen->editTapped();
+    drain();
+    ASSERT_NE(screen->table->cellForRow({0, 0}), nullptr);
+    screen->table->cellForRow({0, 0})->moveDownButton()->click();
+    EXPECT_EQ(screen->bookmarks[1].name, "second");
+    screen->table->cellForRow({0, 0})->moveUpButton()->click(); // nothing above the first row
+    screen->table->cellForRow({0, 1})->moveUpButton()->click();
+    EXPECT_EQ(screen->bookmarks[0].name, "second");
+    saveGrab(navigation->view(), "catalog-bookmarks-editing");
+    screen->doneTapped();
+    drain();
 
     // Choosing a row applies it and closes the menu.
     screen->didSelectRow(*screen->table, {0, 1});

@@ -119,3 +119,59 @@ TEST_F(CatalogKitTest, AlertTextFieldIsConfiguredAndReadable) {
     alert->choose(1);
     EXPECT_EQ(seen, "Orion tonight");
 }
+
+namespace {
+
+class EditableRows : public TableViewDataSource {
+public:
+    std::vector<std::string> items = {"a", "b", "c"};
+    int numberOfRows(TableView&, int) override { return int(items.size()); }
+    TableCell* cellForRow(TableView& table, IndexPath indexPath) override {
+        TableCell* cell = table.dequeueReusableCell("row");
+        if (!cell) cell = new TableCell(CellStyle::defaultStyle, std::string("row"));
+        cell->textLabel()->setText(items.at(std::size_t(indexPath.row)));
+        return cell;
+    }
+    bool canEditRow(TableView&, IndexPath) override { return true; }
+    bool canMoveRow(TableView&, IndexPath indexPath) override { return indexPath.row != 2; }
+    void commitDelete(TableView&, IndexPath indexPath) override {
+        items.erase(items.begin() + indexPath.row);
+    }
+    void moveRow(TableView&, IndexPath from, IndexPath to) override {
+        std::string item = items[std::size_t(from.row)];
+        items.erase(items.begin() + from.row);
+        items.insert(items.begin() + to.row, item);
+    }
+};
+
+} // namespace
+
+TEST_F(CatalogKitTest, EditModeDeletesAndReordersThroughTheDataSource) {
+    TableView table;
+    EditableRows rows;
+    table.setDataSource(&rows);
+    table.resize(320, 300);
+    table.show();
+    table.reloadData();
+    test::drainMainQueue();
+    EXPECT_EQ(table.cellForRow({0, 0})->deleteButton(), nullptr); // no controls outside edit mode
+
+    table.setEditing(true);
+    test::drainMainQueue();
+    ASSERT_NE(table.cellForRow({0, 0})->deleteButton(), nullptr);
+    EXPECT_TRUE(table.cellForRow({0, 0})->moveDownButton()->isVisibleTo(&table));
+    EXPECT_FALSE(table.cellForRow({0, 2})->moveDownButton()->isVisibleTo(&table));
+    test::saveGrab(test::grabWidget(&table), "table-edit-mode");
+
+    table.cellForRow({0, 0})->moveDownButton()->click();
+    EXPECT_EQ(rows.items, (std::vector<std::string>{"b", "a", "c"}));
+    table.cellForRow({0, 0})->moveUpButton()->click(); // the first row cannot go higher
+    EXPECT_EQ(rows.items, (std::vector<std::string>{"b", "a", "c"}));
+    table.cellForRow({0, 1})->deleteButton()->click();
+    EXPECT_EQ(rows.items, (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(table.numberOfRows(0), 2);
+
+    table.setEditing(false);
+    test::drainMainQueue();
+    EXPECT_FALSE(table.cellForRow({0, 0})->deleteButton()->isVisibleTo(&table));
+}

@@ -127,6 +127,39 @@ void TableCell::setAccessoryType(CellAccessory accessory) {
     setTintColor(tint_);
 }
 
+void TableCell::setEditingControls(bool deletable, bool movable) {
+    if (!deleteButton_ && (deletable || movable)) {
+        auto make = [this](const char* title, const char* name, QColor color) {
+            auto* button = new Button(this);
+            button->setTitle(title);
+            button->setAccessibleName(name);
+            button->setTitleColor(color);
+            button->setFixedSize(32, 32);
+            static_cast<QHBoxLayout*>(layout())->addWidget(button, 0, Qt::AlignVCenter);
+            return button;
+        };
+        moveUpButton_ = make("\u25b2", "Move up", QColor(160, 160, 160));
+        moveDownButton_ = make("\u25bc", "Move down", QColor(160, 160, 160));
+        deleteButton_ = make("\u2212", "Delete", QColor(255, 69, 58));
+        // The row is looked up when the button is chosen: cells are reused for other rows.
+        deleteButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_) table_->userDeletedRow(*indexPath_);
+        });
+        moveUpButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_ && indexPath_->row > 0)
+                table_->userMovedRow(*indexPath_, {indexPath_->section, indexPath_->row - 1});
+        });
+        moveDownButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_)
+                table_->userMovedRow(*indexPath_, {indexPath_->section, indexPath_->row + 1});
+        });
+    }
+    if (!deleteButton_) return;
+    deleteButton_->setVisible(deletable);
+    moveUpButton_->setVisible(movable);
+    moveDownButton_->setVisible(movable);
+}
+
 void TableCell::setTintColor(const QColor& color) {
     tint_ = color;
     accessoryLabel_->setTextColor(accessory_ == CellAccessory::disclosureIndicator ? QColor(128, 128, 128)

@@ -51,6 +51,11 @@ public:
 
     void setAccessoryType(CellAccessory accessory);
     CellAccessory accessoryType() const { return accessory_; }
+    // Edit mode: a delete button and the move-up and move-down buttons at the row's end (set by the table).
+    void setEditingControls(bool deletable, bool movable);
+    Button* deleteButton() const { return deleteButton_; }
+    Button* moveUpButton() const { return moveUpButton_; }
+    Button* moveDownButton() const { return moveDownButton_; }
     // The detail button (made with the detailButton accessory), else nothing.
     Button* accessoryButton() const { return accessoryButton_; }
     void setTintColor(const QColor& color);
@@ -82,6 +87,9 @@ private:
     QVBoxLayout* contentLayout_;
     Label* accessoryLabel_;
     Button* accessoryButton_ = nullptr;
+    Button* deleteButton_ = nullptr;
+    Button* moveUpButton_ = nullptr;
+    Button* moveDownButton_ = nullptr;
     QWidget* builtins_ = nullptr;
     Label* textLabel_ = nullptr;
     Label* detailLabel_ = nullptr;
