@@ -163,10 +163,6 @@ void RefreshableListViewController::viewDidLoad() {
     setupRefreshControl();
 }
 
-CacheDownloader& RefreshableListViewController::feed() {
-    return *downloader;
-}
-
 AsteroidListController::AsteroidListController() {
     setWithObjects(asObjects(MovingObject::asteroids()));
 }

@@ -72,7 +72,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    CacheDownloader& feed();
 };
 
 class AsteroidListController : public RefreshableListViewController {
