@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include "foundation/PropertyList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
+#include "screens/BackgroundSearch.h"
 #include "screens/BookmarksController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CatalogSupport.h"
@@ -611,4 +614,38 @@ TEST_F(CatalogScreensTest, CometListFollowsTheCometBroadcast) {
     list.reset(); // a broadcast after the list is gone reaches nobody
     NotificationCenter::shared().post(CometListViewController::cometDataDidChange());
     drain();
+}
+
+// ---- the search thread ----
+
+TEST(BackgroundSearchTest, LatestSearchWinsAndCancelledOnesDeliverNothing) {
+    ensureApplication();
+    BackgroundSearch search;
+    std::vector<bool> activity;
+    search.onActivityChanged = [&](bool active) { activity.push_back(active); };
+    std::vector<std::string> delivered;
+    std::atomic<bool> release{false};
+    auto work = [&](std::string text, bool wait) {
+        return [&, text, wait](const BackgroundSearch::Cancelled& cancelled) -> std::function<void()> {
+            while (wait && !release && !cancelled)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A search that noticed the cancel mark gives up; one that did not may still return results.
+            if (cancelled) return {};
+            return [&delivered, text] { delivered.push_back(text); };
+        };
+    };
+    search.start(work("J", true));
+    search.start(work("Ju", false));  // cancels "J", waits for it
+    search.start(work("Jup", false)); // replaces the queued "Ju"
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return !search.isActive(); }));
+    EXPECT_EQ(delivered, std::vector<std::string>{"Jup"});
+    EXPECT_EQ(activity, (std::vector<bool>{true, true, false}));
+
+    // Cancelled while running: nothing delivered, the indicator stops.
+    activity.clear();
+    search.start(work("Sirius", true));
+    search.cancel();
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return !search.isActive(); }));
+    EXPECT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(activity, (std::vector<bool>{true, false}));
 }
