@@ -7,16 +7,10 @@
 
 #include <optional>
 
-namespace orvella {
+// LocationAuthorizationStatus, numbered as the platform's authorisation states (0 not determined to 4).
+#include "platform/LocationManager.h"
 
-// Numbered as the platform's authorisation states.
-enum class LocationAuthorizationStatus {
-    notDetermined = 0,
-    restricted = 1,
-    denied = 2,
-    authorizedAlways = 3,
-    authorizedWhenInUse = 4,
-};
+namespace orvella {
 
 class LocationAuthorization {
 public:

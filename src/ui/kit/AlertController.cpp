@@ -5,6 +5,7 @@
 
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
 
 namespace orvella::ui {
@@ -14,6 +15,10 @@ AlertAction::AlertAction(std::string title, Style style, Handler handler)
 
 AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message)
     : title_(std::move(title)), message_(std::move(message)) {}
+
+void AlertController::addTextField(std::function<void(TextField&)> configure) {
+    fieldConfigurations_.push_back(std::move(configure));
+}
 
 void AlertController::addAction(AlertAction action) {
     actions_.push_back(std::move(action));
@@ -52,6 +57,15 @@ void AlertController::loadView() {
         m->setAlignment(Qt::AlignCenter);
         m->setWordWrap(true);
         v->addWidget(m);
+    }
+    fields_.clear();
+    for (const auto& configure : fieldConfigurations_) {
+        auto* field = new TextField(box);
+        field->setStyleSheet("QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; "
+                             "border-radius: 6px; padding: 4px; }");
+        if (configure) configure(*field);
+        v->addWidget(field);
+        fields_.push_back(field);
     }
     // Two actions sit side by side, more are stacked; the cancel action comes last.
     QBoxLayout* row = actions_.size() == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout())

@@ -3,6 +3,7 @@
 // action closes the alert, then runs the action's handler.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace orvella::ui {
 
 class Button;
+class TextField;
 
 class AlertAction {
 public:
@@ -41,6 +43,11 @@ public:
     // The button of each action, in the order the actions were added (empty before the view loads).
     const std::vector<Button*>& actionButtons() const { return buttons_; }
 
+    // A one-line text field under the message; the closure configures it when the view is made.
+    void addTextField(std::function<void(TextField&)> configure = {});
+    // The fields, in the order they were added (empty before the view loads).
+    const std::vector<TextField*>& textFields() const { return fields_; }
+
     // What tapping the action's button does: closes the alert, then runs the handler.
     void choose(std::size_t index);
 
@@ -51,6 +58,8 @@ private:
     std::optional<std::string> title_, message_;
     std::vector<AlertAction> actions_;
     std::vector<Button*> buttons_;
+    std::vector<std::function<void(TextField&)>> fieldConfigurations_;
+    std::vector<TextField*> fields_;
 };
 
 } // namespace orvella::ui

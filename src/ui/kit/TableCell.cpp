@@ -5,13 +5,35 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/Button.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/TableView.h"
 
 namespace orvella::ui {
+
+namespace {
+
+// The round "i" of the detail button, as a template image (the button tints it).
+QImage detailButtonImage() {
+    QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(3, 3, 38, 38));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(19.5, 11, 5, 5));
+    painter.drawRoundedRect(QRectF(19.5, 19, 5, 15), 1.5, 1.5);
+    return image;
+}
+
+} // namespace
 
 TableCell::TableCell(CellStyle style, std::optional<std::string> reuseIdentifier, QWidget* parent)
     : View(parent), style_(style), reuseIdentifier_(std::move(reuseIdentifier)), content_(new View(this)),
@@ -73,7 +95,23 @@ ImageView* TableCell::imageView() {
 
 void TableCell::setAccessoryType(CellAccessory accessory) {
     accessory_ = accessory;
+    if (accessoryButton_) accessoryButton_->setVisible(accessory == CellAccessory::detailButton);
     switch (accessory) {
+    case CellAccessory::detailButton:
+        accessoryLabel_->hide();
+        if (!accessoryButton_) {
+            accessoryButton_ = new Button(this);
+            accessoryButton_->setImage(detailButtonImage());
+            accessoryButton_->setAccessibleName("More Info");
+            accessoryButton_->setFixedSize(30, 30);
+            static_cast<QHBoxLayout*>(layout())->addWidget(accessoryButton_, 0, Qt::AlignVCenter);
+            accessoryButton_->addAction(ControlEvent::touchUpInside, [this] {
+                if (table_ && indexPath_ && table_->delegate())
+                    table_->delegate()->accessoryButtonTapped(*table_, *indexPath_);
+            });
+        }
+        accessoryButton_->show();
+        break;
     case CellAccessory::none:
         accessoryLabel_->hide();
         break;
@@ -89,10 +127,47 @@ void TableCell::setAccessoryType(CellAccessory accessory) {
     setTintColor(tint_);
 }
 
+void TableCell::setEditingControls(bool deletable, bool movable) {
+    if (!deleteButton_ && (deletable || movable)) {
+        auto make = [this](const char* title, const char* name, QColor color) {
+            auto* button = new Button(this);
+            button->setTitle(title);
+            button->setAccessibleName(name);
+            button->setTitleColor(color);
+            button->setFixedSize(32, 32);
+            static_cast<QHBoxLayout*>(layout())->addWidget(button, 0, Qt::AlignVCenter);
+            return button;
+        };
+        moveUpButton_ = make("\u25b2", "Move up", QColor(160, 160, 160));
+        moveDownButton_ = make("\u25bc", "Move down", QColor(160, 160, 160));
+        deleteButton_ = make("\u2212", "Delete", QColor(255, 69, 58));
+        // The row is looked up when the button is chosen: cells are reused for other rows.
+        deleteButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_) table_->userDeletedRow(*indexPath_);
+        });
+        moveUpButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_ && indexPath_->row > 0)
+                table_->userMovedRow(*indexPath_, {indexPath_->section, indexPath_->row - 1});
+        });
+        moveDownButton_->addAction(ControlEvent::touchUpInside, [this] {
+            if (table_ && indexPath_)
+                table_->userMovedRow(*indexPath_, {indexPath_->section, indexPath_->row + 1});
+        });
+    }
+    if (!deleteButton_) return;
+    deleteButton_->setVisible(deletable);
+    moveUpButton_->setVisible(movable);
+    moveDownButton_->setVisible(movable);
+}
+
 void TableCell::setTintColor(const QColor& color) {
     tint_ = color;
     accessoryLabel_->setTextColor(accessory_ == CellAccessory::disclosureIndicator ? QColor(128, 128, 128)
                                                                                    : color);
+    if (accessoryButton_) {
+        accessoryButton_->setTitleColor(color);
+        accessoryButton_->setTintColor(color);
+    }
 }
 
 void TableCell::setSelectedBackgroundView(QWidget* view) {

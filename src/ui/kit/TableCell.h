@@ -14,12 +14,14 @@ class QVBoxLayout;
 
 namespace orvella::ui {
 
+class Button;
 class ImageView;
 class Label;
 class TableView;
 
 enum class CellStyle { defaultStyle, value1, value2, subtitle };
-enum class CellAccessory { none, disclosureIndicator, checkmark };
+// detailButton: a round "i" button whose tap goes to the table delegate's accessoryButtonTapped.
+enum class CellAccessory { none, disclosureIndicator, checkmark, detailButton };
 
 struct IndexPath {
     int section = 0;
@@ -49,6 +51,13 @@ public:
 
     void setAccessoryType(CellAccessory accessory);
     CellAccessory accessoryType() const { return accessory_; }
+    // Edit mode: a delete button and the move-up and move-down buttons at the row's end (set by the table).
+    void setEditingControls(bool deletable, bool movable);
+    Button* deleteButton() const { return deleteButton_; }
+    Button* moveUpButton() const { return moveUpButton_; }
+    Button* moveDownButton() const { return moveDownButton_; }
+    // The detail button (made with the detailButton accessory), else nothing.
+    Button* accessoryButton() const { return accessoryButton_; }
     void setTintColor(const QColor& color);
     QColor tintColor() const { return tint_; }
 
@@ -77,6 +86,10 @@ private:
     View* content_;
     QVBoxLayout* contentLayout_;
     Label* accessoryLabel_;
+    Button* accessoryButton_ = nullptr;
+    Button* deleteButton_ = nullptr;
+    Button* moveUpButton_ = nullptr;
+    Button* moveDownButton_ = nullptr;
     QWidget* builtins_ = nullptr;
     Label* textLabel_ = nullptr;
     Label* detailLabel_ = nullptr;

@@ -128,6 +128,23 @@ void TableView::recycle(TableCell* cell) {
     }
 }
 
+void TableView::setEditing(bool editing) {
+    editing_ = editing;
+    reloadData();
+}
+
+void TableView::userDeletedRow(IndexPath indexPath) {
+    if (!dataSource_ || !isValid(indexPath)) return;
+    dataSource_->commitDelete(*this, indexPath);
+    reloadData();
+}
+
+void TableView::userMovedRow(IndexPath from, IndexPath to) {
+    if (!dataSource_ || !isValid(from) || !isValid(to) || from == to) return;
+    dataSource_->moveRow(*this, from, to);
+    reloadData();
+}
+
 void TableView::reloadData() {
     hideSwipeActions();
     for (auto& [ip, cell] : visible_)
@@ -229,6 +246,8 @@ void TableView::layoutRows() {
             cell->setParent(body_);
             cell->table_ = this;
             cell->indexPath_ = ip;
+            cell->setEditingControls(editing_ && dataSource_->canEditRow(*this, ip),
+                                     editing_ && dataSource_->canMoveRow(*this, ip));
             cell->setSelected(selected_ && *selected_ == ip, false);
             visible_[ip] = cell;
             double h = std::max(double(cell->minimumHeight()), double(cell->sizeHint().height()));

@@ -49,6 +49,13 @@ public:
     // A new cell (the table takes it) or one from dequeueReusableCell.
     virtual TableCell* cellForRow(TableView& table, IndexPath indexPath) = 0;
     virtual std::optional<std::string> titleForHeader(TableView&, int) { return std::nullopt; }
+    // Edit mode: rows that can be deleted show a delete button, rows that can move show move buttons.
+    virtual bool canEditRow(TableView&, IndexPath) { return false; }
+    virtual bool canMoveRow(TableView&, IndexPath) { return false; }
+    // The row's delete button was chosen: remove the row's item (the table reloads afterwards).
+    virtual void commitDelete(TableView&, IndexPath) {}
+    // A move button was chosen: move the item (the table reloads afterwards).
+    virtual void moveRow(TableView&, IndexPath, IndexPath) {}
 };
 
 class TableViewDelegate {
@@ -56,6 +63,8 @@ public:
     virtual ~TableViewDelegate() = default;
     virtual void didSelectRow(TableView&, IndexPath) {}
     virtual void didDeselectRow(TableView&, IndexPath) {}
+    // The row's detail button (CellAccessory::detailButton) was tapped.
+    virtual void accessoryButtonTapped(TableView&, IndexPath) {}
     virtual std::vector<ContextualAction> trailingSwipeActions(TableView&, IndexPath) { return {}; }
 };
 
@@ -110,6 +119,13 @@ public:
     // The buttons shown by revealSwipeActions, in action order (empty when none are shown).
     std::vector<Button*> swipeActionButtons() const;
 
+    // Edit mode (see TableViewDataSource); changing it reloads the table.
+    void setEditing(bool editing);
+    bool isEditing() const { return editing_; }
+    // What a row's edit buttons do: tell the data source, then reload.
+    void userDeletedRow(IndexPath indexPath);
+    void userMovedRow(IndexPath from, IndexPath to);
+
     // Drawn behind the rows (owned by the table).
     void setBackgroundView(QWidget* view);
     QWidget* backgroundView() const { return backgroundView_; }
@@ -160,6 +176,7 @@ private:
     std::optional<IndexPath> swipedRow_;
     std::shared_ptr<std::vector<ContextualAction>> swipeActions_;
     SeparatorStyle separatorStyle_ = SeparatorStyle::singleLine;
+    bool editing_ = false;
     IndicatorStyle indicatorStyle_ = IndicatorStyle::defaultStyle;
     QColor headerColor_{160, 160, 160};
 };

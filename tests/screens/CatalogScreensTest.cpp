@@ -1,0 +1,651 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+
+#include "../catalog/feeds/LoopbackServer.h"
+#include "ScreensTestSupport.h"
+#include "app/Bookmark.h"
+#include "catalog/feeds/CacheDownloader.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/PropertyList.h"
+#include "platform/DispatchQueue.h"
+#include "platform/NotificationCenter.h"
+#include "screens/BackgroundSearch.h"
+#include "screens/BookmarksController.h"
+#include "screens/CatalogRootViewController.h"
+#include "screens/CatalogSupport.h"
+#include "screens/MoonsViewController.h"
+#include "screens/ObjectLists.h"
+#include "sky/Constellation.h"
+#include "sky/DeepSkyObject.h"
+#include "sky/Exoplanet.h"
+#include "sky/MeteorShower.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
+#include "ui/kit/AlertController.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/RefreshControl.h"
+#include "ui/kit/TableCell.h"
+#include "ui/kit/TextField.h"
+
+using namespace orvella;
+using namespace orvella::test;
+
+namespace {
+
+void drain() {
+    if (auto* q = manualMainQueue()) q->advance(2);
+    QCoreApplication::processEvents();
+}
+
+// Runs the main queue until the condition holds (searches end on their own thread).
+bool pumpUntil(const std::function<bool()>& done, double seconds = 20) {
+    return pumpMainQueueUntil(done, seconds);
+}
+
+void appear(ui::ViewController& screen) {
+    screen.beginAppearanceTransition(true, false);
+    screen.endAppearanceTransition();
+    drain();
+}
+
+MovingObjectList loadBundleList(const std::string& name) {
+    return MovingObject::loadMovingObjectsWithUrl(bundleResource(name, "json"));
+}
+
+std::vector<std::string> names(const std::vector<CelestialObjectPtr>& objects) {
+    std::vector<std::string> out;
+    for (const auto& o : objects)
+        out.push_back(o->name());
+    return out;
+}
+
+// Every catalogue of the bundle, the observer at Greenwich at J2000.0, and a sky view that records what
+// the screens ask of it.
+class CatalogScreensTest : public SolarSystemScreenTest {
+protected:
+    void SetUp() override {
+        SolarSystemScreenTest::SetUp();
+        static bool loaded = false;
+        if (!loaded) {
+            DeepSkyObject::loadObjects();
+            Constellation::loadConstellations();
+            MeteorShower::loadShowers();
+            MeteorShower::registerUniqueIds();
+            Exoplanet::loadExoplanets();
+            loaded = true;
+        }
+        MovingObject::satellites() = loadBundleList("satellites");
+        MovingObject::comets() = loadBundleList("comets");
+        MovingObject::loadAsteroids();
+        MovingObject::updateAllToTime(sky->date);
+        CatalogSky::shared().selectAndLookAt = [this](const CelestialObjectPtr& o) { selected.push_back(o); };
+        CatalogSky::shared().makeBookmark = [this] { return current; };
+        CatalogSky::shared().applyBookmark = [this](const Bookmark& b) { applied.push_back(b); };
+        current.name = "";
+        current.version = 1;
+        current.julianDate = 2451545.0;
+        current.position = {0, 0, 0};
+        current.forward = {0, 0, -1};
+        current.up = {0, 1, 0};
+        current.right = {1, 0, 0};
+        current.fieldOfView = 1;
+    }
+    void TearDown() override {
+        CatalogSky::reset();
+        ObjectScreens::reset();
+        SolarSystemScreenTest::TearDown();
+    }
+    std::vector<CelestialObjectPtr> selected;
+    std::vector<Bookmark> applied;
+    Bookmark current;
+};
+
+std::vector<CelestialObjectPtr> search(const std::string& text) {
+    auto found = CatalogRootViewController::search(text);
+    EXPECT_TRUE(found.has_value()) << text;
+    return found.value_or(std::vector<CelestialObjectPtr>());
+}
+
+} // namespace
+
+// ---- global search ----
+
+TEST_F(CatalogScreensTest, GlobalSearchFindsEveryKindWithExactMatchesFirst) {
+    struct Case {
+        std::string text;
+        std::string firstName;
+    };
+    for (const Case& c : std::vector<Case>{{"Sirius", "Sirius"}, {"Jupiter", "Jupiter"}}) {
+        auto found = search(c.text);
+        ASSERT_FALSE(found.empty()) << c.text;
+        EXPECT_EQ(found.front()->name(), c.firstName) << c.text;
+    }
+    // Whole deep-sky designations are exact matches, listed before every ranked result.
+    for (const std::string text : {"M 31", "NGC 7000"}) {
+        auto exact = DeepSkyObject::searchFor(text, false);
+        ASSERT_FALSE(exact.empty()) << text;
+        auto found = search(text);
+        ASSERT_FALSE(found.empty()) << text;
+        EXPECT_EQ(found.front(), exact.front()) << text;
+    }
+    auto iss = search("ISS");
+    EXPECT_TRUE(
+        std::any_of(iss.begin(), iss.end(), [](const auto& o) { return o->name() == "ISS (ZARYA)"; }));
+
+    // An identifier puts its object first, ahead of the name matches.
+    auto jupiter = search("Jupiter").front();
+    auto byId = search(*jupiter->uniqueId());
+    ASSERT_FALSE(byId.empty());
+    EXPECT_EQ(byId.front(), jupiter);
+
+    // One character finds nothing; two start a search.
+    EXPECT_TRUE(search("S").empty());
+    EXPECT_TRUE(search("").empty());
+    EXPECT_FALSE(search("Si").empty());
+}
+
+TEST_F(CatalogScreensTest, GlobalSearchRanksBrighterBeforeFainterAndListsEachObjectOnce) {
+    const std::string text = "Ga"; // planets' moons, stars, galaxies: many lists at once
+    auto found = search(text);
+    ASSERT_GT(found.size(), 5u);
+    std::set<const CelestialObject*> unique;
+    for (const auto& o : found)
+        EXPECT_TRUE(unique.insert(o.get()).second) << o->name();
+    // After the exact batch (none for this text) the magnitudes never decrease; numbers before NaN.
+    for (std::size_t i = 1; i < found.size(); ++i)
+        EXPECT_FALSE(keyLess(found[i]->absoluteMagnitude(), found[i - 1]->absoluteMagnitude()))
+            << found[i - 1]->name() << " before " << found[i]->name();
+    // Sirius (bright) before a faint Sirius match such as a catalogue neighbour.
+    auto sirius = search("Sirius");
+    EXPECT_EQ(sirius.front()->name(), "Sirius");
+}
+
+TEST_F(CatalogScreensTest, CancelledSearchDeliversNothing) {
+    std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(CatalogRootViewController::search("Ceres", &cancelled).has_value());
+    std::atomic<bool> running{false};
+    EXPECT_TRUE(CatalogRootViewController::search("Ceres", &running).has_value());
+}
+
+TEST_F(CatalogScreensTest, BurstOfKeystrokesShowsOnlyTheLastTextsResults) {
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    navigation->view()->resize(400, 700);
+    appear(*navigation);
+    ASSERT_FALSE(root->displayingSearchResults());
+    EXPECT_EQ(root->entries().size(), 12u);
+
+    for (const std::string text :
+         {"S", "Si", "Sir", "Siri", "J", "Ju", "Jup", "Jupi", "Jupit", "Jupite", "Jupiter"})
+        root->searchBar->typeText(text);
+    EXPECT_TRUE(root->displayingSearchResults());
+    ASSERT_TRUE(pumpUntil([&] { return !root->isSearching(); }));
+    drain();
+    EXPECT_EQ(names(root->searchResults()), names(search("Jupiter")));
+    EXPECT_EQ(root->title(), "Search");
+    saveGrab(navigation->view(), "catalog-root-search");
+
+    // Choosing a result selects it in the sky after a short delay.
+    root->didSelectRow(*root->tableView, {0, 0});
+    EXPECT_TRUE(selected.empty());
+    if (auto* q = manualMainQueue()) q->advance(0.3);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->name(), "Jupiter");
+
+    // The cancel button returns to the twelve entries.
+    root->searchBarCancelButtonClicked(*root->searchBar);
+    ASSERT_TRUE(pumpUntil([&] { return !root->isSearching(); }));
+    drain();
+    EXPECT_FALSE(root->displayingSearchResults());
+    EXPECT_TRUE(root->searchResults().empty());
+    EXPECT_EQ(root->title(), "Catalog");
+    EXPECT_EQ(root->tableView->numberOfRows(0), 12);
+    saveGrab(navigation->view(), "catalog-root");
+}
+
+// ---- order keys ----
+
+TEST(CatalogOrder, KeysThatAreNotNumbersSortLast) {
+    const double nan = std::nan("");
+    const double inf = INFINITY; // -2.5 log10 of a zero luminosity
+    std::vector<double> keys = {3, nan, 1, inf, nan, -inf, 2};
+    std::stable_sort(keys.begin(), keys.end(), keyLess);
+    ASSERT_EQ(keys.size(), 7u);
+    EXPECT_EQ(keys[0], -inf);
+    EXPECT_EQ(keys[1], 1);
+    EXPECT_EQ(keys[2], 2);
+    EXPECT_EQ(keys[3], 3);
+    EXPECT_EQ(keys[4], inf);
+    EXPECT_TRUE(std::isnan(keys[5]) && std::isnan(keys[6]));
+    EXPECT_FALSE(keyLess(nan, nan));
+    EXPECT_FALSE(keyLess(nan, 1));
+    EXPECT_TRUE(keyLess(1, nan));
+}
+
+// ---- lists by kind ----
+
+TEST_F(CatalogScreensTest, StarListStartsWithTheSunAndCountsTheCatalogue) {
+    auto list = std::make_shared<StarListViewController>();
+    list->view()->resize(400, 700);
+    appear(*list);
+    ASSERT_FALSE(list->objects.empty());
+    EXPECT_EQ(list->displayedObjects.front()->uniqueId(), "s0");
+    EXPECT_EQ(list->numObjects(), Star::count());
+    EXPECT_LE(list->objects.size(), 1000u);
+    saveGrab(list->view(), "catalog-stars");
+
+    // One character changes nothing; a longer text lists matches brightest first; clearing shows all.
+    list->searchBar->typeText("S");
+    EXPECT_EQ(list->displayedObjects.size(), list->objects.size());
+    list->searchBar->typeText("Sirius");
+    ASSERT_FALSE(list->displayedObjects.empty());
+    EXPECT_EQ(list->displayedObjects.front()->name(), "Sirius");
+    EXPECT_EQ(list->numObjects(), std::int64_t(list->displayedObjects.size()));
+    list->searchBarCancelButtonClicked(*list->searchBar);
+    EXPECT_EQ(list->numObjects(), Star::count());
+    EXPECT_EQ(list->displayedObjects.size(), list->objects.size());
+}
+
+TEST_F(CatalogScreensTest, DeepSkyMergeHasNoDuplicatesAndExactFirst) {
+    for (const std::string text : {"M 3", "NGC 70", "Andromeda"}) {
+        auto merged = DeepSkyObjectListViewController::mergedSearch(text);
+        std::set<const CelestialObject*> unique;
+        for (const auto& o : merged)
+            EXPECT_TRUE(unique.insert(o.get()).second) << text << ": " << o->name();
+        auto exact = DeepSkyObject::searchFor(text, false);
+        ASSERT_LE(exact.size(), merged.size());
+        for (std::size_t i = 0; i < exact.size(); ++i)
+            EXPECT_EQ(merged[i], exact[i]) << text;
+    }
+    auto list = std::make_shared<DeepSkyObjectListViewController>();
+    appear(*list);
+    const auto all = list->objects.size();
+    ASSERT_GT(all, 100u);
+    list->searchBar->typeText("M 3");
+    EXPECT_EQ(list->displayedObjects.size(), DeepSkyObjectListViewController::mergedSearch("M 3").size());
+    list->searchBar->typeText("M ");
+    EXPECT_EQ(list->displayedObjects.size(), all);
+}
+
+TEST_F(CatalogScreensTest, SatellitesAboveTheHorizonFirstThenBrightest) {
+    auto list = std::make_shared<SatelliteListViewController>();
+    ASSERT_GT(list->objects.size(), 10u);
+    const double t = sky->date;
+    auto location = Location::current();
+    bool below = false;
+    double previous = -INFINITY;
+    for (const auto& s : list->objects) {
+        const bool up = s->altitudeAtLocation(*location, t) > 0;
+        if (below) {
+            EXPECT_FALSE(up) << s->name() << " above the horizon after one below";
+        }
+        if (!up && !below) previous = -INFINITY;
+        below = below || !up;
+        double key = up ? s->apparentMagnitudeAtTime(sky->camera, t) : s->absoluteMagnitude();
+        if (key >= 99) key = std::nan("");
+        EXPECT_FALSE(keyLess(key, previous)) << s->name();
+        previous = key;
+    }
+}
+
+TEST_F(CatalogScreensTest, MeteorShowersAndListsByKindThroughTheRegistry) {
+    registerObjectListScreens();
+    auto starList = std::dynamic_pointer_cast<StarListViewController>(Star::getSun()->listViewController());
+    EXPECT_NE(starList, nullptr);
+    auto planet = MovingObject::planets().front();
+    EXPECT_NE(std::dynamic_pointer_cast<PlanetListViewController>(planet->listViewController()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SatelliteListViewController>(
+                  MovingObject::satellites().front()->listViewController()),
+              nullptr);
+    ASSERT_FALSE(MeteorShower::meteorShowers().empty());
+    EXPECT_NE(std::dynamic_pointer_cast<MeteorShowerListViewController>(
+                  MeteorShower::meteorShowers().front()->listViewController()),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ConstellationListViewController>(
+                  Constellation::constellations().front()->listViewController()),
+              nullptr);
+
+    auto showers = std::make_shared<MeteorShowerListViewController>();
+    auto expected = MeteorShower::sortedByNextPeak(sky->date - 7);
+    ASSERT_EQ(showers->objects.size(), expected.size());
+    EXPECT_EQ(showers->objects.front(), expected.front());
+
+    // Tapping a row selects the object and closes the menu.
+    auto planets = std::make_shared<PlanetListViewController>();
+    appear(*planets);
+    planets->didSelectRow(*planets->tableView, {0, 1});
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], planets->displayedObjects[1]);
+    planets->searchBar->typeText("jup");
+    ASSERT_TRUE(pumpUntil([&] { return !planets->isSearching(); }));
+    ASSERT_EQ(planets->displayedObjects.size(), 1u);
+    EXPECT_EQ(planets->displayedObjects[0]->name(), "Jupiter");
+    saveGrab(planets->view(), "catalog-planets");
+}
+
+// ---- refreshable lists ----
+
+namespace {
+
+// A feed whose processing replaces the asteroids with the first n planets (n = the body's text).
+class PlanetoidFeed : public CacheDownloader {
+public:
+    explicit PlanetoidFeed(const std::string& url) : CacheDownloader("testPlanetoids.json", url, 1e9) {}
+    bool processData(const std::string& bytes) override {
+        const std::size_t n = std::stoul(bytes);
+        MovingObject::asteroids().assign(MovingObject::planets().begin(),
+                                         MovingObject::planets().begin() + n);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(CatalogScreensTest, RefreshFromTheServerReplacesTheList) {
+    LoopbackServer server;
+    server.setHandler([](const LoopbackServer::Request&) { return LoopbackServer::response(200, "3"); });
+    PlanetoidFeed feed(server.url("/planetoids.json"));
+
+    auto list = std::make_shared<AsteroidListController>();
+    list->downloader = &feed;
+    list->view()->resize(400, 600);
+    appear(*list);
+    ASSERT_NE(list->refreshControl, nullptr);
+    const auto before = list->objects.size();
+    list->searchBar->typeText("zzzz");
+    ASSERT_TRUE(pumpUntil([&] { return !list->isSearching(); }));
+    EXPECT_TRUE(list->displayedObjects.empty());
+
+    list->refreshControl->userRequestedRefresh();
+    EXPECT_TRUE(list->refreshControl->isRefreshing());
+    ASSERT_TRUE(pumpUntil([&] { return !list->refreshControl->isRefreshing(); }));
+    drain();
+    ASSERT_EQ(list->objects.size(), 3u);
+    EXPECT_NE(before, 3u);
+    // The search was cleared: every new object is shown.
+    EXPECT_EQ(list->displayedObjects.size(), 3u);
+    EXPECT_EQ(list->searchBar->text(), "");
+    EXPECT_EQ(server.requests().size(), 1u);
+    saveGrab(list->view(), "catalog-planetoids");
+}
+
+TEST_F(CatalogScreensTest, FailedExoplanetRefreshShowsOneErrorAndKeepsTheList) {
+    LoopbackServer server;
+    PlanetoidFeed feed("http://127.0.0.1:1/none.json"); // nothing listens there
+    auto list = std::make_shared<ExoplanetListViewController>();
+    list->downloader = &feed;
+    auto navigation = std::make_shared<ui::NavigationController>(list);
+    appear(*navigation);
+    const auto before = list->objects.size();
+    list->refreshControl->userRequestedRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return !list->refreshControl->isRefreshing(); }));
+    drain();
+    auto* alert = dynamic_cast<ui::AlertController*>(list->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Error");
+    EXPECT_EQ(list->objects.size(), before);
+}
+
+// ---- moons ----
+
+TEST_F(CatalogScreensTest, MoonsAreGroupedUnderTheirPlanets) {
+    auto sections = MoonsViewController::sectionsFor(MovingObject::moons(), "");
+    ASSERT_FALSE(sections.empty());
+    std::size_t count = 0;
+    for (const auto& s : sections) {
+        for (const auto& m : s.moons)
+            EXPECT_EQ(m->parent.lock(), s.planet);
+        count += s.moons.size();
+    }
+    std::size_t withParent = 0;
+    for (const auto& m : MovingObject::moons())
+        withParent += m->parent.lock() ? 1 : 0;
+    EXPECT_EQ(count, withParent);
+
+    auto moons = std::make_shared<MoonsViewController>();
+    moons->view()->resize(400, 700);
+    appear(*moons);
+    EXPECT_EQ(moons->tableSections().size(), sections.size());
+    moons->searchBar->typeText("Europa");
+    ASSERT_TRUE(pumpUntil([&] { return !moons->isSearching(); }));
+    drain();
+    ASSERT_EQ(moons->tableSections().size(), 1u);
+    EXPECT_EQ(moons->tableSections()[0].planet->name(), "Jupiter");
+    ASSERT_EQ(moons->tableSections()[0].moons.size(), 1u);
+    moons->searchBar->typeText("nothing-like-this");
+    ASSERT_TRUE(pumpUntil([&] { return !moons->isSearching(); }));
+    drain();
+    EXPECT_TRUE(moons->tableSections().empty());
+    moons->searchBarCancelButtonClicked(*moons->searchBar);
+    ASSERT_TRUE(pumpUntil([&] { return !moons->isSearching(); }));
+    drain();
+    EXPECT_EQ(moons->tableSections().size(), sections.size());
+    saveGrab(moons->view(), "catalog-moons");
+}
+
+// ---- bookmarks ----
+
+namespace {
+
+std::shared_ptr<BookmarksController> openBookmarks(std::shared_ptr<ui::NavigationController>& navigation) {
+    auto screen = std::make_shared<BookmarksController>();
+    navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->view()->resize(400, 600);
+    appear(*navigation);
+    return screen;
+}
+
+void addBookmark(BookmarksController& screen, ui::ViewController& presenter, const std::string& name,
+                 bool confirm) {
+    screen.addTapped();
+    auto* alert = dynamic_cast<ui::AlertController*>(presenter.presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), "Create bookmark");
+    EXPECT_EQ(alert->message(), "Name this bookmark");
+    alert->view();
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    alert->textFields()[0]->setText(name);
+    alert->choose(confirm ? 1 : 0);
+    drain();
+}
+
+} // namespace
+
+TEST_F(CatalogScreensTest, BookmarksAddCancelDeleteAndReorderPersist) {
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    ASSERT_TRUE(screen->createdBookmark.has_value());
+    const auto path = BookmarksController::plistFilePath();
+
+    // Cancel leaves the list and the file untouched (there is none yet).
+    addBookmark(*screen, *screen, "ignored", false);
+    EXPECT_TRUE(screen->bookmarks.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    for (const std::string name : {"first", "second", ""}) {
+        addBookmark(*screen, *screen, name, true);
+    }
+    ASSERT_EQ(screen->bookmarks.size(), 3u);
+    EXPECT_EQ(screen->bookmarks[2].name, "");
+    auto before = readFile(path);
+    ASSERT_TRUE(before);
+    addBookmark(*screen, *screen, "again", false);
+    EXPECT_EQ(readFile(path), before);
+
+    // The first row moved to the end is stored last; a new screen shows the same order.
+    screen->moveRow(0, 2);
+    {
+        std::shared_ptr<ui::NavigationController> again;
+        auto reopened = openBookmarks(again);
+        ASSERT_EQ(reopened->bookmarks.size(), 3u);
+        EXPECT_EQ(reopened->bookmarks[0].name, "second");
+        EXPECT_EQ(reopened->bookmarks[2].name, "first");
+        saveGrab(again->view(), "catalog-bookmarks");
+    }
+
+    // In edit mode the row's buttons move and delete through the file too.
+    screen->editTapped();
+    drain();
+    ASSERT_NE(screen->table->cellForRow({0, 0}), nullptr);
+    screen->table->cellForRow({0, 0})->moveDownButton()->click();
+    EXPECT_EQ(screen->bookmarks[1].name, "second");
+    screen->table->cellForRow({0, 0})->moveUpButton()->click(); // nothing above the first row
+    screen->table->cellForRow({0, 1})->moveUpButton()->click();
+    EXPECT_EQ(screen->bookmarks[0].name, "second");
+    saveGrab(navigation->view(), "catalog-bookmarks-editing");
+    screen->doneTapped();
+    drain();
+
+    // Choosing a row applies it and closes the menu.
+    screen->didSelectRow(*screen->table, {0, 1});
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].name, "");
+
+    // Deleting every bookmark leaves a file holding an empty array.
+    while (!screen->bookmarks.empty())
+        screen->deleteRow(0);
+    auto empty = readPropertyListFile(path);
+    ASSERT_TRUE(empty && empty->list());
+    EXPECT_TRUE(empty->list()->empty());
+}
+
+TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+
+    // One bad record is left out; the good one stays; the file is kept before it is rewritten.
+    Bookmark good = current;
+    good.name = "good";
+    ValueDict bad = good.encode().dict() ? *good.encode().dict() : ValueDict();
+    bad.erase("azimuth");
+    const std::string mixed = propertyListBinary(Value(ValueList{good.encode(), Value(bad)}));
+    ASSERT_TRUE(writeFileAtomically(path, mixed));
+    {
+        std::shared_ptr<ui::NavigationController> navigation;
+        auto screen = openBookmarks(navigation);
+        ASSERT_EQ(screen->bookmarks.size(), 1u);
+        EXPECT_EQ(screen->bookmarks[0].name, "good");
+        EXPECT_EQ(readFile(BookmarksController::backupFilePath()), mixed);
+    }
+
+    // A file that is no property list at all: the list starts empty, the bytes are kept as .bak.
+    ASSERT_TRUE(writeFileAtomically(path, "not a property list"));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    EXPECT_TRUE(screen->bookmarks.empty());
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), "not a property list");
+    addBookmark(*screen, *screen, "new", true);
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), "not a property list");
+    auto rewritten = readPropertyListFile(path);
+    ASSERT_TRUE(rewritten && rewritten->list());
+    EXPECT_EQ(rewritten->list()->size(), 1u);
+}
+
+// ---- every entry of the root, grabbed ----
+
+TEST_F(CatalogScreensTest, EveryEntryOpensItsScreen) {
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    navigation->view()->resize(400, 700);
+    appear(*navigation);
+    const auto entries = CatalogRootViewController::makeEntries();
+    ASSERT_EQ(entries.size(), 12u);
+    const std::vector<std::string> icons = {"almanac", "bookmark", "constellations", "stars",
+                                            "deepSky", "planets",  "moons",          "planetoids",
+                                            "comets",  "iss",      "meteorShowers",  "exoplanet"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].icon, icons[i]);
+        EXPECT_FALSE(catalogIcon(entries[i].icon).isNull()) << entries[i].icon;
+        root->didSelectRow(*root->tableView, {0, int(i)});
+        drain();
+        ASSERT_EQ(navigation->viewControllers().size(), 2u) << entries[i].titleKey;
+        auto* top = navigation->topViewController();
+        EXPECT_EQ(top->title(), entries[i].titleKey);
+        saveGrab(navigation->view(), "catalog-entry-" + entries[i].icon);
+        navigation->popViewController(false);
+        drain();
+    }
+}
+
+TEST_F(CatalogScreensTest, GoToPageForObjectStacksListAndDetails) {
+    registerObjectListScreens();
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    appear(*navigation);
+    // Without a details screen registered the stack stays as it is.
+    auto sirius = search("Sirius").front();
+    root->goToPageForObject(sirius);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ObjectScreens::setDetailsFactory("star", [](const CelestialObjectPtr&) -> ScreenPtr {
+        struct Details : ui::ViewController, Screen {};
+        return std::make_shared<Details>();
+    });
+    root->goToPageForObject(sirius);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    EXPECT_NE(std::dynamic_pointer_cast<StarListViewController>(navigation->viewControllers()[1]), nullptr);
+}
+
+TEST_F(CatalogScreensTest, CometListFollowsTheCometBroadcast) {
+    auto list = std::make_shared<CometListViewController>();
+    appear(*list);
+    ASSERT_GT(list->objects.size(), 2u);
+    // Visible comets come first.
+    bool seenBelow = false;
+    for (const auto& c : list->objects) {
+        const bool up = c->isUpAt(sky->date);
+        EXPECT_FALSE(seenBelow && up) << c->name();
+        seenBelow = seenBelow || !up;
+    }
+    MovingObject::comets().resize(2);
+    NotificationCenter::shared().post(CometListViewController::cometDataDidChange());
+    drain();
+    EXPECT_EQ(list->objects.size(), 2u);
+    EXPECT_EQ(list->displayedObjects.size(), 2u);
+    list.reset(); // a broadcast after the list is gone reaches nobody
+    NotificationCenter::shared().post(CometListViewController::cometDataDidChange());
+    drain();
+}
+
+// ---- the search thread ----
+
+TEST(BackgroundSearchTest, LatestSearchWinsAndCancelledOnesDeliverNothing) {
+    ensureApplication();
+    BackgroundSearch search;
+    std::vector<bool> activity;
+    search.onActivityChanged = [&](bool active) { activity.push_back(active); };
+    std::vector<std::string> delivered;
+    std::atomic<bool> release{false};
+    auto work = [&](std::string text, bool wait) {
+        return [&, text, wait](const BackgroundSearch::Cancelled& cancelled) -> std::function<void()> {
+            while (wait && !release && !cancelled)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A search that noticed the cancel mark gives up; one that did not may still return results.
+            if (cancelled) return {};
+            return [&delivered, text] { delivered.push_back(text); };
+        };
+    };
+    search.start(work("J", true));
+    search.start(work("Ju", false));  // cancels "J", waits for it
+    search.start(work("Jup", false)); // replaces the queued "Ju"
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return !search.isActive(); }));
+    EXPECT_EQ(delivered, std::vector<std::string>{"Jup"});
+    EXPECT_EQ(activity, (std::vector<bool>{true, true, false}));
+
+    // Cancelled while running: nothing delivered, the indicator stops.
+    activity.clear();
+    search.start(work("Sirius", true));
+    search.cancel();
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return !search.isActive(); }));
+    EXPECT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(activity, (std::vector<bool>{true, false}));
+}
