@@ -7,10 +7,16 @@
 
 #include <optional>
 
-// LocationAuthorizationStatus, numbered as the platform's authorisation states (0 not determined to 4).
-#include "platform/LocationManager.h"
-
 namespace orvella {
+
+// Numbered as the platform's authorisation states.
+enum class LocationAuthorizationStatus {
+    notDetermined = 0,
+    restricted = 1,
+    denied = 2,
+    authorizedAlways = 3,
+    authorizedWhenInUse = 4,
+};
 
 class LocationAuthorization {
 public:

@@ -17,8 +17,11 @@
 #include "events/NotificationSchedulers.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
+#include "screens/BookmarksController.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/LocationRequestViewController.h"
 #include "screens/LocationSettingsViewController.h"
+#include "screens/ObjectLists.h"
 #include "screens/ObjectScreensRegistry.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
@@ -62,6 +65,7 @@ void installDesktopServices() {
         SkyViewController::shared()->selectAndLookAt(object);
     });
     registerObjectScreens();
+    registerObjectListScreens();
 
     // The debug scheduler joins the others when the answer arrives, whenever that is.
     DebugMode::shared().onAnswer([](bool enabled) {
@@ -93,6 +97,10 @@ void installDesktopServices() {
     };
     main.startLocationUpdates = [] { LocationManager::shared().start(); };
     main.makeLocationSettings = [] { return std::make_shared<LocationSettingsViewController>(); };
+    main.makeCatalogRoot = [] {
+        return std::static_pointer_cast<ui::ViewController>(CatalogRootViewController::shared());
+    };
+    main.makeBookmarks = [] { return std::make_shared<BookmarksController>(); };
     main.makeLocationRequest = [] { return std::make_shared<LocationRequestViewController>(); };
 }
 
