@@ -41,10 +41,11 @@ bool binaryPropertyListHasNul(std::string_view bytes) {
     const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
     if (offsetSize < 1 || offsetSize > 8 || tableOffset >= size) return false;
     if (objects > (size - tableOffset) / offsetSize) return false;
-    const std::size_t end = size - 32; // objects lie before the trailer
+    // libplist takes an object wherever its offset points, even inside the header or the tables.
+    const std::size_t end = size;
     for (std::uint64_t i = 0; i < objects; ++i) {
         const std::uint64_t at = bigEndian(data + tableOffset + i * offsetSize, offsetSize);
-        if (at < 8 || at >= end) continue;
+        if (at >= end) continue;
         const unsigned marker = data[at];
         const unsigned type = marker >> 4;
         if (type != 0x5 && type != 0x6) continue; // ASCII or UTF-16 text
