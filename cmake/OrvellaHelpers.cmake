@@ -31,14 +31,25 @@ function(orvella_tests module)
         ORVELLA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
         ORVELLA_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     set(home ${CMAKE_BINARY_DIR}/test-home/${module})
+    set(env "ORVELLA_RESOURCES=${ORVELLA_RESOURCES_DIR};ORVELLA_HOME=${home};LANG=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+    if(ORVELLA_SANITIZER_ENV)
+        list(APPEND env ${ORVELLA_SANITIZER_ENV})
+    endif()
     # The environment comes through env(1) as the tests' launcher: a list-valued ENVIRONMENT property
     # does not survive test discovery (it is split into separate properties).
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-        "env;ORVELLA_RESOURCES=${ORVELLA_RESOURCES_DIR};ORVELLA_HOME=${home};LANG=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The sanitizer build's run-time options: system-library leaks are suppressed, every report is fatal.
+if(ORVELLA_SANITIZE)
+    set(ORVELLA_SANITIZER_ENV
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+else()
+    set(ORVELLA_SANITIZER_ENV "")
+endif()
 
 # orvella_bench(<name> <sources...> LIBS <targets...>)
 function(orvella_bench name)

@@ -178,6 +178,11 @@ elsetrec twoLineElementsToSatrec(std::string_view line1, std::string_view line2,
     rec.satnum = first.integer(3, 7, "catalogue number");
     rec.epochyr = std::int32_t(first.integer(19, 20, "epoch year"));
     rec.epochdays = first.decimal(21, 32, "epoch day");
+    // Day 1.0 is 1 January 0h; a leap year's last day ends before 367.0, and 367 is kept for element
+    // sets written just past the year's end.
+    if (!(rec.epochdays >= 1.0 && rec.epochdays < 368.0))
+        first.fail("columns 21-32 (epoch day) must be a day of the year from 1 to 367: \"" +
+                   std::string(first.columns(21, 32)) + "\"");
     rec.ndot = first.decimal(34, 43, "first derivative of mean motion");
     rec.nddot = first.packedExponential(45, "second derivative of mean motion");
     rec.bstar = first.packedExponential(54, "drag term");

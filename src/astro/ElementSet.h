@@ -76,7 +76,8 @@ struct ElementSetRunTimes {
 // checksum in column 69 is optional and not checked) and no more than 69 characters, except that with
 // run type 'v' line 2 carries the start, stop and step of a verification run after column 69, which
 // are returned in `times`. Run type 'c' returns the catalogue run -1440 to 1440 minutes in steps of 10;
-// any other run type sets no times. Throws ElementSetError for a line that cannot be read.
+// any other run type sets no times. Throws ElementSetError for a line that cannot be read, and for an
+// epoch day outside 1 to 367.
 elsetrec twoLineElementsToSatrec(std::string_view line1, std::string_view line2, char typerun, int whichconst,
                                  ElementSetRunTimes* times = nullptr);
 

@@ -1,6 +1,7 @@
 #include "astro/Location.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <mutex>
@@ -52,6 +53,10 @@ Location::Location(double lat, double lon, std::shared_ptr<AstroObject> p) : Loc
 }
 
 void Location::setWithLongitude(double lon, double lat) {
+    if (!std::isfinite(lon) || !std::isfinite(lat)) {
+        ORV_LOG_WARNING("Ignoring a place whose latitude or longitude is not a finite number");
+        return;
+    }
     latitude = std::clamp(lat, -kMaxLatitude, kMaxLatitude);
     longitude = std::clamp(lon, -kMaxLongitude, kMaxLongitude);
 
@@ -93,6 +98,7 @@ void Location::update() {
 }
 
 bool Location::isValid() const {
+    if (!std::isfinite(latitude) || !std::isfinite(longitude)) return false;
     if (useLocationManager && !LocationManager::shared().location()) return false;
     return !(latitude == 0 && longitude == 0);
 }
@@ -171,6 +177,7 @@ std::optional<Location::SettingType> Location::decodeSettings(const std::string&
     const Value* lon = v->find("longitude");
     const Value* use = v->find("useLocationManager");
     if (!lat || !lat->asNumber() || !lon || !lon->asNumber() || !use || !use->asBool()) return std::nullopt;
+    if (!std::isfinite(*lat->asNumber()) || !std::isfinite(*lon->asNumber())) return std::nullopt;
     return SettingType{*lat->asNumber(), *lon->asNumber(), *use->asBool()};
 }
 
@@ -186,7 +193,8 @@ void Location::loadSettings() {
         return;
     }
     std::optional<SettingType> decoded = decodeSettings(*bytes);
-    if (!decoded) ORV_LOG_WARNING("Location.plist is damaged; using latitude 0, longitude 0 and location services");
+    if (!decoded)
+        ORV_LOG_WARNING("Location.plist is damaged; using latitude 0, longitude 0 and location services");
     SettingType s = decoded.value_or(SettingType{0, 0, true});
     auto loc = std::make_shared<Location>();
     loc->setWithLongitude(s.longitude, s.latitude);
@@ -197,7 +205,7 @@ void Location::loadSettings() {
 void Location::saveSettings() {
     auto loc = current();
     std::string bytes = encodeSettings({loc->latitude, loc->longitude, loc->useLocationManager});
-    if (!writeFileAtomically(pathForDocumentsFile("Location.plist"), bytes))
+    if (!writeFileAtomically(pathForDocumentsFile("Location.plist"), bytes, FileAccess::privateToUser))
         ORV_LOG_ERROR("Couldn't save Location settings");
 }
 

@@ -37,7 +37,8 @@ public:
 
     // Moves the observer (note the order): stores the clamped place, broadcasts "locationChanged" when
     // this is the current observer and it has moved about 1 km from the last broadcast place, and
-    // recomputes the magnetic declination for today.
+    // recomputes the magnetic declination for today. A latitude or longitude that is not a finite number
+    // is ignored (and logged): the observer stays where it was.
     void setWithLongitude(double longitude, double latitude);
 
     // The place in degrees.
@@ -46,7 +47,8 @@ public:
 
     // Follows location services when they are on and have a fix.
     void update();
-    // False at exactly (0, 0), and when following location services that have no fix.
+    // False at exactly (0, 0), for a latitude or longitude that is not a finite number, and when following
+    // location services that have no fix.
     bool isValid() const;
 
     std::string description() const;

@@ -22,6 +22,11 @@ constexpr double kSemiMajor = 6378.137;
 constexpr double kSemiMinor = 6356.7523142;
 constexpr double kReferenceRadius = 6371.2;
 
+// The largest degree of the published models of this family (the high-resolution WMM goes to 133; the
+// standard model to 12). A file claiming more is damaged: its arrays would run to gigabytes and the
+// term index past the range of int.
+constexpr int kMaxDegree = 133;
+
 int index(int n, int m) {
     return m + n * (n + 1) / 2;
 }
@@ -54,11 +59,15 @@ std::optional<GeomagneticModel> parsePlain(const std::vector<std::string>& lines
     }
     // First pass: the largest degree before the terminating line.
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].compare(0, 4, "9999") == 0) break; // the terminating line is no degree
         const char* text = lines[i].c_str();
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
         if (end == text || n >= 99999) break;
-        if (n >= 1 && n > model.nMax) model.nMax = int(n);
+        if (n >= 1 && n > model.nMax) {
+            if (n > kMaxDegree) return std::nullopt;
+            model.nMax = int(n);
+        }
     }
     if (model.nMax < 1) return std::nullopt;
     std::size_t terms = std::size_t(index(model.nMax, model.nMax) + 1);
@@ -107,6 +116,7 @@ std::optional<GeomagneticModel> parseHeaderForm(const std::vector<std::string>& 
         if (std::sscanf(line.c_str(), "%c,%d,%d,%lf,%lf,%lf,%lf", &c, &t.n, &t.m, &t.g, &t.h, &t.gd, &t.hd) ==
                 7 &&
             t.n >= 1 && t.m >= 0 && t.m <= t.n && t.n < 99999) {
+            if (t.n > kMaxDegree) return std::nullopt;
             terms.push_back(t);
             if (t.n > model.nMax) model.nMax = t.n;
         }

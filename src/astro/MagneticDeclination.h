@@ -19,7 +19,7 @@ struct GeomagneticModel {
 
     // Reads the published coefficient-file form (an "epoch name" header, "n m g h g-dot h-dot" lines,
     // ending at a line that starts with "9999"), or the "%"-header form. Nothing when no coefficient
-    // can be read.
+    // can be read, or when a degree goes beyond 133 (the largest of the published models).
     static std::optional<GeomagneticModel> parse(std::string_view text);
 };
 

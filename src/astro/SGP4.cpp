@@ -1,8 +1,11 @@
 #include "astro/SGP4.h"
 
+#include <cmath>
 #include <numbers>
+#include <string>
 
 #include "astro/Sgp4Propagator.h"
+#include "foundation/Logger.h"
 
 namespace orvella {
 
@@ -19,6 +22,14 @@ SGP4::SGP4(std::string_view line1, std::string_view line2)
     : satrec_(twoLineElementsToSatrec(line1, line2, ' ', kGravityWgs84)) {}
 
 std::optional<Vec3d> SGP4::getDeltaAtTime(double t) {
+    if (!(std::abs(t - satrec_.jdsatepoch) <= kMaxPropagationDays)) {
+        if (!warnedOutOfRange_) {
+            warnedOutOfRange_ = true;
+            ORV_LOG_WARNING("Element set of catalogue number " + std::to_string(satrec_.satnum) +
+                            " is too far from its epoch at JD " + std::to_string(t) + "; no position");
+        }
+        return std::nullopt;
+    }
     const double tsince = (t - satrec_.jdsatepoch) * 1440.0;
     Vec3d r, v;
     if (sgp4Propagate(kGravityWgs84, satrec_, tsince, r, v) == kSgp4ErrorSemiLatusRectum) return std::nullopt;

@@ -22,8 +22,13 @@ public:
     // Position of the satellite at Julian date t (UTC) relative to the Earth's centre, on the TEME axes,
     // in astronomical units. Nothing when the propagator could not compute a position (the semi-latus
     // rectum went negative); a decayed or otherwise flagged element set still yields its numbers.
+    // Nothing either more than kMaxPropagationDays from the epoch, where the elements mean nothing and the
+    // deep-space integration would take long (logged once per element set).
     // Writes the propagator's state: calls on one object must not overlap.
     std::optional<Vec3d> getDeltaAtTime(double t);
+
+    // How far from its epoch an element set is propagated: five years.
+    static constexpr double kMaxPropagationDays = 5 * 365.25;
 
     // Semi-major axis from the element set's mean motion, light-years.
     double semiMajorAxis() const;
@@ -42,6 +47,7 @@ public:
 
 private:
     elsetrec satrec_;
+    bool warnedOutOfRange_ = false;
 };
 
 } // namespace orvella

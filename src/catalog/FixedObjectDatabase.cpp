@@ -1,5 +1,6 @@
 #include "catalog/FixedObjectDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -180,16 +181,28 @@ std::size_t FixedObjectDatabase::nodesWithObjectsCount() const {
 template <typename Action>
 void FixedObjectDatabase::walk(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited,
                                const OctTreeNode& node, const Vec3d& eye, double limit, Action& action) {
+    std::vector<std::int64_t> above;
+    walkBelow(planes, useObjectRadius, timeLimited, node, eye, limit, action, above);
+}
+
+template <typename Action>
+void FixedObjectDatabase::walkBelow(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited,
+                                    const OctTreeNode& node, const Vec3d& eye, double limit, Action& action,
+                                    std::vector<std::int64_t>& above) {
+    if (std::find(above.begin(), above.end(), node.id) != above.end())
+        fatal("Damaged catalogue " + path_ + ": tree node " + std::to_string(node.id) + " lies below itself");
     Vec3d e = node.position - eye;
     double d = e.length() - node.radius;
     if (d > 0 && node.absLum / (d * d) < limit) return;
     for (const Vec3d& n : planes)
         if (node.radius + e.dot(n) < 0) return;
 
+    above.push_back(node.id);
     for (std::int64_t childId : node.subTreeIds) {
         NodePtr child = nodeForWalk(childId, timeLimited);
-        if (child) walk(planes, useObjectRadius, timeLimited, *child, eye, limit, action);
+        if (child) walkBelow(planes, useObjectRadius, timeLimited, *child, eye, limit, action, above);
     }
+    above.pop_back();
 
     // The node's own objects, read now if the node was only tested so far (they wait for a later pass
     // when the budget is spent).

@@ -129,9 +129,15 @@ protected:
     mutable std::mutex mutex_;
 
 private:
+    // `above` holds the ids of the nodes above `node`: a node found among them means the tree has a
+    // cycle, which stops the program as a damaged catalogue instead of recursing without end.
     template <typename Action>
     void walk(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited, const OctTreeNode& node,
               const Vec3d& eye, double limit, Action& action);
+    template <typename Action>
+    void walkBelow(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited,
+                   const OctTreeNode& node, const Vec3d& eye, double limit, Action& action,
+                   std::vector<std::int64_t>& above);
     bool budgetSpent(bool timeLimited) const;
     void noteLoad(bool timeLimited);
     // The walk's access to nodes: a child is first loaded without its objects (a node that fails the

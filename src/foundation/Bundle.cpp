@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
+
 #include "foundation/Fatal.h"
+#include "foundation/FileUtil.h"
 
 namespace orvella {
 
@@ -54,6 +58,11 @@ fs::path documentsDirectory() {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    // The first use of a documents folder in a run clears what interrupted writes left there.
+    static std::mutex lock;
+    static std::set<fs::path> cleared;
+    std::lock_guard guard(lock);
+    if (cleared.insert(dir).second) removeInterruptedWrites(dir);
     return dir;
 }
 

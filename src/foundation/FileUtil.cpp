@@ -1,6 +1,7 @@
 #include "foundation/FileUtil.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -19,11 +20,50 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return out.str();
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
+
+// Flushes the folder's entries, so a rename inside it survives a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool isTemporaryName(const std::string& name) {
+    if (name.size() <= kTemporaryMark.size() + kTemporarySuffixLength) return false;
+    return name.compare(name.size() - kTemporarySuffixLength - kTemporaryMark.size(), kTemporaryMark.size(),
+                        kTemporaryMark) == 0;
+}
+
+} // namespace
+
+int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    int removed = 0;
+    for (const auto& entry : it) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || !isTemporaryName(entry.path().filename().string()))
+            continue;
+        auto modified = entry.last_write_time(entryError);
+        if (entryError) continue;
+        if (std::chrono::duration<double>(now - modified).count() < minimumAgeSeconds) continue;
+        if (std::filesystem::remove(entry.path(), entryError)) ++removed;
+    }
+    return removed;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::string tmpl = path.string() + ".tmp-XXXXXX";
-    int fd = mkstemp(tmpl.data());
+    std::string tmpl = path.string() + std::string(kTemporaryMark) + "XXXXXX";
+    int fd = mkstemp(tmpl.data()); // created 0600
     if (fd < 0) return false;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -38,12 +78,16 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         p += n;
         left -= std::size_t(n);
     }
+    if (ok && ::fchmod(fd, access == FileAccess::privateToUser ? 0600 : 0644) != 0) ok = false;
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok) ::chmod(tmpl.c_str(), 0644);
     if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(tmpl.c_str());
-    return ok;
+    if (!ok) {
+        std::remove(tmpl.c_str());
+        return false;
+    }
+    syncFolder(path.parent_path());
+    return true;
 }
 
 } // namespace orvella

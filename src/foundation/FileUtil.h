@@ -11,9 +11,20 @@ namespace orvella {
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over `path`,
-// so a reader sees the old file or the new one, never a partial one. Creates missing parent folders.
-// Returns false (and leaves any old file in place) when any step fails.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Who may read a written file: everyone (0644), or only its owner (0600) for files holding the user's
+// private data (place, settings, reminders, bookmarks). The mode is set whatever the umask.
+enum class FileAccess { shared, privateToUser };
+
+// Writes the bytes to a temporary file beside `path` (named `path` + ".tmp-XXXXXX"), flushes it to disk,
+// renames it over `path` and flushes the folder, so a reader sees the old file or the new one, never a
+// partial one, also after a power cut. Creates missing parent folders. Returns false (and leaves any old
+// file in place) when any step fails.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         FileAccess access = FileAccess::shared);
+
+// Removes the temporary files that writes interrupted by a crash or power cut left in the folder (not its
+// subfolders). Only files untouched for `minimumAgeSeconds` go, so a write in progress in another
+// process keeps its file. Returns how many were removed.
+int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds = 60);
 
 } // namespace orvella

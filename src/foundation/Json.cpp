@@ -2,11 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+
 #include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
 
 namespace orvella {
 
-Value valueFromJson(const nlohmann::json& j) {
+namespace {
+
+[[noreturn]] void failTooDeep() {
+    throw std::runtime_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+}
+
+Value valueFromJsonAt(const nlohmann::json& j, int depth) {
+    if (depth > kMaxJsonDepth) failTooDeep();
     switch (j.type()) {
     case nlohmann::json::value_t::boolean:
         return Value(j.get<bool>());
@@ -25,13 +35,13 @@ Value valueFromJson(const nlohmann::json& j) {
         ValueList list;
         list.reserve(j.size());
         for (const auto& e : j)
-            list.push_back(valueFromJson(e));
+            list.push_back(valueFromJsonAt(e, depth + 1));
         return Value(std::move(list));
     }
     case nlohmann::json::value_t::object: {
         ValueDict dict;
         for (auto it = j.begin(); it != j.end(); ++it)
-            dict.emplace(it.key(), valueFromJson(it.value()));
+            dict.emplace(it.key(), valueFromJsonAt(it.value(), depth + 1));
         return Value(std::move(dict));
     }
     default:
@@ -39,9 +49,10 @@ Value valueFromJson(const nlohmann::json& j) {
     }
 }
 
-nlohmann::json jsonFromValue(const Value& v) {
+nlohmann::json jsonFromValueAt(const Value& v, int depth) {
+    if (depth > kMaxJsonDepth) failTooDeep();
     return std::visit(
-        [](const auto& x) -> nlohmann::json {
+        [depth](const auto& x) -> nlohmann::json {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, std::monostate>) {
                 return nullptr;
@@ -52,12 +63,12 @@ nlohmann::json jsonFromValue(const Value& v) {
             } else if constexpr (std::is_same_v<T, ValueList>) {
                 nlohmann::json a = nlohmann::json::array();
                 for (const Value& e : x)
-                    a.push_back(jsonFromValue(e));
+                    a.push_back(jsonFromValueAt(e, depth + 1));
                 return a;
             } else if constexpr (std::is_same_v<T, ValueDict>) {
                 nlohmann::json o = nlohmann::json::object();
                 for (const auto& [k, e] : x)
-                    o[k] = jsonFromValue(e);
+                    o[k] = jsonFromValueAt(e, depth + 1);
                 return o;
             } else {
                 return x;
@@ -66,8 +77,49 @@ nlohmann::json jsonFromValue(const Value& v) {
         v.storage);
 }
 
+} // namespace
+
+Value valueFromJson(const nlohmann::json& j) {
+    return valueFromJsonAt(j, 1);
+}
+
+nlohmann::json jsonFromValue(const Value& v) {
+    return jsonFromValueAt(v, 1);
+}
+
+bool jsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+nlohmann::json parseJsonDocument(std::string_view text) {
+    if (!jsonDepthWithin(text)) {
+        ORV_LOG_ERROR("Refusing a JSON document nested deeper than " + std::to_string(kMaxJsonDepth) +
+                      " levels");
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+}
+
 std::optional<Value> parseJson(std::string_view text) {
-    auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    auto j = parseJsonDocument(text);
     if (j.is_discarded()) return std::nullopt;
     return valueFromJson(j);
 }

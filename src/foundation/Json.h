@@ -13,12 +13,26 @@
 
 namespace orvella {
 
+// The deepest nesting of arrays and objects a document may have. Conversions recurse once per level,
+// so a deeper document (a few kilobytes of brackets can nest tens of thousands of levels) is refused
+// rather than allowed to exhaust the stack.
+inline constexpr int kMaxJsonDepth = 512;
+
+// True when no array or object in the text nests deeper than `maxDepth` (brackets inside strings do not
+// count). Runs before parsing, in one pass without recursion.
+bool jsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Parses a JSON document whose nesting stays within kMaxJsonDepth; a discarded value (is_discarded())
+// when it does not parse or nests deeper, with the reason logged.
+nlohmann::json parseJsonDocument(std::string_view text);
+
 std::optional<Value> parseJson(std::string_view text);
 std::optional<Value> readJsonFile(const std::filesystem::path& path);
 
 // Dates are written as seconds since the reference date and data as base64 text (JSON has neither).
 std::string toJson(const Value& value, int indent = -1);
 
+// Both refuse values nested deeper than kMaxJsonDepth with std::runtime_error.
 Value valueFromJson(const nlohmann::json& j);
 nlohmann::json jsonFromValue(const Value& v);
 

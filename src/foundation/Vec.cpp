@@ -14,12 +14,14 @@ template <typename T, int N> std::string Vec<T, N>::description() const {
     return s + ")";
 }
 
-template struct Vec<float, 2>;
-template struct Vec<float, 3>;
-template struct Vec<float, 4>;
-template struct Vec<double, 2>;
-template struct Vec<double, 3>;
-template struct Vec<double, 4>;
+// Only the out-of-line member: instantiating whole classes makes clang 14 instantiate the members
+// constrained to other sizes (cross() of a 2-vector) as well.
+template std::string Vec<float, 2>::description() const;
+template std::string Vec<float, 3>::description() const;
+template std::string Vec<float, 4>::description() const;
+template std::string Vec<double, 2>::description() const;
+template std::string Vec<double, 3>::description() const;
+template std::string Vec<double, 4>::description() const;
 
 namespace {
 

@@ -13,6 +13,8 @@ namespace orvella {
 namespace {
 
 constexpr double kDefaultTimeout = 60;
+constexpr double kDefaultDeadlineTimeouts = 10;
+constexpr std::size_t kDefaultMaxBodyBytes = std::size_t(64) << 20;
 
 std::string trim(std::string s) {
     auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -33,6 +35,8 @@ struct CurlHttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string body;
+    std::size_t maxBody = kDefaultMaxBodyBytes;
+    bool bodyTooLong = false;
     HttpResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -43,6 +47,10 @@ struct CurlHttpClient::Transfer {
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
+        if (size * count > t->maxBody - t->body.size()) {
+            t->bodyTooLong = true;
+            return 0; // fails the transfer
+        }
         t->body.append(data, size * count);
         return size * count;
     }
@@ -83,6 +91,12 @@ struct CurlHttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
+        // The whole request also has a deadline, so an answer dripping in just fast enough to count as
+        // progress cannot keep it alive for ever.
+        double deadline = request.deadline > 0 ? request.deadline : timeout * kDefaultDeadlineTimeouts;
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(deadline * 1000)));
+        if (request.maxBodyBytes > 0) maxBody = request.maxBodyBytes;
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
         for (const auto& [name, value] : request.headers)
             headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
         if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
@@ -92,6 +106,8 @@ struct CurlHttpClient::Transfer {
     void finish(CURLcode result) {
         if (result != CURLE_OK) {
             std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            if (bodyTooLong || result == CURLE_FILESIZE_EXCEEDED)
+                text = "the answer is longer than " + std::to_string(maxBody) + " bytes";
             completion(std::nullopt, std::nullopt, HttpError{static_cast<int>(result), text});
             return;
         }

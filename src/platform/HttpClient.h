@@ -2,6 +2,7 @@
 // The HTTP client: one GET at a time per call, run on the client's own thread. Completions arrive on
 // that thread; callers hop to the main queue themselves.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     // Seconds without progress before the request fails; 0 leaves the client's default (60 s).
     double timeout = 0;
+    // Seconds for the whole request, however steadily the answer arrives; 0 leaves the client's default
+    // (ten times the time-out).
+    double deadline = 0;
+    // The largest body accepted, in bytes; 0 leaves the client's default (64 MiB). A longer answer fails.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

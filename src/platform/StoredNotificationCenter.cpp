@@ -219,7 +219,7 @@ void StoredNotificationCenter::loadLocked() {
 }
 
 void StoredNotificationCenter::saveLocked() {
-    if (!writeFileAtomically(pathForDocumentsFile(kFileName), encode(pending_))) {
+    if (!writeFileAtomically(pathForDocumentsFile(kFileName), encode(pending_), FileAccess::privateToUser)) {
         ORV_LOG_ERROR(std::string("Could not write ") + kFileName);
     }
 }

@@ -92,13 +92,18 @@ std::string UserDefaults::encode(const ValueDict& values) {
     return o.dump(1);
 }
 
-std::optional<ValueDict> UserDefaults::decode(const std::string& text) {
-    json j = json::parse(text, nullptr, false);
+std::optional<ValueDict> UserDefaults::decode(const std::string& text, std::vector<std::string>* skipped) {
+    json j = parseJsonDocument(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     ValueDict out;
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto v = untagged(it.value());
-        if (!v) return std::nullopt;
+        if (!v) {
+            ORV_LOG_WARNING("Skipping the defaults entry \"" + it.key() +
+                            "\": unknown type or damaged value");
+            if (skipped) skipped->push_back(it.key());
+            continue;
+        }
         out.emplace(it.key(), std::move(*v));
     }
     return out;
@@ -118,18 +123,42 @@ void UserDefaults::ensureLoadedLocked() {
     if (path == loadedFrom_) return;
     loadedFrom_ = path;
     values_.clear();
+    keepBeforeWrite_ = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
     auto text = readFile(path);
-    if (!text) return;
-    auto decoded = decode(*text);
-    if (!decoded) {
-        ORV_LOG_WARNING("The defaults file " + path.string() + " is damaged; starting with empty defaults");
+    if (!text) {
+        ORV_LOG_ERROR("The defaults file " + path.string() + " cannot be read; starting with empty defaults");
+        keepBeforeWrite_ = true;
         return;
     }
+    std::vector<std::string> skipped;
+    auto decoded = decode(*text, &skipped);
+    if (!decoded) {
+        ORV_LOG_ERROR("The defaults file " + path.string() + " is damaged; starting with empty defaults");
+        keepBeforeWrite_ = true;
+        return;
+    }
+    keepBeforeWrite_ = !skipped.empty();
     values_ = std::move(*decoded);
 }
 
 void UserDefaults::writeLocked() {
-    if (!writeFileAtomically(loadedFrom_, encode(values_)))
+    if (keepBeforeWrite_) {
+        // What could not be read stays beside the store instead of being written over.
+        std::filesystem::path backup = loadedFrom_;
+        backup += ".bak";
+        std::error_code ec;
+        std::filesystem::rename(loadedFrom_, backup, ec);
+        if (ec && std::filesystem::exists(loadedFrom_)) {
+            ORV_LOG_ERROR("Could not keep the damaged defaults file as " + backup.string() +
+                          "; leaving it unchanged");
+            return;
+        }
+        ORV_LOG_WARNING("The damaged defaults file was kept as " + backup.string());
+        keepBeforeWrite_ = false;
+    }
+    if (!writeFileAtomically(loadedFrom_, encode(values_), FileAccess::privateToUser))
         ORV_LOG_ERROR("Could not write the defaults file " + loadedFrom_.string());
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The key-value defaults store. Values keep their types apart (a bool is not an integer, text is not a
-// number), and the whole store lives in one JSON file in the documents folder ("defaults.json"),
-// rewritten atomically on every change.
+// number), and the whole store lives in one JSON file in the documents folder ("defaults.json"), readable
+// by the user only, rewritten atomically on every change. An entry that cannot be read is skipped (and
+// logged); a file that cannot be read or parsed, or had entries skipped, is renamed to "defaults.json.bak"
+// before the first write replaces it, so nothing unread is lost.
 
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Value.h"
 
@@ -40,7 +43,10 @@ public:
 
     // Tagged JSON form that keeps the value types apart (exposed for tests).
     static std::string encode(const ValueDict& values);
-    static std::optional<ValueDict> decode(const std::string& text);
+    // Nothing when the text is not a JSON object; entries that cannot be read are skipped, their keys
+    // listed in `skipped`.
+    static std::optional<ValueDict> decode(const std::string& text,
+                                           std::vector<std::string>* skipped = nullptr);
 
 private:
     UserDefaults() = default;
@@ -50,6 +56,8 @@ private:
     std::mutex lock_;
     std::filesystem::path loadedFrom_;
     ValueDict values_;
+    // The file on disk holds what was not read: keep it aside before the next write.
+    bool keepBeforeWrite_ = false;
 };
 
 } // namespace orvella

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -157,4 +159,42 @@ TEST_F(WithEarth, SettingsFileRoundTripAndDamage) {
         EXPECT_EQ(Location::current()->longitude, 0);
         EXPECT_TRUE(Location::current()->useLocationManager);
     }
+}
+
+TEST_F(WithEarth, PlacesThatAreNotNumbersAreRefused) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    Location loc;
+    loc.setCoordinate({45, 7.5});
+    for (auto [lon, lat] :
+         {std::pair{nan, 0.5}, std::pair{0.5, nan}, std::pair{inf, 0.5}, std::pair{0.5, -inf}}) {
+        loc.setWithLongitude(lon, lat);
+        EXPECT_NEAR(loc.coordinate().latitude, 45, 1e-12);
+        EXPECT_NEAR(loc.coordinate().longitude, 7.5, 1e-12);
+        EXPECT_TRUE(std::isfinite(loc.magneticDeclination));
+    }
+    EXPECT_TRUE(loc.isValid());
+    loc.latitude = nan;
+    EXPECT_FALSE(loc.isValid());
+
+    // A stored place that is not a number gives the default observer.
+    test::TempHome home;
+    writeFileAtomically(home.path() / "Location.plist",
+                        propertyListBinary(Value(ValueDict{
+                            {"latitude", nan}, {"longitude", 0.2}, {"useLocationManager", false}})));
+    EXPECT_FALSE(Location::decodeSettings(*readFile(home.path() / "Location.plist")));
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0);
+    EXPECT_EQ(Location::current()->longitude, 0);
+    EXPECT_TRUE(Location::current()->useLocationManager);
+}
+
+TEST_F(WithEarth, TheSavedPlaceIsReadableByTheUserOnly) {
+    test::TempHome home;
+    mode_t saved = ::umask(0);
+    Location::current()->setWithLongitude(0.25, 0.75);
+    Location::saveSettings();
+    ::umask(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat((home.path() / "Location.plist").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

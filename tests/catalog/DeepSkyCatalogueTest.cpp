@@ -145,6 +145,8 @@ TEST(DeepSkyCatalogue, KindsAndSelectionPriority) {
 
 TEST(DeepSkyCatalogue, WalkFindsTheObjectUnderTheFinger) {
     auto db = fixtureDso();
+    // A tap's search is time-limited; a clock that stands still keeps a slow machine from cutting it short.
+    db->setClock([] { return 100.0; });
     auto m42 = db->findObjectWithCatalogName("M 42");
     test::FakeCamera camera(Vec3d(0.0, 0.0, 0.0), m42->position, Vec3d(0.0, 0.0, 1.0), 10);
     double c = camera.size() / 2;

@@ -222,6 +222,8 @@ TEST(OctreeWalk, PlaneAndSphereEdgeCases) {
 
 TEST(OctreeWalk, TapSelection) {
     auto db = fixtureStars();
+    // A tap's search is time-limited; a clock that stands still keeps a slow machine from cutting it short.
+    db->setClock([] { return 100.0; });
     auto sirius = db->getObject(1);
     ASSERT_TRUE(sirius);
     FakeCamera camera(Vec3d(0.0, 0.0, 0.0), sirius->position, Vec3d(0.0, 0.0, 1.0), 40);
@@ -275,4 +277,21 @@ TEST(OctreeWalkDeathTest, BaseClassHasNoObjectReader) {
     ASSERT_TRUE(db);
     EXPECT_FALSE(db->getObject(1));
     EXPECT_DEATH(db->getObjects(1), "Need to overload getObjects!");
+}
+
+TEST(OctreeWalk, ACycleInTheTreeIsADamagedCatalogueNotAStackOverflow) {
+    test::TempDir dir;
+    auto path = dir.path() / "cycle.db";
+    std::filesystem::copy_file(test::fixturePath("catalog/stars.db"), path);
+    {
+        auto db = Connection::open(path.string(), kOpenReadWriteCreate);
+        // The root becomes a child of one of its own children.
+        db->executescript(
+            "update tree_nodes set parent_id = (select node_id from tree_nodes where parent_id = 1 "
+            "limit 1) where node_id = 1");
+    }
+    auto stars = StarDatabase::open(path.string());
+    ASSERT_TRUE(stars);
+    EXPECT_DEATH(walk(*stars, FakeCamera::wholeSky(), 30, false),
+                 "Damaged catalogue .*cycle.db: tree node 1 lies below itself");
 }

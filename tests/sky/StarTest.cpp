@@ -270,8 +270,11 @@ TEST_F(Stars, TapPicksTheBrightestStarNearThePoint) {
     camera.right = camera.forward.cross(Vec3d(0, 0, 1)).normalized();
     camera.up = camera.right.cross(camera.forward);
     camera.scale = 500 / std::tan(5 * kDeg);
+    // A tap's search is time-limited; a clock that stands still keeps a slow machine from cutting it short.
+    starDatabase()->setClock([] { return 100.0; });
     EXPECT_EQ(Star::starAtScreenPoint(camera, 505, 495, 30, 6), star(1));
     EXPECT_EQ(Star::starAtScreenPoint(camera, 900, 100, 30, 6), nullptr);
+    starDatabase()->setClock(nullptr);
 }
 
 TEST_F(Stars, WithoutACatalogueNothingIsFound) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -380,4 +381,15 @@ TEST_F(KitTest, StackViewForgetsSubviewsDeletedElsewhere) {
     delete a; // no longer arranged: deleting it changes nothing
     EXPECT_EQ(stack.arrangedSubviews(), (std::vector<QWidget*>{c}));
     stack.setAxis(ui::StackView::Axis::vertical); // lays out what is left without touching freed widgets
+}
+
+TEST_F(KitTest, StackViewDestroyedWithItsSubviewsTouchesNoFreedMemory) {
+    // The widget base deletes the subviews after the stack's own members are gone; their destroyed
+    // signals must not reach the arrangement list then (the sanitizer build reports the old fault here).
+    auto* stack = new ui::StackView;
+    for (int i = 0; i < 3; ++i)
+        stack->addArrangedSubview(new QWidget);
+    QPointer<QWidget> first = stack->arrangedSubviews().front();
+    delete stack;
+    EXPECT_TRUE(first.isNull());
 }

@@ -24,6 +24,11 @@ bool AsteroidDownloader::processData(const std::string& bytes) {
         ORV_LOG_ERROR(e.what());
         return false;
     }
+    // An empty list is a broken answer, never a reason to drop the objects already known.
+    if (asteroids.empty()) {
+        ORV_LOG_ERROR("No asteroids present");
+        return false;
+    }
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::asteroids, std::move(asteroids));
     return true;
 }

@@ -215,8 +215,10 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     }
     if (auto lastModified = response->header("Last-Modified")) {
         if (auto date = parseHttpHeaderDate(*lastModified)) {
-            ORV_LOG_INFO("Updating modification time to " + describeDate(*date));
-            setModificationDate(path, *date);
+            // A date ahead of the clock would make every later If-Modified-Since ask for a future copy.
+            Date stamp = std::min(*date, now());
+            ORV_LOG_INFO("Updating modification time to " + describeDate(stamp));
+            setModificationDate(path, stamp);
         }
     }
     reply(std::nullopt, true);

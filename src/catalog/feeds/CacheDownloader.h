@@ -3,7 +3,8 @@
 // loaded from the documents folder (only when the application version has not changed since), else the
 // built-in copy from the resources; then a repeating timer on the main queue fetches the file again every
 // `secondsBeforeRedownload`, counting from the server's last change of the copy. Every accepted download
-// is stored atomically in the documents folder with the server's "Last-Modified" time. Nothing is stored
+// is stored atomically in the documents folder with the server's "Last-Modified" time (a time ahead of the
+// clock is taken as now). Nothing is stored
 // unless the subclass's processData() accepted it, so a bad answer never replaces a good copy.
 
 #include <cstdint>

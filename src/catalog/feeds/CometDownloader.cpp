@@ -26,6 +26,11 @@ bool CometDownloader::processData(const std::string& bytes) {
         ORV_LOG_ERROR(e.what());
         return false;
     }
+    // An empty list is a broken answer, never a reason to drop the objects already known.
+    if (comets.empty()) {
+        ORV_LOG_ERROR("No comets present");
+        return false;
+    }
     for (const auto& comet : comets)
         if (comet->hasDataRecord()) comet->setThumbnail("cometThumb");
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::comets, std::move(comets));

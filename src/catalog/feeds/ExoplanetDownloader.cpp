@@ -1,8 +1,10 @@
 #include "catalog/feeds/ExoplanetDownloader.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
+#include <sqlite3.h>
 #include <sstream>
 
 #include "catalog/Connection.h"
@@ -49,6 +51,28 @@ double real(const Row& row, int column) {
     return row.doubleAtColumn(column).value_or(ExoplanetRecord::kNaN);
 }
 
+// A downloaded database is outside input: read-only, no views, triggers or schema-defined functions,
+// its statements stopped after kMaxSeconds, at most kMaxRows planets.
+constexpr std::size_t kMaxRows = 200000;
+constexpr double kMaxSeconds = 10;
+constexpr int kProgressSteps = 10000; // virtual-machine steps between two looks at the clock
+
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+};
+
+int stopPastDeadline(void* context) {
+    return std::chrono::steady_clock::now() > static_cast<Deadline*>(context)->end ? 1 : 0;
+}
+
+bool makeDefensive(sqlite3* db) {
+    int on = 0;
+    return sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on == 1 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on) == SQLITE_OK && on == 0 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &on) == SQLITE_OK && on == 0 &&
+           sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0;
+}
+
 } // namespace
 
 ExoplanetDownloader& ExoplanetDownloader::shared() {
@@ -62,23 +86,47 @@ ExoplanetDownloader::ExoplanetDownloader()
     start();
 }
 
-bool ExoplanetDownloader::processData(const std::string& bytes) {
+std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes) {
     auto started = std::chrono::steady_clock::now();
 
     TemporaryFile copy{uniqueTemporaryPath()};
-    if (!writeFileAtomically(copy.path, bytes)) return false;
+    if (!writeFileAtomically(copy.path, bytes)) return std::nullopt;
 
     // The connection and its statement close before the temporary copy is removed.
     std::vector<ExoplanetRecord> exoplanets;
     {
-        auto connection = Connection::open(copy.path.string(), kOpenReadWriteCreate);
-        if (!connection) return false;
+        auto connection = Connection::open(copy.path.string(), SQLITE_OPEN_READONLY);
+        if (!connection) return std::nullopt;
+        if (!makeDefensive(connection->handle())) {
+            ORV_LOG_ERROR("Could not make the exoplanet database connection defensive");
+            return std::nullopt;
+        }
+        Deadline deadline{started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(kMaxSeconds))};
+        sqlite3_progress_handler(connection->handle(), kProgressSteps, &stopPastDeadline, &deadline);
         try {
+            auto kind = connection->cursor();
+            kind->execute("select type from sqlite_master where name = 'exoplanets'");
+            auto kindRow = kind->next();
+            if (!kindRow || kindRow->stringAtColumn(0) != std::optional<std::string>("table")) {
+                ORV_LOG_ERROR("The exoplanet database has no exoplanets table");
+                return std::nullopt;
+            }
+            kind.reset();
             auto cursor = connection->cursor();
             cursor->execute(kQuery);
             while (auto row = cursor->next()) {
+                if (exoplanets.size() == kMaxRows) {
+                    ORV_LOG_ERROR("The exoplanet database has more than " + std::to_string(kMaxRows) +
+                                  " rows");
+                    return std::nullopt;
+                }
                 auto x = row->doubleAtColumn(0), y = row->doubleAtColumn(1), z = row->doubleAtColumn(2);
-                if (!x || !y || !z) return false;
+                if (!x || !y || !z) return std::nullopt;
+                if (!std::isfinite(*x) || !std::isfinite(*y) || !std::isfinite(*z)) {
+                    ORV_LOG_ERROR("The exoplanet database has a position that is not a finite number");
+                    return std::nullopt;
+                }
                 ExoplanetRecord e;
                 e.position = Vec3d{*x, *y, *z};
                 e.distanceKnown = row->int64AtColumn(3).value_or(0) > 0;
@@ -99,15 +147,25 @@ bool ExoplanetDownloader::processData(const std::string& bytes) {
                 e.properName = row->stringAtColumn(18);
                 exoplanets.push_back(std::move(e));
             }
-        } catch (const DatabaseError&) {
-            return false;
+        } catch (const DatabaseError& e) {
+            ORV_LOG_ERROR("The exoplanet database cannot be read: " + e.text);
+            return std::nullopt;
         }
     }
-
-    FeedObjectModel::shared().replaceExoplanets(std::move(exoplanets));
-    NotificationCenter::shared().post(kDataDidChange);
+    if (exoplanets.empty()) {
+        ORV_LOG_ERROR("No exoplanets present");
+        return std::nullopt;
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ORV_LOG_INFO("Loaded in " + std::to_string(seconds) + " seconds");
+    return exoplanets;
+}
+
+bool ExoplanetDownloader::processData(const std::string& bytes) {
+    auto exoplanets = readExoplanetDatabase(bytes);
+    if (!exoplanets) return false;
+    FeedObjectModel::shared().replaceExoplanets(std::move(*exoplanets));
+    NotificationCenter::shared().post(kDataDidChange);
     return true;
 }
 

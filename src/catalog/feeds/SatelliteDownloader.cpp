@@ -44,6 +44,11 @@ bool SatelliteDownloader::processData(const std::string& bytes) {
         ORV_LOG_ERROR(e.what());
         return false;
     }
+    // An empty list is a broken answer, never a reason to drop the objects already known.
+    if (satellites.empty()) {
+        ORV_LOG_ERROR("No satellites present");
+        return false;
+    }
     FeedObjectList recent = keepRecent(satellites, julianDateNow());
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::satellites, std::move(recent));
     NotificationCenter::shared().post(dataDidChangeNotification());

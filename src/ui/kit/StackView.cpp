@@ -9,6 +9,14 @@ StackView::StackView(QWidget* parent) : View(parent), layout_(new QBoxLayout(QBo
     layout_->setSpacing(0);
 }
 
+StackView::~StackView() {
+    // The widget base deletes the subviews after this destructor has run: their destroyed signals must
+    // not reach the arrangement list any more.
+    for (QWidget* view : arranged_)
+        QObject::disconnect(view, &QObject::destroyed, this, nullptr);
+    arranged_.clear();
+}
+
 void StackView::setAxis(Axis axis) {
     axis_ = axis;
     layout_->setDirection(axis == Axis::horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

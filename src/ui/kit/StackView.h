@@ -16,6 +16,7 @@ public:
     enum class Distribution { fill, equalSpacing };
 
     explicit StackView(QWidget* parent = nullptr);
+    ~StackView() override;
 
     void setAxis(Axis axis);
     Axis axis() const { return axis_; }

@@ -163,8 +163,9 @@ TEST(CacheDownloader, OnlyAnAcceptedAnswerReplacesTheGoodCopy) {
                                   {{"Content-Type", "application/gzip"}}),
          false, false, ""},
         {"garbage body", LoopbackServer::response(200, garbage), false, false, garbage},
-        {"not HTTP", LoopbackServer::Reply{"SSH-2.0-OpenSSH\r\n\r\n", 0}, false, true, ""},
-        {"time-out", LoopbackServer::Reply{LoopbackServer::response(200, good).raw, 5}, false, true, ""},
+        {"not HTTP", LoopbackServer::Reply{"SSH-2.0-OpenSSH\r\n\r\n", 0, "", 0}, false, true, ""},
+        {"time-out", LoopbackServer::Reply{LoopbackServer::response(200, good).raw, 5, "", 0}, false, true,
+         ""},
     };
     double savedTimeout = httpGetTimeout();
     setHttpGetTimeout(0.5);
@@ -254,4 +255,18 @@ TEST(CacheDownloader, FeedAddressesMustBeHttp) {
     for (const char* good :
          {"https://data.example.org/data/comets/v3/comets.json", "http://127.0.0.1:8080/x"})
         EXPECT_TRUE(isValidFeedAddress(good)) << good;
+}
+
+TEST(CacheDownloader, AFutureLastModifiedIsTakenAsNow) {
+    test::FeedWorld world;
+    world.server.setHandler([](const auto&) {
+        return LoopbackServer::response(200, "GOOD from the future",
+                                        {{"Last-Modified", "Fri, 01 Jan 2100 00:00:00 GMT"}});
+    });
+    TestDownloader d(world.server.url("/feed"), 86400);
+    auto outcome = updateAndWait(d, [&](auto cb) { d.updateWithCallback(cb); });
+    ASSERT_TRUE(outcome.changed);
+    EXPECT_NEAR(modificationSeconds(d.documentsPath()), now().secondsSinceReferenceDate, 5);
+    // So the next conditional request asks for anything newer than now, not than 2100.
+    EXPECT_LE(d.dateOfDocumentsFile(), now());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -291,9 +292,10 @@ TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
     ExoplanetDownloader exoplanets;
     BroadcastCounter changed("exoplanetDataDidChange");
 
-    ASSERT_TRUE(exoplanets.processData(exoplanetDatabase({})));
+    // A database without a planet is a broken answer.
+    EXPECT_FALSE(exoplanets.processData(exoplanetDatabase({})));
     EXPECT_TRUE(model().exoplanets().empty());
-    EXPECT_EQ(changed.count, 1);
+    EXPECT_EQ(changed.count, 0);
 
     std::string full = "1.5, -2.5, 3.5, 1, 0.46, NULL, 4.2308, 0.0527, 0.0, NULL, 'Radial Velocity', NULL, "
                        "'51 Peg b', '1995', 'http://e/51', 'http://x/51', 0.46, 1284, 'Dimidium'";
@@ -318,7 +320,7 @@ TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
     EXPECT_EQ(list[1].exoplanetEncyclopediaLink, "");
     EXPECT_EQ(list[1].properName, std::nullopt);
     EXPECT_TRUE(std::isnan(list[1].mass_m_J));
-    EXPECT_EQ(changed.count, 2);
+    EXPECT_EQ(changed.count, 1);
 
     // A NULL coordinate fails the whole file, even after good rows; so does a file that is no database.
     std::string broken =
@@ -327,5 +329,103 @@ TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
     EXPECT_FALSE(exoplanets.processData(exoplanetDatabase({full, broken})));
     EXPECT_FALSE(exoplanets.processData("SQLite format 3? no"));
     EXPECT_EQ(model().exoplanets().size(), 2u);
-    EXPECT_EQ(changed.count, 2);
+    EXPECT_EQ(changed.count, 1);
+}
+
+namespace {
+
+// A database made by the statements, as the bytes a server would send.
+std::string databaseFrom(const std::string& sql) {
+    test::TempDir dir;
+    auto path = dir.path() / "made.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return test::readTextFile(path);
+}
+
+const char* kPlanetColumns =
+    "1.0 as position_x, 2.0 as position_y, 3.0 as position_z, 1 as distanceKnown, 0.5 as mass_m_J, "
+    "1.0 as radius_r_J, 3.0 as orbitalPeriod_d, 0.05 as semiMajorAxis_au, 0.0 as eccentricity, "
+    "88.0 as inclination_deg, 'Transit' as detectionType, 2450000.5 as perihelionTime_JD, 'b' as name, "
+    "'1995' as discoveryDate, '' as exoplanetEncyclopediaLink, '' as exoplanetDataExplorerLink, "
+    "0.4 as msini_m_J, 1000.0 as temperature, NULL as properName";
+
+} // namespace
+
+TEST(ExoplanetDatabase, OnlyATableOfFinitePositionsIsRead) {
+    test::FeedWorld world;
+    const std::string full = "1.5, -2.5, 3.5, 1, 0.46, NULL, 4.2308, 0.0527, 0.0, NULL, 'Radial Velocity', "
+                             "NULL, '51 Peg b', '1995', '', '', 0.46, 1284, NULL";
+    ASSERT_TRUE(readExoplanetDatabase(exoplanetDatabase({full})));
+    EXPECT_FALSE(readExoplanetDatabase(exoplanetDatabase({})));
+    for (const char* position : {"9e999", "-9e999"}) {
+        std::string row = full;
+        row.replace(0, 3, position);
+        EXPECT_FALSE(readExoplanetDatabase(exoplanetDatabase({full, row}))) << position;
+    }
+    // A view, even a harmless one, is not the table.
+    EXPECT_FALSE(readExoplanetDatabase(
+        databaseFrom("create view exoplanets as select " + std::string(kPlanetColumns))));
+}
+
+TEST(ExoplanetDatabase, ARecursiveViewIsRefusedAtOnce) {
+    // It used to run without end on the main thread, taking memory all the while.
+    std::string bytes = databaseFrom(
+        "create view exoplanets as with recursive r(n) as (select 1 union all select n + 1 from r) select " +
+        std::string(kPlanetColumns) + " from r");
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(readExoplanetDatabase(bytes));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 5.0);
+}
+
+TEST(ExoplanetDatabase, TheDownloadedCopyIsNeverWrittenTo) {
+    // A trigger would fire on a write; the copy is opened read-only, so none can happen.
+    std::string bytes = databaseFrom("create table exoplanets as select " + std::string(kPlanetColumns) +
+                                     "; create table log (x); create trigger t after insert on exoplanets "
+                                     "begin insert into log values (1); end;");
+    auto planets = readExoplanetDatabase(bytes);
+    ASSERT_TRUE(planets);
+    EXPECT_EQ(planets->size(), 1u);
+    EXPECT_EQ(planets->at(0).commonName, "b");
+}
+
+TEST(EmptyFeeds, AnEmptyAnswerNeverReplacesTheKnownObjects) {
+    test::FeedWorld world;
+    world.setServerAddress("");
+    CometDownloader comets;
+    AsteroidDownloader asteroids;
+    SatelliteDownloader satellites;
+    double now = julianDateNow();
+    ASSERT_TRUE(comets.processData(file(3, "objects", {keplerRecord("c1P")})));
+    ASSERT_TRUE(asteroids.processData(file(3, "objects", {keplerRecord("a1")})));
+    ASSERT_TRUE(satellites.processData(file(3, "satellites", {satelliteRecord("1998-067A", now - 1)})));
+
+    EXPECT_FALSE(comets.processData(file(3, "objects", {})));
+    EXPECT_FALSE(asteroids.processData(file(3, "objects", {})));
+    EXPECT_FALSE(satellites.processData(file(3, "satellites", {})));
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+    EXPECT_EQ(ids(model().list(MovingObjectKind::asteroids)), std::vector<std::string>{"a1"});
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
+}
+
+TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    std::string good = file(3, "objects", {keplerRecord("c1P")});
+    world.writeDocumentsFile("comets.json", good, 600);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, file(3, "objects", {}), {{"Content-Type", "application/json"}});
+    });
+    CometDownloader comets;
+    bool done = false, changed = true;
+    comets.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 }

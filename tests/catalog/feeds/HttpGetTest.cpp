@@ -126,7 +126,7 @@ TEST(HttpGet, TimeOutAndNonHttpAnswersAreTransportErrors) {
     EXPECT_FALSE(late.response);
 
     server.setHandler([](const auto&) {
-        return LoopbackServer::Reply{"\x01\x02 this is not HTTP\r\n\r\n", 0};
+        return LoopbackServer::Reply{"\x01\x02 this is not HTTP\r\n\r\n", 0, "", 0};
     });
     Answer garbage = get(server.url("/garbage"), Date{0});
     EXPECT_TRUE(garbage.error);

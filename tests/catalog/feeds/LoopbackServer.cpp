@@ -75,7 +75,7 @@ LoopbackServer::response(int status, const std::string& body,
     for (const auto& [k, v] : headers)
         raw += k + ": " + v + "\r\n";
     raw += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    return Reply{raw, 0};
+    return Reply{raw, 0, "", 0};
 }
 
 void LoopbackServer::run() {
@@ -137,6 +137,11 @@ void LoopbackServer::serve(int connection) {
         ssize_t n = ::send(connection, reply.raw.data() + sent, reply.raw.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) return;
         sent += static_cast<std::size_t>(n);
+    }
+    for (char c : reply.drip) {
+        pollfd fds[2] = {{connection, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(reply.dripSeconds * 1000)) > 0) return;
+        if (::send(connection, &c, 1, MSG_NOSIGNAL) != 1) return;
     }
     ::shutdown(connection, SHUT_WR);
     // Let the client read everything before the socket closes.

@@ -25,6 +25,9 @@ public:
     struct Reply {
         std::string raw;         // every byte sent back
         double delaySeconds = 0; // wait this long before answering
+        // Then sent one byte every dripSeconds, until done or the client hangs up.
+        std::string drip;
+        double dripSeconds = 0;
     };
     using Handler = std::function<Reply(const Request&)>;
 

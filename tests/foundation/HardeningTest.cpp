@@ -1,0 +1,215 @@
+// Bad input in the foundation's readers and files: deep nesting, NUL characters, unrepresentable dates,
+// private file modes and the leftovers of interrupted writes.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Json.h"
+#include "foundation/PropertyList.h"
+
+using namespace orvella;
+
+namespace {
+
+std::string nested(const std::string& open, const std::string& close, int levels,
+                   const std::string& inner = "") {
+    std::string s;
+    for (int i = 0; i < levels; ++i)
+        s += open;
+    s += inner;
+    for (int i = 0; i < levels; ++i)
+        s += close;
+    return s;
+}
+
+// A binary property list of `levels` arrays, each holding the next one.
+std::string deepBinaryPropertyList(std::uint32_t levels) {
+    std::string out = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint32_t(out.size()));
+        if (i + 1 < levels) {
+            out += char(0xA1);
+            std::uint32_t ref = i + 1;
+            for (int b = 3; b >= 0; --b)
+                out += char((ref >> (8 * b)) & 0xff);
+        } else {
+            out += char(0xA0);
+        }
+    }
+    std::uint64_t table = out.size();
+    for (std::uint32_t o : offsets)
+        for (int b = 3; b >= 0; --b)
+            out += char((o >> (8 * b)) & 0xff);
+    out += std::string(6, '\0');
+    out += char(4); // offset size
+    out += char(4); // reference size
+    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
+        for (int b = 7; b >= 0; --b)
+            out += char((v >> (8 * b)) & 0xff);
+    return out;
+}
+
+mode_t modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
+
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+} // namespace
+
+TEST(JsonDepth, DeepDocumentsAreRefusedNotOverflowingTheStack) {
+    EXPECT_FALSE(parseJson(nested("[", "]", 50000)));
+    EXPECT_FALSE(parseJson(nested("{\"a\":", "}", 50000, "1")));
+    EXPECT_FALSE(parseJson(std::string(50000, '['))); // unbalanced, as an attacker sends it
+    EXPECT_TRUE(parseJsonDocument(nested("[", "]", 50000)).is_discarded());
+
+    EXPECT_TRUE(parseJson(nested("[", "]", kMaxJsonDepth)));
+    EXPECT_FALSE(parseJson(nested("[", "]", kMaxJsonDepth + 1)));
+    // Brackets inside strings are text, not nesting.
+    auto v = parseJson("[\"" + std::string(2000, '[') + "\\\"[\"]");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->list()->at(0).asString(), std::string(2000, '[') + "\"[");
+}
+
+TEST(JsonDepth, ConversionsOfDeepValuesThrow) {
+    nlohmann::json deep = nlohmann::json::array();
+    for (int i = 0; i < kMaxJsonDepth; ++i)
+        deep = nlohmann::json::array({deep});
+    EXPECT_THROW(valueFromJson(deep), std::runtime_error);
+
+    Value v = ValueList{};
+    for (int i = 0; i < kMaxJsonDepth; ++i)
+        v = Value(ValueList{v});
+    EXPECT_THROW(jsonFromValue(v), std::runtime_error);
+}
+
+TEST(PropertyListLimits, DeepListsAreRefused) {
+    const std::string xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    EXPECT_FALSE(parsePropertyList(xmlHead + nested("<array>", "</array>", 50000) + "</plist>"));
+    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(5000)));
+    EXPECT_TRUE(
+        parsePropertyList(xmlHead + nested("<array>", "</array>", kMaxPropertyListDepth) + "</plist>"));
+    EXPECT_TRUE(parsePropertyList(deepBinaryPropertyList(kMaxPropertyListDepth)));
+    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(kMaxPropertyListDepth + 1)));
+    // Empty arrays written as <array/> do not open a level.
+    EXPECT_TRUE(parsePropertyList(xmlHead + "<array>" + std::string(5000, ' ') + "<array/></array></plist>"));
+}
+
+TEST(PropertyListLimits, NulCharactersInTextsAreRefused) {
+    // {"é\0b": "x"} and {"latitude": "é\0b"} as binary lists (UTF-16 texts), {"a": "x\0y"} as XML.
+    const unsigned char nulKey[] = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd1, 0x01, 0x02,
+                                    0x63, 0x00, 0xe9, 0x00, 0x00, 0x00, 0x62, 0x51, 0x78, 0x08, 0x0b,
+                                    0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14};
+    std::string bytes(reinterpret_cast<const char*>(nulKey), sizeof nulKey);
+    EXPECT_FALSE(parsePropertyList(bytes));
+
+    EXPECT_FALSE(parsePropertyList("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                   "<key>a</key><string>x" +
+                                   std::string(1, '\0') + "y</string></dict></plist>"));
+    // Text without NUL still reads, accents and all.
+    auto fine = parsePropertyList(propertyListBinary(Value(ValueDict{{"\xc3\xa9t\xc3\xa9", "\xc3\xa9"}})));
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->find("\xc3\xa9t\xc3\xa9")->asString(), "\xc3\xa9");
+}
+
+TEST(PropertyListLimits, DatesOutsideThe32BitRangeAreRefused) {
+    // {"d": <date 1e300>} as a binary list.
+    const unsigned char farDate[] = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd1, 0x01, 0x02, 0x51,
+                                     0x64, 0x33, 0x7e, 0x37, 0xe4, 0x3c, 0x88, 0x00, 0x75, 0x9c, 0x08, 0x0b,
+                                     0x0d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x16};
+    EXPECT_FALSE(parsePropertyList(std::string(reinterpret_cast<const char*>(farDate), sizeof farDate)));
+
+    for (double seconds : {1e300, -1e300, 3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        Value v(ValueDict{{"d", Date{seconds}}});
+        EXPECT_THROW(propertyListXml(v), std::runtime_error) << seconds;
+        EXPECT_THROW(propertyListBinary(v), std::runtime_error) << seconds;
+    }
+    test::TempDir dir;
+    EXPECT_FALSE(writePropertyListFile(dir.path() / "d.plist", Value(ValueDict{{"d", Date{1e300}}})));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "d.plist"));
+    auto back = parsePropertyList(propertyListBinary(Value(ValueDict{{"d", Date{2e9}}})));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->find("d")->asDate()->secondsSinceReferenceDate, 2e9);
+}
+
+TEST(FileModes, PrivateFilesAreReadableByTheOwnerOnlyWhateverTheUmask) {
+    test::TempDir dir;
+    {
+        Umask open(0);
+        EXPECT_TRUE(writeFileAtomically(dir.path() / "private", "p", FileAccess::privateToUser));
+        EXPECT_TRUE(writeFileAtomically(dir.path() / "shared", "s"));
+        EXPECT_TRUE(writePropertyListFile(dir.path() / "p.plist", Value(ValueDict{{"a", 1}}),
+                                          FileAccess::privateToUser));
+    }
+    EXPECT_EQ(modeOf(dir.path() / "private"), 0600u);
+    EXPECT_EQ(modeOf(dir.path() / "p.plist"), 0600u);
+    EXPECT_EQ(modeOf(dir.path() / "shared"), 0644u);
+    {
+        Umask closed(077);
+        // Replacing a shared file with a private one narrows it, and the other way round.
+        EXPECT_TRUE(writeFileAtomically(dir.path() / "shared", "now private", FileAccess::privateToUser));
+        EXPECT_TRUE(writeFileAtomically(dir.path() / "private", "now shared"));
+    }
+    EXPECT_EQ(modeOf(dir.path() / "shared"), 0600u);
+    EXPECT_EQ(modeOf(dir.path() / "private"), 0644u);
+}
+
+TEST(InterruptedWrites, StaleTemporaryFilesGoAtStartFreshOnesStay) {
+    test::TempDir dir;
+    auto make = [&](const std::string& name, bool old) {
+        std::ofstream(dir.path() / name) << "x";
+        if (old) {
+            auto t = std::filesystem::last_write_time(dir.path() / name);
+            std::filesystem::last_write_time(dir.path() / name, t - std::chrono::hours(1));
+        }
+    };
+    make("defaults.json.tmp-a1B2c3", true);
+    make("Location.plist.tmp-XyZ789", true);
+    make("fresh.json.tmp-qwerty", false); // another process's write in progress
+    make("notes.tmp-ab", true);           // not one of ours: wrong suffix length
+    make("defaults.json", true);
+    std::filesystem::create_directory(dir.path() / "sub");
+    make("sub/x.tmp-abcdef", true);
+
+    EXPECT_EQ(removeInterruptedWrites(dir.path()), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "defaults.json.tmp-a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Location.plist.tmp-XyZ789"));
+    for (const char* kept : {"fresh.json.tmp-qwerty", "notes.tmp-ab", "defaults.json", "sub/x.tmp-abcdef"})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / kept)) << kept;
+}
+
+TEST(InterruptedWrites, TheDocumentsFolderIsClearedOnItsFirstUse) {
+    test::TempDir dir;
+    std::filesystem::path home = dir.path() / "home";
+    std::filesystem::create_directory(home);
+    std::ofstream(home / "defaults.json.tmp-a1B2c3") << "half";
+    std::filesystem::last_write_time(home / "defaults.json.tmp-a1B2c3",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    std::string previous = std::getenv("ORVELLA_HOME") ? std::getenv("ORVELLA_HOME") : "";
+    ::setenv("ORVELLA_HOME", home.c_str(), 1);
+    EXPECT_EQ(pathForDocumentsFile("defaults.json"), home / "defaults.json");
+    ::setenv("ORVELLA_HOME", previous.c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(home / "defaults.json.tmp-a1B2c3"));
+}
