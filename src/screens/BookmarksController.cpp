@@ -116,7 +116,7 @@ void BookmarksController::writeBookmarks() {
     const auto path = plistFilePath();
     ORV_LOG_INFO("Saving bookmarks to " + path.string());
     try {
-        if (!writeFileAtomically(path, Bookmark::encodeList(bookmarks)))
+        if (!writeFileAtomically(path, Bookmark::encodeList(bookmarks), FileAccess::privateToUser))
             ORV_LOG_ERROR("Could not write " + path.string());
     } catch (const std::exception& error) {
         ORV_LOG_ERROR(error.what());

@@ -479,6 +479,9 @@ TEST_F(CatalogScreensTest, BookmarksAddCancelDeleteAndReorderPersist) {
     EXPECT_EQ(screen->bookmarks[2].name, "");
     auto before = readFile(path);
     ASSERT_TRUE(before);
+    // Saved views hold the user's places: readable by the user only.
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     addBookmark(*screen, *screen, "again", false);
     EXPECT_EQ(readFile(path), before);
 
