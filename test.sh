@@ -8,6 +8,10 @@ cd "$(dirname "$0")"
 preset="${ORVELLA_PRESET:-default}"
 extra=()
 if [ "${ORVELLA_WERROR:-OFF}" = "ON" ]; then extra+=(-DORVELLA_WERROR=ON); fi
+# The same optimised code without debug information: a quicker build where nobody debugs (CI).
+if [ "${ORVELLA_NO_DEBUG_INFO:-OFF}" = "ON" ]; then
+    extra+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+fi
 
 cmake --preset "$preset" "${extra[@]}"
 cmake --build --preset "$preset"

@@ -1,6 +1,7 @@
 #include "app/services/SoundPlayer.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -11,9 +12,28 @@
 
 namespace orvella {
 
+namespace {
+
+// Sound effects must go while the application object still exists: Qt's multimedia back end is gone by
+// the time static objects are destroyed at exit.
+void releaseSharedEffects() {
+    SoundPlayer::shared().releaseEffects();
+}
+
+} // namespace
+
 SoundPlayer& SoundPlayer::shared() {
     static SoundPlayer instance;
+    static const bool registered = [] {
+        qAddPostRoutine(releaseSharedEffects);
+        return true;
+    }();
+    (void)registered;
     return instance;
+}
+
+void SoundPlayer::releaseEffects() {
+    effects_.clear();
 }
 
 SoundPlayer::SoundPlayer() = default;
@@ -30,6 +50,9 @@ SoundPlayer::Outcome SoundPlayer::play(const std::string& name) {
             ORV_LOG_ERROR("Sound file " + name + " not found");
             return Outcome::missing;
         }
+        // Without an audio device nothing is loaded: a sound effect still loading when the program
+        // ends keeps Qt's sample loader waiting at exit.
+        if (QMediaDevices::audioOutputs().isEmpty()) return Outcome::silent;
         auto effect = std::make_unique<QSoundEffect>();
         effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path->string())));
         it = effects_.emplace(name, std::move(effect)).first;

@@ -27,6 +27,8 @@ public:
 
     // Sounds loaded so far (each one once, kept for the run).
     std::size_t loadedCount() const { return effects_.size(); }
+    // Destroys the loaded effects (they load again when played); runs when the application object goes.
+    void releaseEffects();
 
 private:
     std::map<std::string, std::unique_ptr<QSoundEffect>> effects_;

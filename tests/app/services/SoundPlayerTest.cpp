@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <QAudioDevice>
+#include <QMediaDevices>
+
 #include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "app/services/SoundPlayer.h"
@@ -71,5 +74,6 @@ TEST_F(Sounds, AMissingFileIsLoggedOnceAndAKnownOneLoadsOnce) {
         auto outcome = player.play("select");
         EXPECT_TRUE(outcome == SoundPlayer::Outcome::played || outcome == SoundPlayer::Outcome::silent);
     }
-    EXPECT_EQ(player.loadedCount(), 1u);
+    // Loaded once where there is an audio device; never without one.
+    EXPECT_EQ(player.loadedCount(), QMediaDevices::audioOutputs().isEmpty() ? 0u : 1u);
 }
