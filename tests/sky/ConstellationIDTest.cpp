@@ -64,7 +64,7 @@ TEST(ConstellationID, PrecessionMatchesErfa) {
 }
 
 // Roman (1987), the test positions published with the table (equinox 1950.0), turned into the J2000
-// scene frame; and the two cases of the issue (J2000).
+// scene frame; and two J2000 positions near the pole and the UMa boundary.
 TEST(ConstellationID, PublishedPositions) {
     const Mat3d fromB1950 = erfaPrecession(2433282.4235).transposed();
     struct Case {

@@ -299,8 +299,8 @@ TEST_F(ConstellationFixture, ObjectsFindTheirConstellation) {
         {5.5881, -5.391, "Orion"},           // M 42
         {3.4054, 49.861, "Perseus"},         // Mirfak
         {18.6156, 38.784, "Lyra"},           // Vega
-        {9.0, 65.0, "Ursa Major"},           // the case
-        {23.0 + 59.0 / 60, -89.0, "Octans"}, // the case
+        {9.0, 65.0, "Ursa Major"},           // 9h +65 deg
+        {23.0 + 59.0 / 60, -89.0, "Octans"}, // next to the south pole
         {12.4433, -63.099, "Crux"},          // Acrux
     };
     for (const Case& c : cases) {

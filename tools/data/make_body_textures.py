@@ -37,8 +37,8 @@ THUMBS = {"p1": "mercury", "p2": "venus", "p3": "earth", "p4": "mars", "p5": "ju
 ROOTS = {}
 
 
-def read_source(spec, sha256):
-    package, relative = spec.split(":", 1)
+def read_source(source, sha256):
+    package, relative = source.split(":", 1)
     path = os.path.join(ROOTS[package], relative)
     digest = hashlib.sha256(open(path, "rb").read()).hexdigest()
     if digest != sha256:
@@ -92,8 +92,8 @@ def surface(body):
     """Equirectangular map of the body (floats 0..255, RGB) or None for a plain body."""
     if body not in bm.MAPS:
         return None
-    spec, sha, _ = bm.MAPS[body]
-    rgb = np.asarray(read_source(spec, sha).convert("RGB"), dtype=np.float64)
+    source, sha, _ = bm.MAPS[body]
+    rgb = np.asarray(read_source(source, sha).convert("RGB"), dtype=np.float64)
     if body == "earthNight":
         # Only the lights: the source's dark blue land and sea are taken away, the lights kept warm.
         lights = np.clip((np.minimum(rgb[..., 0], rgb[..., 1]) - 50) / 160, 0, 1) ** 0.8
@@ -139,8 +139,8 @@ def atmosphere_rows(body, rows=256):
 
 
 def ring_rows(rows=512):
-    spec, sha = bm.SATURN_RINGS
-    profile = np.asarray(read_source(spec, sha).convert("RGBA"), dtype=np.float64)[0]  # (256, 4)
+    source, sha = bm.SATURN_RINGS
+    profile = np.asarray(read_source(source, sha).convert("RGBA"), dtype=np.float64)[0]  # (256, 4)
     r = (np.arange(rows) + 0.5) / rows * bm.SATURN_RING_OUTER_KM
     f = (r - bm.SATURN_RING_INNER_KM) / (bm.SATURN_RING_OUTER_KM - bm.SATURN_RING_INNER_KM)
     x = f * profile.shape[0] - 0.5
