@@ -27,6 +27,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import body_models as bm  # noqa: E402
+from make_sky_backgrounds import bilinear  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(HERE, "..", "..", "resources")
@@ -53,16 +54,7 @@ def sample_map(image, directions):
     lat = np.arcsin(np.clip(directions[..., 2], -1, 1))
     fx = (lon / (2 * np.pi) + 0.5) * w - 0.5
     fy = (0.5 - lat / np.pi) * h - 0.5
-    x0 = np.floor(fx).astype(int)
-    y0 = np.clip(np.floor(fy).astype(int), 0, h - 1)
-    y1 = np.clip(y0 + 1, 0, h - 1)
-    ax = (fx - np.floor(fx))[..., None]
-    ay = np.clip(fy - np.floor(fy), 0, 1)[..., None]
-    x1 = (x0 + 1) % w
-    x0 %= w
-    top = image[y0, x0] * (1 - ax) + image[y0, x1] * ax
-    bottom = image[y1, x0] * (1 - ax) + image[y1, x1] * ax
-    return top * (1 - ay) + bottom * ay
+    return bilinear(image, fx, fy)
 
 
 def cube_directions(size):
