@@ -8,6 +8,7 @@
 #include "ScreensTestSupport.h"
 #include "astro/Rotator.h"
 #include "foundation/Formatting.h"
+#include "foundation/Locale.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "sky/MovingObjectCodable.h"
 #include "ui/kit/Label.h"
@@ -61,6 +62,20 @@ MovingObjectPtr body(const std::string& extra = "") {
 
 class ObjectDetails : public SolarSystemScreenTest {
 protected:
+    // The expected texts are British English (grouped digits, metric units), whatever locale earlier tests
+    // left behind.
+    void SetUp() override {
+        SolarSystemScreenTest::SetUp();
+        savedLocalisationLocale = localisationLocale();
+        setCurrentLocaleIdentifier("en_GB");
+        setLocalisationLocale(Locale::autoupdatingCurrent());
+    }
+    void TearDown() override {
+        setCurrentLocaleIdentifier(std::nullopt);
+        setLocalisationLocale(savedLocalisationLocale);
+        SolarSystemScreenTest::TearDown();
+    }
+    std::optional<Locale> savedLocalisationLocale;
     std::shared_ptr<ObjectDetailsViewController> screenFor(const MovingObjectPtr& object) {
         auto screen = std::make_shared<ObjectDetailsViewController>(object);
         screen->view()->resize(360, 640);
