@@ -23,6 +23,7 @@
 #include "screens/LocationSettingsViewController.h"
 #include "screens/ObjectLists.h"
 #include "screens/ObjectScreensRegistry.h"
+#include "screens/settings/SettingsRootViewController.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
 
@@ -96,6 +97,7 @@ void installDesktopServices() {
         return LocationAuthorization::status() != LocationAuthorizationStatus::notDetermined;
     };
     main.startLocationUpdates = [] { LocationManager::shared().start(); };
+    main.makeSettingsRoot = [] { return std::make_shared<SettingsRootViewController>(); };
     main.makeLocationSettings = [] { return std::make_shared<LocationSettingsViewController>(); };
     main.makeCatalogRoot = [] {
         return std::static_pointer_cast<ui::ViewController>(CatalogRootViewController::shared());

@@ -1,0 +1,7 @@
+#include "screens/settings/ConstellationsSettingsViewController.h"
+
+namespace orvella {
+
+ConstellationsSettingsViewController::ConstellationsSettingsViewController() = default;
+
+} // namespace orvella

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "screens/settings/SettingsSubScreenViewController.h"
+
+namespace orvella {
+
+class ConstellationsSettingsViewController : public SettingsSubScreenViewController {
+public:
+    ConstellationsSettingsViewController();
+};
+
+} // namespace orvella

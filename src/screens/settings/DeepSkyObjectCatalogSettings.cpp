@@ -1,0 +1,7 @@
+#include "screens/settings/DeepSkyObjectCatalogSettings.h"
+
+namespace orvella {
+
+DeepSkyObjectCatalogSettings::DeepSkyObjectCatalogSettings() = default;
+
+} // namespace orvella

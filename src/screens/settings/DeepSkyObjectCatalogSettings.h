@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/kit/ViewController.h"
+
+namespace orvella {
+
+class DeepSkyObjectCatalogSettings : public ui::ViewController {
+public:
+    DeepSkyObjectCatalogSettings();
+};
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "screens/settings/DeepSkySettingsViewController.h"
+
+namespace orvella {
+
+DeepSkySettingsViewController::DeepSkySettingsViewController() = default;
+
+} // namespace orvella

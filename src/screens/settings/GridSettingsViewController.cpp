@@ -1,0 +1,7 @@
+#include "screens/settings/GridSettingsViewController.h"
+
+namespace orvella {
+
+GridSettingsViewController::GridSettingsViewController() = default;
+
+} // namespace orvella

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "screens/settings/SettingsSubScreenViewController.h"
+
+namespace orvella {
+
+class GridSettingsViewController : public SettingsSubScreenViewController {
+public:
+    GridSettingsViewController();
+};
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "screens/settings/InfoSettingsViewController.h"
+
+namespace orvella {
+
+InfoSettingsViewController::InfoSettingsViewController() = default;
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "screens/settings/ModeSettingsViewController.h"
+
+namespace orvella {
+
+ModeSettingsViewController::ModeSettingsViewController() = default;
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "screens/settings/PlanetSettingsViewController.h"
+
+namespace orvella {
+
+PlanetSettingsViewController::PlanetSettingsViewController() = default;
+
+} // namespace orvella

@@ -1,0 +1,7 @@
+#include "screens/settings/StarsSettingsViewController.h"
+
+namespace orvella {
+
+StarsSettingsViewController::StarsSettingsViewController() = default;
+
+} // namespace orvella

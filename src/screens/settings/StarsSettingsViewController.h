@@ -1,0 +1,12 @@
+#pragma once
+
+#include "screens/settings/SettingsSubScreenViewController.h"
+
+namespace orvella {
+
+class StarsSettingsViewController : public SettingsSubScreenViewController {
+public:
+    StarsSettingsViewController();
+};
+
+} // namespace orvella
