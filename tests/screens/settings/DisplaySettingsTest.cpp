@@ -4,6 +4,7 @@
 // constellation figure sets; the deep-sky catalogue filter; the map mode and the info bar screens; and
 // every screen grabbed in both palettes.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -228,7 +229,7 @@ TEST_F(DisplaySettings, ScreensShowTheSkyViewsCurrentValuesEachTimeTheyAppear) {
     appear(*screen);
     EXPECT_TRUE(screen->symbolSwitch->isOn());
     EXPECT_FLOAT_EQ(screen->limitingMagnitudeSlider->value(), -1.5f);
-    EXPECT_EQ(screen->title(), "Deep SKy");
+    EXPECT_EQ(screen->title(), "Deep Sky"); // the key "Deep SKy" reads "Deep Sky" in English
 }
 
 TEST_F(DisplaySettings, TelradIsARendererOptionThatIsNeverSaved) {
@@ -391,13 +392,13 @@ TEST_F(DisplaySettings, ModePanelsMarkTheModeAndSwitchTheSkyView) {
         << screen->wholeLabel->text();
     EXPECT_EQ(*screen->planetariumView->backgroundColor(), QColor(0x28, 0x28, 0x36));
 
-    // Tapping the 3D panel marks it and puts the sky view in 3D, pivoting on the home body with a
-    // 30-degree field.
+    // Tapping the 3D panel marks it and puts the sky view in 3D with a 30-degree field.
     auto* button = screen->threeDView->findChild<ui::Button*>();
     ASSERT_TRUE(button);
     button->click();
     EXPECT_EQ(marked(), std::vector<int>{2});
     EXPECT_EQ(sky->mapMode(), MapMode::threeD);
+    EXPECT_NEAR(sky->camera.fieldOfView, M_PI / 6, 1e-12);
 
     // Another change of the mode (a bookmark) shows when the screen next appears.
     disappear(*screen);
