@@ -391,6 +391,7 @@ TEST_F(DisplaySettings, ModePanelsMarkTheModeAndSwitchTheSkyView) {
     EXPECT_NE(QString::fromStdString(screen->wholeLabel->text()).indexOf("Whole Sky Map"), -1)
         << screen->wholeLabel->text();
     EXPECT_EQ(*screen->planetariumView->backgroundColor(), QColor(0x28, 0x28, 0x36));
+    EXPECT_EQ(screen->title(), "Mode");
 
     // Tapping the 3D panel marks it and puts the sky view in 3D with a 30-degree field.
     auto* button = screen->threeDView->findChild<ui::Button*>();
