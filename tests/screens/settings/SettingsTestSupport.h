@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-
 namespace orvella {
 namespace ui {
 class ViewController;
