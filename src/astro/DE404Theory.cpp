@@ -294,6 +294,7 @@ decodeLunar(const std::array<std::array<std::int16_t, Columns>, Rows>& table) {
 // once per run: the same operations on the same numbers as term by term.
 struct ExplicitArgument {
     bool newArgument = true;
+    bool runNeedsSine = false, runNeedsCosine = false; // on the run's first term
     std::uint8_t count = 0;
     std::array<std::uint8_t, 10> element{};
 };
@@ -304,6 +305,10 @@ std::array<ExplicitArgument, de404::lunarExplicitTerms.size()> decodeExplicit() 
         const de404::LunarExplicitTerm& term = de404::lunarExplicitTerms[i];
         out[i].newArgument = i == 0 || term.phase != de404::lunarExplicitTerms[i - 1].phase ||
                              term.multiples != de404::lunarExplicitTerms[i - 1].multiples;
+        std::size_t first = i;
+        while (!out[first].newArgument)
+            --first;
+        (term.sine ? out[first].runNeedsSine : out[first].runNeedsCosine) = true;
         for (int e = 0; e < 10; ++e)
             if (term.multiples[std::size_t(e)] != 0) out[i].element[out[i].count++] = std::uint8_t(e);
     }
@@ -385,35 +390,28 @@ LunarPosition lunarPosition(double jd) {
     dist += 1e-5 * (T * distT1 + T2 * distT2);
 
     // Explicit planetary perturbations and secular terms.
-    double phi = 0, sinPhi = 0, cosPhi = 0;
-    bool haveSin = false, haveCos = false;
+    double sinPhi = 0, cosPhi = 0;
     for (std::size_t i = 0; i < lunarExplicitTerms.size(); ++i) {
         const LunarExplicitTerm& term = lunarExplicitTerms[i];
         const ExplicitArgument& arg = explicitArguments[i];
         if (arg.newArgument) {
-            phi = term.phase;
+            double phi = term.phase;
             for (int n = 0; n < arg.count; ++n) {
                 const int e = arg.element[std::size_t(n)];
                 phi += term.multiples[std::size_t(e)] * el[e];
             }
             phi *= kArcsecondsToRadians;
-            haveSin = haveCos = false;
-        }
-        double f;
-        if (term.sine) {
-            if (!haveSin) {
+            if (arg.runNeedsSine && arg.runNeedsCosine) {
+                // Adjacent, so that the compiler makes them one sincos (the same digits as each alone).
                 sinPhi = std::sin(phi);
-                haveSin = true;
-            }
-            f = sinPhi;
-        } else {
-            if (!haveCos) {
                 cosPhi = std::cos(phi);
-                haveCos = true;
+            } else if (arg.runNeedsSine) {
+                sinPhi = std::sin(phi);
+            } else {
+                cosPhi = std::cos(phi);
             }
-            f = cosPhi;
         }
-        double v = term.amplitude * f;
+        double v = term.amplitude * (term.sine ? sinPhi : cosPhi);
         for (int k = 0; k < term.powerOfT; ++k)
             v *= T;
         switch (term.target) {
