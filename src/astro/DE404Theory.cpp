@@ -1,10 +1,12 @@
 #include "astro/DE404Theory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace orvella {
 
@@ -84,16 +86,73 @@ void multipleAngleSinCos(double* sine, double* cosine, int count, double angle) 
     }
 }
 
+namespace {
+
+// A series' argument stream decoded once into what the sum reads: for each periodic term the number of
+// its arguments, its power of T and, per argument, one index into the multiples table that already holds
+// the sign (the second half holds the negated sines); a polynomial term is kPolynomial and its power.
+// The sum then does exactly the published program's arithmetic, in its order, without reading signs and
+// planet numbers from the stream at every date.
+constexpr int kPlanetMultiples = 9 * kMaxPlanetHarmonic;
+constexpr std::uint16_t kPolynomial = 0xffff;
+constexpr std::uint16_t kEnd = 0xfffe;
+
+std::vector<std::uint16_t> decodeArguments(const de404::PlanetSeriesTable& table) {
+    std::vector<std::uint16_t> out;
+    const std::int8_t* p = table.argumentTable.data();
+    for (;;) {
+        int np = *p++;
+        if (np < 0) break;
+        if (np == 0) {
+            out.push_back(kPolynomial);
+            out.push_back(std::uint16_t(*p++));
+            continue;
+        }
+        const std::size_t header = out.size();
+        out.push_back(0);
+        out.push_back(0);
+        std::uint16_t count = 0;
+        for (int ip = 0; ip < np; ++ip) {
+            int j = *p++;
+            int m = *p++ - 1;
+            if (j == 0) continue;
+            const int index = m * kMaxPlanetHarmonic + std::abs(j) - 1;
+            out.push_back(std::uint16_t(j < 0 ? index + kPlanetMultiples : index));
+            ++count;
+        }
+        out[header] = count;
+        out[header + 1] = std::uint16_t(*p++);
+    }
+    out.push_back(kEnd);
+    return out;
+}
+
+const std::vector<std::uint16_t>& decodedArguments(const de404::PlanetSeriesTable& table,
+                                                   std::vector<std::uint16_t>& scratch) {
+    static const std::array<std::vector<std::uint16_t>, 9> builtIn = [] {
+        std::array<std::vector<std::uint16_t>, 9> decoded;
+        for (std::size_t i = 0; i < decoded.size(); ++i)
+            decoded[i] = decodeArguments(de404::planetSeriesTables[i]);
+        return decoded;
+    }();
+    const std::ptrdiff_t i = &table - de404::planetSeriesTables.data();
+    if (i >= 0 && i < std::ptrdiff_t(builtIn.size())) return builtIn[std::size_t(i)];
+    scratch = decodeArguments(table);
+    return scratch;
+}
+
+} // namespace
+
 EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double jd) {
     constexpr int kMax = kMaxPlanetHarmonic;
     // The multiples of the nine mean longitudes at one date, shared by the series of every planet asked
-    // for that date on this thread. Each table is filled in order by the same recurrence, so a longer
-    // table begins with exactly the values of a shorter one.
+    // for that date on this thread, with the negated sines after the sines. Each table is filled in order
+    // by the same recurrence, so a longer table begins with exactly the values of a shorter one.
     struct Multiples {
         double T = std::numeric_limits<double>::quiet_NaN();
         int filled[9] = {};
-        double sine[9][kMax];
-        double cosine[9][kMax];
+        double sine[2 * kPlanetMultiples];
+        double cosine[2 * kPlanetMultiples];
     };
     thread_local Multiples multiples;
 
@@ -106,8 +165,8 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
         int h = std::min(int(table.maxHarmonic[i]), kMax);
         const int filled = multiples.filled[i];
         if (h <= filled) continue;
-        double* sine = multiples.sine[i];
-        double* cosine = multiples.cosine[i];
+        double* sine = multiples.sine + i * kMax;
+        double* cosine = multiples.cosine + i * kMax;
         if (filled < 2) {
             const auto& ml = de404::planetMeanLongitudes[i];
             double lambda = (reduceArcseconds(ml.frequency * T) + ml.phase) * kArcsecondsToRadians;
@@ -124,21 +183,26 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
                 cosine[k] = cv;
             }
         }
+        for (int k = filled < 2 ? 0 : filled; k < h; ++k) {
+            sine[k + kPlanetMultiples] = -sine[k];
+            cosine[k + kPlanetMultiples] = cosine[k];
+        }
         multiples.filled[i] = h;
     }
-    const auto& sine = multiples.sine;
-    const auto& cosine = multiples.cosine;
+    const double* sine = multiples.sine;
+    const double* cosine = multiples.cosine;
 
-    const std::int8_t* p = table.argumentTable.data();
+    std::vector<std::uint16_t> scratch;
+    const std::uint16_t* p = decodedArguments(table, scratch).data();
     const double* pl = table.longitudeTable.data();
     const double* pb = table.latitudeTable.data();
     const double* pr = table.radiusTable.data();
     double sl = 0, sb = 0, sr = 0;
 
     for (;;) {
-        int np = *p++;
-        if (np < 0) break;
-        if (np == 0) {
+        const std::uint16_t np = *p++;
+        if (np == kEnd) break;
+        if (np == kPolynomial) {
             // Polynomial term, highest power first.
             int nt = *p++;
             double cu = *pl++;
@@ -155,17 +219,20 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
             sr += cu;
             continue;
         }
-        Angle a;
-        for (int ip = 0; ip < np; ++ip) {
-            int j = *p++;
-            int m = *p++ - 1;
-            if (j == 0) continue;
-            int k = std::abs(j) - 1;
-            double su = sine[m][k];
-            if (j < 0) su = -su;
-            a.add(su, cosine[m][k]);
+        const int nt = *p++;
+        // (cos A, sin A) of the sum of the arguments by the addition theorems.
+        double ac = 0, as = 0;
+        if (np > 0) {
+            as = sine[*p];
+            ac = cosine[*p];
+            ++p;
+            for (int ip = 1; ip < np; ++ip, ++p) {
+                const double su = sine[*p], cu = cosine[*p];
+                const double next = su * ac + cu * as;
+                ac = cu * ac - su * as;
+                as = next;
+            }
         }
-        int nt = *p++;
         // Amplitudes: (cos, sin) pairs as polynomials in T.
         auto amplitude = [&](const double*& q) {
             double cu = *q++;
@@ -174,7 +241,7 @@ EclipticPolar planetSeriesEvaluate(const de404::PlanetSeriesTable& table, double
                 cu = cu * T + *q++;
                 su = su * T + *q++;
             }
-            return cu * a.c + su * a.s;
+            return cu * ac + su * as;
         };
         sl += amplitude(pl);
         sb += amplitude(pb);
@@ -195,8 +262,71 @@ Vec3d planetHeliocentricPosition(int body, double jd) {
     return eclipticToEquatorialRect(polar.longitude, polar.latitude, polar.radius, j2000);
 }
 
+namespace {
+
+// The lunar series' arguments decoded once, as for the planets: per row the count of its non-zero
+// multiples and, per multiple, an index into the lunar multiples table with the sign folded in (the
+// second half of the table holds the negated sines; a multiple beyond a table's filled part reads zero,
+// negated -0, exactly as the program's negation of the zero it reads).
+constexpr int kLunarMultiples = 4 * 8;
+
+struct LunarArguments {
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, 4> index{};
+};
+
+template <std::size_t Rows, std::size_t Columns>
+std::array<LunarArguments, Rows>
+decodeLunar(const std::array<std::array<std::int16_t, Columns>, Rows>& table) {
+    std::array<LunarArguments, Rows> out{};
+    for (std::size_t r = 0; r < Rows; ++r)
+        for (int m = 0; m < 4; ++m) {
+            const int j = table[r][std::size_t(m)];
+            if (j == 0) continue;
+            const int index = m * 8 + std::abs(j) - 1;
+            out[r].index[out[r].count++] = std::uint8_t(j < 0 ? index + kLunarMultiples : index);
+        }
+    return out;
+}
+
+// The explicit terms come in runs with one argument (the sine and cosine of it, times powers of T, for
+// longitude, latitude and distance). The argument is summed, and each of its sine and cosine taken,
+// once per run: the same operations on the same numbers as term by term.
+struct ExplicitArgument {
+    bool newArgument = true;
+    bool runNeedsSine = false, runNeedsCosine = false; // on the run's first term
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, 10> element{};
+};
+
+std::array<ExplicitArgument, de404::lunarExplicitTerms.size()> decodeExplicit() {
+    std::array<ExplicitArgument, de404::lunarExplicitTerms.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const de404::LunarExplicitTerm& term = de404::lunarExplicitTerms[i];
+        out[i].newArgument = i == 0 || term.phase != de404::lunarExplicitTerms[i - 1].phase ||
+                             term.multiples != de404::lunarExplicitTerms[i - 1].multiples;
+        std::size_t first = i;
+        while (!out[first].newArgument)
+            --first;
+        (term.sine ? out[first].runNeedsSine : out[first].runNeedsCosine) = true;
+        for (int e = 0; e < 10; ++e)
+            if (term.multiples[std::size_t(e)] != 0) out[i].element[out[i].count++] = std::uint8_t(e);
+    }
+    return out;
+}
+
+} // namespace
+
 LunarPosition lunarPosition(double jd) {
     using namespace de404;
+    static const auto lrArguments = decodeLunar(lunarLR);
+    static const auto lrtArguments = decodeLunar(lunarLRT);
+    static const auto lrt2Arguments = decodeLunar(lunarLRT2);
+    static const auto mbArguments = decodeLunar(lunarMB);
+    static const auto btArguments = decodeLunar(lunarBT);
+    static const auto bt2Arguments = decodeLunar(lunarBT2);
+    static const auto explicitArguments = decodeExplicit();
+
     Obliquity ob = meanObliquity(jd);
     double T = (jd - kJ2000) / kDaysPerCentury;
     double T2 = T * T;
@@ -211,23 +341,22 @@ LunarPosition lunarPosition(double jd) {
         el[e] = reduceArcseconds(m.constant + m.rate * T) + higher * T2;
     }
 
-    // Multiple angles of D (6), l', l and F (4 each); a multiple beyond those reads zero.
-    double sine[4][8] = {};
-    double cosine[4][8] = {};
+    // Multiple angles of D (6), l', l and F (4 each); a multiple beyond those reads zero. The negated
+    // sines follow the sines.
+    double sine[2 * kLunarMultiples] = {};
+    double cosine[2 * kLunarMultiples] = {};
     static constexpr int limits[4] = {6, 4, 4, 4};
     for (int i = 0; i < 4; ++i)
-        multipleAngleSinCos(sine[i], cosine[i], limits[i], el[i] * kArcsecondsToRadians);
+        multipleAngleSinCos(sine + 8 * i, cosine + 8 * i, limits[i], el[i] * kArcsecondsToRadians);
+    for (int k = 0; k < kLunarMultiples; ++k) {
+        sine[k + kLunarMultiples] = -sine[k];
+        cosine[k + kLunarMultiples] = cosine[k];
+    }
 
-    auto argument = [&](const std::int16_t* row) {
+    auto argument = [&](const LunarArguments& row) {
         Angle a;
-        for (int m = 0; m < 4; ++m) {
-            int j = row[m];
-            if (j == 0) continue;
-            int k = std::abs(j) - 1;
-            double su = sine[m][k];
-            if (j < 0) su = -su;
-            a.add(su, cosine[m][k]);
-        }
+        for (int i = 0; i < row.count; ++i)
+            a.add(sine[row.index[std::size_t(i)]], cosine[row.index[std::size_t(i)]]);
         return a;
     };
 
@@ -235,36 +364,54 @@ LunarPosition lunarPosition(double jd) {
 
     // Second- and first-order series in T, 1e-5 units.
     double lonT2 = 0, distT2 = 0, latT2 = 0;
-    for (const auto& row : lunarLRT2) {
-        Angle a = argument(row.data());
+    for (std::size_t r = 0; r < lunarLRT2.size(); ++r) {
+        const auto& row = lunarLRT2[r];
+        Angle a = argument(lrt2Arguments[r]);
         lonT2 += row[4] * a.s;
         distT2 += row[5] * a.c;
     }
-    for (const auto& row : lunarBT2) {
-        Angle a = argument(row.data());
-        latT2 += row[4] * a.s;
+    for (std::size_t r = 0; r < lunarBT2.size(); ++r) {
+        Angle a = argument(bt2Arguments[r]);
+        latT2 += lunarBT2[r][4] * a.s;
     }
     double lonT1 = 0, distT1 = 0, latT1 = 0;
-    for (const auto& row : lunarLRT) {
-        Angle a = argument(row.data());
+    for (std::size_t r = 0; r < lunarLRT.size(); ++r) {
+        const auto& row = lunarLRT[r];
+        Angle a = argument(lrtArguments[r]);
         lonT1 += (10000.0 * row[4] + row[5]) * a.s;
         if (row[7] != 0) distT1 += (10000.0 * row[6] + row[7]) * a.c;
     }
-    for (const auto& row : lunarBT) {
-        Angle a = argument(row.data());
-        latT1 += row[4] * a.s;
+    for (std::size_t r = 0; r < lunarBT.size(); ++r) {
+        Angle a = argument(btArguments[r]);
+        latT1 += lunarBT[r][4] * a.s;
     }
     lon += 1e-5 * (T * lonT1 + T2 * lonT2);
     lat += 1e-5 * (T * latT1 + T2 * latT2);
     dist += 1e-5 * (T * distT1 + T2 * distT2);
 
     // Explicit planetary perturbations and secular terms.
-    for (const LunarExplicitTerm& term : lunarExplicitTerms) {
-        double phi = term.phase;
-        for (int e = 0; e < 10; ++e)
-            if (term.multiples[e] != 0) phi += term.multiples[e] * el[e];
-        phi *= kArcsecondsToRadians;
-        double v = term.amplitude * (term.sine ? std::sin(phi) : std::cos(phi));
+    double sinPhi = 0, cosPhi = 0;
+    for (std::size_t i = 0; i < lunarExplicitTerms.size(); ++i) {
+        const LunarExplicitTerm& term = lunarExplicitTerms[i];
+        const ExplicitArgument& arg = explicitArguments[i];
+        if (arg.newArgument) {
+            double phi = term.phase;
+            for (int n = 0; n < arg.count; ++n) {
+                const int e = arg.element[std::size_t(n)];
+                phi += term.multiples[std::size_t(e)] * el[e];
+            }
+            phi *= kArcsecondsToRadians;
+            if (arg.runNeedsSine && arg.runNeedsCosine) {
+                // Adjacent, so that the compiler makes them one sincos (the same digits as each alone).
+                sinPhi = std::sin(phi);
+                cosPhi = std::cos(phi);
+            } else if (arg.runNeedsSine) {
+                sinPhi = std::sin(phi);
+            } else {
+                cosPhi = std::cos(phi);
+            }
+        }
+        double v = term.amplitude * (term.sine ? sinPhi : cosPhi);
         for (int k = 0; k < term.powerOfT; ++k)
             v *= T;
         switch (term.target) {
@@ -282,13 +429,15 @@ LunarPosition lunarPosition(double jd) {
 
     // Main series, 1e-4 units.
     double lonMain = 0, distMain = 0, latMain = 0;
-    for (const auto& row : lunarLR) {
-        Angle a = argument(row.data());
+    for (std::size_t r = 0; r < lunarLR.size(); ++r) {
+        const auto& row = lunarLR[r];
+        Angle a = argument(lrArguments[r]);
         lonMain += (10000.0 * row[4] + row[5]) * a.s;
         if (row[7] != 0) distMain += (10000.0 * row[6] + row[7]) * a.c;
     }
-    for (const auto& row : lunarMB) {
-        Angle a = argument(row.data());
+    for (std::size_t r = 0; r < lunarMB.size(); ++r) {
+        const auto& row = lunarMB[r];
+        Angle a = argument(mbArguments[r]);
         latMain += (10000.0 * row[4] + row[5]) * a.s;
     }
 

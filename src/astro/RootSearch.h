@@ -85,7 +85,10 @@ template <class F> BracketedMinimum bracketedMinimum(F&& f, double a, double b, 
     double d = 0, e = 0;
     for (int iteration = 0; iteration < 100; ++iteration) {
         const double middle = 0.5 * (a + b);
-        const double tol1 = 1e-10 * std::fabs(x) + tolerance / 3;
+        // The relative term only keeps steps above the spacing of doubles near x; a larger one would
+        // swamp the requested tolerance for large abscissae such as Julian dates (1e-10 of 2.46e6 days
+        // is 21 seconds).
+        const double tol1 = 4e-16 * std::fabs(x) + tolerance / 3;
         const double tol2 = 2 * tol1;
         if (std::fabs(x - middle) <= tol2 - 0.5 * (b - a)) break;
         bool golden = true;

@@ -59,8 +59,9 @@ public:
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
 
     // ---- stored fields ----
-    // The three the per-frame update reads and writes, kept together.
-    Vec3d _position;
+    // The three the per-frame update reads and writes, kept together in one cache line (they take 56
+    // bytes; unaligned they straddle two lines in three objects out of four).
+    alignas(64) Vec3d _position;
     std::shared_ptr<Orbit> orbit;
     std::weak_ptr<CelestialObject> parent;
     std::shared_ptr<BrightnessCalculator> _brightnessCalculator;

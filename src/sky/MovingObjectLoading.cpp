@@ -144,15 +144,16 @@ MovingObjectPtr& MovingObject::moon() {
 
 namespace {
 
-// What the per-frame update needs of one object, kept contiguous per list: the object, the orbit it was
-// taken from and a copy of that orbit's current spline segment. Walking the objects themselves (each a
-// separate allocation, the segment in another) touched several scattered cache lines per object, so
-// the cost per object grew once the lists outgrew the caches; now the walk is sequential and each object
-// costs the one line that holds its position, orbit and parent.
+// What the per-frame update needs of one object, kept contiguous per list in the list's order: the orbit
+// it was taken from and a copy of that orbit's current spline segment. Walking the objects themselves
+// (each a separate allocation, the segment in another) touched several scattered cache lines per object,
+// so the cost per object grew once the lists outgrew the caches; now the walk reads the list and these
+// entries in order, and each object costs the one line that holds its position, orbit and parent. The
+// entry's dt also says what the orbit is: 0 not yet known, negative not a spline (no segment to copy),
+// positive a spline whose segment [t0, t0 + dt) is held. The segment belongs to the orbit, so an entry
+// stays valid for whichever object holds that orbit.
 struct BulkEntry {
-    MovingObject* object = nullptr;
     const Orbit* orbit = nullptr;
-    const OrbitSpline* spline = nullptr; // the orbit as a spline, or null: no segment to copy
     double t0 = std::numeric_limits<double>::quiet_NaN();
     double dt = 0;
     std::array<Vec3d, 3> points{};
@@ -165,45 +166,35 @@ struct BulkList {
 std::mutex gBulkLock;
 
 void takeSegment(BulkEntry& e) {
-    if (!e.spline) return;
-    std::lock_guard guard(e.spline->lock());
-    e.t0 = e.spline->t0Unlocked();
-    e.dt = e.spline->timeIncrementUnlocked();
-    e.points = e.spline->splinePointsUnlocked();
-}
-
-void rebuild(BulkList& bulk, const MovingObjectList& list) {
-    bulk.entries.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        BulkEntry& e = bulk.entries[i];
-        e = BulkEntry{};
-        e.object = list[i].get();
-        e.orbit = list[i]->orbit.get();
-        e.spline = dynamic_cast<const OrbitSpline*>(e.orbit);
+    if (e.dt < 0) return;
+    const OrbitSpline* spline =
+        e.dt > 0 ? static_cast<const OrbitSpline*>(e.orbit) : dynamic_cast<const OrbitSpline*>(e.orbit);
+    if (!spline) {
+        e.dt = -1;
+        return;
     }
+    std::lock_guard guard(spline->lock());
+    e.t0 = spline->t0Unlocked();
+    e.dt = spline->timeIncrementUnlocked();
+    e.points = spline->splinePointsUnlocked();
 }
 
 // The same positions as each object's updatePositionToTime: the parent's current position plus the
 // orbit's spline position, evaluated with the same arithmetic from the copied segment while t stays
 // inside it; leaving the segment re-anchors the object's own spline, whose new segment is copied.
 void updateList(BulkList& bulk, const MovingObjectList& list, double t) {
-    bool same = bulk.entries.size() == list.size();
-    for (std::size_t i = 0; same && i < list.size(); ++i)
-        same = bulk.entries[i].object == list[i].get();
-    if (!same) rebuild(bulk, list);
+    const std::size_t count = list.size();
+    if (bulk.entries.size() != count) bulk.entries.resize(count);
 
     std::shared_ptr<CelestialObject> parent; // the last parent met, held for the walk
     Vec3d parentPosition;
     constexpr std::size_t kAhead = 24;
-    const std::size_t count = bulk.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         // The objects lie scattered in memory: ask for the line of one a few entries ahead.
-        if (i + kAhead < count) __builtin_prefetch(&bulk.entries[i + kAhead].object->_position, 1);
+        if (i + kAhead < count) __builtin_prefetch(&list[i + kAhead]->_position, 1);
         BulkEntry& e = bulk.entries[i];
-        MovingObject& o = *e.object;
-        if (o.orbit.get() != e.orbit) {
-            e = BulkEntry{&o, o.orbit.get(), dynamic_cast<const OrbitSpline*>(o.orbit.get())};
-        }
+        MovingObject& o = *list[i];
+        if (o.orbit.get() != e.orbit) e = BulkEntry{o.orbit.get()};
         if (!e.orbit) continue;
         if (!parent || o.parent.owner_before(parent) || parent.owner_before(o.parent)) {
             parent = o.parent.lock();
@@ -211,7 +202,7 @@ void updateList(BulkList& bulk, const MovingObjectList& list, double t) {
             parentPosition = parent->position();
         }
         Vec3d offset;
-        if (e.spline && t > e.t0 && t < e.t0 + e.dt) {
+        if (t > e.t0 && t < e.t0 + e.dt) {
             const double sr = (t - e.t0) / e.dt;
             const double u = 1 - sr;
             offset = e.points[0] * (u * u) + e.points[1] * (2 * sr * u) + e.points[2] * (sr * sr);

@@ -2,13 +2,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <erfa.h>
 
 #include "astro/DE404Theory.h"
+#include "astro/OrbitDE404.h"
 
 namespace orvella {
 namespace {
@@ -225,6 +231,50 @@ TEST(DE404Theory, EarthAgreesWithEpv00) {
         EXPECT_LT(earth.angle(theirs), 0.3 * kArcsec) << jd;
         EXPECT_NEAR(earth.length(), theirs.length(), 1e-6) << jd;
     }
+}
+
+// Every digit of the theory, as it stood when the series were first transcribed and checked: the nine
+// planets, the Moon and the orbits built on them at dates from 1800 to 2200 (tests/fixtures/de404/digits.txt,
+// exact doubles in hexadecimal). Rearranging the evaluation for speed must not change a single one.
+// ORVELLA_WRITE_DE404_DIGITS=1 writes the table anew.
+TEST(DE404Theory, EveryDigitIsKept) {
+    const char* const path = ORVELLA_FIXTURES_DIR "/de404/digits.txt";
+    std::ostringstream out;
+    char line[256];
+    for (int i = 0; i < 41; ++i) {
+        const double jd = 2378496.5 + i * 3652.4219 + i * 0.137;
+        for (int body = 0; body < 9; ++body) {
+            const Vec3d p = planetHeliocentricPosition(body, jd);
+            std::snprintf(line, sizeof line, "%.17g %d %a %a %a\n", jd, body, p[0], p[1], p[2]);
+            out << line;
+        }
+        const LunarPosition m = lunarPosition(jd);
+        std::snprintf(line, sizeof line, "%.17g moon %a %a %a %a %a %a\n", jd, m.longitude, m.latitude,
+                      m.distance, m.rectangular[0], m.rectangular[1], m.rectangular[2]);
+        out << line;
+        for (int index = 1; index <= OrbitDE404::kMaxIndex; ++index) {
+            const Vec3d o = OrbitDE404(index).positionAtTime(jd);
+            std::snprintf(line, sizeof line, "%.17g orbit %d %a %a %a\n", jd, index, o[0], o[1], o[2]);
+            out << line;
+        }
+    }
+    if (std::getenv("ORVELLA_WRITE_DE404_DIGITS")) {
+        std::ofstream(path) << out.str();
+        GTEST_SKIP() << "written " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    std::istringstream want(expected.str()), got(out.str());
+    std::string a, b;
+    int row = 0;
+    while (std::getline(want, a)) {
+        ASSERT_TRUE(std::getline(got, b));
+        EXPECT_EQ(b, a) << "row " << row;
+        ++row;
+    }
+    EXPECT_EQ(row, 41 * (10 + OrbitDE404::kMaxIndex));
 }
 
 TEST(DE404Theory, EvaluationsRunConcurrently) {

@@ -146,8 +146,8 @@ TEST_F(SolarEclipseScheduling, CentralEclipsesOfTheCanonAtTheirGreatestPoints) {
         ASSERT_TRUE(eclipse);
         EXPECT_EQ(eclipse->type, c.type);
         // The canon rounds its points to 0.1 degree (up to 5 km, 5 to 15 s of the shadow's travel
-        // there) and the lunar theory scatters by a few arcseconds (lunar eclipses: up to 12 s).
-        EXPECT_NEAR((eclipse->tMax - greatest) * 86400, 0, 25);
+        // there) and the lunar theory scatters by a few arcseconds.
+        EXPECT_NEAR((eclipse->tMax - greatest) * 86400, 0, 20);
         if (eclipse->type == c.type) {
             // The contacts bracket greatest eclipse, and the central phase lasts as long as the canon says
             // (the Moon's mean radius stands in for its limb).
