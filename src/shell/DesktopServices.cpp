@@ -23,6 +23,8 @@
 #include "screens/LocationSettingsViewController.h"
 #include "screens/ObjectLists.h"
 #include "screens/ObjectScreensRegistry.h"
+#include "screens/settings/WindowBrightness.h"
+#include "shell/AppDelegate.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
 
@@ -102,6 +104,16 @@ void installDesktopServices() {
     };
     main.makeBookmarks = [] { return std::make_shared<BookmarksController>(); };
     main.makeLocationRequest = [] { return std::make_shared<LocationRequestViewController>(); };
+
+    // Night vision dims the window that the delegate owns.
+    WindowBrightness::install(
+        [] {
+            auto* delegate = AppDelegate::shared();
+            return delegate ? delegate->brightness() : 1.0f;
+        },
+        [](float brightness) {
+            if (auto* delegate = AppDelegate::shared()) delegate->setBrightness(brightness);
+        });
 }
 
 } // namespace orvella
