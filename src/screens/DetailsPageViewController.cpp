@@ -7,6 +7,7 @@
 #include "catalog/feeds/RemoteImage.h"
 #include "foundation/Localization.h"
 #include "ui/BrowserViewController.h"
+#include "ui/ScrollPage.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
@@ -36,14 +37,6 @@ void DetailsPageViewController::loadView() {
     auto* root = new ui::View;
     auto* rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-
-    scrollView_ = new QScrollArea;
-    scrollView_->setFrameShape(QFrame::NoFrame);
-    scrollView_->setWidgetResizable(true); // the content is as wide as the screen
-    scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollView_->setStyleSheet("QScrollArea { background: transparent; }");
-    scrollView_->viewport()->setAutoFillBackground(false);
-    rootLayout->addWidget(scrollView_);
 
     contentView_ = new ui::View;
     contentColumn_ = new QVBoxLayout(contentView_);
@@ -84,8 +77,8 @@ void DetailsPageViewController::loadView() {
     contentColumn_->addWidget(panels);
     contentColumn_->addStretch();
 
-    scrollView_->setWidget(contentView_);
-    contentView_->setAutoFillBackground(false); // setWidget turns it on; the page's background shows through
+    scrollView_ = makeScrollPage(contentView_);
+    rootLayout->addWidget(scrollView_);
     setView(root);
 }
 

@@ -23,8 +23,11 @@
 #include "screens/LocationSettingsViewController.h"
 #include "screens/ObjectLists.h"
 #include "screens/ObjectScreensRegistry.h"
+#include "screens/settings/InfoSettingsViewController.h"
+#include "screens/settings/SettingsRootViewController.h"
 #include "screens/settings/WindowBrightness.h"
 #include "shell/AppDelegate.h"
+#include "shell/InfoBar.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
 
@@ -98,6 +101,16 @@ void installDesktopServices() {
         return LocationAuthorization::status() != LocationAuthorizationStatus::notDetermined;
     };
     main.startLocationUpdates = [] { LocationManager::shared().start(); };
+    main.makeSettingsRoot = [] { return std::make_shared<SettingsRootViewController>(); };
+    InfoSettingsViewController::infoBar() = {
+        []() -> std::int64_t {
+            InfoBar* bar = MainScreenViewController::shared()->infoBar();
+            return std::int64_t(bar ? bar->mode() : InfoBarMode::none);
+        },
+        [](std::int64_t raw) {
+            if (InfoBar* bar = MainScreenViewController::shared()->infoBar())
+                bar->setMode(infoBarModeFromRaw(raw).value_or(InfoBarMode::none));
+        }};
     main.makeLocationSettings = [] { return std::make_shared<LocationSettingsViewController>(); };
     main.makeCatalogRoot = [] {
         return std::static_pointer_cast<ui::ViewController>(CatalogRootViewController::shared());

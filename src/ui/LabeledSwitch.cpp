@@ -27,6 +27,7 @@ LabeledSwitch::LabeledSwitch(std::optional<std::string> titleKey, bool isOn, QWi
 void LabeledSwitch::applyStyle() {
     label_->setTextColor(toQColor(currentStyle().brightest));
     label_->setFont(toQFont(Font::system(20)));
+    switch__->setOnTintColor(toQColor(currentStyle().primaryBright));
 }
 
 void LabeledSwitch::localize() {

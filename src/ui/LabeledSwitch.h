@@ -27,7 +27,7 @@ public:
     ui::Switch* switch_() const { return switch__; }
     std::function<void(bool)> onChangeFunction;
 
-    // Label text brightest, system font of 20 points.
+    // Label text brightest, system font of 20 points; the switch tinted primaryBright when on.
     void applyStyle() override;
     // Label text = the title key's translation.
     void localize();

@@ -10,6 +10,8 @@
 
 #include "foundation/Fatal.h"
 #include "platform/DispatchQueue.h"
+#include "ui/Label.h"
+#include "ui/LabeledSwitch.h"
 #include "ui/QtConversion.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Image.h"
@@ -74,6 +76,16 @@ void addBackground(QWidget* view) {
     bg->setGeometry(view->rect());
     bg->lower();
     bg->show();
+}
+
+void localizeView(QWidget* view) {
+    if (!view) return;
+    QList<QWidget*> widgets = view->findChildren<QWidget*>();
+    widgets.prepend(view);
+    for (QWidget* widget : widgets) {
+        if (auto* label = dynamic_cast<Label*>(widget); label && label->textKey()) label->localize();
+        if (auto* row = dynamic_cast<LabeledSwitch*>(widget)) row->localize();
+    }
 }
 
 std::optional<Color> borderColor(const QWidget* view) {

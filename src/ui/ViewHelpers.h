@@ -32,6 +32,10 @@ ui::ImageView* backgroundImageView();
 // Black background with the background picture as the rearmost subview, filling the view.
 void addBackground(QWidget* view);
 
+// Writes the view's texts in the current language: every themed label below it (the view included)
+// shows its key's translation, every labelled switch its title key's.
+void localizeView(QWidget* view);
+
 // Layer properties. Reading the border colour gives nothing when none was set; setting nothing clears it.
 std::optional<Color> borderColor(const QWidget* view);
 void setBorderColor(QWidget* view, const std::optional<Color>& color);

@@ -1,0 +1,19 @@
+#include "ui/ScrollPage.h"
+
+#include <QScrollArea>
+
+namespace orvella {
+
+QScrollArea* makeScrollPage(QWidget* content, QWidget* parent) {
+    auto* page = new QScrollArea(parent);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true); // the content is as wide as the page
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setStyleSheet("QScrollArea { background: transparent; }");
+    page->viewport()->setAutoFillBackground(false);
+    page->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the background shows through
+    return page;
+}
+
+} // namespace orvella
