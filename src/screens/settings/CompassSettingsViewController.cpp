@@ -13,6 +13,7 @@
 #include "platform/Timer.h"
 #include "screens/settings/TintedRow.h"
 #include "screens/settings/WrappedText.h"
+#include "ui/Label.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/SegmentedControl.h"
 #include "ui/kit/Switch.h"
@@ -24,9 +25,9 @@ namespace {
 
 constexpr double kRefreshInterval = 1.0;
 
-ui::Label* whiteLabel(QWidget* parent, double points) {
-    auto* label = new ui::Label(parent);
-    label->setTextColor(Qt::white);
+// A label in the palette's bright colour (red in night vision).
+ui::Label* themedLabel(QWidget* parent, double points) {
+    auto* label = new Label(parent);
     QFont font = label->font();
     font.setPointSizeF(points);
     label->setFont(font);
@@ -48,15 +49,19 @@ CompassSettingsViewController::~CompassSettingsViewController() {
 }
 
 QWidget* CompassSettingsViewController::makeContentView() {
-    QVBoxLayout* column = nullptr;
-    QWidget* content = makeColumn(&column);
+    // The page tints its switch and segmented control with the palette.
+    auto* content = new TintedRow();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(14);
+    column->setAlignment(Qt::AlignTop);
 
-    auto* switchRow = new TintedRow(content);
+    auto* switchRow = new ui::View(content);
     auto* switchLayout = new QHBoxLayout(switchRow);
     switchLayout->setContentsMargins(0, 8, 0, 0);
-    compassLabel = whiteLabel(switchRow, 18);
+    compassLabel = themedLabel(switchRow, 18);
     compassSwitch = new ui::Switch(switchRow);
-    switchRow->addTinted(compassSwitch);
+    content->addTinted(compassSwitch);
     ui::Switch* sw = compassSwitch;
     compassSwitch->addAction(ui::ControlEvent::valueChanged, [this, sw] { switchCompass(*sw); });
     switchLayout->addWidget(compassLabel, 1);
@@ -64,6 +69,7 @@ QWidget* CompassSettingsViewController::makeContentView() {
     column->addWidget(switchRow);
 
     compassModeControl = new ui::SegmentedControl({"", ""}, content);
+    content->addTinted(compassModeControl);
     ui::SegmentedControl* mode = compassModeControl;
     compassModeControl->addAction(ui::ControlEvent::valueChanged, [this, mode] { switchMode(*mode); });
     column->addWidget(compassModeControl);
@@ -71,13 +77,13 @@ QWidget* CompassSettingsViewController::makeContentView() {
     auto* accuracyRow = new ui::View(content);
     auto* accuracyLayout = new QHBoxLayout(accuracyRow);
     accuracyLayout->setContentsMargins(0, 0, 0, 0);
-    accuracyTitleLabel = whiteLabel(accuracyRow, 18);
-    accuracyLabel = whiteLabel(accuracyRow, 18);
+    accuracyTitleLabel = themedLabel(accuracyRow, 18);
+    accuracyLabel = themedLabel(accuracyRow, 18);
     accuracyLayout->addWidget(accuracyTitleLabel, 1);
     accuracyLayout->addWidget(accuracyLabel);
     column->addWidget(accuracyRow);
 
-    noteView = whiteLabel(content, 15);
+    noteView = themedLabel(content, 15);
     keepWrappedHeight(noteView);
     noteView->setTextFormat(Qt::RichText);
     column->addWidget(noteView);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "foundation/Time.h"
 #include "platform/AppSettings.h"
 #include "platform/DispatchQueue.h"
+#include "platform/HttpClient.h"
+#include "platform/LocalNotificationCenter.h"
 #include "platform/LocationManager.h"
 #include "platform/MotionProvider.h"
 #include "platform/Settings.h"
@@ -455,6 +458,89 @@ TEST_F(SettingsScreens, TheTestButtonShowsOnlyInDebugModeAndEachSchedulerHasARow
     ui::NavigationController navigation(notes);
     notes->upcomingNotificationsTapped();
     EXPECT_NE(dynamic_cast<NotificationBrowserViewController*>(navigation.topViewController()), nullptr);
+}
+
+namespace {
+
+class FakeCenter : public LocalNotificationCenter {
+public:
+    std::vector<NotificationRequest> pending;
+    void requestAuthorization(std::function<void(bool, const std::string&)> completion) override {
+        completion(true, "");
+    }
+    void getPendingRequests(std::function<void(std::vector<NotificationRequest>)> completion) override {
+        completion(pending);
+    }
+    void add(const NotificationRequest& request) override {
+        std::erase_if(pending,
+                      [&](const NotificationRequest& r) { return r.identifier == request.identifier; });
+        pending.push_back(request);
+    }
+    void removePendingRequests(const std::vector<std::string>& ids) override {
+        std::erase_if(pending, [&](const NotificationRequest& r) {
+            return std::find(ids.begin(), ids.end(), r.identifier) != ids.end();
+        });
+    }
+    void removeAllPendingRequests() override { pending.clear(); }
+    void setDelegate(LocalNotificationDelegate*) override {}
+    void setBadgeNumber(int) override {}
+};
+
+// Answers every request at once with the list of debug clients.
+class DebugListClient : public HttpClient {
+public:
+    std::string body;
+    void dataTask(const HttpRequest&, Completion completion) override {
+        HttpResponse response;
+        response.statusCode = 200;
+        completion(body, response, std::nullopt);
+    }
+};
+
+NotificationRequest pendingRequest(const std::string& id, double seconds) {
+    NotificationRequest r;
+    r.identifier = id;
+    r.timeInterval = seconds;
+    return r;
+}
+
+} // namespace
+
+TEST_F(SettingsScreens, TheMasterSwitchOffRemovesEveryPendingNotification) {
+    auto center = std::make_shared<FakeCenter>();
+    center->pending = {pendingRequest("a", 3600), pendingRequest("b", 7200)};
+    LocalNotificationCenter::setCurrent(center);
+    auto notes = shown(std::make_shared<NotificationSettingsViewController>());
+    ASSERT_TRUE(notes->notificationSwitch->isOn());
+    flip(notes->notificationSwitch);
+    drain();
+    EXPECT_EQ(stored("notificationsEnabled"), std::optional<Value>(Value(false)));
+    EXPECT_TRUE(center->pending.empty());
+    LocalNotificationCenter::setCurrent(nullptr);
+}
+
+TEST_F(SettingsScreens, InDebugModeTheTestButtonFiresEveryPendingNotificationAMinuteLater) {
+    const auto savedId = appSettings().clientId;
+    appSettings().clientId = 255;
+    DebugListClient client;
+    client.body = R"(["ff"])";
+    DebugMode::shared().loadFrom("https://data.example/orvella/debugEnabledClients.json", client);
+    drain();
+    ASSERT_TRUE(DebugMode::shared().enabled());
+
+    auto center = std::make_shared<FakeCenter>();
+    center->pending = {pendingRequest("a", 3600), pendingRequest("b", 86400)};
+    LocalNotificationCenter::setCurrent(center);
+    auto notes = shown(std::make_shared<NotificationSettingsViewController>());
+    EXPECT_FALSE(notes->testButton->isHidden());
+    EXPECT_EQ(notes->testButton->title(), "Test Notifications");
+    notes->testButton->sendActions(ui::ControlEvent::touchUpInside);
+    drain();
+    ASSERT_EQ(center->pending.size(), 2u);
+    for (const auto& r : center->pending)
+        EXPECT_DOUBLE_EQ(r.timeInterval, 60.0) << r.identifier;
+    LocalNotificationCenter::setCurrent(nullptr);
+    appSettings().clientId = savedId;
 }
 
 // ---- feedback ----
