@@ -79,10 +79,15 @@ void ModeSettingsViewController::viewWillAppear(bool animated) {
     update();
 }
 
-void ModeSettingsViewController::update() {
+void ModeSettingsViewController::localize() {
+    setTitle(localizedString("Mode"));
     const std::array<ui::Label*, 3> labels{planetariumLabel, wholeLabel, threeDLabel};
     for (std::size_t i = 0; i < labels.size(); ++i)
         labels[i]->QLabel::setText(modeText(kModes[i]));
+}
+
+void ModeSettingsViewController::update() {
+    localize();
     selectButtonWithTag(int(SkyViewController::shared()->mapMode()));
 }
 

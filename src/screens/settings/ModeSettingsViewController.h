@@ -32,7 +32,9 @@ public:
     // The tag a panel or its button carries (-1 for anything else).
     static int tagOf(const QWidget* widget);
 
-    // The labels' texts, then the current mode's panel marked.
+    // The title "Mode" and the panels' texts.
+    void localize() override;
+    // The panels' texts, then the current mode's panel marked.
     void update() override;
     // Marks the panel with the tag (background "282836ff"); the others are clear.
     void selectButtonWithTag(int tag);

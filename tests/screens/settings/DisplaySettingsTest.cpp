@@ -12,6 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include "../ScreensTestSupport.h"
@@ -230,6 +233,17 @@ TEST_F(DisplaySettings, ScreensShowTheSkyViewsCurrentValuesEachTimeTheyAppear) {
     EXPECT_TRUE(screen->symbolSwitch->isOn());
     EXPECT_FLOAT_EQ(screen->limitingMagnitudeSlider->value(), -1.5f);
     EXPECT_EQ(screen->title(), "Deep Sky"); // the key "Deep SKy" reads "Deep Sky" in English
+
+    // A tap on a switch inside the scrolling page flips it at once.
+    ui::Switch* names = screen->namesSwitch;
+    const QPointF centre(names->width() / 2.0, names->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, names->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(names, &event);
+    }
+    EXPECT_FALSE(names->isOn());
+    EXPECT_FALSE(sky->deepSkyObjectNames);
 }
 
 TEST_F(DisplaySettings, TelradIsARendererOptionThatIsNeverSaved) {
@@ -391,6 +405,7 @@ TEST_F(DisplaySettings, ModePanelsMarkTheModeAndSwitchTheSkyView) {
     EXPECT_NE(QString::fromStdString(screen->wholeLabel->text()).indexOf("Whole Sky Map"), -1)
         << screen->wholeLabel->text();
     EXPECT_EQ(*screen->planetariumView->backgroundColor(), QColor(0x28, 0x28, 0x36));
+    EXPECT_EQ(screen->title(), "Mode");
 
     // Tapping the 3D panel marks it and puts the sky view in 3D with a 30-degree field.
     auto* button = screen->threeDView->findChild<ui::Button*>();

@@ -6,7 +6,6 @@
 #include "../ScreensTestSupport.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
-#include "ui/kit/Label.h"
 #include "ui/kit/ViewController.h"
 
 namespace orvella::test {
@@ -40,12 +39,6 @@ void grabInBothPalettes(const std::shared_ptr<ui::ViewController>& screen, const
     saveGrab(screen->view(), name + "-redMode");
     Styles::setUseRedMode(false);
     disappear(*screen);
-}
-
-QWidget* findLabelWithText(QWidget* root, const std::string& text) {
-    for (auto* label : root->findChildren<ui::Label*>())
-        if (label->text() == text) return label;
-    return nullptr;
 }
 
 } // namespace orvella::test

@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-class QWidget;
-
 namespace orvella {
 namespace ui {
 class ViewController;
@@ -22,8 +20,6 @@ void disappear(ui::ViewController& screen);
 // Sizes the screen, shows it, grabs it in both palettes as <name>-regular and <name>-redMode, hides it.
 void grabInBothPalettes(const std::shared_ptr<ui::ViewController>& screen, const std::string& name,
                         int width = 380, int height = 700);
-// The text of the first descendant label (of the toolkit) showing exactly this text; nothing when none.
-QWidget* findLabelWithText(QWidget* root, const std::string& text);
 
 } // namespace test
 } // namespace orvella
