@@ -24,6 +24,7 @@
 #include "platform/LocalNotificationCenter.h"
 #include "platform/LocationManager.h"
 #include "platform/MotionProvider.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"
@@ -43,6 +44,7 @@
 #include "ui/BrowserViewController.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/TableViewCell.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/DatePicker.h"
 #include "ui/kit/MailLink.h"
@@ -574,6 +576,33 @@ TEST_F(SettingsScreens, FeedbackRowsOpenThePageAndTheMailLink) {
     EXPECT_EQ(mails[0].toString().toStdString(), "mailto:" + FeedbackViewController::supportAddress());
     ui::setMailLinkOpener({});
     ui::WebView::setOpener({});
+}
+
+TEST_F(SettingsScreens, OpenScreensFollowALanguageChangeAtOnce) {
+    auto feedback = std::make_shared<FeedbackViewController>();
+    ui::NavigationController navigation(feedback);
+    shown(feedback);
+    auto compass = shown(std::make_shared<CompassSettingsViewController>());
+    auto time = shown(std::make_shared<TimeSettingsViewController>());
+    EXPECT_EQ(feedback->title(), "Feedback");
+
+    Translate::setTable(StringTable{{"Feedback", "Rückmeldung"},
+                                    {"E-Mail Us", "Schreiben Sie uns"},
+                                    {"Compass", "Kompass"},
+                                    {"Use Current Time", "Aktuelle Zeit"}});
+    NotificationCenter::shared().post(Translate::languageDidChange());
+    drain();
+    EXPECT_EQ(feedback->title(), "Rückmeldung");
+    auto* row = dynamic_cast<TableViewCell*>(feedback->tableView->cellForRow({0, 2}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->titleLabel()->text(), "Schreiben Sie uns");
+    EXPECT_EQ(compass->title(), "Kompass");
+    EXPECT_EQ(compass->compassLabel->text(), "Kompass");
+    bool found = false;
+    for (auto* label : time->view()->findChildren<Label*>())
+        found |= label->text() == "Aktuelle Zeit";
+    EXPECT_TRUE(found);
+    Translate::setTable(std::nullopt);
 }
 
 // ---- every screen in both palettes ----
