@@ -27,6 +27,10 @@ QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
                              const double d = info.attribute(QGeoPositionInfo::Direction);
                              if (std::isfinite(d)) heading_ = d;
                          }
+                         if (info.hasAttribute(QGeoPositionInfo::DirectionAccuracy)) {
+                             const double a = info.attribute(QGeoPositionInfo::DirectionAccuracy);
+                             if (std::isfinite(a) && a >= 0) headingAccuracy_ = a;
+                         }
                      });
     QObject::connect(source_, &QGeoPositionInfoSource::errorOccurred, context_.get(),
                      [this](QGeoPositionInfoSource::Error error) {

@@ -26,12 +26,14 @@ public:
     void start() override;
     LocationAuthorizationStatus authorizationStatus() const override { return status_; }
     std::optional<double> heading() const override { return heading_; }
+    std::optional<double> headingAccuracy() const override { return headingAccuracy_; }
 
 private:
     QGeoPositionInfoSource* source_ = nullptr;
     std::unique_ptr<QObject> context_;
     std::optional<GeoCoordinate> fix_;
     std::optional<double> heading_;
+    std::optional<double> headingAccuracy_;
     LocationAuthorizationStatus status_ = LocationAuthorizationStatus::notDetermined;
 };
 

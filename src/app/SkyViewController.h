@@ -59,6 +59,8 @@ public:
             updateInfoBar;
         // Shows or hides the time panel.
         std::function<void()> toggleTimeControl;
+        // Whether the time panel is shown.
+        std::function<bool()> timeControlShown;
         // The coordinates panel's hidden state changed (loaded from the settings).
         std::function<void(bool hidden)> coordinatesViewHiddenChanged;
         // The platform store's rating prompt.
@@ -252,6 +254,8 @@ public:
 
     // ---- other actions ----
     void toggleTimeControl();
+    // Whether the time panel is shown (false when the window does not say).
+    bool hasTimeControl() const { return host.timeControlShown && host.timeControlShown(); }
     void showRatingDialog();
 
     // ---- bookmarks ----

@@ -28,6 +28,8 @@ public:
     }
     // The latest heading, degrees clockwise from true north, if the provider has one.
     virtual std::optional<double> heading() const { return std::nullopt; }
+    // How far the latest heading may be off, degrees, where the sensor says.
+    virtual std::optional<double> headingAccuracy() const { return std::nullopt; }
 
     // The one shared manager (desired accuracy and distance filter 100 m where the provider has them).
     static LocationManager& shared();
@@ -40,9 +42,11 @@ public:
     std::optional<GeoCoordinate> location() const override { return fix; }
     LocationAuthorizationStatus authorizationStatus() const override { return status; }
     std::optional<double> heading() const override { return fixedHeading; }
+    std::optional<double> headingAccuracy() const override { return fixedHeadingAccuracy; }
     std::optional<GeoCoordinate> fix;
     LocationAuthorizationStatus status = LocationAuthorizationStatus::notDetermined;
     std::optional<double> fixedHeading;
+    std::optional<double> fixedHeadingAccuracy;
 };
 
 } // namespace orvella

@@ -25,6 +25,8 @@
 #include "screens/ObjectScreensRegistry.h"
 #include "screens/settings/InfoSettingsViewController.h"
 #include "screens/settings/SettingsRootViewController.h"
+#include "screens/settings/WindowBrightness.h"
+#include "shell/AppDelegate.h"
 #include "shell/InfoBar.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
@@ -115,6 +117,16 @@ void installDesktopServices() {
     };
     main.makeBookmarks = [] { return std::make_shared<BookmarksController>(); };
     main.makeLocationRequest = [] { return std::make_shared<LocationRequestViewController>(); };
+
+    // Night vision dims the window that the delegate owns.
+    WindowBrightness::install(
+        [] {
+            auto* delegate = AppDelegate::shared();
+            return delegate ? delegate->brightness() : 1.0f;
+        },
+        [](float brightness) {
+            if (auto* delegate = AppDelegate::shared()) delegate->setBrightness(brightness);
+        });
 }
 
 } // namespace orvella

@@ -114,6 +114,10 @@ void makeSkyView() {
     c.controller = controller;
     c.screen = std::make_shared<SkyScreen>(controller);
 
+    controller->host.timeControlShown = [] {
+        auto main = gMainScreen.lock();
+        return main && main->timeControl() != nullptr;
+    };
     controller->host.toggleTimeControl = [] {
         if (auto main = gMainScreen.lock()) main->toggleTimeControl();
     };

@@ -33,8 +33,17 @@ Date DatePicker::date() const {
 void DatePicker::setDate(Date date) {
     double ms = std::round((date.secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0);
     settingInCode_ = true;
-    edit_->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::LocalTime));
+    edit_->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms), greenwich_ ? Qt::UTC : Qt::LocalTime));
     settingInCode_ = false;
+}
+
+void DatePicker::setGreenwichTime(bool on) {
+    const Date shown = date();
+    greenwich_ = on;
+    settingInCode_ = true;
+    edit_->setTimeSpec(on ? Qt::UTC : Qt::LocalTime);
+    settingInCode_ = false;
+    setDate(shown);
 }
 
 void DatePicker::setMode(Mode mode) {

@@ -25,6 +25,11 @@ public:
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
 
+    // Shows the date in Greenwich time (offset zero) instead of the device's time zone; the instant
+    // shown stays the same.
+    void setGreenwichTime(bool on);
+    bool greenwichTime() const { return greenwich_; }
+
     void setTextColor(const QColor& color);
     // The editor's field and button colour.
     void setFieldColor(const QColor& color);
@@ -36,6 +41,7 @@ private:
     QDateTimeEdit* edit_;
     Mode mode_ = Mode::dateAndTime;
     bool settingInCode_ = false;
+    bool greenwich_ = false;
 };
 
 } // namespace orvella::ui

@@ -25,6 +25,13 @@ std::string SegmentedControl::titleForSegment(int index) const {
     return titles_[std::size_t(index)];
 }
 
+void SegmentedControl::setTitleForSegment(const std::string& title, int index) {
+    if (index < 0 || index >= numberOfSegments()) return;
+    titles_[std::size_t(index)] = title;
+    updateGeometry();
+    update();
+}
+
 void SegmentedControl::setSelectedSegmentIndex(int index) {
     selected_ = (index >= 0 && index < numberOfSegments()) ? index : noSegment;
     update();

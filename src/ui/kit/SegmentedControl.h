@@ -26,6 +26,8 @@ public:
     int numberOfSegments() const { return int(titles_.size()); }
     void insertSegment(const std::string& title, int index);
     std::string titleForSegment(int index) const;
+    // Renames a segment (nothing for an index out of range).
+    void setTitleForSegment(const std::string& title, int index);
 
     int selectedSegmentIndex() const { return selected_; }
     // Selects without sending valueChanged; noSegment clears the choice.

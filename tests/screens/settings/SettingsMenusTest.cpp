@@ -85,15 +85,17 @@ TEST_F(SettingsMenus, RootAppearanceAndCatalogMenusInEnglish) {
     root->view()->resize(380, 700);
     appear(*root);
     EXPECT_EQ(root->title(), "Settings");
-    EXPECT_EQ(shownTitles(*root), (std::vector<std::string>{"Appearance", "Location"}));
+    EXPECT_EQ(shownTitles(*root),
+              (std::vector<std::string>{"About", "Appearance", "Compass", "Feedback", "Language", "Location",
+                                        "Notifications", "Sound", "Time", "Units"}));
 
     auto appearance = std::make_shared<AppearanceViewController>();
     appearance->view()->resize(380, 700);
     appear(*appearance);
     EXPECT_EQ(appearance->title(), "Appearance");
     EXPECT_EQ(shownTitles(*appearance),
-              (std::vector<std::string>{"Catalog", "Constellations", "Deep Sky", "Grids", "Head-up display",
-                                        "Mode", "Planets", "Stars"}));
+              (std::vector<std::string>{"Accessibility", "Catalog", "Constellations", "Deep Sky", "Grids",
+                                        "Head-up display", "Mode", "Night Vision", "Planets", "Stars"}));
 
     auto catalog = std::make_shared<CatalogSettingsViewController>();
     catalog->view()->resize(380, 700);
@@ -111,34 +113,34 @@ TEST_F(SettingsMenus, EachChoiceOfARowPushesAFreshScreen) {
     // Without a navigation nothing happens.
     root->view()->resize(380, 700);
     appear(*root);
-    root->didSelectRow(*root->tableView, {0, 1});
+    root->didSelectRow(*root->tableView, {0, 5});
 
     auto navigation = std::make_shared<ui::NavigationController>(root);
     navigation->view()->resize(380, 700);
     appear(*navigation);
-    ASSERT_EQ(root->entries[1]->titleKey, "Location");
-    root->tableView->userSelectedRow({0, 1});
+    ASSERT_EQ(root->entries[5]->titleKey, "Location");
+    root->tableView->userSelectedRow({0, 5});
     drainMain();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     auto firstScreen = navigation->viewControllers()[1];
     EXPECT_TRUE(std::dynamic_pointer_cast<LocationSettingsViewController>(firstScreen));
     navigation->popViewController(false);
     drainMain();
-    root->tableView->userSelectedRow({0, 1});
+    root->tableView->userSelectedRow({0, 5});
     drainMain();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_NE(navigation->viewControllers()[1], firstScreen);
 
     // The appearance row opens the appearance menu, whose catalogue row opens the catalogue menu.
     navigation->popViewController(false);
-    ASSERT_EQ(root->entries[0]->titleKey, "Appearance");
-    root->tableView->userSelectedRow({0, 0});
+    ASSERT_EQ(root->entries[1]->titleKey, "Appearance");
+    root->tableView->userSelectedRow({0, 1});
     drainMain();
     auto appearance =
         std::dynamic_pointer_cast<AppearanceViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(appearance);
-    ASSERT_EQ(appearance->entries[0]->titleKey, "Catalog");
-    appearance->tableView->userSelectedRow({0, 0});
+    ASSERT_EQ(appearance->entries[1]->titleKey, "Catalog");
+    appearance->tableView->userSelectedRow({0, 1});
     drainMain();
     EXPECT_TRUE(
         std::dynamic_pointer_cast<CatalogSettingsViewController>(navigation->viewControllers().back()));
