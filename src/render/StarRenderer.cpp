@@ -12,11 +12,17 @@
 namespace orvella {
 
 StarRenderer::StarRenderer() {
-    double s = mainScreenScale();
+    followScreenScale();
+    makePipelines();
+}
+
+void StarRenderer::followScreenScale() {
+    const double s = mainScreenScale();
+    if (s == scale_) return;
+    scale_ = s;
     c1_ = float(1 / s);
     c15_ = 1.5f * c1_;
     c3_ = 3 * c1_;
-    makePipelines();
 }
 
 void StarRenderer::makePipelines() {
@@ -62,6 +68,7 @@ void StarRenderer::addStar(const Vec4f& position, const Vec4f& color, float v, f
 
 void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, double t) {
     if (!(v >= 0)) return;
+    followScreenScale();
     const float r = c[0], g = c[1], b = c[2], a = c[3];
     const float e = v * v / 4;
     pointVertices.push_back({p, Vec4f(r, g, b, a * std::min(e / c15_, 1.0f))});
@@ -109,6 +116,8 @@ void StarRenderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera
         encoder.setRenderPipelineState(pointsPipelineState);
         encoder.setVertexBuffer(device.makeBuffer(pointVertices.data(), byteLength(pointVertices)), 0, 0);
         encoder.setVertexBytes(&m, sizeof m, 1);
+        const Vec4f size(float(kPointSize * mainScreenScale()), 0.0f, 0.0f, 0.0f);
+        encoder.setVertexBytes(&size, sizeof size, 2);
         encoder.drawPrimitives(gpu::PrimitiveType::point, 0, int(pointVertices.size()));
     }
 
