@@ -66,10 +66,10 @@ Color StyleColors::barTintFixed() {
     return Color::fromRGBA(10 / 255.0, 10 / 255.0, 14 / 255.0, 1.0);
 }
 
-// Dim blue lines that stay behind the stars (even the faint ones read brighter), and a muted yellow for
-// deep-sky symbols that matches the deep-sky labels without outshining them.
+// Dim blue lines that stay behind the stars, and a muted yellow for deep-sky symbols that matches the
+// deep-sky labels without outshining them.
 Vec4f StyleColors::constellationLineColor() {
-    static const Vec4f c = Color::fromHex("263d63ff").vec4f();
+    static const Vec4f c = Color::fromHex("33507fff").vec4f();
     return c;
 }
 Vec4f StyleColors::deepSkySymbolColor() {

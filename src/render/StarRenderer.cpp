@@ -12,17 +12,11 @@
 namespace orvella {
 
 StarRenderer::StarRenderer() {
-    followScreenScale();
-    makePipelines();
-}
-
-void StarRenderer::followScreenScale() {
-    const double s = mainScreenScale();
-    if (s == scale_) return;
-    scale_ = s;
+    double s = mainScreenScale();
     c1_ = float(1 / s);
     c15_ = 1.5f * c1_;
     c3_ = 3 * c1_;
+    makePipelines();
 }
 
 void StarRenderer::makePipelines() {
@@ -68,7 +62,6 @@ void StarRenderer::addStar(const Vec4f& position, const Vec4f& color, float v, f
 
 void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, double t) {
     if (!(v >= 0)) return;
-    followScreenScale();
     const float r = c[0], g = c[1], b = c[2], a = c[3];
     const float e = v * v / 4;
     pointVertices.push_back({p, Vec4f(r, g, b, a * std::min(e / c15_, 1.0f))});

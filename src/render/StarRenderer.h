@@ -52,8 +52,7 @@ public:
     // the queues. Flares and bursts are drawn only in a batch that holds at least one ball.
     virtual void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera);
 
-    // The size thresholds: 1 / s, 1.5 / s and 3 / s for the main screen scale s (followed when the
-    // scale changes, as when the window moves to another screen).
+    // The size thresholds: 1 / s, 1.5 / s and 3 / s for the main screen scale s when it was made.
     float c1() const { return c1_; }
     float c15() const { return c15_; }
     float c3() const { return c3_; }
@@ -64,8 +63,6 @@ public:
     static const std::array<std::shared_ptr<gpu::Texture>, kBurstTextureCount>& burstTextures();
 
 private:
-    void followScreenScale();
-    double scale_ = 0;
     float c1_ = 1, c15_ = 1.5f, c3_ = 3;
 };
 

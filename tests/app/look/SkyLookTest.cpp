@@ -236,8 +236,8 @@ void expectLooksLikeReference(const gpu::Image& image, const std::string& name) 
         sum += d;
         if (d > 24) ++clear;
     }
-    EXPECT_LT(sum / double(a.size()), 2.0) << name;
-    EXPECT_LT(double(clear) / double(a.size()), 0.005) << name;
+    EXPECT_LT(sum / double(a.size()), 1.0) << name;
+    EXPECT_LT(double(clear) / double(a.size()), 0.002) << name;
 }
 
 class SkyLook : public ::testing::Test {
