@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "app/SkyViewController.h"
+#include "app/SkyViewScale.h"
 #include "app/SummaryBoxViewController.h"
 #include "foundation/Logger.h"
 #include "gpu/Device.h"
@@ -156,9 +157,7 @@ void SkyView::initializeGL() {
     }
     QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
                      [this] { contextAboutToBeDestroyed(); });
-    setMainScreenScale(devicePixelRatioF());
-    boundsSize = Vec2d(width(), height());
-    contentScaleFactor = devicePixelRatioF();
+    updateScale();
     if (!controller_->renderer)
         controller_->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
     glReady_ = true;
@@ -174,14 +173,25 @@ void SkyView::contextAboutToBeDestroyed() {
 }
 
 void SkyView::resizeGL(int, int) {
-    boundsSize = Vec2d(width(), height());
-    contentScaleFactor = devicePixelRatioF();
+    updateScale();
+}
+
+void SkyView::updateScale() {
+    const double scale = skyViewScaleForScreen(screen());
+    // The view's points: its device pixels divided by the sky's scale.
+    pointsPerWidgetUnit_ = devicePixelRatioF() / scale;
+    setMainScreenScale(scale);
+    contentScaleFactor = scale;
+    boundsSize = Vec2d(width() * pointsPerWidgetUnit_, height() * pointsPerWidgetUnit_);
+}
+
+QPointF SkyView::skyPoint(const QPointF& widgetPosition) const {
+    return widgetPosition * pointsPerWidgetUnit_;
 }
 
 void SkyView::paintGL() {
     if (!glReady_) return;
-    boundsSize = Vec2d(width(), height());
-    contentScaleFactor = devicePixelRatioF();
+    updateScale();
     if (controller_->isPaused() && target_) {
         // Paused (the sky is off screen or the application inactive): show the last frame again.
         presentDrawable();
@@ -255,7 +265,7 @@ bool SkyView::event(QEvent* event) {
 bool SkyView::touchEvent(QTouchEvent* event) {
     std::vector<Touch> touches;
     for (const QEventPoint& p : event->points()) {
-        Touch t = touchAt(p.position(), p.lastPosition());
+        Touch t = touchAt(skyPoint(p.position()), skyPoint(p.lastPosition()));
         t.identifier = p.id();
         touches.push_back(t);
     }
@@ -303,17 +313,17 @@ void SkyView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || fromTouchScreen(event))
         return QOpenGLWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    mouseDown_ = event->position();
-    mouseLast_ = event->position();
-    touchesBegan({touchAt(event->position(), event->position())},
-                 TouchEvent{double(event->timestamp()) / 1000});
+    mouseDown_ = skyPoint(event->position());
+    mouseLast_ = *mouseDown_;
+    touchesBegan({touchAt(mouseLast_, mouseLast_)}, TouchEvent{double(event->timestamp()) / 1000});
     scheduleNextFrame();
 }
 
 void SkyView::mouseMoveEvent(QMouseEvent* event) {
     if (!mouseDown_ || fromTouchScreen(event)) return QOpenGLWidget::mouseMoveEvent(event);
-    touchesMoved({touchAt(event->position(), mouseLast_)}, TouchEvent{double(event->timestamp()) / 1000});
-    mouseLast_ = event->position();
+    const QPointF at = skyPoint(event->position());
+    touchesMoved({touchAt(at, mouseLast_)}, TouchEvent{double(event->timestamp()) / 1000});
+    mouseLast_ = at;
     update();
     scheduleNextFrame();
 }
@@ -321,7 +331,8 @@ void SkyView::mouseMoveEvent(QMouseEvent* event) {
 void SkyView::mouseReleaseEvent(QMouseEvent* event) {
     if (!mouseDown_ || event->button() != Qt::LeftButton || fromTouchScreen(event))
         return QOpenGLWidget::mouseReleaseEvent(event);
-    touchesEnded({touchAt(event->position(), mouseLast_)}, TouchEvent{double(event->timestamp()) / 1000});
+    touchesEnded({touchAt(skyPoint(event->position()), mouseLast_)},
+                 TouchEvent{double(event->timestamp()) / 1000});
     mouseDown_.reset();
     update();
     scheduleNextFrame();

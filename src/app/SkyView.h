@@ -66,6 +66,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The sky's scale for the screen the view is on (SkyViewScale.h): the points of the view, its
+    // pixels per point and the renderer's screen scale.
+    void updateScale();
+    // A position in the widget's coordinates as a point of the sky view.
+    QPointF skyPoint(const QPointF& widgetPosition) const;
     void tick();
     void scheduleNextFrame();
     void contextAboutToBeDestroyed();
@@ -81,7 +86,8 @@ private:
     bool glReady_ = false;
     long long frames_ = 0;
     std::shared_ptr<SummaryCard> card_;
-    // The mouse's last position while a button is down (points, top-left).
+    double pointsPerWidgetUnit_ = 1;
+    // The mouse's last position while a button is down (sky view points, top-left).
     std::optional<QPointF> mouseDown_;
     QPointF mouseLast_;
 };

@@ -27,13 +27,14 @@ Float4x4 lineMatrix(const Camera& camera) {
 
 void encodeSegments(const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline,
                     gpu::RenderCommandEncoder& encoder, const Camera& camera, const std::string& debugGroup,
-                    const std::shared_ptr<gpu::Buffer>& buffer, std::int64_t segmentCount) {
+                    const std::shared_ptr<gpu::Buffer>& buffer, std::int64_t segmentCount, float endGap) {
     if (!linesPipeline) fatal("No lines pipeline for the constellations");
     const Float4x4 mvp = lineMatrix(camera);
     LineUniforms uniforms;
     uniforms.viewportSize = Vec2f(float(camera.screenWidth / camera.scaleFactor),
                                   float(camera.screenHeight / camera.scaleFactor));
     uniforms.lineWidth = 2.0f;
+    uniforms.endGap = endGap;
     uniforms.color = StyleColors::constellationLineColor();
 
     encoder.pushDebugGroup(debugGroup);
@@ -61,7 +62,8 @@ void draw(const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline, gpu::R
         vertices.shrink_to_fit();
         Constellation::setLineVertexBufferNeedsRebuild(false);
     }
-    encodeSegments(linesPipeline, encoder, camera, "ConstellationLines", buffer, count / 2);
+    encodeSegments(linesPipeline, encoder, camera, "ConstellationLines", buffer, count / 2,
+                   kConstellationLineEndGap);
 }
 
 const std::shared_ptr<gpu::Buffer>& lineVertexBuffer() {

@@ -18,11 +18,15 @@ namespace ConstellationLinesRenderer {
 // Projection x view of a camera copy with near 0.5 and far 1e5 light-years (the position included).
 Float4x4 lineMatrix(const Camera& camera);
 
+// The points a figure line leaves open at each star it joins, so the star's core and halo stay clear.
+inline constexpr float kConstellationLineEndGap = 7;
+
 // Draws `segmentCount` segments (pairs of (x, y, z, 1) points) from `buffer` in a debug group of that
-// name, 2 points wide in the constellation line colour. Shared with the boundaries.
+// name, 2 points wide in the constellation line colour, each open for `endGap` points at both ends.
+// Shared with the boundaries.
 void encodeSegments(const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline,
                     gpu::RenderCommandEncoder& encoder, const Camera& camera, const std::string& debugGroup,
-                    const std::shared_ptr<gpu::Buffer>& buffer, std::int64_t segmentCount);
+                    const std::shared_ptr<gpu::Buffer>& buffer, std::int64_t segmentCount, float endGap = 0);
 
 // The figures; nothing without vertices. An odd vertex count leaves the last vertex out.
 void draw(const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline, gpu::RenderCommandEncoder& encoder,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "astro/Astronomy.h"
 #include "astro/Location.h"
@@ -30,6 +31,10 @@
 namespace orvella {
 
 namespace {
+
+// The share of a star's ball (its width in points) that is its clear core (the ball sprite is opaque to
+// half its radius).
+constexpr double kLabelFreeCoreShare = 0.5;
 
 // The 3 x 3 frame widened to 4 x 4 with (0, 0, 0, 1) as last column and row.
 Float4x4 widened(const Mat3d& m) {
@@ -267,11 +272,14 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     const float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
     starRenderer->addStar(position, color, v, s);
     if (!labels || !(v > 4)) return;
-    if (auto label = star->cachedLabel()) {
-        const Vec2d point = camera.project(star->position()) / camera.scaleFactor;
+    const Vec2d point = camera.project(star->position()) / camera.scaleFactor;
+    // A star bright enough to be named keeps the core of its sprite clear of every label.
+    const double core = kLabelFreeCoreShare * std::min(double(v) * v / 4, 7.5) * s;
+    ClutterPrevention::addClearRectWithRect({point[0] - core / 2, point[1] - core / 2, core, core},
+                                            std::numeric_limits<float>::max());
+    if (auto label = star->cachedLabel())
         ClutterPrevention::addBelowCenter(point, labelText(*label),
                                           float(star->apparentLuminosity() / labelScale));
-    }
 }
 
 void Renderer::renderConstellationLabels(const Camera& camera) {

@@ -18,7 +18,7 @@ struct LineSegment {
 struct LineUniforms {
     Vec2f viewportSize;  // screen size in points
     float lineWidth = 1; // points
-    float padding = 0;
+    float endGap = 0;    // points left open at both ends of every segment (0: none)
     Vec4f color;
 };
 

@@ -109,6 +109,8 @@ void StarRenderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera
         encoder.setRenderPipelineState(pointsPipelineState);
         encoder.setVertexBuffer(device.makeBuffer(pointVertices.data(), byteLength(pointVertices)), 0, 0);
         encoder.setVertexBytes(&m, sizeof m, 1);
+        const Vec4f size(float(kPointSize * mainScreenScale()), 0.0f, 0.0f, 0.0f);
+        encoder.setVertexBytes(&size, sizeof size, 2);
         encoder.drawPrimitives(gpu::PrimitiveType::point, 0, int(pointVertices.size()));
     }
 

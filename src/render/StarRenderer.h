@@ -23,6 +23,8 @@ namespace orvella {
 class StarRenderer {
 public:
     static constexpr int kBurstTextureCount = 3;
+    // The diameter of a star's point, in screen points.
+    static constexpr double kPointSize = 2;
 
     // Builds the pipelines (for `redModeFlag` false); needs the current colour pixel format. The size
     // thresholds follow the main screen scale at this moment.
@@ -50,7 +52,7 @@ public:
     // the queues. Flares and bursts are drawn only in a batch that holds at least one ball.
     virtual void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera);
 
-    // The size thresholds: 1 / s, 1.5 / s and 3 / s for the main screen scale s.
+    // The size thresholds: 1 / s, 1.5 / s and 3 / s for the main screen scale s when it was made.
     float c1() const { return c1_; }
     float c15() const { return c15_; }
     float c3() const { return c3_; }

@@ -15,6 +15,7 @@
 #include "app/QtMotionProvider.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
+#include "app/SkyViewScale.h"
 #include "app/SummaryBoxViewController.h"
 #include "app/services/SoundPlayer.h"
 #include "astro/Location.h"
@@ -27,6 +28,7 @@
 #include "platform/MotionProvider.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
+#include "render/MetalTextures.h"
 #include "render/Renderer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
@@ -200,9 +202,11 @@ void wrapPictureRendererInContext() {
 // An off-screen target standing in for the GL widget.
 class OffscreenView : public MetalView {
 public:
+    // A picture has no screen: the sky is drawn at the scale of the default desktop monitor (or the
+    // user's override).
     OffscreenView(int width, int height) : target(*gpu::Device::systemDefault(), width, height) {
-        boundsSize = Vec2d(width, height);
-        contentScaleFactor = 1;
+        contentScaleFactor = skyViewScaleForScreen(nullptr);
+        boundsSize = Vec2d(width / contentScaleFactor, height / contentScaleFactor);
     }
     std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() override {
         return target.passDescriptor(clearColor);
@@ -343,6 +347,7 @@ std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
     // Every star the frame wants, without the interactive loading budget.
     screenshotMode = true;
     OffscreenView view(width, height);
+    setMainScreenScale(view.contentScaleFactor);
     controller->metalView = &view;
     if (!controller->renderer)
         controller->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);

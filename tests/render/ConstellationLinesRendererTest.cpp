@@ -65,8 +65,11 @@ TEST_F(ConstellationLinesTest, SegmentJoinsTheProjectedStars) {
     auto image = renderSky(
         camera, [&](auto& encoder) { ConstellationLinesRenderer::draw(linesPipeline, encoder, camera); });
     const Vec2d pa = projected(camera, a), pb = projected(camera, b);
-    for (double t : {0.1, 0.5, 0.9})
+    for (double t : {0.3, 0.5, 0.7})
         EXPECT_GT(lineBlueAround(image, lerp(pa, pb, t)), 100) << t;
+    // The line stops short of both stars, leaving them clear.
+    for (double t : {0.0, 1.0})
+        EXPECT_LT(lineBlueAround(image, lerp(pa, pb, t)), 5) << t;
     // The colour is the constellation line colour 33507f.
     const Vec2d mid = lerp(pa, pb, 0.5);
     EXPECT_NEAR(pixelAt(image, int(mid[0]), int(mid[1]), 0) * 127.0 / lineBlueAround(image, mid), 0x33, 12);

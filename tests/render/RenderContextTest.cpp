@@ -136,7 +136,8 @@ TEST(SharedPipelines, TexturedQuadShowsTheBallSprite) {
     gpu::Image image = target.readPixels();
     EXPECT_GT(channel(image, 16, 16, 0), 200);                            // bright centre
     EXPECT_LT(channel(image, 1, 1, 0), 5);                                // dark corner
-    EXPECT_NEAR(channel(image, 8, 16, 0), channel(image, 24, 16, 0), 20); // round
+    EXPECT_NEAR(channel(image, 8, 16, 0), channel(image, 23, 16, 0), 20); // round: mirror pixels
+    EXPECT_NEAR(channel(image, 16, 8, 0), channel(image, 16, 23, 0), 20);
 }
 
 TEST(SharedPipelines, ClearDepthResetsDepthAndKeepsColour) {

@@ -6,9 +6,10 @@ No sources: every sprite is computed here (Python 3 standard library only), so t
 on every run. r is the distance from the centre in units of the half-width (0 at the centre, 1 at the
 edge); every profile falls to 0 at r = 1.
 
-  PSBall   64 x 64   a soft disc: Gaussian, sigma 0.28
-  PSFlare  128 x 128 a glow: sharp core exp(-r / 0.06), halo exp(-(r / 0.35)^2) at 0.35, and four thin
-                     spikes along the axes
+  PSBall   64 x 64   a clear core with a soft halo: opaque to r = 0.5, a smooth edge to 0.62, then a halo
+                     0.45 exp(-((r - 0.5) / 0.22)^2) fading out at the edge
+  PSFlare  128 x 128 a glow: core exp(-r / 0.08), halo exp(-(r / 0.28)^2), a wide glow
+                     exp(-(r / 0.55)^2) at 0.3, and four thin spikes along the axes at 0.3
   PSBurst1..3 128 x 128  a core glow and n rays (8, 12, 16) turned by 0, 15 and 7.5 degrees, each ray
                      Gaussian in angle and fading as (1 - r)^1.5; the renderer cross-fades them
 """
@@ -42,15 +43,23 @@ def fade(r):
     return t * t * (3 - 2 * t)
 
 
+def smoothstep(e0, e1, x):
+    t = max(0.0, min(1.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
 def ball(dx, dy, r):
-    return math.exp(-0.5 * (r / 0.28) ** 2) * fade(r * 0.5 + 0.5 * r * r)
+    core = 1 - smoothstep(0.5, 0.62, r)
+    halo = 0.45 * math.exp(-(((max(r, 0.5) - 0.5) / 0.22) ** 2))
+    return max(core, halo) * fade(r * r)
 
 
 def flare(dx, dy, r):
-    core = math.exp(-r / 0.06)
-    halo = 0.35 * math.exp(-((r / 0.35) ** 2))
-    spikes = 0.6 * (math.exp(-abs(dx) / 0.012) + math.exp(-abs(dy) / 0.012)) * (1 - r) ** 2
-    return min(1.0, (core + halo + spikes) * fade(r))
+    core = math.exp(-r / 0.08)
+    halo = math.exp(-((r / 0.28) ** 2))
+    glow = 0.3 * math.exp(-((r / 0.55) ** 2))
+    spikes = 0.3 * (math.exp(-abs(dx) / 0.012) + math.exp(-abs(dy) / 0.012)) * (1 - r) ** 2
+    return min(1.0, (core + halo + glow + spikes) * fade(r))
 
 
 def burst(rays, turn_degrees):

@@ -12,7 +12,7 @@ struct LineSegment {
 struct LineUniforms {
     vec2 viewportSize;
     float lineWidth;
-    float padding;
+    float endGap;
     vec4 color;
 };
 

@@ -16,6 +16,12 @@ void main() {
     vec2 d = (b.xy / b.w - a.xy / a.w) * halfSize;
     vec2 n = length(d) > 0.0 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
     vec2 offset = n * (uniforms.lineWidth * 0.5) / halfSize;
+    // Open ends (at most half the segment each), so lines stop short of the stars they join.
+    if (uniforms.endGap > 0.0 && length(d) > 0.0) {
+        vec2 gap = normalize(d) * min(uniforms.endGap, 0.5 * length(d)) / halfSize;
+        a.xy += gap * a.w;
+        b.xy -= gap * b.w;
+    }
     // Strip order: start -, start +, end -, end +.
     vec4 p = (gl_VertexID < 2) ? a : b;
     float side = (gl_VertexID % 2 == 0) ? -1.0 : 1.0;

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
+#include "app/SkyViewScale.h"
 #include "astro/Location.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
@@ -71,7 +72,11 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         ASSERT_TRUE(waitForFrames(view, 2));
         ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
-        EXPECT_EQ(view.boundsSize, Vec2d(320, 240));
+        // The view's points are its device pixels at the sky's desktop scale for its screen.
+        const double scale = skyViewScaleForScreen(view.screen());
+        EXPECT_DOUBLE_EQ(view.contentScaleFactor, scale);
+        EXPECT_NEAR(view.boundsSize[0] * scale, 320 * view.devicePixelRatioF(), 1e-9);
+        EXPECT_NEAR(view.boundsSize[1] * scale, 240 * view.devicePixelRatioF(), 1e-9);
 
         const QImage first = view.grabFramebuffer();
         ASSERT_EQ(first.width(), 320 * int(view.devicePixelRatio()));
