@@ -151,8 +151,10 @@ const SkyboxRenderer::Shape& SkyboxRenderer::shapeFor(const std::shared_ptr<gpu:
     Shape shape;
     shape.texture = texture;
     shape.mesh = mesh;
-    if (texture && texture->textureType() == gpu::TextureType::type2D &&
-        texture->pixelFormat() == gpu::PixelFormat::rgba8Unorm) {
+    if (texture && texture->knownOpaque) {
+        shape.opaque = true;
+    } else if (texture && texture->textureType() == gpu::TextureType::type2D &&
+               texture->pixelFormat() == gpu::PixelFormat::rgba8Unorm) {
         // Read once per texture: the box is then cut to where the picture shows.
         const std::vector<std::uint8_t> bytes = texture->getBytes(0, 0);
         const Coverage c = coverage(bytes.data(), texture->width(), texture->height());
