@@ -6,9 +6,10 @@
 
 namespace orvella {
 
-// Once per process: on X11, opens a second connection to the display on a background thread and
-// initialises GLX on it, which loads the vendor library and the driver of the screen; the connection
-// stays open so the driver stays loaded. Elsewhere (no X11, no display) it does nothing.
+// Once per process, on a background thread: on X11, opens a second connection to the display and
+// initialises GLX on it, which loads the vendor library and the driver of the screen (the connection
+// stays open so the driver stays loaded); then decodes the sky's background pictures for their first
+// load. Without X11 only the pictures.
 void startGraphicsDriverWarmUp();
 
 } // namespace orvella
