@@ -19,6 +19,8 @@ packages=(
     # application
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-positioning-dev qt6-sensors-dev qt6-multimedia-dev
     fonts-liberation2
+    # the graphics driver warm-up at start-up (its own X11 connection)
+    libx11-dev
     # headless widget tests
     xvfb xauth
     # desktop notification tests on a private session bus (dbus-run-session)

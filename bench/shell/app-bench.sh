@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the whole program on an X server of its own (Xvfb, Mesa's software GL driver):
-#   1. launch to the first drawn 1920x1080 frame, and the peak memory of that run;
+#   1. launch (the process's start, as the kernel records it) to the first drawn 1920x1080 frame, and
+#      the peak memory of that run;
 #   2. the steady frame time while the sky redraws continuously;
 #   3. the CPU used while the sky stands still.
 # Usage: bench/app/app-bench.sh [build-dir]   (default: build)

@@ -58,10 +58,11 @@ RenderCommandEncoder::RenderCommandEncoder(Device& device, const RenderPassDescr
         GLfloat z = GLfloat(depth.clearDepth);
         glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &z);
     }
-    // The defaults of a new pass: no blending, every channel written, depth compare always without writes.
+    // The defaults of a new pass: no blending, every channel written, depth compare always without writes
+    // (the depth test off: the same result, and the software rasteriser then skips the depth buffer).
     glDisablei(GL_BLEND, 0);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_FALSE);
     glBindVertexArray(device_.emptyVertexArray());
@@ -99,7 +100,11 @@ void RenderCommandEncoder::setRenderPipelineState(const std::shared_ptr<RenderPi
 void RenderCommandEncoder::setDepthStencilState(const std::shared_ptr<DepthStencilState>& state) {
     requireOpen();
     if (!state) throw GpuError("No depth-stencil state");
-    glEnable(GL_DEPTH_TEST);
+    // A compare that always passes and writes nothing is the same as no depth test at all.
+    if (state->depthCompareFunction() == CompareFunction::always && !state->depthWriteEnabled())
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
     glDepthFunc(gl::compareFunction(state->depthCompareFunction()));
     glDepthMask(state->depthWriteEnabled() ? GL_TRUE : GL_FALSE);
 }

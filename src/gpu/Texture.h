@@ -50,6 +50,9 @@ public:
     std::vector<std::uint8_t> getBytes(int level = 0, int slice = 0) const;
 
     std::string label;
+    // True when whoever filled the texture knows every texel has alpha 1 (the texture loader sets it
+    // for opaque pictures); false when unknown.
+    bool knownOpaque = false;
     unsigned glName() const { return name_; }
 
 private:

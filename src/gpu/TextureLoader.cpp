@@ -33,6 +33,10 @@ std::shared_ptr<Texture> TextureLoader::newTexture(const Image& image, const Tex
         }
     }
     if (options.generateMipmaps) texture->generateMipmaps();
+    bool opaque = true;
+    for (std::size_t i = 3; opaque && i < image.rgba.size(); i += 4)
+        opaque = image.rgba[i] == 255;
+    texture->knownOpaque = opaque;
     return texture;
 }
 

@@ -71,7 +71,8 @@ void ConstellationImageRenderer::draw(const std::shared_ptr<gpu::RenderPipelineS
 void ConstellationImageRenderer::drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
                                                    const std::shared_ptr<Constellation>& constellation,
                                                    float opacity) {
-    if (!constellation || !constellation->imageFileName) return;
+    // Fully faded (the previous picture once the current one is in): blending leaves the sky as it is.
+    if (!constellation || !constellation->imageFileName || !(opacity > 0)) return;
     auto texture = cachedImageTexture(*constellation->imageFileName + ".png", Constellation::imageBundle());
     if (!texture) return;
     encoder.setVertexBytes(&mvp, sizeof mvp, 1);

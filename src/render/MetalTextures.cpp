@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cctype>
 #include <exception>
+#include <map>
+#include <mutex>
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
@@ -18,9 +20,27 @@ std::filesystem::path bundleDirectory(const BundlePath& bundle) {
     return bundle ? *bundle : resourcesDirectory();
 }
 
+// Pictures decoded ahead of their first load, by path.
+std::mutex preparedLock;
+std::map<std::filesystem::path, gpu::Image>& preparedImages() {
+    static auto* images = new std::map<std::filesystem::path, gpu::Image>(); // lives for the whole run
+    return *images;
+}
+
+std::optional<gpu::Image> takePreparedImage(const std::filesystem::path& path) {
+    std::lock_guard guard(preparedLock);
+    auto it = preparedImages().find(path);
+    if (it == preparedImages().end()) return std::nullopt;
+    gpu::Image image = std::move(it->second);
+    preparedImages().erase(it);
+    return image;
+}
+
 std::shared_ptr<gpu::Texture> load(const std::filesystem::path& path, const std::string& name,
                                    const gpu::TextureLoaderOptions& options) {
     try {
+        if (auto image = takePreparedImage(path))
+            return gpu::TextureLoader(metalDevice()).newTexture(*image, options);
         return gpu::TextureLoader(metalDevice()).newTexture(path, options);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR("name: " + name + " " + e.what());
@@ -60,11 +80,33 @@ std::string safeTextureName(const std::string& name) {
     return out;
 }
 
-std::shared_ptr<gpu::Texture> loadNamedTexture(const std::string& name, const BundlePath& bundle) {
+namespace {
+std::optional<std::filesystem::path> namedTexturePath(const std::string& name, const BundlePath& bundle) {
     std::string safe = safeTextureName(name);
     auto folder = bundleDirectory(bundle) / "textures";
     auto path = existing(folder / (safe + ".png"));
     if (!path) path = existing(folder / (safe + ".jpg"));
+    return path;
+}
+} // namespace
+
+void prepareNamedTextureImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        auto path = namedTexturePath(name, {});
+        if (!path) continue; // the load reports it
+        try {
+            gpu::Image image = gpu::Image::read(*path);
+            std::lock_guard guard(preparedLock);
+            preparedImages().emplace(*path, std::move(image));
+        } catch (const std::exception&) {
+            // The load decodes it again and reports the error.
+        }
+    }
+}
+
+std::shared_ptr<gpu::Texture> loadNamedTexture(const std::string& name, const BundlePath& bundle) {
+    auto folder = bundleDirectory(bundle) / "textures";
+    auto path = namedTexturePath(name, bundle);
     if (!path) {
         ORV_LOG_ERROR("name: " + name + " no texture of that name in " + folder.string());
         return nullptr;

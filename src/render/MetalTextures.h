@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gpu/Image.h"
 #include "gpu/Texture.h"
@@ -51,6 +52,10 @@ std::shared_ptr<gpu::Texture> cachedTextTexture(const AttributedText& text, bool
 
 // The makers behind the cache; each logs its failure at error level and returns nothing.
 std::shared_ptr<gpu::Texture> loadNamedTexture(const std::string& name, const BundlePath& bundle = {});
+// Decodes the bundle's named pictures (as loadNamedTexture finds them) now, on the calling thread (any
+// thread: no GPU work), and keeps them for the first load of each, which then only uploads. A picture
+// not decoded yet when it is loaded is decoded by the load as before.
+void prepareNamedTextureImages(const std::vector<std::string>& names);
 std::shared_ptr<gpu::Texture> loadTextureFromURL(const BundlePath& bundle, const std::string& name,
                                                  const gpu::TextureLoaderOptions& options);
 std::shared_ptr<gpu::Texture> loadBundleTexture(const BundlePath& bundle, const std::string& name,

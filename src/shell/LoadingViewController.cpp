@@ -1,4 +1,5 @@
 #include "shell/LoadingViewController.h"
+#include "shell/GraphicsWarmUp.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -63,6 +64,8 @@ void LoadingViewController::viewDidAppear(bool) {
     if (started_) return;
     started_ = true;
     loadingStartDate() = now();
+    // The graphics driver loads beside the set-up steps instead of after them.
+    startGraphicsDriverWarmUp();
     if (startSetup) startSetup();
 }
 

@@ -9,7 +9,11 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/QtLocationManager.h"
 #include "app/QtMotionProvider.h"
@@ -221,13 +225,36 @@ double processCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-std::chrono::steady_clock::time_point& launchTime() {
-    static auto t = std::chrono::steady_clock::now();
-    return t;
+// The process's start on the boot-time clock, in seconds (from /proc: the loader and Qt's own start count
+// too); the first call's time when that cannot be read.
+double launchTime() {
+    static const double start = [] {
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        const double fallback = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        std::ifstream in("/proc/self/stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The command name may hold spaces: count fields after its closing parenthesis. The start time
+        // is field 22, in clock ticks since boot.
+        std::istringstream fields(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+        std::string field;
+        for (int i = 3; i <= 22 && (fields >> field); ++i) {
+            if (i < 22) continue;
+            const long ticks = sysconf(_SC_CLK_TCK);
+            try {
+                if (ticks > 0) return double(std::stoull(field)) / double(ticks);
+            } catch (const std::exception&) {
+            }
+        }
+        return fallback;
+    }();
+    return start;
 }
 
 double secondsSinceLaunch() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - launchTime()).count();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - launchTime();
 }
 
 // The number of distinct colours in a grab (a drawn sky has many; an empty view one or two).

@@ -323,6 +323,19 @@ TEST(Texture, MipmapsAverageAndBgraReadsBackAsRgba) {
     EXPECT_EQ(bgra.colorTexture()->getBytes()[0], 0); // stored blue first
 }
 
+TEST(TextureLoader, MarksOpaquePicturesOnly) {
+    Image picture(3, 2);
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 255;
+    EXPECT_TRUE(TextureLoader(device()).newTexture(picture, {})->knownOpaque);
+    picture.pixel(2, 1)[3] = 254;
+    EXPECT_FALSE(TextureLoader(device()).newTexture(picture, {})->knownOpaque);
+    // Filled by hand: nothing is known.
+    EXPECT_FALSE(device()
+                     .makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba8Unorm, 2, 2, false))
+                     ->knownOpaque);
+}
+
 TEST(Image, PngRoundTripKeepsPixelsAndOrientation) {
     test::TempDir dir;
     Image image(3, 2);

@@ -112,6 +112,19 @@ TEST_F(ConstellationImageRendererTest, ScreenshotModeShowsTheArtworkAtOnce) {
     EXPECT_NEAR(pixelAt(frame(moved), 64, 64, 0), 64, 2);
 }
 
+TEST_F(ConstellationImageRendererTest, AFullyFadedPictureIsNotDrawn) {
+    screenshotMode = true;
+    auto pipeline = makeTexturedPipelineState(false);
+    int draws = -1;
+    renderSky(towardsA, [&](auto& encoder) {
+        renderer.draw(pipeline, encoder, towardsA);
+        draws = encoder.drawCount();
+    });
+    // The current picture at full opacity; the previous one, faded out entirely, is left out.
+    EXPECT_EQ(renderer.previousConstellation.lock(), a);
+    EXPECT_EQ(draws, 1);
+}
+
 TEST_F(ConstellationImageRendererTest, NothingInFrontFadesTheArtworkOut) {
     frames(towardsA, 18);
     ASSERT_EQ(renderer.currentConstellation.lock(), a);

@@ -119,3 +119,57 @@ TEST_F(SkyboxRendererTest, PictureStandsUprightInsideItsFace) {
     EXPECT_LT(pixelAt(image, 108, 20, 0), 5);
     EXPECT_LT(pixelAt(image, 20, 108, 0), 5);
 }
+
+TEST(SkyboxCoverageTest, BandsFollowTheOpaqueRowsWithAMarginForTheFilter) {
+    // 6 faces of 4 x 8: face 0 opaque, face 1 lit in rows 2..3 only, faces 2 and 3 clear, the rest opaque.
+    constexpr int kWidth = 24, kHeight = 8;
+    std::vector<std::uint8_t> rgba(std::size_t(kWidth) * kHeight * 4, 255);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int face = x / 4;
+            const bool clear = face == 2 || face == 3 || (face == 1 && (y < 2 || y > 3));
+            if (clear) rgba[(std::size_t(y) * kWidth + std::size_t(x)) * 4 + 3] = 0;
+        }
+    const auto c = SkyboxRenderer::coverage(rgba.data(), kWidth, kHeight);
+    EXPECT_FALSE(c.opaque);
+    ASSERT_TRUE(c.bands[0]);
+    EXPECT_EQ(*c.bands[0], (std::pair{0.0f, 1.0f}));
+    // Face 1 reaches one column into faces 0 and 2 (filtered across the seam): face 0 is opaque there.
+    EXPECT_EQ(*c.bands[1], (std::pair{0.0f, 1.0f}));
+    // Face 2 sees face 1's lit rows through its edge column: rows 2..3 plus one row each way.
+    ASSERT_TRUE(c.bands[2]);
+    EXPECT_EQ(*c.bands[2], (std::pair{1.0f / 8, 5.0f / 8}));
+    // Face 3 sees the opaque face 4 through its other edge.
+    EXPECT_EQ(*c.bands[3], (std::pair{0.0f, 1.0f}));
+
+    std::vector<std::uint8_t> opaque(std::size_t(kWidth) * kHeight * 4, 255);
+    EXPECT_TRUE(SkyboxRenderer::coverage(opaque.data(), kWidth, kHeight).opaque);
+    std::vector<std::uint8_t> clear(std::size_t(kWidth) * kHeight * 4, 0);
+    const auto none = SkyboxRenderer::coverage(clear.data(), kWidth, kHeight);
+    for (const auto& band : none.bands)
+        EXPECT_FALSE(band);
+    EXPECT_EQ(SkyboxRenderer::makeBoxMesh(renderDevice(), none.bands), nullptr);
+}
+
+TEST_F(SkyboxRendererTest, TransparentPartsLeaveTheFrameAlone) {
+    // The +X column: its lower half opaque red, its upper half clear; the other faces clear.
+    constexpr int kColumn = 16, kWidth = 6 * kColumn;
+    auto half = renderDevice().makeTexture(
+        gpu::TextureDescriptor::texture2D(gpu::PixelFormat::rgba8Unorm, kWidth, kColumn, false));
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < kColumn; ++y) // row 0 is the bottom
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t a = (x < kColumn && y < kColumn / 2) ? 255 : 0;
+            bytes.insert(bytes.end(), {a, 0, 0, a});
+        }
+    half->replaceRegion(0, 0, kWidth, kColumn, 0, 0, bytes.data());
+    SkyboxRenderer skybox;
+    const Camera camera = skyCamera(Vec3d(1, 0, 0), Vec3d(0, 0, 1));
+    auto image = renderSky(camera, [&](auto& encoder) { skybox.draw(half, encoder, camera, Mat4d(), 1); });
+    EXPECT_GT(pixelAt(image, 64, 20, 0), 250);
+    EXPECT_EQ(pixelAt(image, 64, 108, 0), 0);
+    // Looking up: the +Z face is clear and nothing is drawn.
+    const Camera up = skyCamera(Vec3d(0, 0, 1), Vec3d(1, 0, 0));
+    auto top = renderSky(up, [&](auto& encoder) { skybox.draw(half, encoder, up, Mat4d(), 1); });
+    EXPECT_EQ(litCount(top, 0, 0), 0);
+}

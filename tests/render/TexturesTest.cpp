@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <sstream>
+#include <thread>
 
 #include "RenderSupport.h"
 #include "TestSupport.h"
@@ -84,6 +85,22 @@ TEST(Textures, StarSpritesAreBuiltIn) {
         EXPECT_GT(bytes[centre + 3], 200) << name;
         EXPECT_EQ(cachedTextureNamed(name), texture); // cached
     }
+}
+
+TEST(Textures, PicturesDecodedAheadLoadTheSame) {
+    test::renderDevice();
+    const auto direct = loadNamedTexture("horizon");
+    ASSERT_TRUE(direct);
+    // Decoded on another thread, an unknown name skipped; the load then takes the decoded picture.
+    std::thread([] { prepareNamedTextureImages({"horizon", "no such picture"}); }).join();
+    const auto prepared = loadNamedTexture("horizon");
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->width(), direct->width());
+    EXPECT_EQ(prepared->height(), direct->height());
+    EXPECT_EQ(prepared->getBytes(), direct->getBytes());
+    EXPECT_EQ(prepared->knownOpaque, direct->knownOpaque);
+    // Taken once: the next load decodes the file again.
+    EXPECT_EQ(loadNamedTexture("horizon")->getBytes(), direct->getBytes());
 }
 
 TEST(Textures, AbsentNameReturnsNothingWithoutTouchingTheCache) {

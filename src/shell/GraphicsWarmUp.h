@@ -1,0 +1,15 @@
+#pragma once
+// Loading the system's OpenGL driver takes a good part of a second on a software rasteriser (it brings
+// a compiler with it), and it would otherwise happen only when the sky view first shows, after the
+// loading screen. Start-up asks for it early on a thread of its own, while the catalogues load, so the
+// sky view's context later finds the driver in place.
+
+namespace orvella {
+
+// Once per process, on a background thread: on X11, opens a second connection to the display and
+// initialises GLX on it, which loads the vendor library and the driver of the screen (the connection
+// stays open so the driver stays loaded); then decodes the sky's background pictures for their first
+// load. Without X11 only the pictures.
+void startGraphicsDriverWarmUp();
+
+} // namespace orvella
