@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/NumberFormatter.h"
@@ -50,11 +51,7 @@ void CoordinatesViewController::update() {
     const double t = SkyViewState::currentJulianDate();
     const Vec3d p = object->positionAtTime(t);
     auto location = Location::current();
-    Vec3d observer;
-    if (location) {
-        if (location->parent) observer = location->parent->positionAtTime(t);
-        observer += location->positionAtTime(t);
-    }
+    const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
     const bool meaningful = object->distanceIsMeaningful();
     // A direction at infinity is the same from every observer.
     const Vec3d d = meaningful ? p - observer : p;

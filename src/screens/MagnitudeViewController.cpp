@@ -8,6 +8,7 @@
 #include "astro/BrightnessCalculator.h"
 #include "astro/LimitingMagnitude.h"
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "sky/SkyViewState.h"
@@ -27,9 +28,7 @@ std::string format(const char* pattern, double x) {
 }
 
 Vec3d observerAt(const std::shared_ptr<Location>& location, double t) {
-    if (!location) return Vec3d();
-    Vec3d body = location->parent ? location->parent->positionAtTime(t) : Vec3d();
-    return body + location->positionAtTime(t);
+    return location ? observerPositionAtTime(*location, t) : Vec3d();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "astro/RootSearch.h"
 #include "astro/Rotator.h"
 #include "foundation/Bundle.h"
@@ -170,8 +171,7 @@ std::string CelestialObject::apparentDimensionsString() const {
 // ---- horizon ----
 
 Vec3d CelestialObject::observerPoint(const Location& location, double t) {
-    Vec3d body = location.parent ? location.parent->positionAtTime(t) : Vec3d();
-    return body + location.positionAtTime(t);
+    return observerPositionAtTime(location, t);
 }
 
 double CelestialObject::altitudeAtLocation(const Location& location, double t) {
