@@ -60,7 +60,6 @@ void MagnitudeViewController::update() {
     const double t = SkyViewState::currentJulianDate();
     auto location = Location::current();
     const Vec3d observer = observerAt(location, t);
-    object->updateToTime(t);
 
     apparentMagnitudeValue->setText(signedMagnitudeString(object->apparentMagnitudeFrom(observer)));
     absoluteMagnitudeValue->setText(signedMagnitudeString(object->absoluteMagnitude()));

@@ -96,7 +96,6 @@ void PositionDetailsViewController::update() {
     if (object && location) {
         // The device's clock, not the sky view's date.
         const double t = julianDateNow();
-        object->updateToTime(t);
         const Vec3d observer = observerPositionAtTime(*location, t);
         delegate_.sections.push_back(
             {std::nullopt, rows(object->positionAtTime(t) - observer, *location, t)});

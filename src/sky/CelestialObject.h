@@ -65,7 +65,7 @@ public:
 
     // ---- place ----
     // The current scene position.
-    virtual Vec3d position() { return Vec3d(); }
+    virtual Vec3d position() const { return Vec3d(); }
     // Depth extent, light-years.
     virtual double zDepth() const { return 0; }
     // The light source; a fixed object is its own.
@@ -80,7 +80,7 @@ public:
     // The summary-box lines seen from a viewpoint: "No details" and three empty lines.
     virtual std::vector<std::string> summaryFieldsFromPosition(const Vec3d& viewpoint);
     virtual void updatePositionToTime(double /*t*/) {}
-    Vec3d positionAtTime(double /*t*/) override { return Vec3d(); }
+    Vec3d positionAtTime(double /*t*/) const override { return Vec3d(); }
     virtual void updateToTime(double /*t*/) {}
     // Apparent size for the screens; the base logs that the kind gives none.
     virtual std::string apparentDimensionsString() const;

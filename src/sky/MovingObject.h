@@ -146,13 +146,13 @@ public:
     static const DateFormatter& launchDateFormatter();
 
     // ---- place ----
-    Vec3d position() override { return _position; }
+    Vec3d position() const override { return _position; }
     std::shared_ptr<AstroObject> illuminator() override { return _illuminator; }
     std::shared_ptr<const Rotator> rotator() const override { return _rotator; }
     std::optional<Mat3d> shapeMatrix() const override { return _shapeMatrix; }
     std::optional<Vec3d> radii() const override { return _radii; }
     // Recursively up the parent chain; the result is stored.
-    Vec3d positionAtTime(double t) override;
+    Vec3d positionAtTime(double t) const override;
     // From the parent's current position (no recursion).
     void updatePositionToTime(double t) override;
     // The parent first (recursively), then the place, then the orientation.

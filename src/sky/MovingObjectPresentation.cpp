@@ -85,8 +85,7 @@ std::string MovingObject::magnitudeSummaryLine(const Vec3d& observer) {
 
 std::vector<std::string> MovingObject::summaryFieldsFromPosition(const Vec3d& camera) {
     if (hasKeyword("satellite")) return satelliteSummaryFields(camera);
-    updateToTime(SkyViewState::currentJulianDate());
-    const Vec3d v = _position - camera;
+    const Vec3d v = positionAtTime(SkyViewState::currentJulianDate()) - camera;
     return {basicDescription().value_or("?"),
             raString(std::atan2(v.y(), v.x())) + "   " +
                 decString(std::atan2(v.z(), std::sqrt(v.x() * v.x() + v.y() * v.y()))),
