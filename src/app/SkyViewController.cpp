@@ -555,6 +555,7 @@ void SkyViewController::updateMetalRenderSettings() {
     o.starLabels = starLabelsFlag;
     o.starLimitingMagnitude = starLimitingMagnitude;
     o.t = julianDate_;
+    o.observer = Location::current();
     o.selectedObject = selectedObject_;
     o.redModeFlag = Styles::useRedMode();
     o.planetLabelsFlag = planetLabelsFlag;

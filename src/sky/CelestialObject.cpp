@@ -361,9 +361,8 @@ PicturePtr CelestialObject::bundleThumbnail() const {
 
 PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                                         const Vec3d& up, double t) {
-    updateToTime(t);
-    Vec3d target = position();
-    double r = viewRadius();
+    Vec3d target = positionAtTime(t);
+    double r = viewRadiusAtTime(t);
     Vec3d eye = viewpoint;
     if (moveCloser) {
         Vec3d offset = viewpoint - target;

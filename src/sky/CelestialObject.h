@@ -108,6 +108,8 @@ public:
     PicturePtr tableImage();
     // Radius used to frame the object in pictures, light-years.
     virtual double viewRadius() const { return 1; }
+    // The same at the Julian date t (a comet's tails change with its distance from the Sun).
+    virtual double viewRadiusAtTime(double /*t*/) const { return viewRadius(); }
     virtual PicturePtr renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                                    const Vec3d& up, double t);
     // renderImage moved closer, with the absent arguments taken from the sky view and the observer.

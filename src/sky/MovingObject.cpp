@@ -238,8 +238,11 @@ double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) {
 }
 
 double MovingObject::viewRadius() const {
-    if (!metalModel) return 0;
-    return metalModel->boundingRadius(this, SkyViewState::currentJulianDate());
+    return viewRadiusAtTime(SkyViewState::currentJulianDate());
+}
+
+double MovingObject::viewRadiusAtTime(double t) const {
+    return metalModel ? metalModel->boundingRadius(this, t) : 0;
 }
 
 double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {

@@ -166,6 +166,7 @@ public:
     double polarRadius() const override;
     // The bounding radius of the body's 3D model at the sky view's date; 0 without a model.
     double viewRadius() const override;
+    double viewRadiusAtTime(double t) const override;
     double zDepth() const override { return viewRadius(); }
     double absoluteMagnitude() const override;
     double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
@@ -207,6 +208,8 @@ public:
     // Places every object of the five lists from its parent's current position: planets, asteroids,
     // moons, comets, satellites.
     static void updateAllToTime(double t);
+    // The moment of the last updateAllToTime; NaN before the first.
+    static double placedTime();
     // The home planet's tilt at B1875.0, inverted: the frame of the constellation boundaries.
     static const Mat3d& inverseBoundaryEpochMatrix();
     // The first satellite whose COSPAR designation matches, compared in normalizedCOSPAR form.

@@ -7,7 +7,6 @@
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "sky/MovingObject.h"
-#include "sky/SkyViewState.h"
 
 namespace orvella {
 
@@ -84,7 +83,7 @@ void MetalComet::draw(const MetalModelDrawArguments& a) {
     auto coma = cachedTexture(std::string("coma"));
     if (!ion || !dust || !coma) return;
 
-    const double jd = SkyViewState::currentJulianDate();
+    const double jd = a.t;
     const Vec3d fromSun = comet->position() - illuminatorPosition(*illuminator, jd);
     const double r2 = fromSun.lengthSquared();
     const Vec3d u = fromSun / std::sqrt(r2);
