@@ -33,25 +33,13 @@ Vec3d observerAt(const std::shared_ptr<Location>& location, double t) {
 
 } // namespace
 
-void MagnitudeViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    titleLabel = layout_->addTitle("Brightness");
-    std::tie(std::ignore, apparentMagnitudeValue) = layout_->addRow("Apparent Magnitude");
-    std::tie(std::ignore, absoluteMagnitudeValue) = layout_->addRow("Absolute Magnitude");
-    std::tie(illuminatedFractionRow, illuminatedFractionValue) = layout_->addRow("Illuminated Fraction");
-    std::tie(bvColorRow, bvColorValue) = layout_->addRow("B-V Color");
-    std::tie(slopeFactorRow, slopeFactorValue) = layout_->addRow("n");
-    setView(layout_->view());
-}
-
-void MagnitudeViewController::viewWillAppear(bool) {
-    localize();
-    update();
-}
-
-void MagnitudeViewController::localize() {
-    view();
-    layout_->localize();
+void MagnitudeViewController::addRows(PanelLayout& layout) {
+    titleLabel = layout.addTitle("Brightness");
+    std::tie(std::ignore, apparentMagnitudeValue) = layout.addRow("Apparent Magnitude");
+    std::tie(std::ignore, absoluteMagnitudeValue) = layout.addRow("Absolute Magnitude");
+    std::tie(illuminatedFractionRow, illuminatedFractionValue) = layout.addRow("Illuminated Fraction");
+    std::tie(bvColorRow, bvColorValue) = layout.addRow("B-V Color");
+    std::tie(slopeFactorRow, slopeFactorValue) = layout.addRow("n");
 }
 
 void MagnitudeViewController::update() {

@@ -25,22 +25,10 @@ std::pair<double, double> calendarDayAround(double t) {
 
 // ---- panel ----
 
-void RiseSetViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    std::tie(std::ignore, riseLabel) = layout_->addRow("Rise");
-    std::tie(std::ignore, transitLabel) = layout_->addRow("Transit");
-    std::tie(std::ignore, setLabel) = layout_->addRow("Set");
-    setView(layout_->view());
-}
-
-void RiseSetViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void RiseSetViewController::viewWillAppear(bool) {
-    localize();
-    update();
+void RiseSetViewController::addRows(PanelLayout& layout) {
+    std::tie(std::ignore, riseLabel) = layout.addRow("Rise");
+    std::tie(std::ignore, transitLabel) = layout.addRow("Transit");
+    std::tie(std::ignore, setLabel) = layout.addRow("Set");
 }
 
 void RiseSetViewController::update() {
