@@ -8,6 +8,7 @@
 
 #include "app/Orientation.h"
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "catalog/DeepSkyObjectDatabase.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -214,8 +215,7 @@ bool SkyViewController::isAboveHorizon(const Vec3d& position) const {
     if (mapMode_ != MapMode::planetarium) return true;
     auto location = Location::current();
     if (!location) return true;
-    Vec3d observer = location->positionAtTime(julianDate_);
-    if (location->parent) observer = observer + location->parent->positionAtTime(julianDate_);
+    const Vec3d observer = observerPositionAtTime(*location, julianDate_);
     return location->horizontalCoordinates(position - observer, julianDate_)[1] > 0;
 }
 
@@ -472,9 +472,7 @@ void SkyViewController::update() {
     MovingObject::updateAllToTime(julianDate_);
 
     if (mapMode_ != MapMode::threeD && location) {
-        Vec3d position = location->positionAtTime(julianDate_);
-        if (location->parent) position = position + location->parent->positionAtTime(julianDate_);
-        camera.position = position;
+        camera.position = observerPositionAtTime(*location, julianDate_);
         camera.needsUpdate = true;
     }
 
@@ -557,6 +555,7 @@ void SkyViewController::updateMetalRenderSettings() {
     o.starLabels = starLabelsFlag;
     o.starLimitingMagnitude = starLimitingMagnitude;
     o.t = julianDate_;
+    o.observer = Location::current();
     o.selectedObject = selectedObject_;
     o.redModeFlag = Styles::useRedMode();
     o.planetLabelsFlag = planetLabelsFlag;

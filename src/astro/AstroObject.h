@@ -20,7 +20,7 @@ public:
 
     // Scene position in light-years, heliocentric, on J2000 equatorial axes. Moving objects also store
     // it as their current position.
-    virtual Vec3d positionAtTime(double julianDate) = 0;
+    virtual Vec3d positionAtTime(double julianDate) const = 0;
     virtual std::optional<std::string> uniqueId() const = 0;
     virtual std::string description() const = 0;
 

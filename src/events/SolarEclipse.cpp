@@ -43,7 +43,6 @@ std::string SolarEclipse::body() const {
 PicturePtr SolarEclipse::icon() const {
     auto sun = CelestialObject::findByUniqueId(targetId());
     if (!sun) return nullptr;
-    if (auto moon = MovingObject::moon()) moon->updateToTime(tMax);
     const Location& observer = *Location::current();
     return sun->renderImage(false, Vec2d(96, 96), observerPositionAtTime(observer, tMax),
                             observer.zenithAtTime(tMax), tMax);

@@ -14,7 +14,6 @@
 #include "render/Renderer.h"
 #include "render/models/MetalModelDrawArguments.h"
 #include "sky/MovingObject.h"
-#include "sky/SkyViewState.h"
 
 namespace orvella {
 
@@ -139,6 +138,7 @@ void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandE
     arguments.object = &object;
     arguments.position = p - camera.position;
     arguments.alpha = alpha;
+    arguments.t = t;
     object.metalModel->draw(arguments);
 
     encoder.setDepthStencilState(depthStencilStateAlways());
@@ -148,8 +148,7 @@ Camera MovingObjectRenderer::imageCamera(MovingObject& object, double w, double 
                                          const Vec3d& up, double t) {
     object.updateToTime(t);
     const Vec3d p = object.position();
-    const double R =
-        object.metalModel ? object.metalModel->boundingRadius(&object, SkyViewState::currentJulianDate()) : 0;
+    const double R = object.metalModel ? object.metalModel->boundingRadius(&object, t) : 0;
     double dist = 10 * R;
     double base = 0;
     if (dist == 0) {
@@ -182,6 +181,7 @@ void MovingObjectRenderer::setImageOptions(RendererOptions& o, double t) {
     o.starLimitingMagnitude = 2;
     o.constellationArt = o.constellationBoundaries = o.constellationLabels = o.constellationLines = false;
     o.t = t;
+    o.observer = nullptr;
     o.selectedObject = nullptr;
     o.redModeFlag = false;
     o.timeout = true;

@@ -25,7 +25,6 @@
 #include "render/SelectedObjectRenderer.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
-#include "sky/SkyViewState.h"
 #include "sky/Star.h"
 
 namespace orvella {
@@ -126,9 +125,8 @@ void Renderer::drawGrid(gpu::RenderCommandEncoder& encoder, const Camera& camera
     GridRenderer::draw(linesPipeline(), encoder, camera, singleCircle, widened(frame));
 }
 
-Mat3d Renderer::inverseHorizonMatrix(double t) {
-    auto location = Location::current();
-    return location ? location->horizonMatrixAtTime(t).inverse() : Mat3d();
+Mat3d Renderer::inverseHorizonMatrix(const Location* observer, double t) {
+    return observer ? observer->horizonMatrixAtTime(t).inverse() : Mat3d();
 }
 
 double Renderer::groundAlpha(const Vec3d& forward, const Vec3d& zenith) {
@@ -165,7 +163,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         step("galacticGrid");
         drawGrid(encoder, camera, false, upperLeft(galacticMatrix()));
     }
-    const Mat3d horizonFrame = inverseHorizonMatrix(options.t);
+    const Mat3d horizonFrame = inverseHorizonMatrix(options.observer.get(), options.t);
     if (options.altazimuthalGrid) {
         step("altazimuthalGrid");
         drawGrid(encoder, camera, false, horizonFrame);
@@ -212,6 +210,9 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     DeepSkyObjectRenderer::draw(encoder, pass, deepSky);
 
     step("movingObjects");
+    // A frame at another moment than the bodies' last placing (a picture of another date) places them
+    // all at its own.
+    if (MovingObject::placedTime() != options.t) MovingObject::updateAllToTime(options.t);
     if (!movingObjectRenderer.starRenderer) fatal("No star renderer for moving objects");
     for (const MovingObjectPtr& object : sortedMovingObjects(pass))
         MovingObjectRenderer::render(*object, encoder, *movingObjectRenderer.starRenderer, pass, options,
@@ -313,12 +314,11 @@ std::vector<MovingObjectPtr> Renderer::visibleMovingObjects(const MovingObjectLi
                                                             float L) {
     std::vector<MovingObjectPtr> selected;
     const double pixel = pixelAngle(camera);
-    const double viewDate = SkyViewState::currentJulianDate();
     for (const MovingObjectPtr& object : list) {
         Vec3d r = object->position() - e;
         if (!std::isfinite(r[0])) continue;
         const auto& model = object->metalModel;
-        const double R = model ? model->boundingRadius(object.get(), viewDate) : 0;
+        const double R = model ? model->boundingRadius(object.get(), t) : 0;
         bool outside = false;
         for (const Vec3d& n : normals)
             if (n.dot(r) < (model ? -R : 0)) {
@@ -394,9 +394,12 @@ std::optional<gpu::Image> Renderer::renderImage(const Camera& camera) {
     if (!commands) return std::nullopt;
     auto encoder = commands->makeRenderCommandEncoder(target->passDescriptor({0, 0, 0, 1}));
     if (!encoder) return std::nullopt;
+    // A picture leaves the bodies where the sky had them.
+    const double placed = MovingObject::placedTime();
     draw(*encoder, camera);
     commands->commit();
     commands->waitUntilCompleted();
+    if (!std::isnan(placed) && placed != MovingObject::placedTime()) MovingObject::updateAllToTime(placed);
     return imageFromTexture(*target->colorTexture());
 }
 

@@ -91,7 +91,7 @@ public:
     // The ground's opacity for a view direction and the observer's zenith: 2z + 1 kept within 0.25 .. 1.
     static double groundAlpha(const Vec3d& forward, const Vec3d& zenith);
     // The observer's local (north, west, up) axes in the scene at t: the inverse horizon matrix.
-    static Mat3d inverseHorizonMatrix(double t);
+    static Mat3d inverseHorizonMatrix(const Location* observer, double t);
     // The camera copy of the passes after the star walk.
     static Camera passCamera(const Camera& camera);
 

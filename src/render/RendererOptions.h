@@ -7,6 +7,7 @@
 namespace orvella {
 
 class CelestialObject;
+class Location;
 
 struct RendererOptions {
     double deepSkyObjectLimitingMagnitude = 9.0;
@@ -26,8 +27,11 @@ struct RendererOptions {
     bool constellationBoundaries = false;
     bool constellationLabels = true;
     bool constellationLines = true;
-    // Julian date of the frame.
+    // Julian date of the frame: every pass places, sizes and lights the bodies at this moment.
     double t = 0;
+    // The observer whose horizon the ground, the altazimuthal grid and the compass follow; none draws
+    // them on the equator's frame.
+    std::shared_ptr<const Location> observer;
     // Marked on screen; the options keep it alive.
     std::shared_ptr<CelestialObject> selectedObject;
     bool redModeFlag = false;

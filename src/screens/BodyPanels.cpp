@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "astro/Rotator.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
@@ -81,11 +82,8 @@ void PropertiesViewController::update() {
     }
 
     const double t = SkyViewState::currentJulianDate();
-    Vec3d observer;
-    if (auto location = Location::current()) {
-        if (location->parent) observer = location->parent->positionAtTime(t);
-        observer += location->positionAtTime(t);
-    }
+    auto location = Location::current();
+    const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
     const double distance = (object->positionAtTime(t) - observer).length();
     const double r = radii ? ((*radii)[2] + (*radii)[0]) / 2 : 0;
     // An observer inside the body sees no diameter.

@@ -51,12 +51,8 @@ void ConstellationDetailsViewController::buildContent() {
 
 void ConstellationDetailsViewController::viewDidLoad() {
     DetailsPageViewController::viewDidLoad();
-    riseSetController = std::make_shared<RiseSetViewController>();
-    riseSetController->object = constellation;
-    embed(riseSetController);
-    coordinatesController = std::make_shared<CoordinatesViewController>();
-    coordinatesController->object = constellation;
-    embed(coordinatesController);
+    riseSetController = embedPanel<RiseSetViewController>(constellation);
+    coordinatesController = embedPanel<CoordinatesViewController>(constellation);
 }
 
 void ConstellationDetailsViewController::localize() {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/NumberFormatter.h"
@@ -15,27 +16,19 @@
 
 namespace orvella {
 
-void CoordinatesViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    std::tie(std::ignore, raValue) = layout_->addRow("Right Ascension");
-    std::tie(std::ignore, decValue) = layout_->addRow("Declination");
-    std::tie(distanceRow, distanceValue) = layout_->addRow("Distance");
-    std::tie(std::ignore, azimuthValue) = layout_->addRow("Azimuth");
-    std::tie(std::ignore, altitudeValue) = layout_->addRow("Altitude");
-    std::tie(constellationRow, constellationValue) = layout_->addRow("Constellation");
-    setView(layout_->view());
+void CoordinatesViewController::addRows(PanelLayout& layout) {
+    std::tie(std::ignore, raValue) = layout.addRow("Right Ascension");
+    std::tie(std::ignore, decValue) = layout.addRow("Declination");
+    std::tie(distanceRow, distanceValue) = layout.addRow("Distance");
+    std::tie(std::ignore, azimuthValue) = layout.addRow("Azimuth");
+    std::tie(std::ignore, altitudeValue) = layout.addRow("Altitude");
+    std::tie(constellationRow, constellationValue) = layout.addRow("Constellation");
 }
 
-void CoordinatesViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void CoordinatesViewController::viewWillAppear(bool) {
+void CoordinatesViewController::viewWillAppear(bool animated) {
     if (object && !object->distanceIsMeaningful()) PanelLayout::removeRow(distanceRow);
     if (std::dynamic_pointer_cast<Constellation>(object)) PanelLayout::removeRow(constellationRow);
-    localize();
-    update();
+    PanelViewController::viewWillAppear(animated);
 }
 
 double CoordinatesViewController::azimuthFromNorth(double north, double west) {
@@ -50,11 +43,7 @@ void CoordinatesViewController::update() {
     const double t = SkyViewState::currentJulianDate();
     const Vec3d p = object->positionAtTime(t);
     auto location = Location::current();
-    Vec3d observer;
-    if (location) {
-        if (location->parent) observer = location->parent->positionAtTime(t);
-        observer += location->positionAtTime(t);
-    }
+    const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
     const bool meaningful = object->distanceIsMeaningful();
     // A direction at infinity is the same from every observer.
     const Vec3d d = meaningful ? p - observer : p;

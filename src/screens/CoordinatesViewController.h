@@ -6,16 +6,12 @@
 
 #include <memory>
 
-#include "screens/PanelLayout.h"
-#include "sky/CelestialObject.h"
-#include "ui/kit/ViewController.h"
+#include "screens/PanelViewController.h"
 
 namespace orvella {
 
-class CoordinatesViewController : public ui::ViewController {
+class CoordinatesViewController : public PanelViewController {
 public:
-    std::shared_ptr<CelestialObject> object;
-
     ui::Label* raValue = nullptr;
     ui::Label* decValue = nullptr;
     ui::Label* distanceValue = nullptr;
@@ -26,20 +22,15 @@ public:
     QWidget* constellationRow = nullptr;
 
     // Recomputes and writes the six values.
-    virtual void update();
-    // Writes the captions in the current language.
-    void localize();
+    void update() override;
 
     // The azimuth, from north through east in (0, 2 pi] (due north is 2 pi), of a direction with north
     // and west components n and w.
     static double azimuthFromNorth(double north, double west);
 
 protected:
-    void loadView() override;
+    void addRows(PanelLayout& layout) override;
     void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
 };
 
 } // namespace orvella

@@ -49,15 +49,9 @@ void DeepSkyDetailsViewController::buildContent() {
 
 void DeepSkyDetailsViewController::viewDidLoad() {
     DetailsPageViewController::viewDidLoad();
-    magnitudeController = std::make_shared<MagnitudeViewController>();
-    magnitudeController->object = object;
-    embed(magnitudeController);
-    riseSetController = std::make_shared<RiseSetViewController>();
-    riseSetController->object = object;
-    embed(riseSetController);
-    coordinatesController = std::make_shared<CoordinatesViewController>();
-    coordinatesController->object = object;
-    embed(coordinatesController);
+    magnitudeController = embedPanel<MagnitudeViewController>(object);
+    riseSetController = embedPanel<RiseSetViewController>(object);
+    coordinatesController = embedPanel<CoordinatesViewController>(object);
     if (!object) return;
     PicturePtr picture = object->bundleThumbnail();
     if (!picture) picture = object->categoryThumbnail();

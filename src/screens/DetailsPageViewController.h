@@ -79,6 +79,14 @@ protected:
     void addContent(QWidget* widget);
     // Makes the panel a child screen and appends its view to the panels' column.
     void embed(std::shared_ptr<ui::ViewController> panel);
+    // Makes a panel of that kind showing the object and embeds it.
+    template <typename Panel>
+    std::shared_ptr<Panel> embedPanel(const std::shared_ptr<CelestialObject>& object) {
+        auto panel = std::make_shared<Panel>();
+        panel->object = object;
+        embed(panel);
+        return panel;
+    }
 
 private:
     QScrollArea* scrollView_ = nullptr;

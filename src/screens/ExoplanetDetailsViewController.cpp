@@ -114,12 +114,8 @@ void ExoplanetDetailsViewController::buildContent() {
 
 void ExoplanetDetailsViewController::viewDidLoad() {
     DetailsPageViewController::viewDidLoad();
-    coordinatesController = std::make_shared<CoordinatesViewController>();
-    coordinatesController->object = object;
-    embed(coordinatesController);
-    riseSetController = std::make_shared<RiseSetViewController>();
-    riseSetController->object = object;
-    embed(riseSetController);
+    coordinatesController = embedPanel<CoordinatesViewController>(object);
+    riseSetController = embedPanel<RiseSetViewController>(object);
     setPicture(object ? object->categoryThumbnail() : nullptr, true);
 }
 

@@ -8,6 +8,7 @@
 #include "astro/BrightnessCalculator.h"
 #include "astro/LimitingMagnitude.h"
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "sky/SkyViewState.h"
@@ -27,32 +28,18 @@ std::string format(const char* pattern, double x) {
 }
 
 Vec3d observerAt(const std::shared_ptr<Location>& location, double t) {
-    if (!location) return Vec3d();
-    Vec3d body = location->parent ? location->parent->positionAtTime(t) : Vec3d();
-    return body + location->positionAtTime(t);
+    return location ? observerPositionAtTime(*location, t) : Vec3d();
 }
 
 } // namespace
 
-void MagnitudeViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    titleLabel = layout_->addTitle("Brightness");
-    std::tie(std::ignore, apparentMagnitudeValue) = layout_->addRow("Apparent Magnitude");
-    std::tie(std::ignore, absoluteMagnitudeValue) = layout_->addRow("Absolute Magnitude");
-    std::tie(illuminatedFractionRow, illuminatedFractionValue) = layout_->addRow("Illuminated Fraction");
-    std::tie(bvColorRow, bvColorValue) = layout_->addRow("B-V Color");
-    std::tie(slopeFactorRow, slopeFactorValue) = layout_->addRow("n");
-    setView(layout_->view());
-}
-
-void MagnitudeViewController::viewWillAppear(bool) {
-    localize();
-    update();
-}
-
-void MagnitudeViewController::localize() {
-    view();
-    layout_->localize();
+void MagnitudeViewController::addRows(PanelLayout& layout) {
+    titleLabel = layout.addTitle("Brightness");
+    std::tie(std::ignore, apparentMagnitudeValue) = layout.addRow("Apparent Magnitude");
+    std::tie(std::ignore, absoluteMagnitudeValue) = layout.addRow("Absolute Magnitude");
+    std::tie(illuminatedFractionRow, illuminatedFractionValue) = layout.addRow("Illuminated Fraction");
+    std::tie(bvColorRow, bvColorValue) = layout.addRow("B-V Color");
+    std::tie(slopeFactorRow, slopeFactorValue) = layout.addRow("n");
 }
 
 void MagnitudeViewController::update() {
@@ -61,7 +48,6 @@ void MagnitudeViewController::update() {
     const double t = SkyViewState::currentJulianDate();
     auto location = Location::current();
     const Vec3d observer = observerAt(location, t);
-    object->updateToTime(t);
 
     apparentMagnitudeValue->setText(signedMagnitudeString(object->apparentMagnitudeFrom(observer)));
     absoluteMagnitudeValue->setText(signedMagnitudeString(object->absoluteMagnitude()));

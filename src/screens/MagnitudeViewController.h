@@ -7,17 +7,15 @@
 #include <memory>
 
 #include "screens/ObjectDetailsTable.h"
-#include "screens/PanelLayout.h"
+#include "screens/PanelViewController.h"
 #include "sky/CelestialObject.h"
 #include "sky/MovingObject.h"
 #include "ui/kit/ViewController.h"
 
 namespace orvella {
 
-class MagnitudeViewController : public ui::ViewController {
+class MagnitudeViewController : public PanelViewController {
 public:
-    std::shared_ptr<CelestialObject> object;
-
     ui::Label* titleLabel = nullptr;
     ui::Label* apparentMagnitudeValue = nullptr;
     ui::Label* absoluteMagnitudeValue = nullptr;
@@ -28,15 +26,10 @@ public:
     QWidget* slopeFactorRow = nullptr;
     QWidget* illuminatedFractionRow = nullptr;
 
-    virtual void localize();
-    virtual void update();
+    void update() override;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
 class MagnitudeDetailsViewController : public ui::ViewController {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -68,10 +69,8 @@ ObjectDetailsDelegate::Entry row(std::string title, std::optional<std::string> v
     return e;
 }
 
-// The observer's place in the scene: the parent body's position plus the offset from its centre.
 Vec3d observerPosition(const Location& location, double t) {
-    Vec3d body = location.parent ? location.parent->positionAtTime(t) : Vec3d();
-    return body + location.positionAtTime(t);
+    return observerPositionAtTime(location, t);
 }
 
 } // namespace

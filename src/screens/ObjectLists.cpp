@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "catalog/feeds/AsteroidDownloader.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
@@ -43,9 +44,7 @@ std::size_t scalarCount(const std::string& text) {
 // The observer's place in the scene at t: the body it stands on plus its offset from the centre.
 Vec3d observerPosition(double t) {
     auto location = Location::current();
-    if (!location) return Vec3d();
-    Vec3d body = location->parent ? location->parent->positionAtTime(t) : Vec3d();
-    return body + location->positionAtTime(t);
+    return location ? observerPositionAtTime(*location, t) : Vec3d();
 }
 
 // Sorts stably by the key; keys that are not numbers go last.

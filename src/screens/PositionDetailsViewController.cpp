@@ -5,6 +5,7 @@
 
 #include "astro/Astronomy.h"
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -95,9 +96,7 @@ void PositionDetailsViewController::update() {
     if (object && location) {
         // The device's clock, not the sky view's date.
         const double t = julianDateNow();
-        object->updateToTime(t);
-        Vec3d observer = location->parent ? location->parent->positionAtTime(t) : Vec3d();
-        observer += location->positionAtTime(t);
+        const Vec3d observer = observerPositionAtTime(*location, t);
         delegate_.sections.push_back(
             {std::nullopt, rows(object->positionAtTime(t) - observer, *location, t)});
     }

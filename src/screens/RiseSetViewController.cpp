@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "sky/SkyViewState.h"
@@ -24,22 +25,10 @@ std::pair<double, double> calendarDayAround(double t) {
 
 // ---- panel ----
 
-void RiseSetViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    std::tie(std::ignore, riseLabel) = layout_->addRow("Rise");
-    std::tie(std::ignore, transitLabel) = layout_->addRow("Transit");
-    std::tie(std::ignore, setLabel) = layout_->addRow("Set");
-    setView(layout_->view());
-}
-
-void RiseSetViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void RiseSetViewController::viewWillAppear(bool) {
-    localize();
-    update();
+void RiseSetViewController::addRows(PanelLayout& layout) {
+    std::tie(std::ignore, riseLabel) = layout.addRow("Rise");
+    std::tie(std::ignore, transitLabel) = layout.addRow("Transit");
+    std::tie(std::ignore, setLabel) = layout.addRow("Set");
 }
 
 void RiseSetViewController::update() {
@@ -118,8 +107,7 @@ void RiseSetDetailsViewController::updateChart() {
     for (int i = 0;; ++i) {
         const double u = s + i * (1.0 / 144);
         if (u >= s + 1 + 0.003472222222222222) break;
-        Vec3d observer = location->parent ? location->parent->positionAtTime(u) : Vec3d();
-        observer += location->positionAtTime(u);
+        const Vec3d observer = observerPositionAtTime(*location, u);
         const Vec3d h = location->horizonMatrixAtTime(u) * (object->positionAtTime(u) - observer);
         series.points.emplace_back(u, std::atan2(h[2], std::sqrt(h[0] * h[0] + h[1] * h[1])));
     }

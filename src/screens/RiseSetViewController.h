@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screens/ObjectDetailsTable.h"
-#include "screens/PanelLayout.h"
+#include "screens/PanelViewController.h"
 #include "sky/MovingObject.h"
 #include "ui/kit/ViewController.h"
 
@@ -19,26 +19,19 @@ class ChartView;
 // next day, as Julian dates.
 std::pair<double, double> calendarDayAround(double t);
 
-class RiseSetViewController : public ui::ViewController {
+class RiseSetViewController : public PanelViewController {
 public:
-    std::shared_ptr<CelestialObject> object;
-
     ui::Label* riseLabel = nullptr;
     ui::Label* transitLabel = nullptr;
     ui::Label* setLabel = nullptr;
 
-    void localize();
-    virtual void update();
+    void update() override;
 
     // The rise and set at -0.8 degrees (the disc's upper limb with refraction).
     static constexpr double kHorizonAltitude = -0.013962634015954637;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
 class RiseSetDetailsViewController : public ui::ViewController {

@@ -90,15 +90,9 @@ void SatelliteDetailsViewController::viewDidLoad() {
         groundTrackMapView->path =
             GroundTrackMapView::computeTrack(*object, SkyViewState::currentJulianDate());
     }
-    magnitudeController = std::make_shared<MagnitudeViewController>();
-    magnitudeController->object = object;
-    embed(magnitudeController);
-    coordinatesController = std::make_shared<CoordinatesViewController>();
-    coordinatesController->object = object;
-    embed(coordinatesController);
-    orbitController = std::make_shared<OrbitViewController>();
-    orbitController->object = object;
-    embed(orbitController);
+    magnitudeController = embedPanel<MagnitudeViewController>(object);
+    coordinatesController = embedPanel<CoordinatesViewController>(object);
+    orbitController = embedPanel<OrbitViewController>(object);
 }
 
 void SatelliteDetailsViewController::viewWillAppear(bool animated) {

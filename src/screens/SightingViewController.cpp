@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "astro/ObserverPosition.h"
 #include "events/NotificationUpdate.h"
 #include "events/SatelliteAppearanceAlert.h"
 #include "foundation/Formatting.h"
@@ -103,8 +104,7 @@ void SightingMapView::paintEvent(QPaintEvent*) {
 Vec2d SightingViewController::horizontalPosition(MovingObject& satellite, const Location& location,
                                                  double t) {
     Vec3d s = satellite.positionAtTime(t);
-    Vec3d b = location.parent ? location.parent->positionAtTime(t) : Vec3d();
-    Vec3d v = s - (b + location.positionAtTime(t));
+    Vec3d v = s - observerPositionAtTime(location, t);
     Mat3d horizon = location.horizonMatrixAtTime(t);
     double north = horizon.row(0).dot(v), west = horizon.row(1).dot(v), up = horizon.row(2).dot(v);
     double altitude = std::atan2(up, std::sqrt(north * north + west * west));

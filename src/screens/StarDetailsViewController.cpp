@@ -151,15 +151,9 @@ void StarDetailsViewController::buildContent() {
 
 void StarDetailsViewController::viewDidLoad() {
     DetailsPageViewController::viewDidLoad();
-    magnitudeController = std::make_shared<MagnitudeViewController>();
-    magnitudeController->object = star;
-    embed(magnitudeController);
-    riseSetController = std::make_shared<RiseSetViewController>();
-    riseSetController->object = star;
-    embed(riseSetController);
-    coordinatesController = std::make_shared<CoordinatesViewController>();
-    coordinatesController->object = star;
-    embed(coordinatesController);
+    magnitudeController = embedPanel<MagnitudeViewController>(star);
+    riseSetController = embedPanel<RiseSetViewController>(star);
+    coordinatesController = embedPanel<CoordinatesViewController>(star);
     if (star) hrDiagram->setStar(*star);
 }
 

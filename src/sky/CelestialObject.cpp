@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "astro/RootSearch.h"
 #include "astro/Rotator.h"
 #include "foundation/Bundle.h"
@@ -170,8 +171,7 @@ std::string CelestialObject::apparentDimensionsString() const {
 // ---- horizon ----
 
 Vec3d CelestialObject::observerPoint(const Location& location, double t) {
-    Vec3d body = location.parent ? location.parent->positionAtTime(t) : Vec3d();
-    return body + location.positionAtTime(t);
+    return observerPositionAtTime(location, t);
 }
 
 double CelestialObject::altitudeAtLocation(const Location& location, double t) {
@@ -361,9 +361,8 @@ PicturePtr CelestialObject::bundleThumbnail() const {
 
 PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                                         const Vec3d& up, double t) {
-    updateToTime(t);
-    Vec3d target = position();
-    double r = viewRadius();
+    Vec3d target = positionAtTime(t);
+    double r = viewRadiusAtTime(t);
     Vec3d eye = viewpoint;
     if (moveCloser) {
         Vec3d offset = viewpoint - target;

@@ -65,7 +65,7 @@ public:
 
     // ---- place ----
     // The current scene position.
-    virtual Vec3d position() { return Vec3d(); }
+    virtual Vec3d position() const { return Vec3d(); }
     // Depth extent, light-years.
     virtual double zDepth() const { return 0; }
     // The light source; a fixed object is its own.
@@ -80,7 +80,7 @@ public:
     // The summary-box lines seen from a viewpoint: "No details" and three empty lines.
     virtual std::vector<std::string> summaryFieldsFromPosition(const Vec3d& viewpoint);
     virtual void updatePositionToTime(double /*t*/) {}
-    Vec3d positionAtTime(double /*t*/) override { return Vec3d(); }
+    Vec3d positionAtTime(double /*t*/) const override { return Vec3d(); }
     virtual void updateToTime(double /*t*/) {}
     // Apparent size for the screens; the base logs that the kind gives none.
     virtual std::string apparentDimensionsString() const;
@@ -108,6 +108,8 @@ public:
     PicturePtr tableImage();
     // Radius used to frame the object in pictures, light-years.
     virtual double viewRadius() const { return 1; }
+    // The same at the Julian date t (a comet's tails change with its distance from the Sun).
+    virtual double viewRadiusAtTime(double /*t*/) const { return viewRadius(); }
     virtual PicturePtr renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                                    const Vec3d& up, double t);
     // renderImage moved closer, with the absent arguments taken from the sky view and the observer.

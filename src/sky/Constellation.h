@@ -63,8 +63,8 @@ public:
     std::optional<std::string> otherNames() const override;
     std::optional<std::string> basicDescription() const override;
     bool distanceIsMeaningful() const override { return false; }
-    Vec3d position() override { return _position; }
-    Vec3d positionAtTime(double) override { return _position; }
+    Vec3d position() const override { return _position; }
+    Vec3d positionAtTime(double) const override { return _position; }
     std::vector<std::string> summaryFieldsFromPosition(const Vec3d& viewpoint) override;
     std::string tableSubtext() const override { return otherNames().value_or(""); }
     std::optional<std::map<std::string, std::string>> wikilinks() const override { return _wikilinks; }

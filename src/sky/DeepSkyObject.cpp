@@ -292,7 +292,7 @@ std::string DeepSkyObject::classificationDescription() const {
 }
 
 PicturePtr DeepSkyObject::categoryThumbnail() const {
-    auto& data = const_cast<DeepSkyObject*>(this)->FixedObject::metaData();
+    const MetaData& data = catalogRecord().metaData;
     if (auto it = data.find("sprite"); it != data.end()) {
         if (const auto* sprite = std::any_cast<std::shared_ptr<DSOSprite>>(&it->second); sprite && *sprite) {
             if (auto path = (*sprite)->imagePath()) {

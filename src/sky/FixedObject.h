@@ -35,14 +35,15 @@ public:
     double apparentLuminosity() const { return record_->apparentLuminosity; }
     void setApparentLuminosity(double flux) { record_->apparentLuminosity = flux; }
     CatalogObject& catalogRecord() { return *record_; }
+    const CatalogObject& catalogRecord() const { return *record_; }
 
     // Radius in light-years.
     virtual float radius() const { return 0; }
 
     MetaData& metaData() override { return record_->metaData; }
-    Vec3d position() override { return record_->position; }
+    Vec3d position() const override { return record_->position; }
     std::shared_ptr<AstroObject> illuminator() override { return shared_from_this(); }
-    Vec3d positionAtTime(double) override { return record_->position; }
+    Vec3d positionAtTime(double) const override { return record_->position; }
     // -2.5 log10(L1 / (10 pc)^2).
     double absoluteMagnitude() const override;
     // -2.5 log10(L1 / d^2), d the distance from the observer in light-years.

@@ -21,7 +21,7 @@ MetalModel::Factory& installedFactory() {
 
 } // namespace
 
-double MetalModel::boundingRadius(CelestialObject*, double) const {
+double MetalModel::boundingRadius(const CelestialObject*, double) const {
     return 0;
 }
 

@@ -21,7 +21,7 @@ public:
 
     // Radius (light-years) of a sphere about the object's position that holds everything the model
     // draws for the object at the Julian date. The object may be absent.
-    virtual double boundingRadius(CelestialObject* object, double julianDate) const;
+    virtual double boundingRadius(const CelestialObject* object, double julianDate) const;
     // Whether the drawn disc hides labels behind it.
     virtual bool occludesLabels() const { return true; }
     // Kinds that do not draw log the warning "Unimplemented".

@@ -53,8 +53,8 @@ public:
     std::string name() const override;
     std::optional<std::string> basicDescription() const override;
     bool distanceIsMeaningful() const override { return false; }
-    Vec3d position() override { return _position; }
-    Vec3d positionAtTime(double) override { return _position; }
+    Vec3d position() const override { return _position; }
+    Vec3d positionAtTime(double) const override { return _position; }
     // The radiant seen from the camera: always 100 light-years away in its direction.
     Vec2d screenPoint(const OctreeCamera& camera) override;
     std::vector<std::string> summaryFieldsFromPosition(const Vec3d& viewpoint) override;

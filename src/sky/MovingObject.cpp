@@ -29,9 +29,14 @@ std::shared_ptr<CelestialObject> theSunObject() {
     return std::dynamic_pointer_cast<CelestialObject>(theSun());
 }
 
-Vec3d currentPosition(AstroObject& object) {
-    if (auto* c = dynamic_cast<CelestialObject*>(&object)) return c->position();
-    return object.positionAtTime(SkyViewState::currentJulianDate());
+// The tilt and spin of a rotation model at t, as a 4x4 matrix.
+Mat4d meridianMatrix(const Rotator& rotator, double t) {
+    const Mat3d m = rotator.tiltMatrixAtTime(t) * rotator.spinMatrixAtTime(t);
+    Mat4d out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.at(r, c) = m(r, c);
+    return out;
 }
 
 } // namespace
@@ -179,9 +184,9 @@ std::string MovingObject::description() const {
 
 // ---- place ----
 
-Vec3d MovingObject::positionAtTime(double t) {
+Vec3d MovingObject::positionAtTime(double t) const {
     auto p = parent.lock();
-    if (p && orbit) _position = p->positionAtTime(t) + orbit->positionAtTime(t) * kLightYearsPerAU;
+    if (p && orbit) return p->positionAtTime(t) + orbit->positionAtTime(t) * kLightYearsPerAU;
     return _position;
 }
 
@@ -198,12 +203,7 @@ void MovingObject::updateToTime(double t) {
 
 void MovingObject::updateMeridianToTime(double t) {
     if (!_rotator) return;
-    const Mat3d m = _rotator->tiltMatrixAtTime(t) * _rotator->spinMatrixAtTime(t);
-    Mat4d out;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.at(r, c) = m(r, c);
-    modelMatrix = out;
+    modelMatrix = meridianMatrix(*_rotator, t);
 }
 
 Vec3d MovingObject::orbitalPositionAtTime(double t) {
@@ -232,17 +232,17 @@ double MovingObject::absoluteMagnitude() const {
 }
 
 double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) {
-    updatePositionToTime(t);
     if (largest(_radii) == 0 && eclipserInfoAtTime(t)) return 99.0;
     if (!_brightnessCalculator) return 99.0;
     return _brightnessCalculator->magnitude(*this, observer, t);
 }
 
 double MovingObject::viewRadius() const {
-    if (!metalModel) return 0;
-    // The comet's model places the body at the date to measure its tails, which updates the stored
-    // position as every placing read does.
-    return metalModel->boundingRadius(const_cast<MovingObject*>(this), SkyViewState::currentJulianDate());
+    return viewRadiusAtTime(SkyViewState::currentJulianDate());
+}
+
+double MovingObject::viewRadiusAtTime(double t) const {
+    return metalModel ? metalModel->boundingRadius(this, t) : 0;
 }
 
 double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {
@@ -251,9 +251,8 @@ double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {
 
 bool MovingObject::isUpAt(double t) {
     const double R = metalModel ? metalModel->boundingRadius(this, t) : 0;
-    updatePositionToTime(t);
     auto location = Location::current();
-    const Vec3d v = _position - observerPoint(*location, t);
+    const Vec3d v = positionAtTime(t) - observerPoint(*location, t);
     const double d = v.length();
     const double altitude = location->horizontalCoordinates(v, t).y();
     return altitude > -kHalfDegree - (d > 0 ? std::sin(R / d) : 0);
@@ -341,18 +340,17 @@ void MovingObject::addEclipsePairsWithEclipserIds(const std::optional<std::vecto
 std::optional<EclipserInfo> MovingObject::eclipserInfoAtTime(double t) {
     auto light = std::dynamic_pointer_cast<CelestialObject>(_illuminator);
     if (!light) return std::nullopt;
-    updateToTime(t);
-    light->updateToTime(t);
+    const Vec3d L = light->positionAtTime(t);
+    const Vec3d target = positionAtTime(t);
     const double rL = light->maxRadius();
     const double rT = largest(_radii);
     for (const std::string& eid : eclipserIds()) {
         auto E = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(eid));
         if (!E || E.get() == this) continue;
-        E->updateToTime(t);
+        const Vec3d e = E->positionAtTime(t);
         const double rE = largest(E->_radii);
-        const Vec3d L = light->position();
-        if (isInShadowCone(L, rL, E->_position, rE, _position, rT)) {
-            const Vec3d toE = E->_position - L;
+        if (isInShadowCone(L, rL, e, rE, target, rT)) {
+            const Vec3d toE = e - L;
             const double d = toE.length();
             EclipserInfo info;
             info.object = E;
@@ -379,10 +377,9 @@ double MovingObject::illuminatedFractionAtTime(double t, const Location& locatio
 }
 
 double MovingObject::illuminatedFractionFrom(const Vec3d& observer, double t) {
-    updateToTime(t);
     if (!_illuminator || _illuminator.get() == this) return 0;
-    const Vec3d b = _position;
-    const double alpha = (observer - b).angle(currentPosition(*_illuminator) - b);
+    const Vec3d b = positionAtTime(t);
+    const double alpha = (observer - b).angle(_illuminator->positionAtTime(t) - b);
     return std::cos(alpha) * 0.5 + 0.5;
 }
 
@@ -404,20 +401,15 @@ std::vector<Vec3d> MovingObject::groundTrack(AstroObject& object, double t0, dou
     if (!(step > 0)) return track;
     for (double t = t0; t < t1 + step; t += step) {
         t = std::min(t, t1);
-        updateToTime(t);
-        const Vec3d q = object.positionAtTime(t);
-        positionAtTime(t);
-        const Vec3d d = q - _position;
+        const Mat4d model = _rotator ? meridianMatrix(*_rotator, t) : modelMatrix;
+        const Vec3d d = object.positionAtTime(t) - positionAtTime(t);
         Vec3d v;
-        for (int r = 0; r < 3; ++r) // the transposed rotation part of modelMatrix
-            v[r] = modelMatrix.at(0, r) * d.x() + modelMatrix.at(1, r) * d.y() + modelMatrix.at(2, r) * d.z();
+        for (int r = 0; r < 3; ++r) // the transposed rotation part of the model matrix
+            v[r] = model.at(0, r) * d.x() + model.at(1, r) * d.y() + model.at(2, r) * d.z();
         const double length = v.length();
         track.push_back(Vec3d(std::atan2(v.y(), v.x()), length > 0 ? std::asin(v.z() / length) : 0, length));
         if (t >= t1) break;
     }
-    const double now = SkyViewState::currentJulianDate();
-    updateToTime(now);
-    if (auto* c = dynamic_cast<CelestialObject*>(&object)) c->updateToTime(now);
     return track;
 }
 

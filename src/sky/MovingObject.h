@@ -147,13 +147,13 @@ public:
     static const DateFormatter& launchDateFormatter();
 
     // ---- place ----
-    Vec3d position() override { return _position; }
+    Vec3d position() const override { return _position; }
     std::shared_ptr<AstroObject> illuminator() override { return _illuminator; }
     std::shared_ptr<const Rotator> rotator() const override { return _rotator; }
     std::optional<Mat3d> shapeMatrix() const override { return _shapeMatrix; }
     std::optional<Vec3d> radii() const override { return _radii; }
     // Recursively up the parent chain; the result is stored.
-    Vec3d positionAtTime(double t) override;
+    Vec3d positionAtTime(double t) const override;
     // From the parent's current position (no recursion).
     void updatePositionToTime(double t) override;
     // The parent first (recursively), then the place, then the orientation.
@@ -167,6 +167,7 @@ public:
     double polarRadius() const override;
     // The bounding radius of the body's 3D model at the sky view's date; 0 without a model.
     double viewRadius() const override;
+    double viewRadiusAtTime(double t) const override;
     double zDepth() const override { return viewRadius(); }
     double absoluteMagnitude() const override;
     double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
@@ -208,6 +209,8 @@ public:
     // Places every object of the five lists from its parent's current position: planets, asteroids,
     // moons, comets, satellites.
     static void updateAllToTime(double t);
+    // The moment of the last updateAllToTime; NaN before the first.
+    static double placedTime();
     // The home planet's tilt at B1875.0, inverted: the frame of the constellation boundaries.
     static const Mat3d& inverseBoundaryEpochMatrix();
     // The first satellite whose COSPAR designation matches, compared in normalizedCOSPAR form.

@@ -164,6 +164,7 @@ struct BulkList {
 };
 
 std::mutex gBulkLock;
+double gPlacedTime = std::numeric_limits<double>::quiet_NaN(); // guarded by gBulkLock
 
 void takeSegment(BulkEntry& e) {
     if (e.dt < 0) return;
@@ -218,8 +219,14 @@ void updateList(BulkList& bulk, const MovingObjectList& list, double t) {
 
 } // namespace
 
+double MovingObject::placedTime() {
+    std::lock_guard guard(gBulkLock);
+    return gPlacedTime;
+}
+
 void MovingObject::updateAllToTime(double t) {
     std::lock_guard guard(gBulkLock);
+    gPlacedTime = t;
     static BulkList bulk[5];
     MovingObjectList* lists[5] = {&planets(), &asteroids(), &moons(), &comets(), &satellites()};
     for (int i = 0; i < 5; ++i)
@@ -271,6 +278,8 @@ void MovingObject::resetAll() {
     homePlanet() = nullptr;
     moon() = nullptr;
     boundaryMatrix() = Mat3d::identity();
+    std::lock_guard guard(gBulkLock);
+    gPlacedTime = std::numeric_limits<double>::quiet_NaN();
 }
 
 void MovingObject::registerWithObjectModel() {

@@ -85,8 +85,7 @@ std::string MovingObject::magnitudeSummaryLine(const Vec3d& observer) {
 
 std::vector<std::string> MovingObject::summaryFieldsFromPosition(const Vec3d& camera) {
     if (hasKeyword("satellite")) return satelliteSummaryFields(camera);
-    updateToTime(SkyViewState::currentJulianDate());
-    const Vec3d v = _position - camera;
+    const Vec3d v = positionAtTime(SkyViewState::currentJulianDate()) - camera;
     return {basicDescription().value_or("?"),
             raString(std::atan2(v.y(), v.x())) + "   " +
                 decString(std::atan2(v.z(), std::sqrt(v.x() * v.x() + v.y() * v.y()))),
@@ -132,7 +131,8 @@ double MovingObject::pivotDistance() const {
 }
 
 float MovingObject::selectionPriority(const OctreeCamera& camera) const {
-    auto* self = const_cast<MovingObject*>(this); // a magnitude query moves the body to the time asked
+    // The brightness laws take a non-const body; asking the magnitude changes nothing.
+    auto* self = const_cast<MovingObject*>(this);
     const double m = self->apparentMagnitudeAtTime(camera.eye(), SkyViewState::currentJulianDate());
     return float(std::pow(10.0, (m - 3) / -2.5));
 }

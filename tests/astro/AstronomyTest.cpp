@@ -27,7 +27,7 @@ Vec3d directionOf(const Mat4d& m, const Vec4d& v) {
 class FixedStar : public AstroObject {
 public:
     FixedStar(Vec3d direction, double magnitude) : direction(direction), magnitude(magnitude) {}
-    Vec3d positionAtTime(double) override { return direction * 25.0; }
+    Vec3d positionAtTime(double) const override { return direction * 25.0; }
     std::optional<std::string> uniqueId() const override { return "star"; }
     std::string description() const override { return "star"; }
     double apparentMagnitudeAtTime(const Vec3d&, double) override { return magnitude; }

@@ -40,9 +40,8 @@ public:
     std::shared_ptr<const Rotator> rot;
     double fraction = 0;
 
-    Vec3d positionAtTime(double t) override {
-        if (de404Index >= 0) position = OrbitDE404(de404Index).positionAtTime(t) * kAU;
-        return position;
+    Vec3d positionAtTime(double t) const override {
+        return de404Index >= 0 ? OrbitDE404(de404Index).positionAtTime(t) * kAU : position;
     }
     std::optional<std::string> uniqueId() const override { return std::nullopt; }
     std::string description() const override { return "body"; }

@@ -20,7 +20,7 @@ constexpr double kKm = 1.0570008340246156e-13;
 
 class Light : public AstroObject {
 public:
-    Vec3d positionAtTime(double) override { return Vec3d(0, 0, 0); }
+    Vec3d positionAtTime(double) const override { return Vec3d(0, 0, 0); }
     std::optional<std::string> uniqueId() const override { return "s0"; }
     std::string description() const override { return "Sun"; }
 };
@@ -30,7 +30,7 @@ public:
 class Satellite : public AstroObject {
 public:
     explicit Satellite(Vec3d position) : position(position) {}
-    Vec3d positionAtTime(double) override { return position; }
+    Vec3d positionAtTime(double) const override { return position; }
     std::optional<std::string> uniqueId() const override { return "t1"; }
     std::string description() const override { return "satellite"; }
     std::shared_ptr<AstroObject> illuminator() override { return light; }

@@ -13,7 +13,7 @@ namespace {
 class MoonObject : public CelestialObject {
 public:
     std::optional<std::string> uniqueId() const override { return "m301"; }
-    Vec3d position() override { return Vec3d(1, 2, 3); }
+    Vec3d position() const override { return Vec3d(1, 2, 3); }
 };
 
 // Records what the off-screen renderer is asked for, with the Moon findable as "m301".

@@ -21,7 +21,7 @@ public:
         : orbit(index), name_(std::move(name)), id_("p" + std::to_string(index)) {}
     std::string name() const override { return name_; }
     std::optional<std::string> uniqueId() const override { return id_; }
-    Vec3d positionAtTime(double t) override { return orbit.positionAtTime(t) * fakes::kLyPerAU; }
+    Vec3d positionAtTime(double t) const override { return orbit.positionAtTime(t) * fakes::kLyPerAU; }
     double apparentMagnitudeAtTime(const Vec3d&, double) override { return -4.5; }
     OrbitDE404 orbit;
 
@@ -32,7 +32,7 @@ private:
 class SunObject : public CelestialObject {
 public:
     std::string name() const override { return "Sun"; }
-    Vec3d positionAtTime(double) override { return Vec3d(0, 0, 0); }
+    Vec3d positionAtTime(double) const override { return Vec3d(0, 0, 0); }
 };
 
 struct PlanetaryEventScheduling : ::testing::Test {

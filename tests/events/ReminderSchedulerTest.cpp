@@ -26,7 +26,7 @@ public:
     }
     std::string name() const override { return name_; }
     std::optional<std::string> uniqueId() const override { return "x" + name_; }
-    Vec3d positionAtTime(double) override { return position_; }
+    Vec3d positionAtTime(double) const override { return position_; }
     double apparentMagnitudeAtTime(const Vec3d&, double) override { return magnitude_; }
 
 private:
@@ -104,7 +104,7 @@ TEST_F(Reminders, ArrangementsGroupRankAndDropTheLoneMoon) {
 TEST_F(Reminders, DarknessMovesForwardByGrowingSteps) {
     class SunObject : public CelestialObject {
     public:
-        Vec3d positionAtTime(double) override { return Vec3d(0, 0, 0); }
+        Vec3d positionAtTime(double) const override { return Vec3d(0, 0, 0); }
     } sun;
     // 22:00 UT is dark at 40 N 0 E.
     EXPECT_EQ(ReminderScheduler::darkTimeFrom(kT, sun, observer), kT);

@@ -34,7 +34,7 @@ private:
 class RecordingModel : public MetalModel {
 public:
     RecordingModel(double radius, bool occludes) : radius_(radius), occludes_(occludes) {}
-    double boundingRadius(CelestialObject*, double) const override { return radius_; }
+    double boundingRadius(const CelestialObject*, double) const override { return radius_; }
     bool occludesLabels() const override { return occludes_; }
     void draw(const MetalModelDrawArguments& a) override {
         ++draws;

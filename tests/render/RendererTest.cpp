@@ -9,6 +9,7 @@
 #include "SkyRenderSupport.h"
 #include "astro/BrightnessCalculator.h"
 #include "astro/Location.h"
+#include "astro/OrbitCodable.h"
 #include "catalog/Cursor.h"
 #include "catalog/StarDatabase.h"
 #include "gpu/CommandBuffer.h"
@@ -19,6 +20,7 @@
 #include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
+#include "sky/SkyViewState.h"
 #include "sky/Star.h"
 
 using namespace orvella;
@@ -201,7 +203,7 @@ TEST(Renderer, GroundFadesBelowTheHorizon) {
     }
     // The inverse horizon matrix's third column is the observer's zenith.
     auto location = Location::current();
-    const Mat3d inverse = Renderer::inverseHorizonMatrix(kJ2000);
+    const Mat3d inverse = Renderer::inverseHorizonMatrix(location.get(), kJ2000);
     const Vec3d z = inverse.column(2), expected = location->zenithAtTime(kJ2000);
     EXPECT_NEAR((z - expected).length(), 0, 1e-12);
 }
@@ -214,7 +216,8 @@ TEST(Renderer, GroundIsDrawnWithItsFade) {
     r.options.equatorialGrid = r.options.ecliptic = r.options.compassLabelsFlag = false;
     r.options.constellationLines = r.options.constellationLabels = r.options.meteorShowers = false;
     r.options.starLimitingMagnitude = -10;
-    const Mat3d frame = Renderer::inverseHorizonMatrix(kJ2000);
+    r.options.observer = Location::current();
+    const Mat3d frame = Renderer::inverseHorizonMatrix(r.options.observer.get(), kJ2000);
     const Vec3d north = frame.column(0), zenith = frame.column(2);
     const double deg = std::numbers::pi / 180;
     struct Case {
@@ -374,6 +377,75 @@ TEST(Renderer, InstalledPictureRendererAnswersTheObjectModel) {
     // The disc in the middle, only the glow of its point image in the corners, alike on both sides.
     EXPECT_GT(red(24, 16), 4 * red(0, 0));
     EXPECT_NEAR(red(0, 0), red(47, 31), 1);
+}
+
+// The sky view shows one date; a picture of the Moon asked for a date years away shows it where it is
+// then and as large as its distance then makes it, not where or how large it is on the sky view's date.
+TEST(Renderer, PictureOfTheMoonAtAnotherDateIsSizedForThatDate) {
+    class SkyAt : public SkyViewState {
+    public:
+        explicit SkyAt(double jd) : jd_(jd) {}
+        double julianDate() const override { return jd_; }
+        Vec3d cameraPosition() const override { return Vec3d(); }
+        MapMode mapMode() const override { return MapMode::planetarium; }
+        bool isAboveHorizon(const Vec3d&) const override { return true; }
+
+    private:
+        double jd_;
+    };
+    renderer();
+    MovingObject::resetAll();
+    const double skyDate = kJ2000, pictureDate = kJ2000 + 3652.3;
+    auto sky = std::make_shared<SkyAt>(skyDate);
+    SkyViewState::setShared(sky);
+    auto earth = body("earth", Vec3d(0.8e-5, 0.6e-5, 0.1e-5), 6378, 99);
+    auto moon = body("moon", Vec3d(), 1737.4, -3);
+    moon->parent = earth;
+    // Far more eccentric than the real orbit, so that the two dates find it at very different distances.
+    moon->orbit = makeOrbit(OrbitCodable::decode(
+        json::parse(R"({"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":0.0012,)"
+                    R"("k":8.887692445125634e-10,"eccentricity":0.5,"inclination":0.3})")));
+    MovingObject::moons() = {moon};
+    MovingObject::updateAllToTime(skyDate); // the sky view's frame
+    const Vec3d skyPlace = moon->position();
+
+    const Vec3d eye = earth->position();
+    const Vec3d target = moon->positionAtTime(pictureDate);
+    const double distance = (target - eye).length(), skyDistance = (skyPlace - eye).length();
+    ASSERT_GT(std::max(distance, skyDistance) / std::min(distance, skyDistance), 1.5);
+    // Lit from behind the viewer: a full disc.
+    auto sun = body("sun", eye - (target - eye).normalized() * 1.58e-5, 696000, 99);
+    moon->_illuminator = sun;
+
+    installPictureRenderer();
+    RenderRequest request;
+    request.sizeInPoints = Vec2d(96, 96);
+    request.viewpoint = eye;
+    request.target = target;
+    request.up = Vec3d(0, 0, 1);
+    const double radius = 1737.4 * MovingObject::kLightYearsPerKm;
+    request.fieldOfView = 2 * std::atan(radius / distance) * 96 / 40; // a disc 40 pixels across
+    request.julianDate = pictureDate;
+    request.starLimitingMagnitude = 2;
+    auto picture = ObjectScreens::renderPicture(request);
+    ObjectScreens::reset();
+    const Vec3d afterwards = moon->position();
+    SkyViewState::setShared(nullptr);
+    MovingObject::resetAll();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 96);
+
+    // The lit disc across the middle row and down the middle column.
+    auto red = [&](int x, int y) { return picture->rgba[std::size_t(y * 96 + x) * 4]; };
+    int across = 0, down = 0;
+    for (int i = 0; i < 96; ++i) {
+        across += red(i, 48) > 40 ? 1 : 0;
+        down += red(48, i) > 40 ? 1 : 0;
+    }
+    EXPECT_NEAR(across, 40, 3);
+    EXPECT_NEAR(down, 40, 3);
+    // The picture leaves the Moon where the sky view placed it.
+    EXPECT_EQ(afterwards, skyPlace);
 }
 
 // A whole frame from the Earth's neighbourhood: the catalogue's stars where the camera projects them, a

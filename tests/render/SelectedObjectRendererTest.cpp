@@ -16,8 +16,8 @@ namespace {
 struct PointObject : CelestialObject {
     explicit PointObject(const Vec3d& p) : p(p) {}
     Vec3d p;
-    Vec3d position() override { return p; }
-    Vec3d positionAtTime(double) override { return p; }
+    Vec3d position() const override { return p; }
+    Vec3d positionAtTime(double) const override { return p; }
     std::optional<std::string> uniqueId() const override { return std::nullopt; }
     std::string description() const override { return "point"; }
 };

@@ -75,7 +75,7 @@ Date inDays(double days) {
 class PictureObject : public CelestialObject {
 public:
     std::string name() const override { return "Testplanet"; }
-    Vec3d positionAtTime(double) override { return Vec3d(1, 0, 0); }
+    Vec3d positionAtTime(double) const override { return Vec3d(1, 0, 0); }
     PicturePtr categoryThumbnail() const override {
         auto p = std::make_shared<Picture>();
         p->name = "test";

@@ -52,7 +52,7 @@ public:
         Vec3d local(std::cos(altitude), 0, std::sin(altitude));
         place = o + h.transposed() * local * 1e-3;
     }
-    Vec3d positionAtTime(double) override { return place; }
+    Vec3d positionAtTime(double) const override { return place; }
     Vec3d place;
 };
 

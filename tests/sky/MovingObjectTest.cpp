@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "SkyTestSupport.h"
@@ -379,6 +380,63 @@ TEST_F(MovingObjects, VisiblePassesOfASatellite) {
     EXPECT_GT(lit, 45);
 }
 
+// Asking where a body is, how bright or whether eclipsed, sampling its passes (as the sightings search
+// does on its own thread) or its track: none of it moves a body or its parent; only an update does.
+TEST_F(MovingObjects, QueriesLeaveTheStoredPositionsWhereTheyWere) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    auto iss = MovingObject::fromCodable(record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},"data":{},)"
+        R"("orbit":{"className":"OrbitSGP4","parentId":"p3",)"
+        R"("line1":"1 25544U 98067A   18020.89808844  .00002078  00000-0  38550-4 0  9992",)"
+        R"("line2":"2 25544  51.6418 328.1458 0003524 320.7547  75.2537 15.54307937 96380"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    ASSERT_TRUE(iss);
+    MovingObject::satellites() = {iss};
+    Location::setCurrent(std::make_shared<Location>(39.95 * kDeg, -75.17 * kDeg, MovingObject::homePlanet()));
+    const double now = 2458139.5, other = now + 40.3;
+    MovingObject::updateAllToTime(now);
+    auto earth = MovingObject::homePlanet();
+    auto moon = MovingObject::moon();
+    const std::vector<MovingObjectPtr> bodies = {earth, moon, iss};
+    std::vector<Vec3d> stored;
+    for (const auto& b : bodies)
+        stored.push_back(b->position());
+    const Mat4d earthFrame = earth->modelMatrix;
+
+    const Vec3d observer = earth->positionAtTime(other);
+    const std::vector<std::pair<const char*, std::function<void()>>> queries = {
+        {"positionAtTime",
+         [&] {
+             moon->positionAtTime(other);
+             iss->positionAtTime(other);
+         }},
+        {"apparentMagnitudeAtTime", [&] { iss->apparentMagnitudeAtTime(observer, other); }},
+        {"eclipserInfoAtTime",
+         [&] {
+             moon->eclipserInfoAtTime(other);
+             iss->eclipserInfoAtTime(other);
+         }},
+        {"illuminatedFractionFrom", [&] { moon->illuminatedFractionFrom(observer, other); }},
+        {"isUpAt", [&] { moon->isUpAt(other); }},
+        {"plotPointsFromTime", [&] { iss->plotPointsFromTime(other, other + 0.5); }},
+        {"groundTrack", [&] { earth->groundTrack(*moon, other, other + 0.25, 0.1); }},
+        {"summaryFieldsFromPosition", [&] { moon->summaryFieldsFromPosition(observer); }},
+    };
+    for (const auto& [name, query] : queries) {
+        query();
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            EXPECT_EQ(bodies[i]->position(), stored[i]) << name << " moved " << bodies[i]->name();
+        EXPECT_EQ(earth->modelMatrix, earthFrame) << name << " turned the Earth";
+    }
+
+    // The update moves the body to the place the query gave.
+    const Vec3d asked = moon->positionAtTime(other);
+    EXPECT_NE(asked, moon->position());
+    moon->updateToTime(other);
+    EXPECT_EQ(moon->position(), asked);
+}
+
 // Damaged built-in files: the lists keep what they had, the errors are logged, and the self-test goes on
 // past an identifier that is not a moving body.
 TEST_F(MovingObjects, DamagedFilesLoadNothing) {
@@ -424,7 +482,7 @@ namespace {
 class FakeModel : public MetalModel {
 public:
     explicit FakeModel(MetalModelCodable r) : record(std::move(r)) {}
-    double boundingRadius(CelestialObject*, double) const override {
+    double boundingRadius(const CelestialObject*, double) const override {
         const Vec3d r = record.radiiVector().value_or(Vec3d(0, 0, 0));
         return std::max({r.x(), r.y(), r.z()}) * MovingObject::kLightYearsPerKm;
     }

@@ -23,7 +23,7 @@ inline constexpr double kSpinZeroDate = 2451545.0 - 280.46061837 / 360.985647366
 
 class TestEarth : public AstroObject {
 public:
-    Vec3d positionAtTime(double t) override { return orbit.positionAtTime(t) * kAuLy; }
+    Vec3d positionAtTime(double t) const override { return orbit.positionAtTime(t) * kAuLy; }
     std::optional<std::string> uniqueId() const override { return "p3"; }
     std::string description() const override { return "Earth"; }
     std::shared_ptr<const Rotator> rotator() const override { return rot; }
@@ -39,7 +39,7 @@ class TestMoon : public CelestialObject {
 public:
     explicit TestMoon(std::shared_ptr<TestEarth> earth) : earth_(std::move(earth)) {}
     std::string name() const override { return "Moon"; }
-    Vec3d positionAtTime(double t) override {
+    Vec3d positionAtTime(double t) const override {
         return earth_->positionAtTime(t) + orbit.positionAtTime(t) * kAuLy;
     }
     OrbitDE404 orbit{OrbitDE404::kMoonIndex};

@@ -23,14 +23,14 @@ inline constexpr double kSpinZeroDate = 2451545.0 - 280.46061837 / 360.985647366
 
 class Sun : public AstroObject {
 public:
-    Vec3d positionAtTime(double) override { return Vec3d(0, 0, 0); }
+    Vec3d positionAtTime(double) const override { return Vec3d(0, 0, 0); }
     std::optional<std::string> uniqueId() const override { return "s0"; }
     std::string description() const override { return "Sun"; }
 };
 
 class Earth : public AstroObject {
 public:
-    Vec3d positionAtTime(double t) override { return orbit.positionAtTime(t) * kLyPerAU; }
+    Vec3d positionAtTime(double t) const override { return orbit.positionAtTime(t) * kLyPerAU; }
     std::optional<std::string> uniqueId() const override { return "p3"; }
     std::string description() const override { return "Earth"; }
     std::shared_ptr<const Rotator> rotator() const override { return rot; }
@@ -45,8 +45,8 @@ public:
 class Moon : public AstroObject {
 public:
     explicit Moon(std::shared_ptr<Earth> earth) : earth(std::move(earth)) {}
-    Vec3d positionAtTime(double t) override {
-        return earth->positionAtTime(t) + orbitalPositionAtTime(t) * kLyPerAU;
+    Vec3d positionAtTime(double t) const override {
+        return earth->positionAtTime(t) + orbit.positionAtTime(t) * kLyPerAU;
     }
     Vec3d orbitalPositionAtTime(double t) override { return orbit.positionAtTime(t); }
     std::optional<std::string> uniqueId() const override { return "m301"; }
@@ -63,7 +63,7 @@ class Satellite : public AstroObject {
 public:
     Satellite(std::shared_ptr<Earth> earth, std::shared_ptr<Orbit> orbit)
         : earth(std::move(earth)), orbit(std::move(orbit)) {}
-    Vec3d positionAtTime(double t) override {
+    Vec3d positionAtTime(double t) const override {
         return earth->positionAtTime(t) + orbit->positionAtTime(t) * kLyPerAU;
     }
     std::optional<std::string> uniqueId() const override { return "t25544"; }

@@ -24,7 +24,7 @@ public:
     std::optional<std::string> baseMapName;
     double radius = 0; // largest semi-axis, light-years
 
-    double boundingRadius(CelestialObject*, double) const override { return radius; }
+    double boundingRadius(const CelestialObject*, double) const override { return radius; }
     // Nothing without a base map that loads, or with the eye inside the ellipsoid.
     void draw(const MetalModelDrawArguments& arguments) override;
 

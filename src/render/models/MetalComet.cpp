@@ -7,7 +7,6 @@
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "sky/MovingObject.h"
-#include "sky/SkyViewState.h"
 
 namespace orvella {
 
@@ -40,12 +39,13 @@ double MetalComet::brightnessFactor(double M1, double r2) {
     return std::min((10 - (M1 + 2.5 * std::log10(r2 / kAUSquared))) / 5, 1.0);
 }
 
-double MetalComet::boundingRadius(CelestialObject* object, double julianDate) const {
-    if (!object) return 0;
-    auto illuminator = object->illuminator();
+double MetalComet::boundingRadius(const CelestialObject* object, double julianDate) const {
+    const auto* comet = dynamic_cast<const MovingObject*>(object);
+    if (!comet) return 0;
+    const auto& illuminator = comet->_illuminator;
     if (!illuminator) return 0;
     const double d2 =
-        (object->positionAtTime(julianDate) - illuminator->positionAtTime(julianDate)).lengthSquared();
+        (comet->positionAtTime(julianDate) - illuminator->positionAtTime(julianDate)).lengthSquared();
     return 1.3 * tailLength(d2);
 }
 
@@ -83,7 +83,7 @@ void MetalComet::draw(const MetalModelDrawArguments& a) {
     auto coma = cachedTexture(std::string("coma"));
     if (!ion || !dust || !coma) return;
 
-    const double jd = SkyViewState::currentJulianDate();
+    const double jd = a.t;
     const Vec3d fromSun = comet->position() - illuminatorPosition(*illuminator, jd);
     const double r2 = fromSun.lengthSquared();
     const Vec3d u = fromSun / std::sqrt(r2);

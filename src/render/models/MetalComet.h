@@ -21,7 +21,7 @@ public:
     static constexpr double kMaxTailLength = 5.285004170123078e-6;    // 50,000,000 km
 
     // 1.3 tail lengths at the object's distance from its illuminator at the date; 0 without either.
-    double boundingRadius(CelestialObject* object, double julianDate) const override;
+    double boundingRadius(const CelestialObject* object, double julianDate) const override;
     // A comet never hides the labels behind it.
     bool occludesLabels() const override { return false; }
     // Nothing unless the object is a moving object with an illuminator and the textures "ionTail",

@@ -24,6 +24,7 @@ struct MetalModelDrawArguments {
     CelestialObject* object = nullptr; // may be absent
     Vec3d position;                    // the object's position minus the camera's
     float alpha = 1;                   // fade, 0..1
+    double t = 0;                      // Julian date of the frame
 };
 
 // T(p) x Q x shape: the body's place, orientation and shape.

@@ -4,7 +4,7 @@
 
 namespace orvella {
 
-double MetalModelGroup::boundingRadius(CelestialObject* object, double julianDate) const {
+double MetalModelGroup::boundingRadius(const CelestialObject* object, double julianDate) const {
     double r = 0;
     for (const auto& m : submodels)
         r = std::max(r, m->boundingRadius(object, julianDate));

@@ -13,7 +13,7 @@ public:
     std::vector<std::shared_ptr<MetalModel>> submodels;
 
     // The largest of the members' values; 0 for an empty group.
-    double boundingRadius(CelestialObject* object, double julianDate) const override;
+    double boundingRadius(const CelestialObject* object, double julianDate) const override;
     // Each member in turn with the same arguments.
     void draw(const MetalModelDrawArguments& arguments) override;
 };

@@ -24,7 +24,7 @@ public:
     Mat4d shapeMatrix; // ring-plane rotation times the radius
     double radius = 0; // light-years
 
-    double boundingRadius(CelestialObject*, double) const override { return radius; }
+    double boundingRadius(const CelestialObject*, double) const override { return radius; }
     // Lights lose their incidence angle; the object, when given, is appended as an eclipser of its
     // own mean radius. Nothing without a base map that loads.
     void draw(const MetalModelDrawArguments& arguments) override;

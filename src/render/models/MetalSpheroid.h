@@ -25,7 +25,7 @@ public:
     std::optional<std::string> normalMapName;
     std::optional<GeneralShader> program; // made on the first draw
 
-    double boundingRadius(CelestialObject*, double) const override { return radius; }
+    double boundingRadius(const CelestialObject*, double) const override { return radius; }
     // Nothing without a base map that loads.
     void draw(const MetalModelDrawArguments& arguments) override;
 
