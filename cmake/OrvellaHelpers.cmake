@@ -6,10 +6,9 @@
 function(orvella_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     set(include_dir ${CMAKE_BINARY_DIR}/include/${name})
-    if(NOT EXISTS ${include_dir}/${name})
-        file(MAKE_DIRECTORY ${include_dir})
-        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${name} SYMBOLIC)
-    endif()
+    file(MAKE_DIRECTORY ${include_dir})
+    # (Made at every configure, so a build tree whose sources moved follows them.)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${name} SYMBOLIC)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         # A module with no sources yet only passes its dependencies on.
