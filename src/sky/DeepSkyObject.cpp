@@ -5,9 +5,9 @@
 #include <set>
 
 #include "catalog/Cursor.h"
-#include "catalog/ObjectLookup.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/DeepSkyObjectDatabase.h"
+#include "catalog/ObjectLookup.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
