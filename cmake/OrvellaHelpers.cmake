@@ -1,17 +1,24 @@
 # orvella_module(<name> [DEPS <targets...>])
 # Builds every .cpp below src/<name>/ into the static library orvella_<name>.
+# The library's include directory holds only its own folder: build/include/<name>/<name> links to
+# src/<name>, so "<name>/File.h" resolves and no other module's headers do. A module sees another's
+# headers only by linking it (its DEPS), which is what docs/ARCHITECTURE.md's module table allows.
 function(orvella_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    set(include_dir ${CMAKE_BINARY_DIR}/include/${name})
+    file(MAKE_DIRECTORY ${include_dir})
+    # (Made at every configure, so a build tree whose sources moved follows them.)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${name} SYMBOLIC)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         # A module with no sources yet only passes its dependencies on.
         add_library(orvella_${name} INTERFACE)
-        target_include_directories(orvella_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_include_directories(orvella_${name} INTERFACE ${include_dir})
         target_link_libraries(orvella_${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
     add_library(orvella_${name} STATIC ${sources})
-    target_include_directories(orvella_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(orvella_${name} PUBLIC ${include_dir})
     target_link_libraries(orvella_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -25,6 +25,8 @@ packages=(
     xvfb xauth
     # desktop notification tests on a private session bus (dbus-run-session)
     dbus-daemon dbus-session-bus-common
+    # formatting and static checks (clang-format, scripts/tidy.sh)
+    clang-format clang-tidy
 )
 
 missing=()

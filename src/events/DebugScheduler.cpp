@@ -15,7 +15,7 @@ AlertList DebugScheduler::calculateNotifications() {
 }
 
 AlertList DebugScheduler::calculateNotificationsAt(double now) {
-    const double end = now + 1.0 / 24;
+    const double end = now + calculationTimespan();
     const double step = 0.0006944444444444444;
     auto formatter = DateFormatter::withStyles(DateFormatter::Style::shortStyle, DateFormatter::Style::full);
     AlertList alerts;

@@ -31,8 +31,8 @@ AlertList ISSNotificationScheduler::calculateNotificationsAt(double now) {
         return {};
     }
     AlertList alerts;
-    for (const SatelliteAppearance& pass :
-         appearancesFrom(now, now + 7.0, *location, std::numbers::pi / 3, *iss, *iss->orbit, now)) {
+    for (const SatelliteAppearance& pass : appearancesFrom(now, now + calculationTimespan(), *location,
+                                                           std::numbers::pi / 3, *iss, *iss->orbit, now)) {
         auto alert = std::make_shared<SatelliteAppearanceAlert>(pass);
         alert->topic = "iss.sightings";
         alerts.push_back(std::move(alert));

@@ -222,7 +222,7 @@ AlertList IridiumFlareScheduler::calculateNotificationsAt(double now) {
     std::vector<std::shared_ptr<IridiumFlare>> flares;
     if (!candidates.empty()) {
         double w = now;
-        const double end = now + 14;
+        const double end = now + calculationTimespan();
         while (w < end) {
             auto night = nextNight(w, end, observer, -5 * std::numbers::pi / 180);
             if (!night) break;

@@ -51,7 +51,7 @@ AlertList LunarEclipseScheduler::calculateNotifications() {
 
 AlertList LunarEclipseScheduler::calculateNotificationsAt(double now) {
     AlertList eclipses;
-    const double end = now + 730.48438;
+    const double end = now + calculationTimespan();
     double t = now;
     while (true) {
         double fullMoon = fullMoonFrom(t);

@@ -19,7 +19,7 @@ AlertList MeteorShowerScheduler::calculateNotificationsAt(double now) {
     AlertList alerts;
     for (const auto& shower : MeteorShower::meteorShowers()) {
         if (!(shower->frequency > 14)) continue;
-        for (const AlertRecord& record : shower->appearancesFrom(now, now + 547.863285)) {
+        for (const AlertRecord& record : shower->appearancesFrom(now, now + calculationTimespan())) {
             alerts.push_back(std::make_shared<Alert>(record));
         }
     }

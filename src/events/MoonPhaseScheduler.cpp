@@ -84,7 +84,7 @@ AlertList MoonPhaseScheduler::calculateNotifications() {
 
 AlertList MoonPhaseScheduler::calculateNotificationsAt(double now) {
     AlertList alerts;
-    for (auto& phase : phases("moon.phase", now - 7.0, now + 84.0))
+    for (auto& phase : phases("moon.phase", now - 7.0, now + calculationTimespan()))
         alerts.push_back(phase);
     return alerts;
 }

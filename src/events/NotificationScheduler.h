@@ -37,7 +37,7 @@ public:
     virtual std::string thumbnail() const { return {}; }
     // Days that must pass before the pending notifications are computed anew.
     virtual double recalculationInterval() const { return 7.0; }
-    // Days ahead that one calculation covers (each calculation applies its own span).
+    // Days ahead that one calculation covers; every scheduler's calculation reads its span from here.
     virtual double calculationTimespan() const { return 14.0; }
     // Reads the switch (enabledByDefault when nothing is stored), stores it back and asks for an update
     // pass; then observes the broadcasts named by observedBroadcasts with dataChanged.

@@ -122,7 +122,7 @@ AlertList PlanetaryEventScheduler::calculateNotificationsAt(double now) {
     for (const EventDescription& d : eventDescriptions(planetaryEventCoefficients())) {
         std::shared_ptr<CelestialObject> planet = CelestialObject::findByUniqueId(d.targetId);
         if (!planet || !d.coefficients) continue;
-        for (double t : d.coefficients->eventTimes(now, 364.0)) {
+        for (double t : d.coefficients->eventTimes(now, calculationTimespan())) {
             alerts.push_back(makeAlert(d.type, *planet, sun.get(), observer, t));
         }
     }

@@ -66,7 +66,7 @@ AlertList SeasonScheduler::calculateNotifications() {
 }
 
 AlertList SeasonScheduler::calculateNotificationsAt(double now) {
-    double end = now + 547.863285;
+    double end = now + calculationTimespan();
     int firstYear = static_cast<int>(std::floor((now - 1721057.5) / kTropicalYear));
     int endYear = static_cast<int>(std::ceil((end - 1721057.5) / kTropicalYear));
     std::array<std::string, 4> bodies;

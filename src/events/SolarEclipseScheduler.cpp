@@ -152,7 +152,7 @@ AlertList SolarEclipseScheduler::calculateNotifications() {
 
 AlertList SolarEclipseScheduler::calculateNotificationsAt(double now) {
     AlertList eclipses;
-    const double end = now + 3652.4219;
+    const double end = now + calculationTimespan();
     const Location& observer = *Location::current();
     double t = now;
     while (t <= end) {

@@ -94,7 +94,8 @@ std::string canonicalLocaleIdentifier(std::string_view identifier) {
 
 bool localeUsesMetricSystem(const std::string& identifier) {
     // The C/POSIX locale says nothing about the user's country: metric, as in most of the world.
-    if (identifier.empty() || identifier == "root" || identifier.find("POSIX") != std::string::npos) return true;
+    if (identifier.empty() || identifier == "root" || identifier.find("POSIX") != std::string::npos)
+        return true;
     UErrorCode status = U_ZERO_ERROR;
     UMeasurementSystem system = ulocdata_getMeasurementSystem(identifier.c_str(), &status);
     if (U_FAILURE(status)) return true;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale and locale_t are POSIX, declared here
 #include <memory>
 #include <mutex>
 

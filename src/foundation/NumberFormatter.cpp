@@ -128,14 +128,14 @@ void NumberFormatter::rebuild() {
         impl_->format.reset();
         return;
     }
-    nf.release();
+    static_cast<void>(nf.release()); // impl_->format owns it from here on, as df
     impl_->format.reset(df);
     df->setRoundingMode(icu::DecimalFormat::kRoundHalfEven);
-    df->setGroupingUsed(grouping_);
+    df->setGroupingUsed(static_cast<UBool>(grouping_));
     df->setMinimumIntegerDigits(minInteger_);
     df->setMaximumFractionDigits(maxFraction_);
     df->setMinimumFractionDigits(minFraction_);
-    df->setSignificantDigitsUsed(significant_);
+    df->setSignificantDigitsUsed(static_cast<UBool>(significant_));
     if (significant_) {
         df->setMinimumSignificantDigits(minSignificant_);
         df->setMaximumSignificantDigits(maxSignificant_);

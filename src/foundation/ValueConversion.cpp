@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): newlocale and locale_t are POSIX, declared here
 #include <string_view>
 
 #include "foundation/NumberFormat.h"

@@ -19,7 +19,7 @@ std::optional<std::string> textIn(const Value& dict, const std::string& key) {
 
 Value localizedInfoDictionary() {
     std::string lang = currentLanguage();
-    for (std::string code : {lang, lang.substr(0, lang.find('-'))}) {
+    for (const std::string& code : {lang, lang.substr(0, lang.find('-'))}) {
         if (auto p = bundleResource("Info-" + code, "plist"))
             if (auto v = readPropertyListFile(*p)) return *v;
     }

@@ -97,8 +97,11 @@ struct CurlHttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(deadline * 1000)));
         if (request.maxBodyBytes > 0) maxBody = request.maxBodyBytes;
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-        for (const auto& [name, value] : request.headers)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        for (const auto& [name, value] : request.headers) {
+            std::string line = name + ": ";
+            line += value;
+            headerList = curl_slist_append(headerList, line.c_str());
+        }
         if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
         return true;
     }

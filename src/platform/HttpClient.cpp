@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
+#include "foundation/SharedSlot.h"
 #include "platform/CurlHttpClient.h"
 
 namespace orvella {
@@ -25,27 +25,18 @@ std::optional<std::string> HttpResponse::header(const std::string& name) const {
 // ---- the shared client ----
 
 namespace {
-struct SharedClientSlot {
-    std::mutex lock;
-    std::shared_ptr<HttpClient> client;
-};
-SharedClientSlot& sharedSlot() {
-    static SharedClientSlot slot;
+SharedSlot<HttpClient>& sharedSlot() {
+    static SharedSlot<HttpClient> slot;
     return slot;
 }
 } // namespace
 
 HttpClient& HttpClient::shared() {
-    auto& slot = sharedSlot();
-    std::lock_guard guard(slot.lock);
-    if (!slot.client) slot.client = std::make_shared<CurlHttpClient>();
-    return *slot.client;
+    return *sharedSlot().getOrMake([] { return std::make_shared<CurlHttpClient>(); });
 }
 
 void HttpClient::setShared(std::shared_ptr<HttpClient> client) {
-    auto& slot = sharedSlot();
-    std::lock_guard guard(slot.lock);
-    slot.client = std::move(client);
+    sharedSlot().set(std::move(client));
 }
 
 } // namespace orvella

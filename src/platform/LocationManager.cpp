@@ -1,28 +1,22 @@
 #include "platform/LocationManager.h"
 
-#include <mutex>
+#include "foundation/SharedSlot.h"
 
 namespace orvella {
 
 namespace {
-struct Slot {
-    std::mutex lock;
-    std::shared_ptr<LocationManager> manager = std::make_shared<FixedLocationManager>();
-};
-Slot& slot() {
-    static Slot s;
+SharedSlot<LocationManager>& slot() {
+    static SharedSlot<LocationManager> s(std::make_shared<FixedLocationManager>());
     return s;
 }
 } // namespace
 
 LocationManager& LocationManager::shared() {
-    std::lock_guard guard(slot().lock);
-    return *slot().manager;
+    return *slot().get();
 }
 
 void LocationManager::setShared(std::shared_ptr<LocationManager> manager) {
-    std::lock_guard guard(slot().lock);
-    slot().manager = std::move(manager);
+    slot().set(std::move(manager));
 }
 
 } // namespace orvella

@@ -1,27 +1,24 @@
 #include "platform/MotionProvider.h"
 
-#include <mutex>
+#include "foundation/SharedSlot.h"
 
 namespace orvella {
 
 namespace {
 
-std::mutex sharedLock;
-std::shared_ptr<MotionProvider>& providerSlot() {
-    static std::shared_ptr<MotionProvider> provider = std::make_shared<NoMotionProvider>();
+SharedSlot<MotionProvider>& providerSlot() {
+    static SharedSlot<MotionProvider> provider(std::make_shared<NoMotionProvider>());
     return provider;
 }
 
 } // namespace
 
 std::shared_ptr<MotionProvider> MotionProvider::sharedProvider() {
-    std::lock_guard guard(sharedLock);
-    return providerSlot();
+    return providerSlot().get();
 }
 
 void MotionProvider::setShared(std::shared_ptr<MotionProvider> provider) {
-    std::lock_guard guard(sharedLock);
-    providerSlot() = provider ? std::move(provider) : std::make_shared<NoMotionProvider>();
+    providerSlot().set(provider ? std::move(provider) : std::make_shared<NoMotionProvider>());
 }
 
 void NoMotionProvider::startDeviceMotionUpdates(AttitudeReferenceFrame frame) {

@@ -1,29 +1,24 @@
 #include "platform/WatchSession.h"
 
-#include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "foundation/FileUtil.h"
+#include "foundation/SharedSlot.h"
 #include "foundation/Time.h"
 #include "platform/UserDefaults.h"
 
 namespace orvella {
 
 namespace {
-std::mutex gSharedLock;
-std::shared_ptr<WatchSession> gShared;
+SharedSlot<WatchSession> gShared;
 } // namespace
 
 WatchSession& WatchSession::shared() {
-    std::lock_guard guard(gSharedLock);
-    if (!gShared) gShared = std::make_shared<FileWatchSession>();
-    return *gShared;
+    return *gShared.getOrMake([] { return std::make_shared<FileWatchSession>(); });
 }
 
 void WatchSession::setShared(std::shared_ptr<WatchSession> session) {
-    std::lock_guard guard(gSharedLock);
-    gShared = std::move(session);
+    gShared.set(std::move(session));
 }
 
 FileWatchSession::FileWatchSession(std::optional<std::filesystem::path> path) : path_(std::move(path)) {}

@@ -7,6 +7,7 @@
 #include "catalog/Cursor.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/DeepSkyObjectDatabase.h"
+#include "catalog/ObjectLookup.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -185,30 +186,11 @@ const std::map<DSOType, std::string>& DeepSkyObject::symbolTextureNames() {
 
 bool DeepSkyObject::lookup(const std::string& sql, const SqlParams& extra,
                            const std::function<void(const Row&)>& each) const {
-    auto db = deepSkyObjectDatabase();
-    if (!db || !db->db()) return false;
-    SqlParams params{Value(index)};
-    params.insert(params.end(), extra.begin(), extra.end());
-    try {
-        auto cursor = db->db()->cursor();
-        cursor->execute(sql, params);
-        while (auto row = cursor->next())
-            each(*row);
-    } catch (const DatabaseError& e) {
-        ORV_LOG_ERROR("Deep-sky lookup failed: " + e.text);
-        return false;
-    }
-    return true;
+    return lookupObjectRows(deepSkyObjectDatabase().get(), index, sql, extra, each, "Deep-sky");
 }
 
 std::optional<std::string> DeepSkyObject::firstText(const std::string& sql, const SqlParams& extra) const {
-    std::optional<std::string> result;
-    bool first = true;
-    lookup(sql, extra, [&](const Row& row) {
-        if (first) result = row.stringAtColumn(0);
-        first = false;
-    });
-    return result;
+    return lookupObjectText(deepSkyObjectDatabase().get(), index, sql, extra, "Deep-sky");
 }
 
 std::vector<std::string> DeepSkyObject::allTexts(const std::string& sql) const {

@@ -1,24 +1,20 @@
 #include "sky/SkyViewState.h"
 
-#include <mutex>
-
+#include "foundation/SharedSlot.h"
 #include "foundation/Time.h"
 
 namespace orvella {
 
 namespace {
-std::mutex gLock;
-std::shared_ptr<SkyViewState> gShared;
+SharedSlot<SkyViewState> gShared;
 } // namespace
 
 std::shared_ptr<SkyViewState> SkyViewState::shared() {
-    std::lock_guard guard(gLock);
-    return gShared;
+    return gShared.get();
 }
 
 void SkyViewState::setShared(std::shared_ptr<SkyViewState> state) {
-    std::lock_guard guard(gLock);
-    gShared = std::move(state);
+    gShared.set(std::move(state));
 }
 
 double SkyViewState::currentJulianDate() {

@@ -7,11 +7,11 @@
 
 #include "catalog/Cache.h"
 #include "catalog/Cursor.h"
+#include "catalog/ObjectLookup.h"
 #include "catalog/StarDatabase.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
-#include "foundation/Logger.h"
 #include "foundation/NumberFormatter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Styles.h"
@@ -145,30 +145,11 @@ std::int64_t Star::count() {
 
 bool Star::lookup(const std::string& sql, const SqlParams& extra,
                   const std::function<void(const Row&)>& each) const {
-    auto db = starDatabase();
-    if (!db || !db->db()) return false;
-    SqlParams params{Value(std::int64_t(starIndex()))};
-    params.insert(params.end(), extra.begin(), extra.end());
-    try {
-        auto cursor = db->db()->cursor();
-        cursor->execute(sql, params);
-        while (auto row = cursor->next())
-            each(*row);
-    } catch (const DatabaseError& e) {
-        ORV_LOG_ERROR("Star lookup failed: " + e.text);
-        return false;
-    }
-    return true;
+    return lookupObjectRows(starDatabase().get(), std::int64_t(starIndex()), sql, extra, each, "Star");
 }
 
 std::optional<std::string> Star::lookupText(const std::string& sql) const {
-    std::optional<std::string> result;
-    bool first = true;
-    lookup(sql, {}, [&](const Row& row) {
-        if (first) result = row.stringAtColumn(0);
-        first = false;
-    });
-    return result;
+    return lookupObjectText(starDatabase().get(), std::int64_t(starIndex()), sql, {}, "Star");
 }
 
 // ---- names ----

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemFakes.h"
+#include "SolarSystemFixture.h"
 #include "astro/Astronomy.h"
 #include "astro/LimitingMagnitude.h"
 #include "astro/ObserverPosition.h"

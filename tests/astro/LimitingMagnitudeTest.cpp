@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "SolarSystemFakes.h"
+#include "SolarSystemFixture.h"
 #include "astro/LimitingMagnitude.h"
 #include "astro/ObserverPosition.h"
 

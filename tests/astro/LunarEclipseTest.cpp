@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemFakes.h"
+#include "SolarSystemFixture.h"
 #include "astro/LunarEclipseCircumstances.h"
 #include "foundation/Solve.h"
 

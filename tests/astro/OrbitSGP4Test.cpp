@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemFakes.h"
+#include "SolarSystemFixture.h"
 #include "astro/OrbitCodable.h"
 #include "astro/OrbitSGP4.h"
 #include "foundation/Logger.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemFakes.h"
+#include "SolarSystemFixture.h"
 #include "astro/Location.h"
 #include "astro/OrbitSpline.h"
 #include "astro/SatellitePasses.h"

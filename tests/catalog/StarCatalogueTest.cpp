@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <set>
+#include <sstream>
 
 #include "FakeCamera.h"
 #include "TestSupport.h"
 #include "catalog/Cursor.h"
+#include "catalog/ObjectLookup.h"
 #include "catalog/StarDatabase.h"
+#include "foundation/Logger.h"
 
 using namespace orvella;
 
@@ -164,4 +168,28 @@ TEST(StarCatalogue, RowReaderDefaults) {
     EXPECT_EQ(star->radius(), 0.0f);
     EXPECT_EQ(star->color, Vec3f(0.0f, 0.0f, 0.0f));
     EXPECT_DOUBLE_EQ(star->apparentLuminosity, 2.0);
+}
+
+TEST(StarCatalogue, ObjectLookupBindsTheIdFirstAndLogsAFailingStatement) {
+    auto db = fixtureStars();
+    std::int64_t betelgeuse = hip(*db, 27989);
+    EXPECT_EQ(lookupObjectText(db.get(), betelgeuse,
+                               "select localized_name from localized_names where object_id is ? and "
+                               "language_iso is ?",
+                               {Value("de")}, "Star"),
+              "Beteigeuze");
+    int rows = 0;
+    EXPECT_TRUE(lookupObjectRows(
+        db.get(), betelgeuse, "select hip from hip_hd where object_id is ?", {},
+        [&](const Row& row) { rows += row.int64AtColumn(0) == 27989; }, "Star"));
+    EXPECT_EQ(rows, 1);
+
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    EXPECT_FALSE(lookupObjectRows(
+        db.get(), betelgeuse, "select nothing from no_such_table where object_id is ?", {}, [](const Row&) {},
+        "Star"));
+    Logger::shared().setOutput(&std::cout);
+    EXPECT_NE(log.str().find("Star lookup failed: "), std::string::npos) << log.str();
+    EXPECT_FALSE(lookupObjectText(nullptr, betelgeuse, "select 1", {}, "Star"));
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemBodies.h"
+#include "SolarSystemFixture.h"
 #include "astro/ObserverPosition.h"
 #include "astro/OrbitSGP4.h"
 #include "events/IridiumFlareScheduler.h"
@@ -20,23 +20,10 @@ const std::string kIss2 = "2 25544  51.6397 195.1243 0008906 304.8273 151.9344 1
 constexpr double kApril30 = 2454951.5;
 constexpr double kCulmination = kApril30 + (5 + 6 / 60.0 + 39 / 3600.0) / 24;
 
-struct Flares : ::testing::Test {
-    std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
-    std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
-    std::shared_ptr<fakes::Moon> moon = std::make_shared<fakes::Moon>(earth);
+struct Flares : fakes::SolarSystem {
     std::shared_ptr<fakes::Satellite> iss =
         std::make_shared<fakes::Satellite>(earth, std::make_shared<OrbitSGP4>(kIss1, kIss2));
     Location atlanta{33.7489954 * kDeg, -84.3879824 * kDeg, earth};
-    void SetUp() override {
-        setTheSun(sun);
-        setHomePlanet(earth);
-        setTheMoon(moon);
-    }
-    void TearDown() override {
-        setTheSun(nullptr);
-        setHomePlanet(nullptr);
-        setTheMoon(nullptr);
-    }
     // The Sun-observer bisector seen from the satellite, in its orbital frame.
     Vec3d bisector(double t) {
         Mat3d frame = iss->orbitalFrameAtTime(t);

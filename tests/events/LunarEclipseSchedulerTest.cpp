@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SolarSystemBodies.h"
+#include "SolarSystemFixture.h"
 #include "events/LunarEclipseAlert.h"
 #include "events/LunarEclipseScheduler.h"
 #include "foundation/Time.h"
@@ -17,21 +17,7 @@ double julianDateAt0h(int y, int m, int d) {
     return double(day) - 0.5;
 }
 
-struct LunarEclipseScheduling : ::testing::Test {
-    std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
-    std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
-    std::shared_ptr<fakes::Moon> moon = std::make_shared<fakes::Moon>(earth);
-    void SetUp() override {
-        setTheSun(sun);
-        setHomePlanet(earth);
-        setTheMoon(moon);
-    }
-    void TearDown() override {
-        setTheSun(nullptr);
-        setHomePlanet(nullptr);
-        setTheMoon(nullptr);
-    }
-};
+struct LunarEclipseScheduling : fakes::SolarSystem {};
 } // namespace
 
 // NASA's eclipse pages (F. Espenak) list for 2025 and 2026: total 2025 March 14 (greatest 06:58:45 UT),

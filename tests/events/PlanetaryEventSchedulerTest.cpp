@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemBodies.h"
+#include "SolarSystemFixture.h"
 #include "events/Alert.h"
 #include "events/PlanetaryEventScheduler.h"
 
@@ -35,16 +35,11 @@ public:
     Vec3d positionAtTime(double) const override { return Vec3d(0, 0, 0); }
 };
 
-struct PlanetaryEventScheduling : ::testing::Test {
-    std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
-    std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
-    std::shared_ptr<fakes::Moon> moon = std::make_shared<fakes::Moon>(earth);
+struct PlanetaryEventScheduling : fakes::SolarSystem {
     std::shared_ptr<Location> savedLocation = Location::current();
     CelestialObject::UniqueIdSources savedSources = CelestialObject::uniqueIdSources();
     void SetUp() override {
-        setTheSun(sun);
-        setHomePlanet(earth);
-        setTheMoon(moon);
+        fakes::SolarSystem::SetUp();
         auto sources = savedSources;
         sources.planets = [] {
             static const std::vector<std::shared_ptr<CelestialObject>> planets = {
@@ -60,9 +55,7 @@ struct PlanetaryEventScheduling : ::testing::Test {
     void TearDown() override {
         CelestialObject::setUniqueIdSources(savedSources);
         Location::setCurrent(savedLocation);
-        setTheSun(nullptr);
-        setHomePlanet(nullptr);
-        setTheMoon(nullptr);
+        fakes::SolarSystem::TearDown();
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SolarSystemBodies.h"
+#include "SolarSystemFixture.h"
 #include "events/SolarEclipseScheduler.h"
 #include "foundation/Time.h"
 
@@ -20,21 +20,11 @@ double julianDateAt0h(int y, int m, int d) {
     return double(day) - 0.5;
 }
 
-struct SolarEclipseScheduling : ::testing::Test {
-    std::shared_ptr<fakes::Sun> sun = std::make_shared<fakes::Sun>();
-    std::shared_ptr<fakes::Earth> earth = std::make_shared<fakes::Earth>();
-    std::shared_ptr<fakes::Moon> moon = std::make_shared<fakes::Moon>(earth);
+struct SolarEclipseScheduling : fakes::SolarSystem {
     std::shared_ptr<Location> saved = Location::current();
-    void SetUp() override {
-        setTheSun(sun);
-        setHomePlanet(earth);
-        setTheMoon(moon);
-    }
     void TearDown() override {
         Location::setCurrent(saved);
-        setTheSun(nullptr);
-        setHomePlanet(nullptr);
-        setTheMoon(nullptr);
+        fakes::SolarSystem::TearDown();
     }
     void observeFrom(double latitudeDeg, double longitudeDeg) {
         Location::setCurrent(std::make_shared<Location>(latitudeDeg * kDeg, longitudeDeg * kDeg, earth));

@@ -11,6 +11,7 @@ import math
 import os
 
 from pngfile import write_rgba_png
+from raster import shape_scanlines
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "images", "catalog")
 SIZE = 64
@@ -125,25 +126,11 @@ ICONS = {
 }
 
 
-def render(inside):
-    raw = bytearray()
-    for y in range(SIZE):
-        raw.append(0)
-        for x in range(SIZE):
-            hits = 0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
-                        hits += 1
-            alpha = round(255 * hits / (SAMPLES * SAMPLES))
-            raw += bytes((*COLOR, alpha))
-    return raw
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, shape in ICONS.items():
-        write_rgba_png(os.path.join(OUT, name + ".png"), SIZE, SIZE, render(shape))
+        scanlines = shape_scanlines(SIZE, SIZE, shape, COLOR, SAMPLES)
+        write_rgba_png(os.path.join(OUT, name + ".png"), SIZE, SIZE, scanlines)
         print("wrote", name + ".png")
 
 

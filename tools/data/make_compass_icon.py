@@ -12,6 +12,7 @@ No sources: Python 3 standard library only; the output is the same on every run.
 import os
 
 from pngfile import write_rgba_png
+from raster import shape_scanlines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join(HERE, "..", "..", "resources", "textures", "compassDirectionIcon.png")
@@ -31,19 +32,7 @@ def inside(x, y):
 
 
 def main():
-    rows = []
-    for y in range(SIZE):
-        row = bytearray([0])
-        for x in range(SIZE):
-            hits = sum(
-                inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES)
-                for i in range(SAMPLES)
-                for j in range(SAMPLES)
-            )
-            row += bytes(COLOUR + (round(255 * hits / SAMPLES**2),))
-        rows.append(bytes(row))
-
-    write_rgba_png(OUTPUT, SIZE, SIZE, b"".join(rows))
+    write_rgba_png(OUTPUT, SIZE, SIZE, shape_scanlines(SIZE, SIZE, inside, COLOUR, SAMPLES))
 
 
 if __name__ == "__main__":

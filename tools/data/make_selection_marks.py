@@ -12,6 +12,7 @@ import math
 import os
 
 from pngfile import write_rgba_png
+from raster import shape_scanlines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDER = os.path.join(HERE, "..", "..", "resources", "textures")
@@ -42,19 +43,7 @@ def in_arrow(x, y):
 
 
 def write_png(path, inside):
-    rows = []
-    for y in range(SIZE):
-        row = bytearray([0])
-        for x in range(SIZE):
-            hits = sum(
-                inside(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES)
-                for i in range(SAMPLES)
-                for j in range(SAMPLES)
-            )
-            row += bytes(COLOUR + (round(255 * hits / SAMPLES**2),))
-        rows.append(bytes(row))
-
-    write_rgba_png(path, SIZE, SIZE, b"".join(rows))
+    write_rgba_png(path, SIZE, SIZE, shape_scanlines(SIZE, SIZE, inside, COLOUR, SAMPLES))
 
 
 def main():

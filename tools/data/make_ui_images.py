@@ -15,6 +15,7 @@ import os
 import random
 
 from pngfile import write_rgba_png
+from raster import coverage
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "images")
 
@@ -27,22 +28,6 @@ def write_png(path, width, height, pixels):
         for r, g, b, a in row:
             raw += bytes((r, g, b, a))
     write_rgba_png(path, width, height, raw)
-
-
-def coverage(width, height, inside, samples=4):
-    """Anti-aliased coverage 0..1 of a shape given as inside(x, y) in pixel coordinates."""
-    out = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            hits = 0
-            for sy in range(samples):
-                for sx in range(samples):
-                    if inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
-                        hits += 1
-            row.append(hits / (samples * samples))
-        out.append(row)
-    return out
 
 
 def seg_dist(px, py, ax, ay, bx, by):

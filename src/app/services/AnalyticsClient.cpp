@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <mutex>
 
 #include <sys/utsname.h>
 
 #include "astro/Location.h"
 #include "foundation/Logger.h"
+#include "foundation/SharedSlot.h"
 #include "platform/AppInfo.h"
 #include "platform/AppSettings.h"
 #include "platform/Settings.h"
@@ -18,8 +18,7 @@
 namespace orvella {
 
 namespace {
-std::mutex gSharedLock;
-std::shared_ptr<AnalyticsClient> gShared;
+SharedSlot<AnalyticsClient> gShared;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
@@ -55,14 +54,11 @@ std::string analyticsMessageKind(const AnalyticsMessage& message) {
 }
 
 AnalyticsClient& AnalyticsClient::shared() {
-    std::lock_guard guard(gSharedLock);
-    if (!gShared) gShared = fromSettings();
-    return *gShared;
+    return *gShared.getOrMake([] { return fromSettings(); });
 }
 
 void AnalyticsClient::setShared(std::shared_ptr<AnalyticsClient> client) {
-    std::lock_guard guard(gSharedLock);
-    gShared = std::move(client);
+    gShared.set(std::move(client));
 }
 
 std::shared_ptr<AnalyticsClient> AnalyticsClient::fromSettings(std::shared_ptr<DatagramSender> sender,

@@ -1,9 +1,8 @@
 #include "app/services/LocationVerification.h"
 
-#include <mutex>
-
 #include "astro/Location.h"
 #include "foundation/Localization.h"
+#include "foundation/SharedSlot.h"
 #include "foundation/Time.h"
 #include "platform/LocationManager.h"
 #include "platform/UserDefaults.h"
@@ -12,19 +11,15 @@
 namespace orvella {
 
 namespace {
-std::mutex gSharedLock;
-std::shared_ptr<LocationVerification> gShared;
+SharedSlot<LocationVerification> gShared;
 } // namespace
 
 LocationVerification& LocationVerification::shared() {
-    std::lock_guard guard(gSharedLock);
-    if (!gShared) gShared = std::make_shared<LocationVerification>();
-    return *gShared;
+    return *gShared.getOrMake([] { return std::make_shared<LocationVerification>(); });
 }
 
 void LocationVerification::setShared(std::shared_ptr<LocationVerification> verification) {
-    std::lock_guard guard(gSharedLock);
-    gShared = std::move(verification);
+    gShared.set(std::move(verification));
 }
 
 LocationVerification::~LocationVerification() {

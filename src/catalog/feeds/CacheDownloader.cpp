@@ -27,7 +27,7 @@ constexpr double kUnixEpochSinceReferenceDate = -978307200.0; // 1970-01-01 in s
 std::optional<Date> modificationDate(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    double unix = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+    double unix = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
     return Date{unix + kUnixEpochSinceReferenceDate};
 }
 

@@ -5,17 +5,14 @@
 #include <cstdlib>
 
 #include "foundation/Logger.h"
+#include "foundation/SharedSlot.h"
 
 namespace orvella {
 
 namespace {
 
-struct SharedModelSlot {
-    std::mutex lock;
-    std::shared_ptr<FeedObjectModel> model;
-};
-SharedModelSlot& sharedSlot() {
-    static SharedModelSlot slot;
+SharedSlot<FeedObjectModel>& sharedSlot() {
+    static SharedSlot<FeedObjectModel> slot;
     return slot;
 }
 
@@ -68,16 +65,11 @@ double julianDayOfJanuary0(int year) {
 } // namespace
 
 FeedObjectModel& FeedObjectModel::shared() {
-    auto& slot = sharedSlot();
-    std::lock_guard guard(slot.lock);
-    if (!slot.model) slot.model = std::make_shared<RecordFeedModel>();
-    return *slot.model;
+    return *sharedSlot().getOrMake([] { return std::make_shared<RecordFeedModel>(); });
 }
 
 void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
-    auto& slot = sharedSlot();
-    std::lock_guard guard(slot.lock);
-    slot.model = std::move(model);
+    sharedSlot().set(std::move(model));
 }
 
 FeedObjectList movingObjectsFromBytes(const std::string& bytes) {

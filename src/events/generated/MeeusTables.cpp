@@ -4,6 +4,7 @@
 
 namespace orvella::meeus {
 
+// clang-format off
 
 const std::array<std::array<double, 5>, 4> kSeasonMeanA = {{
     {{1721139.29189, 365242.1374, 0.06134, 0.00111, -0.00071}},
@@ -147,5 +148,6 @@ const std::array<PlanetaryArgument, 14> kPlanetaryArguments = {{
     {331.55, 3.592518, 0.0, 2.3e-05},
 }};
 
+// clang-format on
 
 } // namespace orvella::meeus

@@ -371,7 +371,8 @@ TEST(ExoplanetDatabase, OnlyATableOfFinitePositionsIsRead) {
 }
 
 TEST(ExoplanetDatabase, ARecursiveViewIsRefusedAtOnce) {
-    // It used to run without end on the main thread, taking memory all the while.
+    // A view that never ends would hold the main thread and grow without bound: the reader refuses it at
+    // once.
     std::string bytes = databaseFrom(
         "create view exoplanets as with recursive r(n) as (select 1 union all select n + 1 from r) select " +
         std::string(kPlanetColumns) + " from r");

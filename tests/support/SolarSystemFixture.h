@@ -1,5 +1,6 @@
 #pragma once
-// The stand-in bodies registered as the engine's Sun, Earth and Moon for one test.
+// The test fixture that registers the stand-in Sun, Earth and Moon of SolarSystemBodies.h for one test
+// and removes them after it.
 
 #include <gtest/gtest.h>
 
