@@ -7,6 +7,7 @@
                                   the OpenGL cube-map directions in the body's frame: x towards the
                                   prime meridian, z towards the north pole)
   resources/<body>Cube.png        plain maps (a uniform colour from the body's colour and albedo)
+  resources/jupiterCube.jpg       Jupiter drawn from its belts, zones and Great Red Spot (see JUPITER_BANDS)
   resources/textures/<body>Atmosphere.png, saturnRings.png
                                   radial profiles of the atmosphere and ring discs: the top row is
                                   the disc's centre, the bottom row its rim
@@ -80,12 +81,152 @@ def plain_colour(body):
     return np.clip(c * level * 255, 0, 255)
 
 
+# Jupiter has no redistributable map at hand, so its cloud bands are drawn from their mean planetographic
+# latitudes and usual colours as tabulated in J. H. Rogers, "The Giant Planet Jupiter" (Cambridge
+# University Press, 1995): the edges of the belts (B) and zones (Z) in degrees and the colour between
+# them, from south to north. The picture is this project's own; only the facts come from the book.
+JUPITER_BANDS = [
+    (-90.0, (196, 188, 174)),   # S. temperate and polar regions (greyer towards the pole, below)
+    (-41.0, (180, 162, 142)),   # SSTB
+    (-36.0, (226, 216, 198)),   # STZ
+    (-30.0, (184, 148, 118)),   # STB
+    (-26.0, (242, 232, 212)),   # STrZ (the Great Red Spot sits here)
+    (-20.0, (186, 138, 100)),   # SEB south component
+    (-16.0, (204, 164, 128)),   # SEB zone, the belt's lighter middle
+    (-11.0, (180, 130, 94)),    # SEB north component
+    (-7.0, (236, 222, 194)),    # EZ
+    (-1.5, (226, 208, 178)),    # equatorial band, faint
+    (1.5, (236, 222, 194)),     # EZ
+    (7.0, (174, 124, 88)),      # NEB, the darkest belt
+    (18.0, (242, 232, 212)),    # NTrZ
+    (24.0, (188, 148, 116)),    # NTB
+    (28.0, (228, 218, 198)),    # NTZ
+    (35.0, (182, 160, 136)),    # NNTB
+    (39.0, (200, 192, 178)),    # N. temperate and polar regions
+]
+JUPITER_POLAR = (124, 130, 142)  # the polar regions' grey-blue, reached gradually from 40 to 75 degrees
+JUPITER_B_OVER_A = 66854.0 / 71492.0  # polar over equatorial radius
+# The Great Red Spot: about 22 degrees south, some 12 degrees of longitude long and 9 of latitude wide,
+# drawn at longitude 50 W; its pale hollow in the SEB's south edge around it.
+JUPITER_GRS = (-22.0, -50.0, 6.0, 4.5)  # latitude, east longitude, half-length, half-width (degrees)
+JUPITER_GRS_COLOUR = (210, 124, 92)
+# Small white ovals: (latitude, east longitude, half-length, half-width), the string south of the STB.
+JUPITER_OVALS = [(-33.0, 40.0, 3.5, 2.5), (-41.0, -150.0, 2.0, 1.5), (-41.0, -110.0, 2.0, 1.5),
+                 (-41.0, -70.0, 2.0, 1.5), (-41.0, 110.0, 2.0, 1.5), (-41.0, 160.0, 2.0, 1.5)]
+JUPITER_SEED = 5  # the turbulence is the same on every run
+JUPITER_FACE = 512
+
+
+def smooth_noise(rng, h, w, rows, cols):
+    """Value noise on an h x w equirectangular grid: random values on rows x cols cells, bilinearly
+    interpolated, wrapping in longitude; mean 0, roughly unit spread."""
+    grid = rng.standard_normal((rows + 1, cols, 1))
+    fy = (np.arange(h) + 0.5) / h * rows
+    fx = (np.arange(w) + 0.5) / w * cols
+    gy, gx = np.meshgrid(fy, fx, indexing="ij")
+    return bilinear(grid, gx, gy)[..., 0]
+
+
+def soft_step(x):
+    x = np.clip(x, 0, 1)
+    return x * x * (3 - 2 * x)
+
+
+def jupiter_map(h=1024):
+    """Equirectangular picture of Jupiter's clouds (h, 2h, 3 floats). The rows are the latitudes of the
+    unit sphere that the spheroid model is scaled from, so each band is placed at its planetographic
+    latitude on the flattened globe."""
+    w = 2 * h
+    rng = np.random.RandomState(JUPITER_SEED)
+    beta = np.radians(90 - (np.arange(h) + 0.5) / h * 180)
+    lat_g = np.degrees(np.arctan2(np.tan(beta), JUPITER_B_OVER_A))[:, None] * np.ones((1, w))
+    lon = ((np.arange(w) + 0.5) / w * 360 - 180)[None, :] * np.ones((h, 1))
+    calm = np.cos(np.radians(lat_g)) ** 2  # less turbulence towards the poles, where longitudes crowd
+    # Wavy band edges: the latitude each pixel takes its band colour from is shifted a little.
+    shift = (0.9 * smooth_noise(rng, h, w, 60, 18) + 0.45 * smooth_noise(rng, h, w, 180, 60)) * calm
+    # The band profile, edges softened by a Gaussian of 0.8 degrees.
+    grid = np.arange(-90, 90.001, 0.05)
+    edges = np.array([b[0] for b in JUPITER_BANDS])
+    colours = np.array([b[1] for b in JUPITER_BANDS], dtype=np.float64)
+    profile = colours[np.searchsorted(edges, grid, side="right") - 1]
+    kernel = np.exp(-0.5 * (np.arange(-60, 61) * 0.05 / 0.8) ** 2)
+    kernel /= kernel.sum()
+    padded = np.pad(profile, ((60, 60), (0, 0)), mode="edge")
+    profile = np.stack([np.convolve(padded[:, k], kernel, mode="valid") for k in range(3)], -1)
+    src = np.clip(lat_g + shift, -90, 90)
+    rgb = np.stack([np.interp(src, grid, profile[:, k]) for k in range(3)], -1)
+    polar = soft_step((np.abs(src) - 40) / 35)[..., None]
+    rgb += (np.array(JUPITER_POLAR) - rgb) * polar
+    # Streaks along the flow: long in longitude, thin in latitude, stronger in the darker belts.
+    streaks = 0.6 * smooth_noise(rng, h, w, 360, 40) + 0.4 * smooth_noise(rng, h, w, 720, 120)
+    darkness = np.clip((240 - rgb.mean(-1)) / 80, 0, 1)
+    rgb *= (1 + (0.035 + 0.06 * darkness) * streaks * calm)[..., None]
+
+    def oval(lat0, lon0, a, b):
+        dlon = (lon - lon0 + 180) % 360 - 180
+        return np.sqrt((dlon / a) ** 2 + ((lat_g - lat0) / b) ** 2)
+
+    lat0, lon0, a, b = JUPITER_GRS
+    r = oval(lat0, lon0, a, b)
+    hollow = soft_step((1.6 - r) / 0.5) * (1 - soft_step((1.05 - r) / 0.1))
+    rgb += (np.array([242, 232, 212]) - rgb) * (0.7 * hollow)[..., None]
+    spot = 1 - soft_step((r - 0.8) / 0.25)
+    core = 1 - 0.12 * soft_step((0.5 - r) / 0.5)  # the spot's middle a little paler
+    grs = np.array(JUPITER_GRS_COLOUR) * (1 + 0.04 * streaks[..., None]) / core[..., None]
+    rgb += (grs - rgb) * spot[..., None]
+    for lat0, lon0, a, b in JUPITER_OVALS:
+        white = 1 - soft_step((oval(lat0, lon0, a, b) - 0.7) / 0.35)
+        rgb += (np.array([246, 240, 226]) - rgb) * (0.9 * white)[..., None]
+    return np.clip(rgb, 0, 255)
+
+
+def box_mean(values, radius):
+    """Mean over a (2 radius + 1) square around each pixel, wrapping in x and clamping in y."""
+    n = 2 * radius + 1
+    padded = np.pad(values, ((radius, radius), (0, 0)), mode="edge")
+    padded = np.concatenate([padded[:, -radius:], padded, padded[:, :radius]], axis=1)
+    c = np.cumsum(np.cumsum(np.pad(padded, ((1, 0), (1, 0))), 0), 1)
+    return (c[n:, n:] - c[:-n, n:] - c[n:, :-n] + c[:-n, :-n]) / (n * n)
+
+
+def fill_gaps(rgb, max_lat=72.0, level=60.0, ratio=0.4):
+    """The Moon mosaic's gaps (small patches far darker than their surroundings, with a pixel of margin
+    for the compression's halo) filled in from their surroundings, growing inwards from the edge. Only
+    below max_lat: nearer the poles the black is real shadow."""
+    h = rgb.shape[0]
+    lat = 90 - (np.arange(h) + 0.5) / h * 180
+    lum = rgb.max(-1)
+    gap = (lum < np.minimum(level, ratio * box_mean(lum, 7))) & (np.abs(lat) < max_lat)[:, None]
+    grown = gap.copy()
+    grown[1:] |= gap[:-1]
+    grown[:-1] |= gap[1:]
+    grown[:, 1:] |= gap[:, :-1]
+    grown[:, :-1] |= gap[:, 1:]
+    valid = (~grown).astype(np.float64)
+    out = rgb * valid[..., None]
+    while not valid.all():
+        total = np.zeros_like(out)
+        weight = np.zeros_like(valid)
+        for dy in (-1, 0, 1):
+            for dx in (-1, 0, 1):
+                total += np.roll(np.roll(out * valid[..., None], dy, 0), dx, 1)
+                weight += np.roll(np.roll(valid, dy, 0), dx, 1)
+        reached = (valid == 0) & (weight > 0)
+        out[reached] = total[reached] / weight[reached][:, None]
+        valid[reached] = 1
+    return out
+
+
 def surface(body):
     """Equirectangular map of the body (floats 0..255, RGB) or None for a plain body."""
+    if body == "jupiter":
+        return jupiter_map()
     if body not in bm.MAPS:
         return None
     source, sha, _ = bm.MAPS[body]
     rgb = np.asarray(read_source(source, sha).convert("RGB"), dtype=np.float64)
+    if body == "moon":
+        rgb = fill_gaps(rgb)
     if body == "earthNight":
         # Only the lights: the source's dark blue land and sea are taken away, the lights kept warm.
         lights = np.clip((np.minimum(rgb[..., 0], rgb[..., 1]) - 50) / 160, 0, 1) ** 0.8
@@ -95,8 +236,8 @@ def surface(body):
 
 def write_cube(body, written):
     name = bm.surface_name(body)
-    if body in bm.MAPS:
-        size = bm.MAPS[body][2]
+    if body in bm.MAPS or body == "jupiter":
+        size = JUPITER_FACE if body == "jupiter" else bm.MAPS[body][2]
         rgb = sample_map(surface(body), cube_directions(size))
         path = os.path.join(RESOURCES, name + ".jpg")
         Image.fromarray(np.round(np.clip(rgb, 0, 255)).astype(np.uint8)).save(path, "JPEG", quality=88,
@@ -105,6 +246,11 @@ def write_cube(body, written):
         rgb = np.broadcast_to(plain_colour(body), (24, 4, 3))
         path = os.path.join(RESOURCES, name + ".png")
         Image.fromarray(np.round(rgb).astype(np.uint8)).save(path, optimize=True)
+    # The loader takes a .png before a .jpg of the same name: a picture of the other kind left from an
+    # earlier run would hide this one.
+    other = os.path.splitext(path)[0] + (".png" if path.endswith(".jpg") else ".jpg")
+    if os.path.exists(other):
+        os.remove(other)
     written.append(path)
 
 
