@@ -604,6 +604,7 @@ TEST(Artwork, WholeSkyMatchesItsSnapshot) {
     Renderer renderer(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
     renderer.options = RendererOptions();
     renderer.options.t = t;
+    renderer.options.observer = best;
     renderer.options.timeout = false;
     renderer.options.starLabels = renderer.options.planetLabelsFlag = false;
     renderer.options.constellationLabels = renderer.options.compassLabelsFlag = false;
