@@ -86,7 +86,10 @@ void SetupWorker::runSteps() {
                                             "notifications"};
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        (this->*steps[i])();
+        // Called through a local: GCC 12 with -fsanitize=undefined bounds-checks an indexed member-function
+        // pointer call with a register it never set, and stops the program.
+        const Step step = steps[i];
+        (this->*step)();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ORV_LOG_INFO("Set-up step " + std::to_string(i + 1) + " (" + names[i] +

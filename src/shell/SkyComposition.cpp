@@ -333,9 +333,11 @@ void walkThroughScreens() {
                           return true;
                       }});
     auto run = std::make_shared<std::function<void(std::size_t)>>();
-    *run = [steps, run](std::size_t i) {
+    // The pending timer keeps the walk alive; the walk only refers to itself weakly, so it ends freed.
+    std::weak_ptr<std::function<void(std::size_t)>> walk = run;
+    *run = [steps, walk](std::size_t i) {
         if (i >= steps->size()) return;
-        QTimer::singleShot((*steps)[i].delayMs, qApp, [steps, run, i] {
+        QTimer::singleShot((*steps)[i].delayMs, qApp, [steps, run = walk.lock(), i] {
             if ((*steps)[i].act()) (*run)(i + 1);
         });
     };

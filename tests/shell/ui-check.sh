@@ -9,7 +9,10 @@ trap 'rm -rf "$home"' EXIT
 export ORVELLA_HOME="$home"
 unset QT_QPA_PLATFORM
 
-out="$(xvfb-run -a -s "-screen 0 1280x800x24" "$exe" --size 1280x800 --ui-check 2>&1)" || {
+# ORVELLA_UI_CHECK_PRELOAD (the sanitizer build) is preloaded into the program only, not into Xvfb.
+preload=()
+if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
+out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"
     exit 1

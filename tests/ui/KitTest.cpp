@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "platform/DispatchQueue.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/Button.h"
@@ -307,6 +308,17 @@ TEST_F(KitTest, AnimationRunsOnTheMainQueueClockAndCanBeInterrupted) {
     test::advanceMainQueue(0.51);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(done, (std::vector<bool>{false, true}));
+}
+
+TEST_F(KitTest, AnimationStillRunningWhenItsQueueGoesAwayIsFreed) {
+    // The application quits with a banner still fading: its queue drops the pending frame.
+    setMainQueue(std::make_shared<ManualQueue>("main"));
+    QObject target;
+    std::weak_ptr<Animation> animation = Animation::start(&target, "alpha", 10, 0, 1, [](double) {});
+    test::advanceMainQueue(0.1);
+    ASSERT_FALSE(animation.expired());
+    setMainQueue(std::make_shared<ManualQueue>("main"));
+    EXPECT_TRUE(animation.expired());
 }
 
 TEST_F(KitTest, QtMainQueueRunsTasksOnTheEventLoopInTimeOrder) {

@@ -23,7 +23,7 @@ Animation::Animation(double duration, double from, double to, Setter set, Comple
     : duration_(duration), from_(from), to_(to), set_(std::move(set)), completion_(std::move(completion)) {}
 
 Animation::~Animation() {
-    if (timer_) timer_->invalidate();
+    if (auto timer = timer_.lock()) timer->invalidate();
 }
 
 std::shared_ptr<Animation> Animation::start(QObject* object, const std::string& key, double duration,
@@ -52,7 +52,8 @@ void Animation::begin() {
     start_ = mainQueue().now();
     set_(from_);
     auto self = shared_from_this();
-    // The timer holds the animation while it runs.
+    // The timer (kept by the queue while scheduled) holds the animation while it runs; the animation only
+    // watches the timer, so a queue that drops its pending tasks frees both.
     timer_ = Timer::scheduled(frameInterval, true, [self](Timer&) { self->step(); });
 }
 
@@ -72,7 +73,7 @@ void Animation::cancel() {
 
 void Animation::finish(bool finished) {
     running_ = false;
-    if (timer_) timer_->invalidate();
+    if (auto timer = timer_.lock()) timer->invalidate();
     timer_.reset();
     if (finished) set_(to_);
     auto it = running().find({object_, key_});

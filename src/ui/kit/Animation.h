@@ -40,7 +40,7 @@ private:
     double duration_, from_, to_, start_ = 0;
     Setter set_;
     Completion completion_;
-    std::shared_ptr<Timer> timer_;
+    std::weak_ptr<Timer> timer_;
     bool running_ = false;
     QObject* object_ = nullptr;
     std::string key_;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "TestSupport.h"
@@ -94,7 +95,9 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
 
         // The same drag with a finger on a touch screen turns the view by the same angle: the touch is
         // handled once, not again as a synthesised mouse drag.
-        QPointingDevice* screen = QTest::createTouchDevice();
+        // The test owns the simulated touch screen (Qt only registers it).
+        std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+        QPointingDevice* screen = touchScreen.get();
         const double beforeTouch = sky->azimuth;
         QTest::touchEvent(&view, screen).press(0, QPoint(100, 120), &view);
         QTest::touchEvent(&view, screen).move(0, QPoint(130, 120), &view);
