@@ -10,7 +10,7 @@ Mat3d AstroObject::surfaceMatrix() const {
     return shape->inverse().transposed().inverse();
 }
 
-Mat3d AstroObject::orbitalFrameAtTime(double t) {
+Mat3d AstroObject::orbitalFrameAtTime(double t) const {
     Vec3d r = orbitalPositionAtTime(t).normalized();
     Vec3d v = orbitalVelocityAtTime(t);
     Vec3d along = (v - r * v.dot(r)).normalized();

@@ -25,25 +25,25 @@ public:
     virtual std::string description() const = 0;
 
     // Apparent magnitude seen from an observer position (light-years) at t; 99 means no magnitude.
-    virtual double apparentMagnitudeAtTime(const Vec3d& /*observer*/, double /*t*/) { return 99.0; }
+    virtual double apparentMagnitudeAtTime(const Vec3d& /*observer*/, double /*t*/) const { return 99.0; }
     // The object that lights this one (the Sun for the solar system; stars light themselves).
-    virtual std::shared_ptr<AstroObject> illuminator() { return nullptr; }
+    virtual std::shared_ptr<const AstroObject> illuminator() const { return nullptr; }
     // The body's rotation model, if it has one.
     virtual std::shared_ptr<const Rotator> rotator() const { return nullptr; }
     // The body's three radii in light-years on the diagonal; nothing for a body without radii.
     virtual std::optional<Mat3d> shapeMatrix() const { return std::nullopt; }
     virtual std::optional<Vec3d> radii() const { return std::nullopt; }
     // Position and velocity relative to the parent body (AU, AU per day); zero for fixed objects.
-    virtual Vec3d orbitalPositionAtTime(double /*t*/) { return Vec3d(); }
-    virtual Vec3d orbitalVelocityAtTime(double /*t*/) { return Vec3d(); }
+    virtual Vec3d orbitalPositionAtTime(double /*t*/) const { return Vec3d(); }
+    virtual Vec3d orbitalVelocityAtTime(double /*t*/) const { return Vec3d(); }
     // The first body whose shadow holds this one at t, or nothing.
-    virtual std::shared_ptr<AstroObject> eclipserAtTime(double /*t*/) { return nullptr; }
+    virtual std::shared_ptr<AstroObject> eclipserAtTime(double /*t*/) const { return nullptr; }
     // (1 + cos of the phase angle) / 2 seen from the observer (light-years) at t; 0 without illuminator.
-    virtual double illuminatedFractionFrom(const Vec3d& /*observer*/, double /*t*/) { return 0.0; }
+    virtual double illuminatedFractionFrom(const Vec3d& /*observer*/, double /*t*/) const { return 0.0; }
 
     // Rows: the along-track unit vector (velocity with its radial part removed), the orbit normal
     // r x t, and the radial unit vector.
-    Mat3d orbitalFrameAtTime(double t);
+    Mat3d orbitalFrameAtTime(double t) const;
 
     // The inverse of the transpose of the inverse of the shape matrix (numerically its transpose);
     // the identity without one.

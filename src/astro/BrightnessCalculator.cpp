@@ -65,11 +65,11 @@ std::string percentString(const std::string& format, double percent) {
     return fillPercentFormat("%.2f%%", percent).value_or("?");
 }
 
-double BrightnessCalculator::brightness(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculator::brightness(const AstroObject& object, const Vec3d& observer, double t) {
     return std::pow(10.0, -magnitude(object, observer, t) / 2.5);
 }
 
-double BrightnessCalculator::magnitude(AstroObject&, const Vec3d&, double) {
+double BrightnessCalculator::magnitude(const AstroObject&, const Vec3d&, double) {
     return kNaN;
 }
 
@@ -88,20 +88,20 @@ ObjectDetailsDelegate::Entry BrightnessCalculator::entry(std::string title, std:
     return e;
 }
 
-ObjectDetailsDelegate::Entry BrightnessCalculator::apparentMagnitudeEntry(AstroObject& object,
+ObjectDetailsDelegate::Entry BrightnessCalculator::apparentMagnitudeEntry(const AstroObject& object,
                                                                           const Vec3d& observer, double t) {
     return entry(localizedString("Apparent Magnitude"),
                  fixedDecimalString(2, magnitude(object, observer, t)));
 }
 
-ObjectDetailsDelegate::Entry BrightnessCalculator::illuminatedFractionEntry(AstroObject& object,
+ObjectDetailsDelegate::Entry BrightnessCalculator::illuminatedFractionEntry(const AstroObject& object,
                                                                             const Vec3d& observer, double t) {
     return entry(localizedString("Illuminated Fraction"),
                  percentString(localizedString("%.2f%%"), object.illuminatedFractionFrom(observer, t) * 100));
 }
 
 std::vector<ObjectDetailsDelegate::Entry>
-BrightnessCalculator::detailEntries(AstroObject& object, const Vec3d& observer, double t) {
+BrightnessCalculator::detailEntries(const AstroObject& object, const Vec3d& observer, double t) {
     std::vector<ObjectDetailsDelegate::Entry> rows;
     rows.push_back(apparentMagnitudeEntry(object, observer, t));
     rows.push_back(illuminatedFractionEntry(object, observer, t));
@@ -119,7 +119,7 @@ PhaseGeometry phaseGeometry(const Vec3d& bodyPosition, const Vec3d& observer, co
     return g;
 }
 
-std::optional<PhaseGeometry> phaseGeometry(AstroObject& object, const Vec3d& observer, double t) {
+std::optional<PhaseGeometry> phaseGeometry(const AstroObject& object, const Vec3d& observer, double t) {
     Vec3d position = object.positionAtTime(t);
     auto light = object.illuminator();
     if (!light) return std::nullopt;

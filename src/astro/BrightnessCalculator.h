@@ -29,26 +29,27 @@ public:
     BrightnessCalculator& operator=(const BrightnessCalculator&) = delete;
 
     // 10^(-m/2.5) of this model's magnitude; not a number in the base class.
-    virtual double brightness(AstroObject& object, const Vec3d& observer, double t);
+    virtual double brightness(const AstroObject& object, const Vec3d& observer, double t);
     // Apparent magnitude of the object seen from the observer at t; not a number in the base class.
-    virtual double magnitude(AstroObject& object, const Vec3d& observer, double t);
+    virtual double magnitude(const AstroObject& object, const Vec3d& observer, double t);
     virtual double absoluteMagnitude() const;
     // Only comets have one.
     virtual double slopeFactor() const;
     // Reflecting surfaces of a flaring satellite; none in the base class.
     virtual std::vector<std::shared_ptr<FlareVector>> flareVectors() const { return {}; }
     // The magnitude rows of the details screen: apparent magnitude, illuminated fraction and H.
-    virtual std::vector<ObjectDetailsDelegate::Entry> detailEntries(AstroObject& object,
+    virtual std::vector<ObjectDetailsDelegate::Entry> detailEntries(const AstroObject& object,
                                                                     const Vec3d& observer, double t);
 
 protected:
     // A row with a title (already translated) and a text value.
     static ObjectDetailsDelegate::Entry entry(std::string title, std::string value);
     // The magnitude with two decimals.
-    ObjectDetailsDelegate::Entry apparentMagnitudeEntry(AstroObject& object, const Vec3d& observer, double t);
+    ObjectDetailsDelegate::Entry apparentMagnitudeEntry(const AstroObject& object, const Vec3d& observer,
+                                                        double t);
     // The illuminated fraction in per cent through the translated format "%.2f%%".
-    static ObjectDetailsDelegate::Entry illuminatedFractionEntry(AstroObject& object, const Vec3d& observer,
-                                                                 double t);
+    static ObjectDetailsDelegate::Entry illuminatedFractionEntry(const AstroObject& object,
+                                                                 const Vec3d& observer, double t);
 };
 
 // The illuminated fraction as a per-cent text with the given printf-style format. Only "%%" and one
@@ -68,8 +69,8 @@ struct PhaseGeometry {
     double alphaDegrees() const { return alpha / 0.017453292519943295; }
 };
 
-// Moves the object (and its illuminator) to t. Nothing when the object has no illuminator.
-std::optional<PhaseGeometry> phaseGeometry(AstroObject& object, const Vec3d& observer, double t);
+// The object and its illuminator at t (neither is moved). Nothing when the object has no illuminator.
+std::optional<PhaseGeometry> phaseGeometry(const AstroObject& object, const Vec3d& observer, double t);
 // The same geometry with an explicit light-source position (light-years).
 PhaseGeometry phaseGeometry(const Vec3d& bodyPosition, const Vec3d& observer, const Vec3d& lightSource);
 

@@ -13,10 +13,10 @@ public:
     double Ga; // slope parameter G
 
     // H0 + 5 log10(r delta) - 2.5 log10(G phi2 + (1 - G) phi1); 99 without illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return H0; }
     // Apparent magnitude, illuminated fraction, H0 and Ga.
-    std::vector<ObjectDetailsDelegate::Entry> detailEntries(AstroObject& object, const Vec3d& observer,
+    std::vector<ObjectDetailsDelegate::Entry> detailEntries(const AstroObject& object, const Vec3d& observer,
                                                             double t) override;
 
     // The law for a known geometry: r and delta in AU, alpha in radians.

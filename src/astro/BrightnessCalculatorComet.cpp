@@ -21,13 +21,13 @@ double BrightnessCalculatorComet::magnitudeFor(double r, double delta) const {
     return M1 + 5 * std::log10(delta) + k1 * std::log10(r);
 }
 
-double BrightnessCalculatorComet::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorComet::magnitude(const AstroObject& object, const Vec3d& observer, double t) {
     auto g = phaseGeometry(object, observer, t);
     if (!g) return M1;
     return magnitudeFor(g->r, g->delta);
 }
 
-double BrightnessCalculatorComet::absoluteMagnitudeAtTime(double t, AstroObject& object) const {
+double BrightnessCalculatorComet::absoluteMagnitudeAtTime(double t, const AstroObject& object) const {
     auto light = object.illuminator();
     if (!light) return M1;
     double r = (light->positionAtTime(t) - object.positionAtTime(t)).length() / units::auInLy;
@@ -40,7 +40,7 @@ double BrightnessCalculatorComet::absoluteMagnitudeWithSunDistance2(double r2) c
 }
 
 std::vector<ObjectDetailsDelegate::Entry>
-BrightnessCalculatorComet::detailEntries(AstroObject& object, const Vec3d& observer, double t) {
+BrightnessCalculatorComet::detailEntries(const AstroObject& object, const Vec3d& observer, double t) {
     return {apparentMagnitudeEntry(object, observer, t),
             entry(localizedString("M1"), fixedDecimalString(2, M1)),
             entry(localizedString("k1"), fixedDecimalString(2, k1))};

@@ -21,16 +21,16 @@ public:
     double k1; // brightness slope
 
     // M1 without illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return M1; }
     double slopeFactor() const override { return k1; }
     // Apparent magnitude, M1 and k1.
-    std::vector<ObjectDetailsDelegate::Entry> detailEntries(AstroObject& object, const Vec3d& observer,
+    std::vector<ObjectDetailsDelegate::Entry> detailEntries(const AstroObject& object, const Vec3d& observer,
                                                             double t) override;
 
     // The magnitude seen from 1 AU: M1 + k1 log10(r / AU), r the distance from the illuminator at t; M1
     // without illuminator.
-    double absoluteMagnitudeAtTime(double t, AstroObject& object) const;
+    double absoluteMagnitudeAtTime(double t, const AstroObject& object) const;
     // The same from the squared distance from the Sun in square light-years.
     double absoluteMagnitudeWithSunDistance2(double r2) const;
 

@@ -21,7 +21,8 @@ double BrightnessCalculatorDiffuseSphere::magnitudeFor(double r, double delta, d
     return H + 2.5 * std::log10(delta * delta * r * r / p);
 }
 
-double BrightnessCalculatorDiffuseSphere::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorDiffuseSphere::magnitude(const AstroObject& object, const Vec3d& observer,
+                                                    double t) {
     Vec3d position = object.positionAtTime(t);
     auto light = object.illuminator();
     Vec3d source = light ? light->positionAtTime(t) : Vec3d();

@@ -21,7 +21,7 @@ public:
     double H;
 
     // The light source is the illuminator, or the Sun at the origin for a body without one.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return H; }
 
     // The law for a known geometry: r and delta in AU, alpha in radians. Within about 0.03 AU of the light

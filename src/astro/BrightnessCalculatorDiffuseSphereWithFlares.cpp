@@ -38,12 +38,12 @@ double BrightnessCalculatorDiffuseSphereWithFlares::flareMagnitude(double theta,
     return offAxisLoss(2 * theta / kDeg) - 2.5 * z;
 }
 
-double BrightnessCalculatorDiffuseSphereWithFlares::magnitude(AstroObject& object, const Vec3d& observer,
-                                                              double t) {
+double BrightnessCalculatorDiffuseSphereWithFlares::magnitude(const AstroObject& object,
+                                                              const Vec3d& observer, double t) {
     const double diffuse = BrightnessCalculatorDiffuseSphere::magnitude(object, observer, t);
     if (_flareVectors.empty()) return std::min(diffuse, kNoMagnitude);
 
-    std::shared_ptr<AstroObject> light = object.illuminator();
+    std::shared_ptr<const AstroObject> light = object.illuminator();
     const Vec3d sun = light ? light->positionAtTime(t) : Vec3d(0, 0, 0);
     const Vec3d p = object.positionAtTime(t);
     const double elongation = (sun - observer).angle(p - observer);

@@ -22,7 +22,7 @@ public:
     std::vector<std::shared_ptr<FlareVector>> _flareVectors;
 
     // min(diffuse magnitude, best flare), never above 99.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     std::vector<std::shared_ptr<FlareVector>> flareVectors() const override { return _flareVectors; }
 
     // The flare's magnitude for a mirror misaligned by angle theta (radians) between its normal and the

@@ -24,7 +24,7 @@ double BrightnessCalculatorMallama::magnitudeFor(double r, double delta, double 
     return kNoMagnitude;
 }
 
-double BrightnessCalculatorMallama::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorMallama::magnitude(const AstroObject& object, const Vec3d& observer, double t) {
     auto g = phaseGeometry(object, observer, t);
     if (!g) return kNoMagnitude;
     return magnitudeFor(g->r, g->delta, g->alphaDegrees());

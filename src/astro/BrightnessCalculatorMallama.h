@@ -34,7 +34,7 @@ public:
 
     // The first polynomial (in list order) whose max_alpha exceeds the phase angle; 99 when none does or
     // the body has no illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     // c0 of the first polynomial; 99 when there is none.
     double absoluteMagnitude() const override;
 

@@ -19,7 +19,7 @@ double BrightnessCalculatorMoon::magnitudeFor(double d2, double alpha) {
            2.5 * std::log10(d2 / kMeanDistanceSquared);
 }
 
-double BrightnessCalculatorMoon::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorMoon::magnitude(const AstroObject& object, const Vec3d& observer, double t) {
     auto g = phaseGeometry(object, observer, t);
     if (!g) return kNoMagnitude;
     double d = g->delta * units::auInLy;
@@ -27,7 +27,7 @@ double BrightnessCalculatorMoon::magnitude(AstroObject& object, const Vec3d& obs
 }
 
 std::vector<ObjectDetailsDelegate::Entry>
-BrightnessCalculatorMoon::detailEntries(AstroObject& object, const Vec3d& observer, double t) {
+BrightnessCalculatorMoon::detailEntries(const AstroObject& object, const Vec3d& observer, double t) {
     return {apparentMagnitudeEntry(object, observer, t),
             entry(localizedString("H"), fixedDecimalString(2, absoluteMagnitude()))};
 }

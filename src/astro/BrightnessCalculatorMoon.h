@@ -9,10 +9,10 @@ namespace orvella {
 class BrightnessCalculatorMoon : public BrightnessCalculator {
 public:
     // 99 without illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return 0.21; }
     // Apparent magnitude and H.
-    std::vector<ObjectDetailsDelegate::Entry> detailEntries(AstroObject& object, const Vec3d& observer,
+    std::vector<ObjectDetailsDelegate::Entry> detailEntries(const AstroObject& object, const Vec3d& observer,
                                                             double t) override;
 
     // The law for a known geometry: d2 the squared distance from the observer in square light-years,

@@ -20,7 +20,7 @@ double BrightnessCalculatorSaturn::magnitudeFor(const PhaseGeometry& g, const st
            0.378 * sinBeta * std::exp(-2.25 * a);
 }
 
-double BrightnessCalculatorSaturn::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorSaturn::magnitude(const AstroObject& object, const Vec3d& observer, double t) {
     auto g = phaseGeometry(object, observer, t);
     if (!g) return kNoMagnitude;
     return magnitudeFor(*g, bodyPoleAtJ2000(object));

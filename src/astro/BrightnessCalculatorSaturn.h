@@ -12,7 +12,7 @@ class BrightnessCalculatorSaturn : public BrightnessCalculator {
 public:
     // The pole is that of the body's rotation model at J2000; a body without one is taken as seen with
     // the rings edge-on (b = 0). 99 without illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return -8.914; }
 
     // The law for a known geometry (PhaseGeometry in AU) and the unit pole of the ring plane.

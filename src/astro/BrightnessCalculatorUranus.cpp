@@ -18,7 +18,7 @@ double BrightnessCalculatorUranus::magnitudeFor(const PhaseGeometry& g, const st
     return 5 * std::log10(g.r * g.delta) - 7.11 - 0.00084 * phi + 0.006587 * a + 0.0001045 * a * a;
 }
 
-double BrightnessCalculatorUranus::magnitude(AstroObject& object, const Vec3d& observer, double t) {
+double BrightnessCalculatorUranus::magnitude(const AstroObject& object, const Vec3d& observer, double t) {
     auto g = phaseGeometry(object, observer, t);
     if (!g) return kNoMagnitude;
     return magnitudeFor(*g, bodyPoleAtJ2000(object));

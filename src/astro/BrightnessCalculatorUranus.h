@@ -11,7 +11,7 @@ class BrightnessCalculatorUranus : public BrightnessCalculator {
 public:
     // The pole is that of the body's rotation model at J2000; a body without one is taken as seen and lit
     // over its equator (f = 0). 99 without illuminator.
-    double magnitude(AstroObject& object, const Vec3d& observer, double t) override;
+    double magnitude(const AstroObject& object, const Vec3d& observer, double t) override;
     double absoluteMagnitude() const override { return -7.11; }
 
     // The law for a known geometry (PhaseGeometry in AU) and the unit pole.

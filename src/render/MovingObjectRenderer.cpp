@@ -100,7 +100,7 @@ void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandE
         sun.type = LightType::body;
         sun.color = Vec4f(1.0f, 1.0f, 1.0f, 0.0f);
         sun.use_incidence_angle = true;
-        if (auto body = std::dynamic_pointer_cast<CelestialObject>(illuminator)) {
+        if (auto body = std::dynamic_pointer_cast<const CelestialObject>(illuminator)) {
             sun.position = float4(body->position() - camera.position, 0.0f);
             sun.radius = float(body->meanRadius());
         } else {

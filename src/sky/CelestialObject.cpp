@@ -401,11 +401,11 @@ double CelestialObject::absoluteMagnitude() const {
     return kNaN;
 }
 
-double CelestialObject::apparentMagnitudeFrom(const Vec3d&) {
+double CelestialObject::apparentMagnitudeFrom(const Vec3d&) const {
     return kNaN;
 }
 
-double CelestialObject::apparentMagnitudeAtTime(const Vec3d&, double) {
+double CelestialObject::apparentMagnitudeAtTime(const Vec3d&, double) const {
     return kNaN;
 }
 

@@ -69,7 +69,7 @@ public:
     // Depth extent, light-years.
     virtual double zDepth() const { return 0; }
     // The light source; a fixed object is its own.
-    std::shared_ptr<AstroObject> illuminator() override { return nullptr; }
+    std::shared_ptr<const AstroObject> illuminator() const override { return nullptr; }
     // Camera distance when the 3D view pivots around the object.
     virtual double pivotDistance() const { return 0; }
     virtual std::vector<std::string> stringsToSearch() const;
@@ -144,8 +144,8 @@ public:
     // ---- brightness ----
     virtual double illuminatedFractionAtTime(double t, const Location& location);
     virtual double absoluteMagnitude() const;
-    virtual double apparentMagnitudeFrom(const Vec3d& observer);
-    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
+    virtual double apparentMagnitudeFrom(const Vec3d& observer) const;
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override;
 
     // ---- encyclopedia ----
     virtual std::optional<std::map<std::string, std::string>> wikilinks() const {

@@ -42,14 +42,14 @@ public:
 
     MetaData& metaData() override { return record_->metaData; }
     Vec3d position() const override { return record_->position; }
-    std::shared_ptr<AstroObject> illuminator() override { return shared_from_this(); }
+    std::shared_ptr<const AstroObject> illuminator() const override { return shared_from_this(); }
     Vec3d positionAtTime(double) const override { return record_->position; }
     // -2.5 log10(L1 / (10 pc)^2).
     double absoluteMagnitude() const override;
     // -2.5 log10(L1 / d^2), d the distance from the observer in light-years.
-    double apparentMagnitudeFrom(const Vec3d& observer) override;
+    double apparentMagnitudeFrom(const Vec3d& observer) const override;
     // apparentMagnitudeFrom; the date does not matter.
-    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override;
 
 private:
     std::unique_ptr<CatalogObject> own_;

@@ -126,6 +126,11 @@ std::vector<std::string>& MovingObject::eclipserIds() {
     return *eclipserIds_;
 }
 
+const std::vector<std::string>& MovingObject::eclipserIds() const {
+    static const std::vector<std::string> none;
+    return eclipserIds_ ? *eclipserIds_ : none;
+}
+
 std::vector<std::shared_ptr<CelestialObject>>* MovingObject::myMoons() {
     if (!myMoons_) myMoons_.emplace();
     return &*myMoons_;
@@ -206,11 +211,11 @@ void MovingObject::updateMeridianToTime(double t) {
     modelMatrix = meridianMatrix(*_rotator, t);
 }
 
-Vec3d MovingObject::orbitalPositionAtTime(double t) {
+Vec3d MovingObject::orbitalPositionAtTime(double t) const {
     return orbit->positionAtTime(t) * kLightYearsPerAU;
 }
 
-Vec3d MovingObject::orbitalVelocityAtTime(double t) {
+Vec3d MovingObject::orbitalVelocityAtTime(double t) const {
     return orbit->velocityAtTime(t);
 }
 
@@ -231,7 +236,7 @@ double MovingObject::absoluteMagnitude() const {
     return _brightnessCalculator ? _brightnessCalculator->absoluteMagnitude() : 99.0;
 }
 
-double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) {
+double MovingObject::apparentMagnitudeAtTime(const Vec3d& observer, double t) const {
     if (largest(_radii) == 0 && eclipserInfoAtTime(t)) return 99.0;
     if (!_brightnessCalculator) return 99.0;
     return _brightnessCalculator->magnitude(*this, observer, t);
@@ -245,7 +250,7 @@ double MovingObject::viewRadiusAtTime(double t) const {
     return metalModel ? metalModel->boundingRadius(this, t) : 0;
 }
 
-double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) {
+double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) const {
     return apparentMagnitudeAtTime(observer, SkyViewState::currentJulianDate());
 }
 
@@ -337,8 +342,8 @@ void MovingObject::addEclipsePairsWithEclipserIds(const std::optional<std::vecto
     if (_radii && meanRadius() > kShadowingRadius) addOnce(p->eclipserIds(), id);
 }
 
-std::optional<EclipserInfo> MovingObject::eclipserInfoAtTime(double t) {
-    auto light = std::dynamic_pointer_cast<CelestialObject>(_illuminator);
+std::optional<EclipserInfo> MovingObject::eclipserInfoAtTime(double t) const {
+    auto light = std::dynamic_pointer_cast<const CelestialObject>(_illuminator);
     if (!light) return std::nullopt;
     const Vec3d L = light->positionAtTime(t);
     const Vec3d target = positionAtTime(t);
@@ -361,7 +366,7 @@ std::optional<EclipserInfo> MovingObject::eclipserInfoAtTime(double t) {
     return std::nullopt;
 }
 
-std::shared_ptr<AstroObject> MovingObject::eclipserAtTime(double t) {
+std::shared_ptr<AstroObject> MovingObject::eclipserAtTime(double t) const {
     auto info = eclipserInfoAtTime(t);
     return info ? info->object : nullptr;
 }
@@ -376,7 +381,7 @@ double MovingObject::illuminatedFractionAtTime(double t, const Location& locatio
     return (1 + c) / 2;
 }
 
-double MovingObject::illuminatedFractionFrom(const Vec3d& observer, double t) {
+double MovingObject::illuminatedFractionFrom(const Vec3d& observer, double t) const {
     if (!_illuminator || _illuminator.get() == this) return 0;
     const Vec3d b = positionAtTime(t);
     const double alpha = (observer - b).angle(_illuminator->positionAtTime(t) - b);

@@ -66,7 +66,7 @@ public:
     std::weak_ptr<CelestialObject> parent;
     std::shared_ptr<BrightnessCalculator> _brightnessCalculator;
     std::optional<std::map<std::string, std::string>> _wikilinks;
-    std::shared_ptr<AstroObject> _illuminator;
+    std::shared_ptr<const AstroObject> _illuminator;
     std::optional<std::map<std::string, std::string>> names;
     std::optional<std::vector<std::string>> alternateNames;
     Vec3f color = Vec3f(1.0f, 1.0f, 1.0f);
@@ -92,6 +92,7 @@ public:
     }
     bool hasKeyword(const std::string& word) const { return keywords.count(word) > 0; }
     std::vector<std::string>& eclipserIds();
+    const std::vector<std::string>& eclipserIds() const;
     std::vector<std::shared_ptr<CelestialObject>>* myMoons() override;
 
     // ---- views of the data block ----
@@ -148,7 +149,7 @@ public:
 
     // ---- place ----
     Vec3d position() const override { return _position; }
-    std::shared_ptr<AstroObject> illuminator() override { return _illuminator; }
+    std::shared_ptr<const AstroObject> illuminator() const override { return _illuminator; }
     std::shared_ptr<const Rotator> rotator() const override { return _rotator; }
     std::optional<Mat3d> shapeMatrix() const override { return _shapeMatrix; }
     std::optional<Vec3d> radii() const override { return _radii; }
@@ -159,8 +160,8 @@ public:
     // The parent first (recursively), then the place, then the orientation.
     void updateToTime(double t) override;
     void updateMeridianToTime(double t);
-    Vec3d orbitalPositionAtTime(double t) override;
-    Vec3d orbitalVelocityAtTime(double t) override;
+    Vec3d orbitalPositionAtTime(double t) const override;
+    Vec3d orbitalVelocityAtTime(double t) const override;
     double meanRadius() const override;
     double equatorialRadius() const;
     double maxRadius() const override;
@@ -170,8 +171,8 @@ public:
     double viewRadiusAtTime(double t) const override;
     double zDepth() const override { return viewRadius(); }
     double absoluteMagnitude() const override;
-    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
-    double apparentMagnitudeFrom(const Vec3d& observer) override;
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override;
+    double apparentMagnitudeFrom(const Vec3d& observer) const override;
     using CelestialObject::isUpAt;
     bool isUpAt(double t) override;
     // Ecliptic longitude of the Sun seen from the body, in (-pi, pi].
@@ -184,11 +185,11 @@ public:
 
     // ---- eclipses, illumination, colour ----
     void addEclipsePairsWithEclipserIds(const std::optional<std::vector<std::string>>& ids);
-    std::optional<EclipserInfo> eclipserInfoAtTime(double t);
-    std::shared_ptr<AstroObject> eclipserAtTime(double t) override;
+    std::optional<EclipserInfo> eclipserInfoAtTime(double t) const;
+    std::shared_ptr<AstroObject> eclipserAtTime(double t) const override;
     bool isEclipsedAtTime(double t) override { return eclipserInfoAtTime(t).has_value(); }
     double illuminatedFractionAtTime(double t, const Location& location) override;
-    double illuminatedFractionFrom(const Vec3d& observer, double t) override;
+    double illuminatedFractionFrom(const Vec3d& observer, double t) const override;
     double solarElongationFromObject(AstroObject& observer, double t);
     // Longitude, latitude (radians) and distance (ly) of another object over this body from t0 to t1
     // in steps; a step that is not positive gives no samples.

@@ -131,9 +131,7 @@ double MovingObject::pivotDistance() const {
 }
 
 float MovingObject::selectionPriority(const OctreeCamera& camera) const {
-    // The brightness laws take a non-const body; asking the magnitude changes nothing.
-    auto* self = const_cast<MovingObject*>(this);
-    const double m = self->apparentMagnitudeAtTime(camera.eye(), SkyViewState::currentJulianDate());
+    const double m = apparentMagnitudeAtTime(camera.eye(), SkyViewState::currentJulianDate());
     return float(std::pow(10.0, (m - 3) / -2.5));
 }
 

@@ -357,12 +357,12 @@ double Star::absoluteMagnitude() const {
     return distanceIsMeaningful() ? FixedObject::absoluteMagnitude() : kNaN;
 }
 
-double Star::apparentMagnitudeFrom(const Vec3d& observer) {
+double Star::apparentMagnitudeFrom(const Vec3d& observer) const {
     if (distanceIsMeaningful()) return FixedObject::apparentMagnitudeFrom(observer);
     return -2.5 * std::log10(apparentLuminosity());
 }
 
-double Star::apparentMagnitudeAtTime(const Vec3d& observer, double) {
+double Star::apparentMagnitudeAtTime(const Vec3d& observer, double) const {
     return apparentMagnitudeFrom(observer);
 }
 

@@ -96,8 +96,8 @@ public:
     ObjectTableCell tableCell() override;
     double viewRadius() const override { return radius_; }
     double absoluteMagnitude() const override;
-    double apparentMagnitudeFrom(const Vec3d& observer) override;
-    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override;
+    double apparentMagnitudeFrom(const Vec3d& observer) const override;
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override;
     std::optional<std::map<std::string, std::string>> wikilinks() const override;
     double meanRadius() const override;
     double maxRadius() const override;

@@ -30,7 +30,7 @@ public:
     Vec3d positionAtTime(double) const override { return direction * 25.0; }
     std::optional<std::string> uniqueId() const override { return "star"; }
     std::string description() const override { return "star"; }
-    double apparentMagnitudeAtTime(const Vec3d&, double) override { return magnitude; }
+    double apparentMagnitudeAtTime(const Vec3d&, double) const override { return magnitude; }
     Vec3d direction;
     double magnitude;
 };

@@ -45,9 +45,9 @@ public:
     }
     std::optional<std::string> uniqueId() const override { return std::nullopt; }
     std::string description() const override { return "body"; }
-    std::shared_ptr<AstroObject> illuminator() override { return light; }
+    std::shared_ptr<const AstroObject> illuminator() const override { return light; }
     std::shared_ptr<const Rotator> rotator() const override { return rot; }
-    double illuminatedFractionFrom(const Vec3d&, double) override { return fraction; }
+    double illuminatedFractionFrom(const Vec3d&, double) const override { return fraction; }
 };
 
 std::shared_ptr<Body> sun() {

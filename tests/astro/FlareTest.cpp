@@ -33,9 +33,9 @@ public:
     Vec3d positionAtTime(double) const override { return position; }
     std::optional<std::string> uniqueId() const override { return "t1"; }
     std::string description() const override { return "satellite"; }
-    std::shared_ptr<AstroObject> illuminator() override { return light; }
-    Vec3d orbitalPositionAtTime(double) override { return Vec3d(0, 0, 4.5e-5); }
-    Vec3d orbitalVelocityAtTime(double) override { return Vec3d(0.003, 0, 0); }
+    std::shared_ptr<const AstroObject> illuminator() const override { return light; }
+    Vec3d orbitalPositionAtTime(double) const override { return Vec3d(0, 0, 4.5e-5); }
+    Vec3d orbitalVelocityAtTime(double) const override { return Vec3d(0.003, 0, 0); }
     Vec3d position;
     std::shared_ptr<AstroObject> light = std::make_shared<Light>();
 };

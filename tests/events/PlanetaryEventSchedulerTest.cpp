@@ -22,7 +22,7 @@ public:
     std::string name() const override { return name_; }
     std::optional<std::string> uniqueId() const override { return id_; }
     Vec3d positionAtTime(double t) const override { return orbit.positionAtTime(t) * fakes::kLyPerAU; }
-    double apparentMagnitudeAtTime(const Vec3d&, double) override { return -4.5; }
+    double apparentMagnitudeAtTime(const Vec3d&, double) const override { return -4.5; }
     OrbitDE404 orbit;
 
 private:

@@ -27,7 +27,7 @@ public:
     std::string name() const override { return name_; }
     std::optional<std::string> uniqueId() const override { return "x" + name_; }
     Vec3d positionAtTime(double) const override { return position_; }
-    double apparentMagnitudeAtTime(const Vec3d&, double) override { return magnitude_; }
+    double apparentMagnitudeAtTime(const Vec3d&, double) const override { return magnitude_; }
 
 private:
     std::string name_;

@@ -24,7 +24,7 @@ constexpr double kKm = 1.0570008340246156e-13;
 class FixedMagnitude : public BrightnessCalculator {
 public:
     explicit FixedMagnitude(double m) : m_(m) {}
-    double magnitude(AstroObject&, const Vec3d&, double) override { return m_; }
+    double magnitude(const AstroObject&, const Vec3d&, double) override { return m_; }
 
 private:
     double m_;

@@ -31,7 +31,7 @@ namespace {
 class FixedMagnitude : public BrightnessCalculator {
 public:
     explicit FixedMagnitude(double m) : m_(m) {}
-    double magnitude(AstroObject&, const Vec3d&, double) override { return m_; }
+    double magnitude(const AstroObject&, const Vec3d&, double) override { return m_; }
 
 private:
     double m_;

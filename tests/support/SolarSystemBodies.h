@@ -48,7 +48,7 @@ public:
     Vec3d positionAtTime(double t) const override {
         return earth->positionAtTime(t) + orbit.positionAtTime(t) * kLyPerAU;
     }
-    Vec3d orbitalPositionAtTime(double t) override { return orbit.positionAtTime(t); }
+    Vec3d orbitalPositionAtTime(double t) const override { return orbit.positionAtTime(t); }
     std::optional<std::string> uniqueId() const override { return "m301"; }
     std::string description() const override { return "Moon"; }
     std::optional<Vec3d> radii() const override {
@@ -68,12 +68,12 @@ public:
     }
     std::optional<std::string> uniqueId() const override { return "t25544"; }
     std::string description() const override { return "ISS"; }
-    double apparentMagnitudeAtTime(const Vec3d& observer, double t) override {
+    double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override {
         return magnitude + 5 * std::log10((positionAtTime(t) - observer).length() / kLyPerKm / 1000);
     }
-    std::shared_ptr<AstroObject> eclipserAtTime(double) override { return eclipsed ? earth : nullptr; }
-    Vec3d orbitalPositionAtTime(double t) override { return orbit->positionAtTime(t); }
-    Vec3d orbitalVelocityAtTime(double t) override {
+    std::shared_ptr<AstroObject> eclipserAtTime(double) const override { return eclipsed ? earth : nullptr; }
+    Vec3d orbitalPositionAtTime(double t) const override { return orbit->positionAtTime(t); }
+    Vec3d orbitalVelocityAtTime(double t) const override {
         return (orbit->positionAtTime(t + 1e-5) - orbit->positionAtTime(t - 1e-5)) / 2e-5;
     }
 

@@ -12,8 +12,8 @@ namespace orvella {
 
 namespace {
 
-Vec3d illuminatorPosition(AstroObject& illuminator, double t) {
-    if (auto* c = dynamic_cast<CelestialObject*>(&illuminator)) return c->position();
+Vec3d illuminatorPosition(const AstroObject& illuminator, double t) {
+    if (auto* c = dynamic_cast<const CelestialObject*>(&illuminator)) return c->position();
     return illuminator.positionAtTime(t);
 }
 
