@@ -4,6 +4,7 @@
 #include <locale>
 #include <sstream>
 
+#include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "platform/Translate.h"
 #include "screens/CoordinatesViewController.h"
@@ -71,7 +72,8 @@ void ConstellationDetailsViewController::viewWillAppear(bool animated) {
 }
 
 void ConstellationDetailsViewController::update() {
-    if (coordinatesController) coordinatesController->update();
+    if (coordinatesController)
+        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
 }
 
 } // namespace orvella

@@ -10,7 +10,6 @@
 #include "foundation/NumberFormatter.h"
 #include "sky/Constellation.h"
 #include "sky/ConstellationID.h"
-#include "sky/SkyViewState.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/View.h"
 
@@ -37,12 +36,10 @@ double CoordinatesViewController::azimuthFromNorth(double north, double west) {
     return turn * std::floor(a / turn) - a + turn;
 }
 
-void CoordinatesViewController::update() {
+void CoordinatesViewController::update(double t, const std::shared_ptr<Location>& location) {
     view();
     if (!object) return;
-    const double t = SkyViewState::currentJulianDate();
     const Vec3d p = object->positionAtTime(t);
-    auto location = Location::current();
     const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
     const bool meaningful = object->distanceIsMeaningful();
     // A direction at infinity is the same from every observer.

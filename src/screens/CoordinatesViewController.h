@@ -1,8 +1,8 @@
 #pragma once
 // A child panel showing where a sky object stands for the observer at the sky view's date: right
 // ascension and declination, distance, azimuth with its compass point, altitude and constellation. The
-// embedding screen sets `object`, shows the panel's view in its column and calls update() when it
-// refreshes; the panel has no timer of its own.
+// embedding screen sets `object`, shows the panel's view in its column and hands it the date and the
+// location it read when it refreshes; the panel has no timer of its own.
 
 #include <memory>
 
@@ -22,7 +22,8 @@ public:
     QWidget* constellationRow = nullptr;
 
     // Recomputes and writes the six values.
-    void update() override;
+    using PanelViewController::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
     // The azimuth, from north through east in (0, 2 pi] (due north is 2 pi), of a direction with north
     // and west components n and w.

@@ -1,11 +1,13 @@
 #include "screens/DeepSkyDetailsViewController.h"
 
+#include "astro/Location.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "screens/CoordinatesViewController.h"
 #include "screens/MagnitudeViewController.h"
 #include "screens/RiseSetViewController.h"
+#include "sky/SkyViewState.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
@@ -77,7 +79,8 @@ void DeepSkyDetailsViewController::localize() {
 }
 
 void DeepSkyDetailsViewController::update() {
-    if (coordinatesController) coordinatesController->update();
+    if (coordinatesController)
+        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
 }
 
 } // namespace orvella

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "astro/Location.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "screens/CoordinatesViewController.h"
 #include "screens/DetailsFormatting.h"
 #include "screens/RiseSetViewController.h"
+#include "sky/SkyViewState.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 
@@ -143,7 +145,8 @@ void ExoplanetDetailsViewController::viewWillAppear(bool animated) {
 }
 
 void ExoplanetDetailsViewController::update() {
-    if (coordinatesController) coordinatesController->update();
+    if (coordinatesController)
+        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
 }
 
 void ExoplanetDetailsViewController::exoplanetDataExplorerTapped() {

@@ -42,11 +42,9 @@ void MagnitudeViewController::addRows(PanelLayout& layout) {
     std::tie(slopeFactorRow, slopeFactorValue) = layout.addRow("n");
 }
 
-void MagnitudeViewController::update() {
+void MagnitudeViewController::update(double t, const std::shared_ptr<Location>& location) {
     view();
     if (!object) return;
-    const double t = SkyViewState::currentJulianDate();
-    auto location = Location::current();
     const Vec3d observer = observerAt(location, t);
 
     apparentMagnitudeValue->setText(signedMagnitudeString(object->apparentMagnitudeFrom(observer)));

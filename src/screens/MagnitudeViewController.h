@@ -26,7 +26,8 @@ public:
     QWidget* slopeFactorRow = nullptr;
     QWidget* illuminatedFractionRow = nullptr;
 
-    void update() override;
+    using PanelViewController::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:
     void addRows(PanelLayout& layout) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
@@ -140,7 +141,8 @@ void MeteorShowerDetailsViewController::viewWillAppear(bool animated) {
 }
 
 void MeteorShowerDetailsViewController::update() {
-    if (coordinatesController) coordinatesController->update();
+    if (coordinatesController)
+        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
 }
 
 void MeteorShowerDetailsViewController::addToCalendarTapped() {

@@ -1,5 +1,6 @@
 #include "screens/PanelViewController.h"
 
+#include "sky/SkyViewState.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -13,6 +14,10 @@ void PanelViewController::loadView() {
 void PanelViewController::localize() {
     view();
     layout_->localize();
+}
+
+void PanelViewController::update() {
+    update(SkyViewState::currentJulianDate(), Location::current());
 }
 
 void PanelViewController::viewWillAppear(bool) {

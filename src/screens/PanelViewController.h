@@ -2,10 +2,12 @@
 // The small information panels that the details pages embed (coordinates, rise/transit/set, brightness):
 // an object, a column of caption-and-value rows made when the view loads, the captions written in the
 // current language and the values refreshed on every appearance. The embedding page sets `object`, shows
-// the panel's view in its column and calls update() when it refreshes; a panel has no timer of its own.
+// the panel's view in its column and, when it refreshes, hands the panel the date and the observer it read
+// for that refresh; a panel has no timer of its own.
 
 #include <memory>
 
+#include "astro/Location.h"
 #include "screens/PanelLayout.h"
 #include "sky/CelestialObject.h"
 #include "ui/kit/ViewController.h"
@@ -18,8 +20,11 @@ public:
 
     // Writes the captions in the current language.
     virtual void localize();
-    // Recomputes and writes the values.
-    virtual void update() {}
+    // Recomputes and writes the values for the observer at that place (none when there is no location)
+    // and Julian date.
+    virtual void update(double t, const std::shared_ptr<Location>& location) = 0;
+    // Reads the sky view's date and the current location once and updates with them.
+    void update();
 
 protected:
     // Appends the panel's rows while its view loads.

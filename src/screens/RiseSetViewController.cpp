@@ -31,11 +31,10 @@ void RiseSetViewController::addRows(PanelLayout& layout) {
     std::tie(std::ignore, setLabel) = layout.addRow("Set");
 }
 
-void RiseSetViewController::update() {
+void RiseSetViewController::update(double t, const std::shared_ptr<Location>& location) {
     view();
-    auto location = Location::current();
     if (!object || !location) return;
-    const auto [start, end] = calendarDayAround(SkyViewState::currentJulianDate());
+    const auto [start, end] = calendarDayAround(t);
     auto text = [](double jd) {
         return jd == kNoDate ? std::string("-") : shortTimeFormatter().stringFromJulianDate(jd);
     };

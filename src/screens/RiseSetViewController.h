@@ -25,7 +25,8 @@ public:
     ui::Label* transitLabel = nullptr;
     ui::Label* setLabel = nullptr;
 
-    void update() override;
+    using PanelViewController::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
     // The rise and set at -0.8 degrees (the disc's upper limb with refraction).
     static constexpr double kHorizonAltitude = -0.013962634015954637;

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "astro/Location.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -117,7 +118,8 @@ void SatelliteDetailsViewController::localize() {
 void SatelliteDetailsViewController::update() {
     if (!object) return;
     MovingObject& satellite = *object;
-    double t = SkyViewState::currentJulianDate();
+    const double t = SkyViewState::currentJulianDate();
+    auto location = Location::current();
     setPicture(satellite.renderImage(false, Vec2d(96, 96), SkyViewState::currentCameraPosition(),
                                      eclipticPole(), t));
     titleView()->setText(Translate::usingDictionary(satellite.names, std::nullopt).value_or("?"));
@@ -149,8 +151,8 @@ void SatelliteDetailsViewController::update() {
     auto crew = satellite.crew();
     crewRow->setVisible(!crew.empty());
     crewLabel->setText(joinStrings(crew, "\n"));
-    if (magnitudeController) magnitudeController->update();
-    if (coordinatesController) coordinatesController->update();
+    if (magnitudeController) magnitudeController->update(t, location);
+    if (coordinatesController) coordinatesController->update(t, location);
 }
 
 void SatelliteDetailsViewController::sightingsTapped() {

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -193,14 +195,16 @@ void StarDetailsViewController::localize() {
 
 void StarDetailsViewController::update() {
     if (!star) return;
-    double t = SkyViewState::currentJulianDate();
+    const double t = SkyViewState::currentJulianDate();
+    auto location = Location::current();
     double r = star->_distanceIsMeaningful() ? double(star->_radius()) : std::nan("");
     if (r == double(std::numeric_limits<float>::max()) || r == 0) r = std::nan("");
-    double d = (star->position() - details::observerPositionAt(t)).length();
+    const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
+    double d = (star->position() - observer).length();
     double angle = angularDiameter(r, d);
     angularDiameterValue->setText(std::isnan(angle) ? "?" : angleString(angle, 4).value_or("?"));
-    if (magnitudeController) magnitudeController->update();
-    if (coordinatesController) coordinatesController->update();
+    if (magnitudeController) magnitudeController->update(t, location);
+    if (coordinatesController) coordinatesController->update(t, location);
 }
 
 } // namespace orvella

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "ScreensTestSupport.h"
+#include "astro/Location.h"
 #include "foundation/Formatting.h"
 #include "screens/CoordinatesViewController.h"
 #include "sky/MovingObject.h"
@@ -87,4 +88,29 @@ TEST_F(CoordinatesPanel, AzimuthCountsFromNorthThroughEast) {
     EXPECT_DOUBLE_EQ(CoordinatesViewController::azimuthFromNorth(0, 1), 3 * std::numbers::pi / 2); // west
     EXPECT_EQ(compassPointName(2 * std::numbers::pi, true), "N");
     EXPECT_EQ(angleString(2 * std::numbers::pi, 4), "360°");
+}
+
+// A page hands its panels the date and the place it read for the refresh: Sirius seen from 51.4769 deg
+// south at the same moment is about 22 degrees below the horizon instead of more than 50 (the altitude
+// from the published place and sidereal time), while the current location stays Greenwich.
+TEST_F(CoordinatesPanel, ShowsThePlaceItIsHandedNotTheCurrentOne) {
+    auto star = sirius();
+    ASSERT_TRUE(star);
+    auto panel = panelFor(star);
+    const auto current = Location::current();
+    auto south = std::make_shared<Location>(-51.4769 * kDeg, -0.0005 * kDeg, MovingObject::homePlanet());
+    panel->update(sky->date, south);
+
+    const double ra = (6 + 45 / 60.0 + 8.9 / 3600) * 15 * kDeg, dec = -(16 + 42 / 60.0 + 58 / 3600.0) * kDeg;
+    const double lst = (18 + 41 / 60.0 + 50.5 / 3600) * 15 * kDeg - 0.0005 * kDeg;
+    const double lat = -51.4769 * kDeg;
+    const double altitude =
+        std::asin(std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(lst - ra)) / kDeg;
+    EXPECT_GT(altitude, -30);
+    const std::string shown = panel->altitudeValue->text();
+    EXPECT_NEAR(std::stod(shown), altitude, 0.05) << shown;
+    EXPECT_EQ(Location::current(), current);
+    // The panel's own refresh reads the current place again.
+    panel->update();
+    EXPECT_LT(std::stod(panel->altitudeValue->text()), -50);
 }
