@@ -13,7 +13,6 @@
 #include "foundation/Mat.h"
 #include "foundation/MyNumberFormatter.h"
 #include "foundation/NumberFormatter.h"
-#include "sky/SkyViewState.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/View.h"
 
@@ -32,29 +31,17 @@ std::string trimmed(const std::string& text) {
 
 // ---- properties ----
 
-void PropertiesViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    std::tie(meanRadiusRow, meanRadiusValue) = layout_->addRow("Mean radius");
-    std::tie(equatorialRadiusRow, equatorialRadiusValue) = layout_->addRow("Equatorial radius");
-    std::tie(polarRadiusRow, polarRadiusValue) = layout_->addRow("Polar radius");
-    std::tie(flatteningRow, flatteningValue) = layout_->addRow("Flattening");
-    std::tie(dimensionsRow, dimensionsValue) = layout_->addRow("Dimensions");
-    std::tie(std::ignore, angularDiameterValue) = layout_->addRow("Angular diameter");
-    std::tie(massRow, massValue) = layout_->addRow("Mass");
-    setView(layout_->view());
+void PropertiesViewController::addRows(PanelLayout& layout) {
+    std::tie(meanRadiusRow, meanRadiusValue) = layout.addRow("Mean radius");
+    std::tie(equatorialRadiusRow, equatorialRadiusValue) = layout.addRow("Equatorial radius");
+    std::tie(polarRadiusRow, polarRadiusValue) = layout.addRow("Polar radius");
+    std::tie(flatteningRow, flatteningValue) = layout.addRow("Flattening");
+    std::tie(dimensionsRow, dimensionsValue) = layout.addRow("Dimensions");
+    std::tie(std::ignore, angularDiameterValue) = layout.addRow("Angular diameter");
+    std::tie(massRow, massValue) = layout.addRow("Mass");
 }
 
-void PropertiesViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void PropertiesViewController::viewWillAppear(bool) {
-    localize();
-    update();
-}
-
-void PropertiesViewController::update() {
+void PropertiesViewController::update(double t, const std::shared_ptr<Location>& location) {
     view();
     if (!object) return;
     const NumberFormatter lengths = NumberFormatter::withSignificantDigits(5);
@@ -81,8 +68,6 @@ void PropertiesViewController::update() {
         }
     }
 
-    const double t = SkyViewState::currentJulianDate();
-    auto location = Location::current();
     const Vec3d observer = location ? observerPositionAtTime(*location, t) : Vec3d();
     const double distance = (object->positionAtTime(t) - observer).length();
     const double r = radii ? ((*radii)[2] + (*radii)[0]) / 2 : 0;
@@ -100,24 +85,12 @@ void PropertiesViewController::update() {
 
 // ---- rotation ----
 
-void RotationViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    std::tie(std::ignore, sideralDayValue) = layout_->addRow("Sidereal day");
-    std::tie(std::ignore, axialTiltValue) = layout_->addRow("Axial Tilt");
-    setView(layout_->view());
+void RotationViewController::addRows(PanelLayout& layout) {
+    std::tie(std::ignore, sideralDayValue) = layout.addRow("Sidereal day");
+    std::tie(std::ignore, axialTiltValue) = layout.addRow("Axial Tilt");
 }
 
-void RotationViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void RotationViewController::viewWillAppear(bool) {
-    localize();
-    update();
-}
-
-void RotationViewController::update() {
+void RotationViewController::update(double t, const std::shared_ptr<Location>&) {
     view();
     if (!object) return;
     auto rotator = object->rotator();
@@ -125,7 +98,7 @@ void RotationViewController::update() {
     const double period = rotator->rotationPeriod();
     sideralDayValue->setText(std::isnan(period) ? "?" : durationString(period));
     if (rotator->axisIsKnown()) {
-        const Vec3d axis = rotator->axisAtTime(SkyViewState::currentJulianDate());
+        const Vec3d axis = rotator->axisAtTime(t);
         const double tilt = std::acos(std::clamp(axis.dot(eclipticPole()), -1.0, 1.0));
         axialTiltValue->setText(angleString(tilt, 6).value_or("?"));
     } else {
@@ -135,21 +108,14 @@ void RotationViewController::update() {
 
 // ---- discovery ----
 
-void DiscoveryViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    titleLabel = layout_->addTitle("Discovery");
-    std::tie(std::ignore, discoveryDateLabel) = layout_->addRow("Date");
-    std::tie(std::ignore, discovererLabel) = layout_->addRow("Discovered by");
-    setView(layout_->view());
+void DiscoveryViewController::addRows(PanelLayout& layout) {
+    titleLabel = layout.addTitle("Discovery");
+    std::tie(std::ignore, discoveryDateLabel) = layout.addRow("Date");
+    std::tie(std::ignore, discovererLabel) = layout.addRow("Discovered by");
 }
 
-void DiscoveryViewController::viewWillAppear(bool) {
-    update();
-}
-
-void DiscoveryViewController::update() {
-    view();
-    layout_->localize();
+void DiscoveryViewController::update(double, const std::shared_ptr<Location>&) {
+    localize();
     auto date = object ? object->discoveryDateString() : std::nullopt;
     if (!date) {
         view()->hide();

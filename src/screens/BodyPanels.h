@@ -5,16 +5,13 @@
 
 #include <memory>
 
-#include "screens/PanelLayout.h"
+#include "screens/PanelViewController.h"
 #include "sky/MovingObject.h"
-#include "ui/kit/ViewController.h"
 
 namespace orvella {
 
-class PropertiesViewController : public ui::ViewController {
+class PropertiesViewController : public MovingObjectPanelViewController {
 public:
-    MovingObjectPtr object;
-
     ui::Label* meanRadiusValue = nullptr;
     ui::Label* equatorialRadiusValue = nullptr;
     ui::Label* polarRadiusValue = nullptr;
@@ -29,52 +26,37 @@ public:
     QWidget* massRow = nullptr;
     QWidget* flatteningRow = nullptr;
 
-    void localize();
-    virtual void update();
+    using PanelViewControllerBase::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
-class RotationViewController : public ui::ViewController {
+class RotationViewController : public MovingObjectPanelViewController {
 public:
-    MovingObjectPtr object;
-
     ui::Label* sideralDayValue = nullptr;
     ui::Label* axialTiltValue = nullptr;
 
-    void localize();
-    virtual void update();
+    using PanelViewControllerBase::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
-class DiscoveryViewController : public ui::ViewController {
+class DiscoveryViewController : public MovingObjectPanelViewController {
 public:
-    MovingObjectPtr object;
-
     ui::Label* titleLabel = nullptr;
     ui::Label* discovererLabel = nullptr;
     ui::Label* discoveryDateLabel = nullptr;
 
+    using PanelViewControllerBase::update;
     // Fills the labels, or hides the whole panel when the object has no discovery date.
-    void update();
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
 } // namespace orvella

@@ -27,7 +27,7 @@ void CoordinatesViewController::addRows(PanelLayout& layout) {
 void CoordinatesViewController::viewWillAppear(bool animated) {
     if (object && !object->distanceIsMeaningful()) PanelLayout::removeRow(distanceRow);
     if (std::dynamic_pointer_cast<Constellation>(object)) PanelLayout::removeRow(constellationRow);
-    PanelViewController::viewWillAppear(animated);
+    PanelViewControllerBase::viewWillAppear(animated);
 }
 
 double CoordinatesViewController::azimuthFromNorth(double north, double west) {

@@ -22,7 +22,7 @@ public:
     QWidget* constellationRow = nullptr;
 
     // Recomputes and writes the six values.
-    using PanelViewController::update;
+    using PanelViewControllerBase::update;
     void update(double t, const std::shared_ptr<Location>& location) override;
 
     // The azimuth, from north through east in (0, 2 pi] (due north is 2 pi), of a direction with north

@@ -26,7 +26,7 @@ public:
     QWidget* slopeFactorRow = nullptr;
     QWidget* illuminatedFractionRow = nullptr;
 
-    using PanelViewController::update;
+    using PanelViewControllerBase::update;
     void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:

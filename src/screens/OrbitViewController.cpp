@@ -15,33 +15,21 @@
 
 namespace orvella {
 
-void OrbitViewController::loadView() {
-    layout_ = std::make_unique<PanelLayout>();
-    orbitTitle = layout_->addTitle("Orbit");
-    std::tie(centerRow, centerValue) = layout_->addRow("Center");
-    std::tie(semiMajorAxisRow, semiMajorAxisValue) = layout_->addRow("Semi-major axis");
-    std::tie(eccentricityRow, eccentricityValue) = layout_->addRow("Eccentricity");
-    std::tie(orbitalPeriodRow, orbitalPeriodValue) = layout_->addRow("Orbital period");
-    std::tie(std::ignore, inclinationValue) = layout_->addRow("Inclination");
-    std::tie(std::ignore, longitudeOfAscendingNodeValue) = layout_->addRow("Longitude of the Ascending Node");
-    std::tie(std::ignore, argumentOfPeriapsisValue) = layout_->addRow("Argument of Periapsis");
-    std::tie(std::ignore, meanAnomalyValue) = layout_->addRow("Mean Anomaly");
-    std::tie(std::ignore, epochValue) = layout_->addRow("Epoch");
-    std::tie(periapsisDateRow, periapsisDateValue) = layout_->addRow("Periapsis date");
-    setView(layout_->view());
+void OrbitViewController::addRows(PanelLayout& layout) {
+    orbitTitle = layout.addTitle("Orbit");
+    std::tie(centerRow, centerValue) = layout.addRow("Center");
+    std::tie(semiMajorAxisRow, semiMajorAxisValue) = layout.addRow("Semi-major axis");
+    std::tie(eccentricityRow, eccentricityValue) = layout.addRow("Eccentricity");
+    std::tie(orbitalPeriodRow, orbitalPeriodValue) = layout.addRow("Orbital period");
+    std::tie(std::ignore, inclinationValue) = layout.addRow("Inclination");
+    std::tie(std::ignore, longitudeOfAscendingNodeValue) = layout.addRow("Longitude of the Ascending Node");
+    std::tie(std::ignore, argumentOfPeriapsisValue) = layout.addRow("Argument of Periapsis");
+    std::tie(std::ignore, meanAnomalyValue) = layout.addRow("Mean Anomaly");
+    std::tie(std::ignore, epochValue) = layout.addRow("Epoch");
+    std::tie(periapsisDateRow, periapsisDateValue) = layout.addRow("Periapsis date");
 }
 
-void OrbitViewController::localize() {
-    view();
-    layout_->localize();
-}
-
-void OrbitViewController::viewWillAppear(bool) {
-    localize();
-    update();
-}
-
-void OrbitViewController::update() {
+void OrbitViewController::update(double, const std::shared_ptr<Location>&) {
     view();
     auto moving = std::dynamic_pointer_cast<MovingObject>(object);
     if (!moving || !moving->orbit) return;

@@ -5,16 +5,14 @@
 
 #include <memory>
 
-#include "screens/PanelLayout.h"
+#include "screens/PanelViewController.h"
 #include "sky/MovingObject.h"
-#include "ui/kit/ViewController.h"
 
 namespace orvella {
 
-class OrbitViewController : public ui::ViewController {
+// `object` is a moving object with an orbit.
+class OrbitViewController : public PanelViewController {
 public:
-    std::shared_ptr<CelestialObject> object; // a moving object with an orbit
-
     ui::Label* orbitTitle = nullptr;
     ui::Label* centerValue = nullptr;
     ui::Label* semiMajorAxisValue = nullptr;
@@ -32,15 +30,11 @@ public:
     QWidget* orbitalPeriodRow = nullptr;
     QWidget* periapsisDateRow = nullptr;
 
-    virtual void localize();
-    virtual void update();
+    using PanelViewControllerBase::update;
+    void update(double t, const std::shared_ptr<Location>& location) override;
 
 protected:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    std::unique_ptr<PanelLayout> layout_;
+    void addRows(PanelLayout& layout) override;
 };
 
 } // namespace orvella

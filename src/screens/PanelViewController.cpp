@@ -5,22 +5,22 @@
 
 namespace orvella {
 
-void PanelViewController::loadView() {
+void PanelViewControllerBase::loadView() {
     layout_ = std::make_unique<PanelLayout>();
     addRows(*layout_);
     setView(layout_->view());
 }
 
-void PanelViewController::localize() {
+void PanelViewControllerBase::localize() {
     view();
     layout_->localize();
 }
 
-void PanelViewController::update() {
+void PanelViewControllerBase::update() {
     update(SkyViewState::currentJulianDate(), Location::current());
 }
 
-void PanelViewController::viewWillAppear(bool) {
+void PanelViewControllerBase::viewWillAppear(bool) {
     localize();
     update();
 }

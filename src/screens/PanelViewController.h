@@ -1,5 +1,6 @@
 #pragma once
-// The small information panels that the details pages embed (coordinates, rise/transit/set, brightness):
+// The small information panels that the details pages embed (coordinates, rise/transit/set, brightness,
+// a body's properties, rotation, discovery and orbit):
 // an object, a column of caption-and-value rows made when the view loads, the captions written in the
 // current language and the values refreshed on every appearance. The embedding page sets `object`, shows
 // the panel's view in its column and, when it refreshes, hands the panel the date and the observer it read
@@ -10,14 +11,14 @@
 #include "astro/Location.h"
 #include "screens/PanelLayout.h"
 #include "sky/CelestialObject.h"
+#include "sky/MovingObject.h"
 #include "ui/kit/ViewController.h"
 
 namespace orvella {
 
-class PanelViewController : public ui::ViewController {
+// The layout and the refresh of a panel, whatever kind of object it shows.
+class PanelViewControllerBase : public ui::ViewController {
 public:
-    std::shared_ptr<CelestialObject> object;
-
     // Writes the captions in the current language.
     virtual void localize();
     // Recomputes and writes the values for the observer at that place (none when there is no location)
@@ -36,5 +37,16 @@ protected:
 private:
     std::unique_ptr<PanelLayout> layout_;
 };
+
+// A panel showing an object of that kind.
+template <typename Object> class PanelOf : public PanelViewControllerBase {
+public:
+    std::shared_ptr<Object> object;
+};
+
+// The panels of the details pages, for any sky object.
+using PanelViewController = PanelOf<CelestialObject>;
+// The panels about a body of the solar system or a satellite.
+using MovingObjectPanelViewController = PanelOf<MovingObject>;
 
 } // namespace orvella

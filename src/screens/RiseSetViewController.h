@@ -25,7 +25,7 @@ public:
     ui::Label* transitLabel = nullptr;
     ui::Label* setLabel = nullptr;
 
-    using PanelViewController::update;
+    using PanelViewControllerBase::update;
     void update(double t, const std::shared_ptr<Location>& location) override;
 
     // The rise and set at -0.8 degrees (the disc's upper limb with refraction).
