@@ -11,6 +11,7 @@
 #include <unicode/locid.h>
 
 #include "../ScreensTestSupport.h"
+#include "FakeNotificationCenter.h"
 #include "app/Orientation.h"
 #include "app/SkyViewController.h"
 #include "app/services/DebugMode.h"
@@ -464,29 +465,7 @@ TEST_F(SettingsScreens, TheTestButtonShowsOnlyInDebugModeAndEachSchedulerHasARow
 
 namespace {
 
-class FakeCenter : public LocalNotificationCenter {
-public:
-    std::vector<NotificationRequest> pending;
-    void requestAuthorization(std::function<void(bool, const std::string&)> completion) override {
-        completion(true, "");
-    }
-    void getPendingRequests(std::function<void(std::vector<NotificationRequest>)> completion) override {
-        completion(pending);
-    }
-    void add(const NotificationRequest& request) override {
-        std::erase_if(pending,
-                      [&](const NotificationRequest& r) { return r.identifier == request.identifier; });
-        pending.push_back(request);
-    }
-    void removePendingRequests(const std::vector<std::string>& ids) override {
-        std::erase_if(pending, [&](const NotificationRequest& r) {
-            return std::find(ids.begin(), ids.end(), r.identifier) != ids.end();
-        });
-    }
-    void removeAllPendingRequests() override { pending.clear(); }
-    void setDelegate(LocalNotificationDelegate*) override {}
-    void setBadgeNumber(int) override {}
-};
+using FakeCenter = test::FakeNotificationCenter;
 
 // Answers every request at once with the list of debug clients.
 class DebugListClient : public HttpClient {
