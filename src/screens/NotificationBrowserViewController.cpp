@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <QVBoxLayout>
-
 #include "events/AlertInfo.h"
 #include "foundation/Localization.h"
 #include "platform/DispatchQueue.h"
@@ -26,13 +24,10 @@ NotificationBrowserViewController::~NotificationBrowserViewController() {
 
 void NotificationBrowserViewController::loadView() {
     auto* root = new ui::View();
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
+    tableView = fillWithTable(root);
+    setView(root);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    layout->addWidget(tableView);
-    setView(root);
 }
 
 void NotificationBrowserViewController::viewDidLoad() {

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "foundation/Fatal.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/Image.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Layer.h"
+#include "ui/kit/TableView.h"
 #include "ui/kit/ViewController.h"
 
 namespace orvella {
@@ -76,6 +78,14 @@ void addBackground(QWidget* view) {
     bg->setGeometry(view->rect());
     bg->lower();
     bg->show();
+}
+
+ui::TableView* fillWithTable(QWidget* view) {
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* table = new ui::TableView(ui::TableView::Style::plain, view);
+    layout->addWidget(table);
+    return table;
 }
 
 void localizeView(QWidget* view) {

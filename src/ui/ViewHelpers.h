@@ -22,6 +22,7 @@ namespace orvella {
 
 namespace ui {
 class ImageView;
+class TableView;
 class ViewController;
 } // namespace ui
 
@@ -31,6 +32,8 @@ class ViewController;
 ui::ImageView* backgroundImageView();
 // Black background with the background picture as the rearmost subview, filling the view.
 void addBackground(QWidget* view);
+// Fills the view with a new plain table and answers it.
+ui::TableView* fillWithTable(QWidget* view);
 
 // Writes the view's texts in the current language: every themed label below it (the view included)
 // shows its key's translation, every labelled switch its title key's.

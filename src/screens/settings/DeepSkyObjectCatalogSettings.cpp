@@ -1,7 +1,5 @@
 #include "screens/settings/DeepSkyObjectCatalogSettings.h"
 
-#include <QVBoxLayout>
-
 #include "foundation/Localization.h"
 #include "platform/Settings.h"
 #include "ui/TableViewCell.h"
@@ -39,10 +37,7 @@ DeepSkyObjectCatalogSettings::DeepSkyObjectCatalogSettings() {
 
 void DeepSkyObjectCatalogSettings::loadView() {
     auto* root = new ui::View();
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
-    layout->addWidget(tableView);
+    tableView = fillWithTable(root);
     setView(root);
 }
 

@@ -1,7 +1,5 @@
 #include "screens/settings/FeedbackViewController.h"
 
-#include <QVBoxLayout>
-
 #include "app/SkyViewController.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -41,10 +39,7 @@ std::string FeedbackViewController::supportAddress() {
 
 void FeedbackViewController::loadView() {
     auto* root = new ui::View();
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
-    layout->addWidget(tableView);
+    tableView = fillWithTable(root);
     setView(root);
 }
 

@@ -1,7 +1,5 @@
 #include "screens/settings/InfoSettingsViewController.h"
 
-#include <QVBoxLayout>
-
 #include "foundation/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/TableViewCell.h"
@@ -24,13 +22,10 @@ InfoSettingsViewController::InfoSettingsViewController()
 void InfoSettingsViewController::loadView() {
     auto* root = new ui::View();
     addBackground(root);
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
+    tableView = fillWithTable(root);
+    setView(root);
     tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::none);
     tableView->setBackgroundColor(std::nullopt);
-    layout->addWidget(tableView);
-    setView(root);
 }
 
 void InfoSettingsViewController::viewDidLoad() {

@@ -1,7 +1,5 @@
 #include "screens/settings/LanguageSettingsViewController.h"
 
-#include <QVBoxLayout>
-
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
@@ -63,10 +61,7 @@ int LanguageSettingsViewController::activeIndex(const std::vector<Language>& lan
 
 void LanguageSettingsViewController::loadView() {
     auto* root = new ui::View();
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
-    layout->addWidget(tableView);
+    tableView = fillWithTable(root);
     setView(root);
 }
 

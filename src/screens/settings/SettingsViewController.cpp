@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QVBoxLayout>
-
 #include "foundation/Localization.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewHelpers.h"
@@ -18,10 +16,7 @@ SettingsViewController::SettingsViewController() = default;
 void SettingsViewController::loadView() {
     auto* root = new ui::View();
     addBackground(root);
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tableView = new ui::TableView(ui::TableView::Style::plain, root);
-    layout->addWidget(tableView);
+    tableView = fillWithTable(root);
     setView(root);
 }
 
