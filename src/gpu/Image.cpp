@@ -1,5 +1,7 @@
 #include "gpu/Image.h"
 
+#include <algorithm>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,21 @@ Image Image::rows(int y, int h) const {
     Image out(width, h);
     std::size_t row = std::size_t(width) * 4;
     std::memcpy(out.rgba.data(), rgba.data() + std::size_t(y) * row, row * std::size_t(h));
+    return out;
+}
+
+Image Image::halved() const {
+    Image out(std::max(1, width / 2), std::max(1, height / 2));
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const std::uint8_t *a = pixel(x0, y0), *b = pixel(x1, y0), *c = pixel(x0, y1), *d = pixel(x1, y1);
+            std::uint8_t* o = out.pixel(x, y);
+            for (int i = 0; i < 4; ++i)
+                o[i] = std::uint8_t((unsigned(a[i]) + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
     return out;
 }
 

@@ -23,6 +23,9 @@ struct Image {
     Image flippedVertically() const;
     // Rows [y, y + h) as a new picture.
     Image rows(int y, int h) const;
+    // The next smaller mipmap level: max(1, width / 2) x max(1, height / 2), each texel the rounded mean of
+    // the 2 x 2 block above it (a last odd row or column is left out; a side of 1 repeats its texels).
+    Image halved() const;
 
     // PNG (any bit depth, palette, grey or alpha) or JPEG by content. Throws std::runtime_error with the
     // reason when the file cannot be read or decoded.

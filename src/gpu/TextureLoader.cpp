@@ -9,6 +9,20 @@ std::shared_ptr<Texture> TextureLoader::newTexture(const std::filesystem::path& 
     return newTexture(Image::read(path), options);
 }
 
+namespace {
+
+// Level 0 and, when the texture has them, every smaller level made on the CPU. The driver's own mipmap
+// generation works too, but a software driver compiles a blit program for it on first use (tens of
+// milliseconds inside the first frame that draws a mipmapped picture).
+void upload(Texture& texture, Image level, int slice) {
+    for (int l = 0; l < texture.mipmapLevelCount(); ++l) {
+        if (l > 0) level = level.halved();
+        texture.replaceRegion(0, 0, level.width, level.height, l, slice, level.rgba.data());
+    }
+}
+
+} // namespace
+
 std::shared_ptr<Texture> TextureLoader::newTexture(const Image& image, const TextureLoaderOptions& options) {
     if (image.width <= 0 || image.height <= 0) throw GpuError("Cannot make a texture of an empty picture");
     std::shared_ptr<Texture> texture;
@@ -19,20 +33,19 @@ std::shared_ptr<Texture> TextureLoader::newTexture(const Image& image, const Tex
             TextureDescriptor::textureCube(PixelFormat::rgba8Unorm, size, options.generateMipmaps));
         for (int face = 0; face < 6; ++face) {
             Image f = image.rows(face * size, size);
-            if (options.originBottomLeft) f = f.flippedVertically();
-            texture->replaceRegion(0, 0, size, size, 0, face, f.rgba.data());
+            upload(*texture, options.originBottomLeft ? f.flippedVertically() : std::move(f), face);
         }
     } else {
         texture = device_.makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba8Unorm, image.width,
                                                                    image.height, options.generateMipmaps));
         if (options.originBottomLeft) {
-            Image f = image.flippedVertically();
-            texture->replaceRegion(0, 0, image.width, image.height, 0, 0, f.rgba.data());
-        } else {
+            upload(*texture, image.flippedVertically(), 0);
+        } else if (texture->mipmapLevelCount() == 1) {
             texture->replaceRegion(0, 0, image.width, image.height, 0, 0, image.rgba.data());
+        } else {
+            upload(*texture, image, 0);
         }
     }
-    if (options.generateMipmaps) texture->generateMipmaps();
     bool opaque = true;
     for (std::size_t i = 3; opaque && i < image.rgba.size(); i += 4)
         opaque = image.rgba[i] == 255;

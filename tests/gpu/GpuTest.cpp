@@ -323,6 +323,52 @@ TEST(Texture, MipmapsAverageAndBgraReadsBackAsRgba) {
     EXPECT_EQ(bgra.colorTexture()->getBytes()[0], 0); // stored blue first
 }
 
+TEST(TextureLoader, MakesTheSameMipmapsAsTheDriver) {
+    Image picture(8, 4);
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i)
+        picture.rgba[i] = std::uint8_t((i * 37 + i / 7 * 11) % 256);
+    TextureLoaderOptions options;
+    options.generateMipmaps = true;
+    auto loaded = TextureLoader(device()).newTexture(picture, options);
+    auto byDriver = device().makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba8Unorm, 8, 4, true));
+    byDriver->replaceRegion(0, 0, 8, 4, 0, 0, picture.rgba.data());
+    byDriver->generateMipmaps();
+    ASSERT_EQ(loaded->mipmapLevelCount(), 4);
+    for (int level = 0; level < 4; ++level) {
+        const auto ours = loaded->getBytes(level), theirs = byDriver->getBytes(level);
+        ASSERT_EQ(ours.size(), theirs.size()) << level;
+        // Each level rounds once more: a difference of one step per level.
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            EXPECT_NEAR(int(ours[i]), int(theirs[i]), level) << "level " << level << " byte " << i;
+    }
+}
+
+TEST(Image, HalvedAveragesEachBlockAndKeepsOddEdgesInside) {
+    struct Case {
+        int w, h;
+        std::vector<std::uint8_t> red; // one channel, row by row
+        int outW, outH;
+        std::vector<std::uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {2, 2, {10, 20, 30, 41}, 1, 1, {25}},                 // (10+20+30+41+2)/4 rounds 25.25 down
+        {2, 2, {0, 1, 1, 0}, 1, 1, {1}},                      // 0.5 rounds up
+        {3, 1, {10, 30, 200}, 1, 1, {20}},                    // the odd last column is left out
+        {1, 3, {100, 50, 7}, 1, 1, {75}},                     // a side of 1 repeats its texels
+        {4, 2, {0, 4, 8, 12, 16, 20, 24, 28}, 2, 1, {10, 18}},
+    };
+    for (const Case& c : cases) {
+        Image in(c.w, c.h);
+        for (int i = 0; i < c.w * c.h; ++i)
+            in.rgba[std::size_t(i) * 4] = c.red[std::size_t(i)];
+        const Image out = in.halved();
+        ASSERT_EQ(out.width, c.outW);
+        ASSERT_EQ(out.height, c.outH);
+        for (int i = 0; i < c.outW * c.outH; ++i)
+            EXPECT_EQ(int(out.rgba[std::size_t(i) * 4]), int(c.expected[std::size_t(i)])) << c.w << "x" << c.h;
+    }
+}
+
 TEST(TextureLoader, MarksOpaquePicturesOnly) {
     Image picture(3, 2);
     for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
