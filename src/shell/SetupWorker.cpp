@@ -4,10 +4,13 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #include "astro/Location.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/feeds/AsteroidDownloader.h"
+#include "catalog/feeds/AsteroidsFile.h"
+#include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
 #include "catalog/feeds/MoonDownloader.h"
@@ -16,6 +19,7 @@
 #include "events/NotificationSchedulers.h"
 #include "events/NotificationUpdate.h"
 #include "events/NotificationWorker.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
@@ -74,6 +78,18 @@ void SetupWorker::setup() {
         note("makeSkyView");
     }
     if (!queue_) queue_ = std::make_unique<SerialQueue>("setup");
+    // Decoding the feed copies is most of the downloaders' creation, which runs on the main queue in
+    // step 4: it is done beside steps 1-3 instead, and the downloaders take the decoded files.
+    feedsDecoded_ = std::async(std::launch::async, [] {
+        std::vector<std::future<void>> files;
+        for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
+            files.push_back(std::async(std::launch::async, [name] {
+                if (auto path = CacheDownloader::copyLoadedAtCreation(name))
+                    if (auto bytes = readFile(*path)) AsteroidsFile::prepare(std::move(*bytes));
+            }));
+        for (auto& file : files)
+            file.wait();
+    });
     queue_->async([this] { runSteps(); });
 }
 
@@ -158,11 +174,13 @@ void SetupWorker::stepSolarSystem() {
 }
 
 void SetupWorker::stepServices() {
+    if (feedsDecoded_.valid()) feedsDecoded_.wait();
     onMainAndWait([this] {
         makeDownloaders();
         // The exoplanet list through the feed just made (its timer too lives on the main queue).
         Exoplanet::loadExoplanets();
     });
+    AsteroidsFile::discardPrepared();
     note("makeDownloaders");
     note("Exoplanet.loadExoplanets");
     Location::startup();

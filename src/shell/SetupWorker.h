@@ -5,6 +5,7 @@
 // downloaders' refresh timers among them) hops to the main queue and the set-up queue waits for it.
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,8 @@ private:
     void onMainAndWait(const std::function<void()>& task);
 
     std::unique_ptr<SerialQueue> queue_;
+    // The moving-object feeds' copies, decoded beside the first steps for the downloaders of step 4.
+    std::future<void> feedsDecoded_;
     ObserverToken becameActive_;
     ObserverToken debugModeActive_;
     ObserverToken constellationResign_;

@@ -1,6 +1,8 @@
 #include "catalog/feeds/AsteroidsFile.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "foundation/Json.h"
 
@@ -20,7 +22,59 @@ std::optional<ValueList> recordList(const Value& root, const std::string& key) {
 
 } // namespace
 
+namespace {
+
+struct PreparedFile {
+    std::string bytes;
+    AsteroidsFile file;
+};
+
+std::mutex preparedLock;
+std::vector<PreparedFile>& preparedFiles() {
+    static auto* files = new std::vector<PreparedFile>(); // lives for the whole run
+    return *files;
+}
+
+std::optional<AsteroidsFile> takePrepared(std::string_view bytes) {
+    std::lock_guard guard(preparedLock);
+    auto& files = preparedFiles();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it->bytes != bytes) continue;
+        AsteroidsFile file = std::move(it->file);
+        files.erase(it);
+        return file;
+    }
+    return std::nullopt;
+}
+
+AsteroidsFile decodeBytes(std::string_view bytes);
+
+} // namespace
+
 AsteroidsFile AsteroidsFile::decode(std::string_view bytes) {
+    if (auto file = takePrepared(bytes)) return std::move(*file);
+    return decodeBytes(bytes);
+}
+
+void AsteroidsFile::prepare(std::string bytes) {
+    AsteroidsFile file;
+    try {
+        file = decodeBytes(bytes);
+    } catch (const FeedDecodingError&) {
+        return;
+    }
+    std::lock_guard guard(preparedLock);
+    preparedFiles().push_back({std::move(bytes), std::move(file)});
+}
+
+void AsteroidsFile::discardPrepared() {
+    std::lock_guard guard(preparedLock);
+    preparedFiles().clear();
+}
+
+namespace {
+
+AsteroidsFile decodeBytes(std::string_view bytes) {
     auto root = parseJson(bytes);
     if (!root || !root->isDict())
         throw FeedDecodingError("The data couldn't be read because it isn't in the correct format.");
@@ -40,5 +94,7 @@ AsteroidsFile AsteroidsFile::decode(std::string_view bytes) {
     file.satellites = recordList(*root, "satellites");
     return file;
 }
+
+} // namespace
 
 } // namespace orvella

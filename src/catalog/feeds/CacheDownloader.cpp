@@ -97,9 +97,29 @@ void CacheDownloader::start() {
     });
 }
 
-bool CacheDownloader::useDocumentsData() {
+namespace {
+bool documentsCopyIsCurrent() {
     auto lastVersion = UserDefaults::standard().stringValue("lastVersionRun");
-    if (lastVersion && *lastVersion == AppInfo::appVersion()) {
+    return lastVersion && *lastVersion == AppInfo::appVersion();
+}
+
+std::optional<std::filesystem::path> builtInCopy(const std::string& fileName) {
+    std::filesystem::path name(fileName);
+    std::string ext = name.extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    return bundleResource(name.stem().string(), ext);
+}
+} // namespace
+
+std::optional<std::filesystem::path> CacheDownloader::copyLoadedAtCreation(const std::string& fileName) {
+    const std::filesystem::path documents = pathForDocumentsFile(fileName);
+    std::error_code ec;
+    if (documentsCopyIsCurrent() && std::filesystem::is_regular_file(documents, ec)) return documents;
+    return builtInCopy(fileName);
+}
+
+bool CacheDownloader::useDocumentsData() {
+    if (documentsCopyIsCurrent()) {
         auto bytes = readFile(documentsPath());
         if (!bytes) return false;
         if (!processData(*bytes)) return false;
@@ -229,10 +249,7 @@ std::filesystem::path CacheDownloader::documentsPath() const {
 }
 
 std::optional<std::filesystem::path> CacheDownloader::bundlePath() const {
-    std::filesystem::path name(fileName_);
-    std::string ext = name.extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    return bundleResource(name.stem().string(), ext);
+    return builtInCopy(fileName_);
 }
 
 std::int64_t CacheDownloader::ageOfFile(const std::filesystem::path& path) {

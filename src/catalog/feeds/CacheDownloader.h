@@ -58,6 +58,9 @@ public:
 
     std::filesystem::path documentsPath() const;
     std::optional<std::filesystem::path> bundlePath() const;
+    // The copy that creation loads first for `fileName`: the documents copy when "lastVersionRun" equals
+    // this version and the copy exists, else the built-in one; absent when there is neither.
+    static std::optional<std::filesystem::path> copyLoadedAtCreation(const std::string& fileName);
     // Seconds since the file's modification, truncated; kNoAge when it cannot be read.
     static std::int64_t ageOfFile(const std::filesystem::path& path);
     // The documents copy's modification date; the distant past when there is none.

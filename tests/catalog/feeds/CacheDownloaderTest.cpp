@@ -78,6 +78,30 @@ TEST(CacheDownloader, FirstLaunchDiscardsTheDocumentsCopyAndDownloadsAtOnce) {
     EXPECT_EQ(world.server.requests().at(0).path, "/data/feed.json");
 }
 
+TEST(CacheDownloader, TheCopyLoadedAtCreationIsTheOneCreationReads) {
+    struct Case {
+        bool current, documents, builtIn;
+        const char* expected; // "documents", "built-in" or "none"
+    };
+    for (const Case& c : {Case{true, true, true, "documents"}, Case{false, true, true, "built-in"},
+                          Case{true, false, true, "built-in"}, Case{false, false, false, "none"},
+                          Case{true, true, false, "documents"}}) {
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(c.current);
+        if (c.builtIn) world.addResource("feed.json", "GOOD built-in");
+        if (c.documents) world.writeDocumentsFile("feed.json", "GOOD cached");
+        const auto path = CacheDownloader::copyLoadedAtCreation("feed.json");
+        const std::string which = !path                                        ? "none"
+                                  : test::readTextFile(*path) == "GOOD cached" ? "documents"
+                                                                               : "built-in";
+        EXPECT_EQ(which, c.expected) << c.current << c.documents << c.builtIn;
+        if (path && c.builtIn) {
+            TestDownloader d("", 86400);
+            EXPECT_EQ(d.current, test::readTextFile(*path));
+        }
+    }
+}
+
 TEST(CacheDownloader, CurrentCopyWaitsForTheRestOfTheInterval) {
     test::FeedWorld world;
     world.setLastVersionRunCurrent(true);

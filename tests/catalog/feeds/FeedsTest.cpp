@@ -119,6 +119,25 @@ TEST(AsteroidsFile, DecodesTheRootAndRejectsBrokenFiles) {
         EXPECT_THROW(AsteroidsFile::decode(bad), FeedDecodingError) << bad;
 }
 
+TEST(AsteroidsFile, APreparedFileServesOnlyTheSameBytes) {
+    const std::string one = R"({"version": 3, "objects": [{"a": 1}]})";
+    const std::string two = R"({"version": 3, "satellites": [{"b": 2}, {"c": 3}]})";
+    AsteroidsFile::prepare(one);
+    AsteroidsFile::prepare("not json");
+    // Other bytes decode as themselves; a prepared file is taken once, then the bytes decode again.
+    EXPECT_EQ(AsteroidsFile::decode(two).satellites->size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const AsteroidsFile f = AsteroidsFile::decode(one);
+        ASSERT_TRUE(f.objects);
+        EXPECT_EQ(f.objects->size(), 1u);
+        EXPECT_FALSE(f.satellites);
+    }
+    EXPECT_THROW(AsteroidsFile::decode("not json"), FeedDecodingError);
+    AsteroidsFile::prepare(two);
+    AsteroidsFile::discardPrepared();
+    EXPECT_EQ(AsteroidsFile::decode(two).satellites->size(), 2u);
+}
+
 TEST(RecordFeedModel, MakesObjectsLikeTheObjectModel) {
     test::FeedWorld world;
     auto list =
