@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include "events/NotificationWorker.h"
@@ -80,11 +81,20 @@ void AppDelegate::presentMainScreen() {
     ui::Animation::start(
         this, "fade", kFadeSeconds, 1, 0, [this](double v) { overlay_->setVisibility(v); },
         [this](bool) { fadeInMainScreen(); });
+    // The main screen and its views are made while the loading screen fades out, so that the fade-in
+    // starts with the sky view's first frame instead of with their making.
+    QTimer::singleShot(0, this, [this] {
+        if (!makeMainScreen || nextRoot_ || rootSwitches_ > 0) return;
+        nextRoot_ = makeMainScreen();
+        if (nextRoot_) nextRoot_->view();
+    });
 }
 
 void AppDelegate::fadeInMainScreen() {
-    if (makeMainScreen) {
-        window_->setRootViewController(makeMainScreen());
+    std::shared_ptr<ui::ViewController> root = std::move(nextRoot_);
+    if (!root && makeMainScreen) root = makeMainScreen();
+    if (root) {
+        window_->setRootViewController(root);
         ++rootSwitches_;
     }
     overlay_->setVisibility(0);

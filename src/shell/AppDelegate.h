@@ -68,6 +68,8 @@ private:
     BrightnessOverlay* overlay_ = nullptr;
     std::shared_ptr<LoadingViewController> loading_;
     int rootSwitches_ = 0;
+    // The main screen made during the loading screen's fade-out, until it becomes the root.
+    std::shared_ptr<ui::ViewController> nextRoot_;
     bool active_ = false;
     bool terminated_ = false;
     bool presenting_ = false;
