@@ -88,6 +88,10 @@ SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent)
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     setFormat(format);
+    // The sky draws straight into the widget's framebuffer (colour with a 24-bit depth and stencil
+    // buffer), which Qt composes into the window; it must keep its content between paints, so that a
+    // paused view shows its last frame.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -165,8 +169,7 @@ void SkyView::initializeGL() {
 
 void SkyView::contextAboutToBeDestroyed() {
     makeCurrent();
-    target_.reset();
-    copy_.release();
+    drawnFramebuffer_ = 0;
     gpu::Device::contextWillBeDestroyed();
     glReady_ = false;
     doneCurrent();
@@ -192,9 +195,9 @@ QPointF SkyView::skyPoint(const QPointF& widgetPosition) const {
 void SkyView::paintGL() {
     if (!glReady_) return;
     updateScale();
-    if (controller_->isPaused() && target_) {
-        // Paused (the sky is off screen or the application inactive): show the last frame again.
-        presentDrawable();
+    if (controller_->isPaused() && drawnFramebuffer_ == defaultFramebufferObject() &&
+        drawnSize_ == size() * devicePixelRatio()) {
+        // Paused (the sky is off screen or the application inactive): the last frame stays.
         return;
     }
     controller_->drawInMTKView(*this);
@@ -203,19 +206,26 @@ void SkyView::paintGL() {
 }
 
 std::optional<gpu::RenderPassDescriptor> SkyView::currentRenderPassDescriptor() {
-    auto device = gpu::Device::systemDefault();
-    if (!glReady_ || !device) return std::nullopt;
+    if (!glReady_ || !gpu::Device::systemDefault()) return std::nullopt;
     const int w = int(std::lround(boundsSize[0] * contentScaleFactor));
     const int h = int(std::lround(boundsSize[1] * contentScaleFactor));
     if (w <= 0 || h <= 0) return std::nullopt;
-    if (!target_ || target_->width() != w || target_->height() != h)
-        target_ = std::make_unique<gpu::RenderTarget>(*device, w, h, gpu::PixelFormat::rgba8Unorm, true);
-    return target_->passDescriptor(clearColor);
+    gpu::RenderPassDescriptor pass;
+    pass.externalFramebuffer = defaultFramebufferObject();
+    pass.externalWidth = w;
+    pass.externalHeight = h;
+    pass.colorAttachment.loadAction = gpu::LoadAction::clear;
+    pass.colorAttachment.clearColor = clearColor;
+    pass.colorAttachment.storeAction = gpu::StoreAction::store;
+    pass.depthAttachment.loadAction = gpu::LoadAction::clear;
+    pass.depthAttachment.clearDepth = 1.0;
+    drawnFramebuffer_ = defaultFramebufferObject();
+    drawnSize_ = size() * devicePixelRatio();
+    return pass;
 }
 
 void SkyView::presentDrawable() {
-    if (!target_) return;
-    copy_.copy(*target_->colorTexture(), defaultFramebufferObject());
+    // Nothing to do: the frame is already in the widget's framebuffer.
 }
 
 void SkyView::tick() {

@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/FramebufferCopy.h"
-#include "gpu/RenderTarget.h"
 #include "render/MetalView.h"
 
 class QNativeGestureEvent;
@@ -81,8 +79,10 @@ private:
 
     std::shared_ptr<SkyViewController> controller_;
     QTimer timer_;
-    std::unique_ptr<gpu::RenderTarget> target_;
-    FramebufferCopy copy_;
+    // The widget's framebuffer and its size when the sky was last drawn into it (Qt makes a new one when
+    // the widget is resized): a paused view keeps showing that frame.
+    unsigned drawnFramebuffer_ = 0;
+    QSize drawnSize_;
     bool glReady_ = false;
     long long frames_ = 0;
     std::shared_ptr<SummaryCard> card_;

@@ -136,6 +136,21 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         view.update();
         ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));
         EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
+
+        // Paused, the view keeps showing its last frame without drawing; resized, it draws again.
+        sky->setDeltaTimePerSecond(0);
+        ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));
+        const QImage last = view.grabFramebuffer();
+        sky->stopAnimation();
+        const long long pausedAt = view.frameCount();
+        const QImage kept = view.grabFramebuffer();
+        EXPECT_EQ(view.frameCount(), pausedAt);
+        EXPECT_EQ(kept, last);
+        view.resize(300, 200);
+        const QImage resized = view.grabFramebuffer();
+        EXPECT_GT(view.frameCount(), pausedAt);
+        EXPECT_EQ(resized.width(), 300 * int(view.devicePixelRatio()));
+        EXPECT_GT(distinctColours(resized), 20);
     }
     SkyViewController::setShared(nullptr);
     Location::setCurrent(nullptr);
