@@ -147,13 +147,29 @@ void drawObject(const ObjectPtr& object, const Camera& camera, const Options& op
     }
 }
 
-void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options) {
-    encoder.pushDebugGroup("Deep Sky Objects");
+namespace {
+Camera walkCamera(const Camera& camera) {
     Camera c = camera;
     c.zNear = 10;
     c.zFar = 1e12;
     c.needsUpdate = true;
     c.updateMatrices();
+    return c;
+}
+} // namespace
+
+void readAhead(const Camera& camera, double limitingMagnitude) {
+    auto database = deepSkyObjectDatabase();
+    if (!database) return;
+    const Camera c = walkCamera(camera);
+    if (NodePtr root = database->getNode(1, false))
+        database->visitVisibleDeepSkyObjects(c.frustumPlaneNormals(), false, *root, c.position,
+                                             brightnessLimit(limitingMagnitude), [](const ObjectPtr&) {});
+}
+
+void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options) {
+    encoder.pushDebugGroup("Deep Sky Objects");
+    Camera c = walkCamera(camera);
     RenderContext context(&encoder, passMatrix(c));
     context.setRedModeFlag(options.redModeFlag);
 

@@ -65,6 +65,9 @@ const TextureTables& textureTables();
 
 // The pass: nothing without a deep-sky catalogue or its root node.
 void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options);
+// The walk of `draw` without drawing and without a time budget: it only loads the catalogue nodes the
+// camera sees down to the limiting magnitude. Safe on any thread.
+void readAhead(const Camera& camera, double limitingMagnitude);
 // One object of the walk, with the pass's camera copy, context and label limit (15 x the brightness
 // limit). Objects that are not DeepSkyObject values are left alone.
 void drawObject(const ObjectPtr& object, const Camera& camera, const Options& options, RenderContext& context,

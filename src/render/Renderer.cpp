@@ -146,6 +146,9 @@ Camera Renderer::passCamera(const Camera& camera) {
 
 void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     updateRedMode();
+    // The first frame's deep-sky walk comes late in the frame and stops at its time budget: what it will
+    // see is read meanwhile, beside the passes before it.
+    if (options.timeout) startCatalogueReadAhead(camera);
 
     if (const auto& milkyWay = milkyWayTexture()) {
         step("milkyWay");
@@ -237,6 +240,18 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     step("selection");
     SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get());
     encoder.endEncoding();
+}
+
+void Renderer::startCatalogueReadAhead(const Camera& camera) {
+    if (catalogueReadAhead_.valid()) return;
+    const double deepSkyLimit = options.deepSkyObjectLimitingMagnitude;
+    catalogueReadAhead_ = std::async(std::launch::async, [pass = passCamera(camera), deepSkyLimit] {
+        DeepSkyObjectRenderer::readAhead(pass, deepSkyLimit);
+    });
+}
+
+Renderer::~Renderer() {
+    if (catalogueReadAhead_.valid()) catalogueReadAhead_.wait();
 }
 
 void Renderer::renderStars(const Camera& camera, bool labels, double m) {

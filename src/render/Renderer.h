@@ -8,6 +8,7 @@
 // Scene positions are light-years with the Sun at the origin; the frame's date is options.t.
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ public:
     // Publishes the colour format for every pipeline built from now on, makes the per-kind renderers and
     // the two shared pipelines. No GPU device stops the program.
     Renderer(gpu::PixelFormat colorPixelFormat, gpu::PixelFormat depthStencilPixelFormat);
+    // Waits for the first frame's catalogue read-ahead.
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // The renderer of pictures of single objects: BGRA8 colour, Depth32Float depth, made on first use.
     static Renderer& shared();
@@ -95,7 +100,15 @@ public:
     // The camera copy of the passes after the star walk.
     static Camera passCamera(const Camera& camera);
 
+    // Reads the deep-sky catalogue nodes the camera sees down to the options' limit into the catalogue's
+    // cache, on another thread, without a time budget: the first frame's own walk, which stops at its
+    // budget, then finds them there. Only the first call of a renderer does it. (The star walk comes too
+    // early in the frame to gain from it.)
+    void startCatalogueReadAhead(const Camera& camera);
+
 private:
+    std::future<void> catalogueReadAhead_;
+
     void step(const std::string& name);
     void updateRedMode();
     const std::shared_ptr<gpu::RenderPipelineState>& linesPipeline() const;

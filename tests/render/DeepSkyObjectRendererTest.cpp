@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "SkyRenderSupport.h"
 #include "catalog/DeepSkyObjectDatabase.h"
+#include "foundation/Bundle.h"
 #include "platform/Styles.h"
 #include "render/ClutterPrevention.h"
 #include "render/DeepSkyObjectRenderer.h"
@@ -193,4 +195,45 @@ TEST_F(DeepSkyObjectRendererTest, PassWalksTheCatalogue) {
     for (const auto& label : ClutterPrevention::labels())
         labelled = labelled || (label.str && label.str->text == m31->tableText());
     EXPECT_TRUE(labelled);
+}
+
+TEST_F(DeepSkyObjectRendererTest, ReadAheadLeavesNothingForTheTimedWalkToLoad) {
+    auto previous = deepSkyObjectDatabase();
+    auto path = bundleResource("dso", "db");
+    ASSERT_TRUE(path);
+    auto db = DeepSkyObjectDatabase::open(path->string());
+    ASSERT_TRUE(db);
+    setDeepSkyObjectDatabase(db);
+    // A wide view of the Andromeda region down to magnitude 12.
+    auto m31 = db->findObjectWithCatalogName(std::string("M 31"));
+    ASSERT_TRUE(m31);
+    Camera view = skyCamera(m31->position.normalized(), Vec3d(0, 0, 1), 128, 1.0);
+    R::readAhead(view, 12.0);
+    const std::size_t loaded = db->loadedNodeCount();
+    EXPECT_GT(loaded, 1u);
+
+    Camera c = view;
+    c.zNear = 10;
+    c.zFar = 1e12;
+    c.needsUpdate = true;
+    c.updateMatrices();
+    auto visit = [&](bool timeLimited) {
+        std::set<std::int64_t> seen;
+        db->blockTimeStart = 0;
+        auto root = db->getNode(1, timeLimited);
+        if (root)
+            db->visitVisibleDeepSkyObjects(c.frustumPlaneNormals(), timeLimited, *root, c.position,
+                                           R::brightnessLimit(12.0),
+                                           [&](const ObjectPtr& o) { seen.insert(o->index); });
+        return seen;
+    };
+    // A clock that spends the whole budget at the first load: the timed walk still sees everything,
+    // because it has nothing left to load.
+    double now = 0;
+    db->setClock([&] { return now += 1.0; });
+    const auto timed = visit(true);
+    EXPECT_EQ(db->loadedNodeCount(), loaded);
+    EXPECT_FALSE(timed.empty());
+    EXPECT_EQ(timed, visit(false));
+    setDeepSkyObjectDatabase(previous);
 }
