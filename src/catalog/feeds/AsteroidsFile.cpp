@@ -20,10 +20,6 @@ std::optional<ValueList> recordList(const Value& root, const std::string& key) {
     return *list;
 }
 
-} // namespace
-
-namespace {
-
 struct PreparedFile {
     std::string bytes;
     AsteroidsFile file;
@@ -47,7 +43,26 @@ std::optional<AsteroidsFile> takePrepared(std::string_view bytes) {
     return std::nullopt;
 }
 
-AsteroidsFile decodeBytes(std::string_view bytes);
+AsteroidsFile decodeBytes(std::string_view bytes) {
+    auto root = parseJson(bytes);
+    if (!root || !root->isDict())
+        throw FeedDecodingError("The data couldn't be read because it isn't in the correct format.");
+    AsteroidsFile file;
+    const Value* version = root->find("version");
+    if (!version || version->isNull()) throw FeedDecodingError("No value associated with key \"version\"");
+    if (auto i = version->asInt()) {
+        file.version = *i;
+    } else if (version->isDouble() && std::isfinite(*version->asNumber()) &&
+               *version->asNumber() == std::trunc(*version->asNumber()) &&
+               std::fabs(*version->asNumber()) < 9e15) {
+        file.version = static_cast<std::int64_t>(*version->asNumber());
+    } else {
+        throw FeedDecodingError("Expected an integer under \"version\"");
+    }
+    file.objects = recordList(*root, "objects");
+    file.satellites = recordList(*root, "satellites");
+    return file;
+}
 
 } // namespace
 
@@ -71,30 +86,5 @@ void AsteroidsFile::discardPrepared() {
     std::lock_guard guard(preparedLock);
     preparedFiles().clear();
 }
-
-namespace {
-
-AsteroidsFile decodeBytes(std::string_view bytes) {
-    auto root = parseJson(bytes);
-    if (!root || !root->isDict())
-        throw FeedDecodingError("The data couldn't be read because it isn't in the correct format.");
-    AsteroidsFile file;
-    const Value* version = root->find("version");
-    if (!version || version->isNull()) throw FeedDecodingError("No value associated with key \"version\"");
-    if (auto i = version->asInt()) {
-        file.version = *i;
-    } else if (version->isDouble() && std::isfinite(*version->asNumber()) &&
-               *version->asNumber() == std::trunc(*version->asNumber()) &&
-               std::fabs(*version->asNumber()) < 9e15) {
-        file.version = static_cast<std::int64_t>(*version->asNumber());
-    } else {
-        throw FeedDecodingError("Expected an integer under \"version\"");
-    }
-    file.objects = recordList(*root, "objects");
-    file.satellites = recordList(*root, "satellites");
-    return file;
-}
-
-} // namespace
 
 } // namespace orvella
