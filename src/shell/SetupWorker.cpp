@@ -19,6 +19,7 @@
 #include "events/NotificationSchedulers.h"
 #include "events/NotificationUpdate.h"
 #include "events/NotificationWorker.h"
+#include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
@@ -78,16 +79,21 @@ void SetupWorker::setup() {
         note("makeSkyView");
     }
     if (!queue_) queue_ = std::make_unique<SerialQueue>("setup");
-    // Decoding the feed copies is most of the downloaders' creation, which runs on the main queue in
-    // step 4: it is done beside steps 1-3 instead, and the downloaders take the decoded files.
+    // Decoding the moving-object files is most of loading the solar system (step 3) and of making the
+    // downloaders (step 4, on the main queue): it is done beside the steps before them instead, and the
+    // loads take the decoded files.
     feedsDecoded_ = std::async(std::launch::async, [] {
-        std::vector<std::future<void>> files;
+        std::vector<std::filesystem::path> files;
+        for (const char* name : {"planets", "asteroids"})
+            if (auto path = bundleResource(name, "json")) files.push_back(*path);
         for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
-            files.push_back(std::async(std::launch::async, [name] {
-                if (auto path = CacheDownloader::copyLoadedAtCreation(name))
-                    if (auto bytes = readFile(*path)) AsteroidsFile::prepare(std::move(*bytes));
+            if (auto path = CacheDownloader::copyLoadedAtCreation(name)) files.push_back(*path);
+        std::vector<std::future<void>> decoded;
+        for (const auto& path : files)
+            decoded.push_back(std::async(std::launch::async, [path] {
+                if (auto bytes = readFile(path)) AsteroidsFile::prepare(std::move(*bytes));
             }));
-        for (auto& file : files)
+        for (auto& file : decoded)
             file.wait();
     });
     queue_->async([this] { runSteps(); });
