@@ -74,10 +74,6 @@ void LabelRenderer::drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& 
     const Float4x4 s = screenMatrix(camera);
     encoder.setVertexBytes(&s, sizeof s, 1);
     const Vec2d box = ClutterPrevention::boundingBox();
-    std::vector<const AttributedText*> texts;
-    for (const ClutterPrevention::Label& label : ClutterPrevention::labels())
-        if (label.str) texts.push_back(&*label.str);
-    prepareTextTextures(texts, true, box[0], box[1]);
     for (const ClutterPrevention::Label& label : ClutterPrevention::labels()) {
         if (!label.str) continue;
         const float x0 = float(label.rect.minX()), x1 = float(label.rect.maxX());

@@ -1,14 +1,10 @@
 #include "render/MetalTextures.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <exception>
-#include <future>
 #include <map>
 #include <mutex>
-#include <set>
-#include <thread>
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
@@ -142,66 +138,16 @@ std::shared_ptr<gpu::Texture> loadBundleTexture(const BundlePath& bundle, const 
     return load(*path, name, options);
 }
 
-namespace {
-std::shared_ptr<gpu::Texture> textTexture(const gpu::Image& image) {
-    gpu::TextureLoaderOptions options;
-    options.originBottomLeft = true;
-    return gpu::TextureLoader(metalDevice()).newTexture(image, options);
-}
-} // namespace
-
 std::shared_ptr<gpu::Texture> makeTextTexture(const AttributedText& text, bool outline, double maxWidth,
                                               double maxHeight) {
     try {
-        return textTexture(renderTextImage(text, outline, maxWidth, maxHeight, mainScreenScale()));
+        gpu::Image image = renderTextImage(text, outline, maxWidth, maxHeight, mainScreenScale());
+        gpu::TextureLoaderOptions options;
+        options.originBottomLeft = true;
+        return gpu::TextureLoader(metalDevice()).newTexture(image, options);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR(std::string(e.what()));
         return nullptr;
-    }
-}
-
-void prepareTextTextures(const std::vector<const AttributedText*>& texts, bool outline, double maxWidth,
-                         double maxHeight) {
-    std::vector<const AttributedText*> missing;
-    std::vector<std::string> keys;
-    std::set<std::string> seen;
-    for (const AttributedText* text : texts) {
-        std::string key = text->cacheKey();
-        if (textureCache().contains(key) || !seen.insert(key).second) continue;
-        missing.push_back(text);
-        keys.push_back(std::move(key));
-    }
-    if (missing.size() < 2) return; // one picture gains nothing from another thread
-    const double scale = mainScreenScale();
-    std::vector<std::optional<gpu::Image>> images(missing.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++) {
-            try {
-                images[i] = renderTextImage(*missing[i], outline, maxWidth, maxHeight, scale);
-            } catch (const std::exception&) {
-                // cachedTextTexture draws it again and reports the error.
-            }
-        }
-    };
-    const std::size_t workers =
-        std::min<std::size_t>({missing.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
-    std::vector<std::future<void>> jobs;
-    for (std::size_t w = 1; w < workers; ++w)
-        jobs.push_back(std::async(std::launch::async, work));
-    work();
-    for (auto& job : jobs)
-        job.wait();
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (!images[i]) continue;
-        textureCache().objectForKey(keys[i], [&]() -> std::shared_ptr<gpu::Texture> {
-            try {
-                return textTexture(*images[i]);
-            } catch (const std::exception& e) {
-                ORV_LOG_ERROR(std::string(e.what()));
-                return nullptr;
-            }
-        });
     }
 }
 

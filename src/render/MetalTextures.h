@@ -62,11 +62,6 @@ std::shared_ptr<gpu::Texture> loadBundleTexture(const BundlePath& bundle, const 
                                                 const gpu::TextureLoaderOptions& options);
 std::shared_ptr<gpu::Texture> makeTextTexture(const AttributedText& text, bool outline, double maxWidth,
                                               double maxHeight);
-// Puts into the cache, as cachedTextTexture would, the textures of the texts it does not hold yet: their
-// pictures are drawn side by side on worker threads, the textures then made on the calling thread. A
-// text whose picture fails is left to cachedTextTexture (which reports it).
-void prepareTextTextures(const std::vector<const AttributedText*>& texts, bool outline, double maxWidth,
-                         double maxHeight);
 
 // A rendered texture as a picture (top row first, the texture's row 0 being the bottom), opaque: the
 // alpha channel is ignored. Nothing for formats other than 8-bit RGBA or BGRA.

@@ -251,26 +251,6 @@ TEST(TextTextures, CachedByTextAndAttributesAndStoredBottomRowFirst) {
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(TextTextures, PreparedSideBySideTheyAreTheTexturesTheCacheWouldMake) {
-    test::ensureGuiApplication();
-    test::renderDevice();
-    AttributedText deneb{"Deneb", "Helvetica", 13, false, Vec4f(1.0f, 1.0f, 1.0f, 1.0f)};
-    AttributedText altair = deneb, arcturus = deneb;
-    altair.text = "Altair";
-    arcturus.text = "Arcturus";
-    auto held = cachedTextTexture(deneb, true, 220, 200);
-    prepareTextTextures({&deneb, &altair, &arcturus, &altair}, true, 220, 200);
-    // Already held: left as it was; the others are in the cache now.
-    EXPECT_EQ(cachedTextTexture(deneb, true, 220, 200), held);
-    for (const AttributedText* text : {&altair, &arcturus}) {
-        ASSERT_TRUE(textureCache().contains(text->cacheKey())) << text->text;
-        auto prepared = imageFromTexture(*cachedTextTexture(*text, true, 220, 200));
-        auto made = imageFromTexture(*makeTextTexture(*text, true, 220, 200));
-        ASSERT_TRUE(prepared && made);
-        EXPECT_EQ(prepared->rgba, made->rgba) << text->text;
-    }
-}
-
 TEST(TextureCache, KeepsNullMarkersAndDropsLeastRecentlyUsedFirst) {
     TextureCache cache("test", 2);
     int made = 0;
