@@ -14,9 +14,11 @@ namespace {
 // Level 0 and, when the texture has them, every smaller level made on the CPU. The driver's own mipmap
 // generation works too, but a software driver compiles a blit program for it on first use (tens of
 // milliseconds inside the first frame that draws a mipmapped picture).
-void upload(Texture& texture, Image level, int slice) {
-    for (int l = 0; l < texture.mipmapLevelCount(); ++l) {
-        if (l > 0) level = level.halved();
+void upload(Texture& texture, const Image& base, int slice) {
+    texture.replaceRegion(0, 0, base.width, base.height, 0, slice, base.rgba.data());
+    Image level;
+    for (int l = 1; l < texture.mipmapLevelCount(); ++l) {
+        level = (l == 1 ? base : level).halved();
         texture.replaceRegion(0, 0, level.width, level.height, l, slice, level.rgba.data());
     }
 }
@@ -32,19 +34,19 @@ std::shared_ptr<Texture> TextureLoader::newTexture(const Image& image, const Tex
         texture = device_.makeTexture(
             TextureDescriptor::textureCube(PixelFormat::rgba8Unorm, size, options.generateMipmaps));
         for (int face = 0; face < 6; ++face) {
-            Image f = image.rows(face * size, size);
-            upload(*texture, options.originBottomLeft ? f.flippedVertically() : std::move(f), face);
+            const Image f = image.rows(face * size, size);
+            if (options.originBottomLeft)
+                upload(*texture, f.flippedVertically(), face);
+            else
+                upload(*texture, f, face);
         }
     } else {
         texture = device_.makeTexture(TextureDescriptor::texture2D(PixelFormat::rgba8Unorm, image.width,
                                                                    image.height, options.generateMipmaps));
-        if (options.originBottomLeft) {
+        if (options.originBottomLeft)
             upload(*texture, image.flippedVertically(), 0);
-        } else if (texture->mipmapLevelCount() == 1) {
-            texture->replaceRegion(0, 0, image.width, image.height, 0, 0, image.rgba.data());
-        } else {
+        else
             upload(*texture, image, 0);
-        }
     }
     bool opaque = true;
     for (std::size_t i = 3; opaque && i < image.rgba.size(); i += 4)

@@ -82,20 +82,15 @@ void SetupWorker::setup() {
     // Decoding the moving-object files is most of loading the solar system (step 3) and of making the
     // downloaders (step 4, on the main queue): it is done beside the steps before them instead, and the
     // loads take the decoded files.
-    feedsDecoded_ = std::async(std::launch::async, [] {
-        std::vector<std::filesystem::path> files;
-        for (const char* name : {"planets", "asteroids"})
-            if (auto path = bundleResource(name, "json")) files.push_back(*path);
-        for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
-            if (auto path = CacheDownloader::copyLoadedAtCreation(name)) files.push_back(*path);
-        std::vector<std::future<void>> decoded;
-        for (const auto& path : files)
-            decoded.push_back(std::async(std::launch::async, [path] {
-                if (auto bytes = readFile(path)) AsteroidsFile::prepare(std::move(*bytes));
-            }));
-        for (auto& file : decoded)
-            file.wait();
-    });
+    std::vector<std::filesystem::path> files;
+    for (const char* name : {"planets", "asteroids"})
+        if (auto path = bundleResource(name, "json")) files.push_back(*path);
+    for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
+        if (auto path = CacheDownloader::copyLoadedAtCreation(name)) files.push_back(*path);
+    for (const auto& path : files)
+        filesDecoded_.push_back(std::async(std::launch::async, [path] {
+            if (auto bytes = readFile(path)) AsteroidsFile::prepare(std::move(*bytes));
+        }));
     queue_->async([this] { runSteps(); });
 }
 
@@ -180,7 +175,9 @@ void SetupWorker::stepSolarSystem() {
 }
 
 void SetupWorker::stepServices() {
-    if (feedsDecoded_.valid()) feedsDecoded_.wait();
+    for (auto& file : filesDecoded_)
+        file.wait();
+    filesDecoded_.clear();
     onMainAndWait([this] {
         makeDownloaders();
         // The exoplanet list through the feed just made (its timer too lives on the main queue).

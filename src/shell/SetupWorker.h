@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -85,8 +86,8 @@ private:
     void onMainAndWait(const std::function<void()>& task);
 
     std::unique_ptr<SerialQueue> queue_;
-    // The moving-object feeds' copies, decoded beside the first steps for the downloaders of step 4.
-    std::future<void> feedsDecoded_;
+    // The moving-object files, decoded beside the first steps for the loads of steps 3 and 4.
+    std::vector<std::future<void>> filesDecoded_;
     ObserverToken becameActive_;
     ObserverToken debugModeActive_;
     ObserverToken constellationResign_;
