@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "AppTestSupport.h"
+#include "GuiApplication.h"
 #include "TestSupport.h"
 #include "catalog/Cursor.h"
 #include "catalog/StarDatabase.h"
@@ -25,16 +26,6 @@ using namespace orvella::test;
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
-
-void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "orvella_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 std::shared_ptr<gpu::Texture> solidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     auto texture = metalDevice().makeTexture(

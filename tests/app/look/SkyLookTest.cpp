@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "AppTestSupport.h"
+#include "GuiApplication.h"
 #include "TestSupport.h"
 #include "app/SkyViewScale.h"
 #include "catalog/Cursor.h"
@@ -40,16 +41,6 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 constexpr int kWidth = 1920, kHeight = 1080;
-
-void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "orvella_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 StarPtr namedStar(const std::string& word) {
     auto c =
