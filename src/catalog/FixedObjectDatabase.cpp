@@ -127,7 +127,7 @@ NodePtr FixedObjectDatabase::withObjects(const OctTreeNode& node, bool timeLimit
     }
     if (budgetSpent(timeLimited)) return nullptr;
     auto full = std::make_shared<OctTreeNode>(node);
-    full->objects = getObjects(node.id);
+    full->setObjects(getObjects(node.id));
     full->objectsLoaded = true;
     {
         std::lock_guard guard(mutex_);
@@ -135,6 +135,14 @@ NodePtr FixedObjectDatabase::withObjects(const OctTreeNode& node, bool timeLimit
     }
     noteLoad(timeLimited);
     return full;
+}
+
+void OctTreeNode::setObjects(std::vector<std::shared_ptr<CatalogObject>> list) {
+    objects = std::move(list);
+    bounds.clear();
+    bounds.reserve(objects.size());
+    for (const auto& object : objects)
+        bounds.push_back({object->position, object->luminosityAt1LightYear, double(object->radius())});
 }
 
 NodePtr FixedObjectDatabase::loadNodeSphere(std::int64_t id) {
@@ -160,7 +168,7 @@ NodePtr FixedObjectDatabase::loadNodeSphere(std::int64_t id) {
 
 NodePtr FixedObjectDatabase::loadNode(std::int64_t id) {
     auto node = std::const_pointer_cast<OctTreeNode>(loadNodeSphere(id));
-    node->objects = getObjects(id);
+    node->setObjects(getObjects(id));
     node->objectsLoaded = true;
     return node;
 }
@@ -215,20 +223,22 @@ void FixedObjectDatabase::walkBelow(const PlaneNormals& planes, bool useObjectRa
     }
 
     double threshold = d > 0 ? limit * d * d : 0;
-    for (const ObjectPtr& object : full->objects) {
-        double lum = object->luminosityAt1LightYear;
+    const std::size_t count = full->bounds.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const OctTreeNode::ObjectBounds& b = full->bounds[i];
+        double lum = b.luminosityAt1LightYear;
         if (lum < threshold) break;
-        Vec3d v = object->position - eye;
+        Vec3d v = b.position - eye;
         double s2 = v.lengthSquared();
         if (s2 > 0 && lum / s2 < limit) continue;
-        double r = useObjectRadius ? double(object->radius()) : 0.0;
+        double r = useObjectRadius ? b.radius : 0.0;
         bool outside = false;
         for (const Vec3d& n : planes)
             if (v.dot(n) < -r) {
                 outside = true;
                 break;
             }
-        if (!outside) action(object);
+        if (!outside) action(full->objects[i]);
     }
 }
 

@@ -32,6 +32,15 @@ struct OctTreeNode {
     Vec3d position;    // centre of the bounding sphere, light-years
     std::vector<std::int64_t> subTreeIds;
     std::vector<std::shared_ptr<CatalogObject>> objects; // brightest first
+    // What a walk tests of each object, in the same order, side by side: a walk reads these in a row
+    // and touches an object only when it is seen.
+    struct ObjectBounds {
+        Vec3d position;
+        double luminosityAt1LightYear = 0;
+        double radius = 0;
+    };
+    std::vector<ObjectBounds> bounds;
+    void setObjects(std::vector<std::shared_ptr<CatalogObject>> list);
     // False for a node the walk has only tested so far: its objects are read when a walk first needs them.
     bool objectsLoaded = false;
 };

@@ -244,6 +244,11 @@ void RenderCommandEncoder::popDebugGroup() {
     --debugDepth_;
 }
 
+void RenderCommandEncoder::flush() {
+    requireOpen();
+    glFlush();
+}
+
 void RenderCommandEncoder::endEncoding() {
     requireOpen();
     while (debugDepth_ > 0) {

@@ -80,6 +80,9 @@ public:
 
     void pushDebugGroup(const std::string& name);
     void popDebugGroup();
+    // Hands what is encoded so far to the device, which starts on it while the caller goes on encoding
+    // the same pass (worth it before long CPU work between draws, on a driver that waits for a flush).
+    void flush();
     // Ends the pass; nothing may be encoded afterwards.
     void endEncoding();
     bool hasEnded() const { return ended_; }

@@ -176,6 +176,8 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         drawGrid(encoder, camera, true, eclipticToEquatorial());
     }
 
+    // The background is drawn while the star walk (CPU only) runs.
+    encoder.flush();
     step("stars");
     renderStars(camera, options.starLabels, options.starLimitingMagnitude);
     if (options.constellationLines) {
@@ -278,7 +280,7 @@ void Renderer::renderStars(const Camera& camera, bool labels, double m) {
 
 void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool labels, double m, double p,
                        float labelScale) {
-    auto star = std::dynamic_pointer_cast<Star>(object);
+    auto* star = dynamic_cast<Star*>(object.get());
     if (!star) return;
     const Vec3d r = star->position() - camera.position;
     const double d2 = r.dot(r);

@@ -57,7 +57,9 @@ void StarRenderer::makePipelines() {
 }
 
 void StarRenderer::addStar(const Vec4f& position, const Vec4f& color, float v, float k) {
-    addStar(position, color, v, k, FixedObjectDatabase::mediaTime());
+    // Only a star bright enough for bursts reads the clock.
+    const bool burst = v >= 0 && v * v / 4 > 15;
+    addStar(position, color, v, k, burst ? FixedObjectDatabase::mediaTime() : 0.0);
 }
 
 void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, double t) {
