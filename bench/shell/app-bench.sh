@@ -2,7 +2,8 @@
 # Times the whole program on an X server of its own (Xvfb, Mesa's software GL driver):
 #   1. launch (the process's start, as the kernel records it) to the first drawn 1920x1080 frame, and
 #      the peak memory of that run;
-#   2. the steady frame time while the sky redraws continuously;
+#   2. the steady frame time while the sky redraws continuously (from 5 s after the first frame, once
+#      the start-up announcement has faded);
 #   3. the CPU used while the sky stands still.
 # Usage: bench/app/app-bench.sh [build-dir]   (default: build)
 set -euo pipefail

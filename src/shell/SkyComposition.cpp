@@ -420,7 +420,9 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
             // Sky time faster than the clock keeps the view at its full rate.
             composition().controller->setDeltaTimePerSecond(1.0 / 24);
             const int n = options.measureFrames;
-            QTimer::singleShot(1000, qApp, [view, n] {
+            // Steady state: from 5 s after the first frame, when the start-up announcement (shown for 3 s
+            // with its fades) and the first-run prompts have gone; their fades repaint the whole window.
+            QTimer::singleShot(5000, qApp, [view, n] {
                 const long long start = view->frameCount();
                 const auto t0 = std::chrono::steady_clock::now();
                 const double cpu0 = processCpuSeconds();
