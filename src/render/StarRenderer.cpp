@@ -11,6 +11,11 @@
 
 namespace orvella {
 
+namespace {
+// The squared-brightness measure (v * v / 4) above which a star also gets bursts.
+constexpr float kBurstLevel = 15;
+} // namespace
+
 StarRenderer::StarRenderer() {
     double s = mainScreenScale();
     c1_ = float(1 / s);
@@ -58,7 +63,7 @@ void StarRenderer::makePipelines() {
 
 void StarRenderer::addStar(const Vec4f& position, const Vec4f& color, float v, float k) {
     // Only a star bright enough for bursts reads the clock.
-    const bool burst = v >= 0 && v * v / 4 > 15;
+    const bool burst = v >= 0 && v * v / 4 > kBurstLevel;
     addStar(position, color, v, k, burst ? FixedObjectDatabase::mediaTime() : 0.0);
 }
 
@@ -72,8 +77,8 @@ void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, dou
     balls.push_back({p, Vec4f(r, g, b, a * std::min((e - c15_) / (c3_ - c15_), 1.0f)), m * k});
     if (e <= 1) return;
     flares.push_back({p, Vec4f(r, g, b, a * 0.529f * std::min((e - 1) / 14, 1.0f)), 3 * m * k});
-    if (e <= 15) return;
-    const float f = a * std::min((e - 15) / 15, 1.0f);
+    if (e <= kBurstLevel) return;
+    const float f = a * std::min((e - kBurstLevel) / 15, 1.0f);
     const double whole = std::floor(t);
     const int i = int(std::fmod(whole, double(kBurstTextureCount)) + (whole < 0 ? kBurstTextureCount : 0)) %
                   kBurstTextureCount;
