@@ -31,7 +31,8 @@ struct OctTreeNode {
     double absLum = 0; // lum_1ly of the brightest object at or below the node
     Vec3d position;    // centre of the bounding sphere, light-years
     std::vector<std::int64_t> subTreeIds;
-    std::vector<std::shared_ptr<CatalogObject>> objects; // brightest first
+    // Brightest first; set with setObjects, which fills bounds to match.
+    std::vector<std::shared_ptr<CatalogObject>> objects;
     // What a walk tests of each object, in the same order, side by side: a walk reads these in a row
     // and touches an object only when it is seen.
     struct ObjectBounds {
