@@ -9,10 +9,10 @@
 #include "astro/Location.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/feeds/AsteroidDownloader.h"
-#include "catalog/feeds/AsteroidsFile.h"
 #include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
+#include "catalog/feeds/FeedObjectModel.h"
 #include "catalog/feeds/MoonDownloader.h"
 #include "catalog/feeds/SatelliteDownloader.h"
 #include "events/NotificationScheduler.h"
@@ -37,6 +37,7 @@
 #include "sky/Exoplanet.h"
 #include "sky/MeteorShower.h"
 #include "sky/MovingObject.h"
+#include "sky/MovingObjectCodable.h"
 #include "sky/Star.h"
 
 namespace orvella {
@@ -85,11 +86,13 @@ void SetupWorker::setup() {
     std::vector<std::filesystem::path> files;
     for (const char* name : {"planets", "asteroids"})
         if (auto path = bundleResource(name, "json")) files.push_back(*path);
+    feedFiles_.clear();
     for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
-        if (auto path = CacheDownloader::copyLoadedAtCreation(name)) files.push_back(*path);
+        if (auto path = CacheDownloader::copyLoadedAtCreation(name)) feedFiles_.push_back(*path);
+    files.insert(files.end(), feedFiles_.begin(), feedFiles_.end());
     for (const auto& path : files)
         filesDecoded_.push_back(std::async(std::launch::async, [path] {
-            if (auto bytes = readFile(path)) AsteroidsFile::prepare(std::move(*bytes));
+            if (auto bytes = readFile(path)) DecodedAsteroidsFile::prepare(std::move(*bytes));
         }));
     queue_->async([this] { runSteps(); });
 }
@@ -178,12 +181,22 @@ void SetupWorker::stepServices() {
     for (auto& file : filesDecoded_)
         file.wait();
     filesDecoded_.clear();
+    // The feeds' objects are made side by side here, now that every list their records may refer to is
+    // loaded, instead of one feed after the other on the main queue; the downloaders take them.
+    std::vector<std::future<void>> made;
+    for (const auto& path : feedFiles_)
+        made.push_back(std::async(std::launch::async, [path] {
+            if (auto bytes = readFile(path)) prepareMovingObjects(std::move(*bytes));
+        }));
+    for (auto& m : made)
+        m.wait();
     onMainAndWait([this] {
         makeDownloaders();
         // The exoplanet list through the feed just made (its timer too lives on the main queue).
         Exoplanet::loadExoplanets();
     });
-    AsteroidsFile::discardPrepared();
+    DecodedAsteroidsFile::discardPrepared();
+    discardPreparedMovingObjects();
     note("makeDownloaders");
     note("Exoplanet.loadExoplanets");
     Location::startup();

@@ -4,6 +4,7 @@
 // on every later activation). Work that touches widgets, styles, translations or timers (the
 // downloaders' refresh timers among them) hops to the main queue and the set-up queue waits for it.
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -88,6 +89,8 @@ private:
     std::unique_ptr<SerialQueue> queue_;
     // The moving-object files, decoded beside the first steps for the loads of steps 3 and 4.
     std::vector<std::future<void>> filesDecoded_;
+    // The feed files the downloaders of step 4 read when they are made.
+    std::vector<std::filesystem::path> feedFiles_;
     ObserverToken becameActive_;
     ObserverToken debugModeActive_;
     ObserverToken constellationResign_;

@@ -1,6 +1,7 @@
 #include "sky/MovingObjectCodable.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "foundation/Json.h"
 #include "foundation/JsonFields.h"
@@ -233,8 +234,52 @@ std::string safeResourceName(std::string_view name) {
     return out;
 }
 
+namespace {
+
+struct PreparedFile {
+    std::string bytes;
+    DecodedAsteroidsFile file;
+};
+
+std::mutex preparedLock;
+std::vector<PreparedFile>& preparedFiles() {
+    static auto* files = new std::vector<PreparedFile>(); // lives for the whole run
+    return *files;
+}
+
+} // namespace
+
 DecodedAsteroidsFile DecodedAsteroidsFile::decode(std::string_view bytes) {
+    if (auto file = takePrepared(bytes)) return std::move(*file);
     return decode(AsteroidsFile::decode(bytes));
+}
+
+void DecodedAsteroidsFile::prepare(std::string bytes) {
+    DecodedAsteroidsFile file;
+    try {
+        file = decode(AsteroidsFile::decode(bytes));
+    } catch (const std::exception&) {
+        return;
+    }
+    std::lock_guard guard(preparedLock);
+    preparedFiles().push_back({std::move(bytes), std::move(file)});
+}
+
+std::optional<DecodedAsteroidsFile> DecodedAsteroidsFile::takePrepared(std::string_view bytes) {
+    std::lock_guard guard(preparedLock);
+    auto& files = preparedFiles();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it->bytes != bytes) continue;
+        std::optional<DecodedAsteroidsFile> file(std::move(it->file));
+        files.erase(it);
+        return file;
+    }
+    return std::nullopt;
+}
+
+void DecodedAsteroidsFile::discardPrepared() {
+    std::lock_guard guard(preparedLock);
+    preparedFiles().clear();
 }
 
 DecodedAsteroidsFile DecodedAsteroidsFile::decode(const AsteroidsFile& file) {

@@ -101,9 +101,18 @@ struct DecodedAsteroidsFile {
     std::optional<std::vector<MovingObjectCodable>> satellites;
 
     // Decodes a whole file; throws FeedDecodingError for a bad root and DecodingError for a bad record.
+    // Takes the file `prepare` decoded from the same bytes, if there is one.
     static DecodedAsteroidsFile decode(std::string_view bytes);
     // Decodes every record of a file whose root was read already.
     static DecodedAsteroidsFile decode(const AsteroidsFile& file);
+
+    // Decoding ahead of use, on any thread: the result is kept for the next `decode` or `takePrepared`
+    // of the same bytes. Bytes that do not decode are not kept (their `decode` reports the error).
+    static void prepare(std::string bytes);
+    // The file prepared from these bytes, taken out of the store; nothing when there is none.
+    static std::optional<DecodedAsteroidsFile> takePrepared(std::string_view bytes);
+    // Drops what was prepared and not taken.
+    static void discardPrepared();
 };
 
 } // namespace orvella

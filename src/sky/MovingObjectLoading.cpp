@@ -64,21 +64,17 @@ public:
 class MovingObjectFeedModel : public FeedObjectModel {
 public:
     FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override {
-        MovingObjectList built;
-        try {
+        return build([&] {
             if (file.version != 3) throw OrvellaError("Incorrect version");
-            const auto decoded = DecodedAsteroidsFile::decode(file);
-            built = MovingObject::movingObjectsFromFile(decoded.version, decoded.objects, decoded.satellites);
-        } catch (const FeedDecodingError&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw FeedDecodingError(e.what());
-        }
-        FeedObjectList out;
-        out.reserve(built.size());
-        for (auto& o : built)
-            out.push_back(std::make_shared<FeedMovingObject>(std::move(o)));
-        return out;
+            return DecodedAsteroidsFile::decode(file);
+        });
+    }
+
+    // A file decoded ahead (DecodedAsteroidsFile::prepare) skips the decoding here.
+    FeedObjectList movingObjectsFromData(const std::string& bytes) override {
+        if (auto decoded = DecodedAsteroidsFile::takePrepared(bytes))
+            return build([&] { return std::move(*decoded); });
+        return movingObjectsFromFile(AsteroidsFile::decode(bytes));
     }
 
     void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override {
@@ -107,6 +103,25 @@ public:
     }
 
     RecordFeedModel records; // keeps what the object model does not hold yet (the exoplanets)
+
+private:
+    // The objects of a decoded file (`decode` gives it), with every failure as a FeedDecodingError.
+    template <class Decode> static FeedObjectList build(Decode&& decode) {
+        MovingObjectList built;
+        try {
+            const DecodedAsteroidsFile decoded = decode();
+            built = MovingObject::movingObjectsFromFile(decoded.version, decoded.objects, decoded.satellites);
+        } catch (const FeedDecodingError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw FeedDecodingError(e.what());
+        }
+        FeedObjectList out;
+        out.reserve(built.size());
+        for (auto& o : built)
+            out.push_back(std::make_shared<FeedMovingObject>(std::move(o)));
+        return out;
+    }
 };
 
 } // namespace

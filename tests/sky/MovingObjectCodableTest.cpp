@@ -137,6 +137,28 @@ TEST(MovingObjectCodable, FileRootRules) {
     EXPECT_EQ(kept.objects->at(1).color->size(), 2u);
 }
 
+TEST(MovingObjectCodable, APreparedFileServesOnlyTheSameBytesOnce) {
+    const std::string one = file(kMinimal);
+    const std::string two = R"({"version": 3, "satellites": []})";
+    const std::string badRecord = R"({"version": 3, "objects": [{"names": 1}]})";
+    DecodedAsteroidsFile::prepare(one);
+    DecodedAsteroidsFile::prepare("not json");
+    DecodedAsteroidsFile::prepare(badRecord);
+    EXPECT_FALSE(DecodedAsteroidsFile::takePrepared(two));
+    EXPECT_FALSE(DecodedAsteroidsFile::takePrepared("not json"));
+    EXPECT_FALSE(DecodedAsteroidsFile::takePrepared(badRecord));
+    // Taken once; the same bytes then decode again, to the same file.
+    const auto taken = DecodedAsteroidsFile::takePrepared(one);
+    ASSERT_TRUE(taken && taken->objects);
+    EXPECT_EQ(taken->objects->size(), 1u);
+    EXPECT_FALSE(DecodedAsteroidsFile::takePrepared(one));
+    EXPECT_EQ(DecodedAsteroidsFile::decode(one).objects->size(), 1u);
+    EXPECT_NE(decodeError(badRecord), "");
+    DecodedAsteroidsFile::prepare(two);
+    DecodedAsteroidsFile::discardPrepared();
+    EXPECT_FALSE(DecodedAsteroidsFile::takePrepared(two));
+}
+
 TEST(MovingObjectCodable, SafeResourceNames) {
     EXPECT_EQ(safeResourceName("cometThumb"), "cometThumb");
     EXPECT_EQ(safeResourceName("../../etc/passwd"), "etcpasswd");

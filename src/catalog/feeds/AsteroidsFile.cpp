@@ -1,7 +1,6 @@
 #include "catalog/feeds/AsteroidsFile.h"
 
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include "foundation/Json.h"
@@ -18,29 +17,6 @@ std::optional<ValueList> recordList(const Value& root, const std::string& key) {
     for (const Value& record : *list)
         if (!record.isDict()) throw FeedDecodingError("Expected a record object in \"" + key + "\"");
     return *list;
-}
-
-struct PreparedFile {
-    std::string bytes;
-    AsteroidsFile file;
-};
-
-std::mutex preparedLock;
-std::vector<PreparedFile>& preparedFiles() {
-    static auto* files = new std::vector<PreparedFile>(); // lives for the whole run
-    return *files;
-}
-
-std::optional<AsteroidsFile> takePrepared(std::string_view bytes) {
-    std::lock_guard guard(preparedLock);
-    auto& files = preparedFiles();
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (it->bytes != bytes) continue;
-        AsteroidsFile file = std::move(it->file);
-        files.erase(it);
-        return file;
-    }
-    return std::nullopt;
 }
 
 AsteroidsFile decodeBytes(std::string_view bytes) {
@@ -67,24 +43,7 @@ AsteroidsFile decodeBytes(std::string_view bytes) {
 } // namespace
 
 AsteroidsFile AsteroidsFile::decode(std::string_view bytes) {
-    if (auto file = takePrepared(bytes)) return std::move(*file);
     return decodeBytes(bytes);
-}
-
-void AsteroidsFile::prepare(std::string bytes) {
-    AsteroidsFile file;
-    try {
-        file = decodeBytes(bytes);
-    } catch (const FeedDecodingError&) {
-        return;
-    }
-    std::lock_guard guard(preparedLock);
-    preparedFiles().push_back({std::move(bytes), std::move(file)});
-}
-
-void AsteroidsFile::discardPrepared() {
-    std::lock_guard guard(preparedLock);
-    preparedFiles().clear();
 }
 
 } // namespace orvella

@@ -25,14 +25,7 @@ struct AsteroidsFile {
 
     // Throws FeedDecodingError when the bytes are not a JSON object, "version" is missing or not a whole
     // number, or a present list is not a list of objects.
-    // Takes the file `prepare` decoded from the same bytes, if there is one.
     static AsteroidsFile decode(std::string_view bytes);
-
-    // Decoding ahead of use, on any thread: the result is kept for the next `decode` of the same bytes.
-    // Bytes that do not decode are not kept (their `decode` reports the error).
-    static void prepare(std::string bytes);
-    // Drops what was prepared and not taken.
-    static void discardPrepared();
 };
 
 } // namespace orvella

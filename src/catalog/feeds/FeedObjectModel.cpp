@@ -16,6 +16,10 @@ SharedSlot<FeedObjectModel>& sharedSlot() {
     return slot;
 }
 
+std::shared_ptr<FeedObjectModel> sharedModel() {
+    return sharedSlot().getOrMake([] { return std::make_shared<RecordFeedModel>(); });
+}
+
 bool isPresent(const Value* v) {
     return v && !v->isNull();
 }
@@ -65,15 +69,59 @@ double julianDayOfJanuary0(int year) {
 } // namespace
 
 FeedObjectModel& FeedObjectModel::shared() {
-    return *sharedSlot().getOrMake([] { return std::make_shared<RecordFeedModel>(); });
+    return *sharedModel();
 }
 
 void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
     sharedSlot().set(std::move(model));
 }
 
+namespace {
+
+struct PreparedObjects {
+    std::string bytes;
+    std::shared_ptr<FeedObjectModel> model;
+    FeedObjectList objects;
+};
+
+std::mutex preparedLock;
+std::vector<PreparedObjects>& preparedObjects() {
+    static auto* prepared = new std::vector<PreparedObjects>(); // lives for the whole run
+    return *prepared;
+}
+
+} // namespace
+
+void prepareMovingObjects(std::string bytes) {
+    std::shared_ptr<FeedObjectModel> model = sharedModel();
+    FeedObjectList objects;
+    try {
+        objects = model->movingObjectsFromData(bytes);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::lock_guard guard(preparedLock);
+    preparedObjects().push_back({std::move(bytes), std::move(model), std::move(objects)});
+}
+
+void discardPreparedMovingObjects() {
+    std::lock_guard guard(preparedLock);
+    preparedObjects().clear();
+}
+
 FeedObjectList movingObjectsFromBytes(const std::string& bytes) {
-    return FeedObjectModel::shared().movingObjectsFromData(bytes);
+    std::shared_ptr<FeedObjectModel> model = sharedModel();
+    {
+        std::lock_guard guard(preparedLock);
+        auto& prepared = preparedObjects();
+        for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+            if (it->model != model || it->bytes != bytes) continue;
+            FeedObjectList objects = std::move(it->objects);
+            prepared.erase(it);
+            return objects;
+        }
+    }
+    return model->movingObjectsFromData(bytes);
 }
 
 std::optional<double> tleEpochJulianDate(const std::string& line1) {

@@ -52,6 +52,14 @@ public:
     static void setShared(std::shared_ptr<FeedObjectModel> model);
 };
 
+// Makes the objects of a feed file ahead of the downloader that reads it, on any thread, with the
+// object model installed now: the next movingObjectsFromBytes of the same bytes under the same model
+// takes them instead of making them again. A file that does not decode is left to that call, which
+// reports why.
+void prepareMovingObjects(std::string bytes);
+// Forgets the prepared objects that nobody took.
+void discardPreparedMovingObjects();
+
 // The stand-in model: objects are the records as decoded JSON, checked for the keys every record needs
 // ("data", "brightness" with its "model", "wikilinks"), the orbit's epoch read from a two-line element set.
 class RecordFeedModel : public FeedObjectModel {

@@ -119,23 +119,46 @@ TEST(AsteroidsFile, DecodesTheRootAndRejectsBrokenFiles) {
         EXPECT_THROW(AsteroidsFile::decode(bad), FeedDecodingError) << bad;
 }
 
-TEST(AsteroidsFile, APreparedFileServesOnlyTheSameBytes) {
-    const std::string one = R"({"version": 3, "objects": [{"a": 1}]})";
-    const std::string two = R"({"version": 3, "satellites": [{"b": 2}, {"c": 3}]})";
-    AsteroidsFile::prepare(one);
-    AsteroidsFile::prepare("not json");
-    // Other bytes decode as themselves; a prepared file is taken once, then the bytes decode again.
-    EXPECT_EQ(AsteroidsFile::decode(two).satellites->size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        const AsteroidsFile f = AsteroidsFile::decode(one);
-        ASSERT_TRUE(f.objects);
-        EXPECT_EQ(f.objects->size(), 1u);
-        EXPECT_FALSE(f.satellites);
+namespace {
+// Counts the files it makes objects from.
+struct CountingModel : RecordFeedModel {
+    int made = 0;
+    FeedObjectList movingObjectsFromData(const std::string& bytes) override {
+        ++made;
+        return RecordFeedModel::movingObjectsFromData(bytes);
     }
-    EXPECT_THROW(AsteroidsFile::decode("not json"), FeedDecodingError);
-    AsteroidsFile::prepare(two);
-    AsteroidsFile::discardPrepared();
-    EXPECT_EQ(AsteroidsFile::decode(two).satellites->size(), 2u);
+};
+} // namespace
+
+TEST(FeedObjectModel, PreparedObjectsServeOnlyTheSameBytesUnderTheSameModel) {
+    test::FeedWorld world;
+    const std::string one = file(3, "objects", {keplerRecord("c1")});
+    const std::string two = file(3, "satellites", {keplerRecord("s1"), keplerRecord("s2")});
+    auto first = std::make_shared<CountingModel>();
+    FeedObjectModel::setShared(first);
+    prepareMovingObjects(one);
+    prepareMovingObjects("not json");
+    EXPECT_EQ(first->made, 2);
+    // Other bytes make their own objects; prepared ones are taken once, then the bytes are made again.
+    EXPECT_EQ(ids(movingObjectsFromBytes(two)), (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(ids(movingObjectsFromBytes(one)), std::vector<std::string>{"c1"});
+    EXPECT_EQ(first->made, 3);
+    EXPECT_EQ(ids(movingObjectsFromBytes(one)), std::vector<std::string>{"c1"});
+    EXPECT_EQ(first->made, 4);
+    EXPECT_THROW(movingObjectsFromBytes("not json"), FeedDecodingError);
+
+    // Objects made under another model are not handed out, nor discarded ones.
+    prepareMovingObjects(one);
+    auto second = std::make_shared<CountingModel>();
+    FeedObjectModel::setShared(second);
+    EXPECT_EQ(ids(movingObjectsFromBytes(one)), std::vector<std::string>{"c1"});
+    EXPECT_EQ(second->made, 1);
+    prepareMovingObjects(two);
+    discardPreparedMovingObjects();
+    EXPECT_EQ(movingObjectsFromBytes(two).size(), 2u);
+    EXPECT_EQ(second->made, 3);
+    FeedObjectModel::setShared(nullptr);
+    discardPreparedMovingObjects();
 }
 
 TEST(RecordFeedModel, MakesObjectsLikeTheObjectModel) {
