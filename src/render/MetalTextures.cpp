@@ -3,12 +3,11 @@
 #include <atomic>
 #include <cctype>
 #include <exception>
-#include <map>
-#include <mutex>
 
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/Logger.h"
+#include "foundation/TakeOnceStore.h"
 #include "render/GpuGlobals.h"
 
 namespace orvella {
@@ -21,25 +20,15 @@ std::filesystem::path bundleDirectory(const BundlePath& bundle) {
 }
 
 // Pictures decoded ahead of their first load, by path.
-std::mutex preparedLock;
-std::map<std::filesystem::path, gpu::Image>& preparedImages() {
-    static auto* images = new std::map<std::filesystem::path, gpu::Image>(); // lives for the whole run
+TakeOnceStore<std::filesystem::path, gpu::Image>& preparedImages() {
+    static auto* images = new TakeOnceStore<std::filesystem::path, gpu::Image>(); // lives for the whole run
     return *images;
-}
-
-std::optional<gpu::Image> takePreparedImage(const std::filesystem::path& path) {
-    std::lock_guard guard(preparedLock);
-    auto it = preparedImages().find(path);
-    if (it == preparedImages().end()) return std::nullopt;
-    gpu::Image image = std::move(it->second);
-    preparedImages().erase(it);
-    return image;
 }
 
 std::shared_ptr<gpu::Texture> load(const std::filesystem::path& path, const std::string& name,
                                    const gpu::TextureLoaderOptions& options) {
     try {
-        if (auto image = takePreparedImage(path))
+        if (auto image = preparedImages().take(path))
             return gpu::TextureLoader(metalDevice()).newTexture(*image, options);
         return gpu::TextureLoader(metalDevice()).newTexture(path, options);
     } catch (const std::exception& e) {
@@ -95,9 +84,7 @@ void prepareNamedTextureImages(const std::vector<std::string>& names) {
         auto path = namedTexturePath(name, {});
         if (!path) continue; // the load reports it
         try {
-            gpu::Image image = gpu::Image::read(*path);
-            std::lock_guard guard(preparedLock);
-            preparedImages().emplace(*path, std::move(image));
+            preparedImages().put(*path, gpu::Image::read(*path));
         } catch (const std::exception&) {
             // The load decodes it again and reports the error.
         }

@@ -1,10 +1,10 @@
 #include "sky/MovingObjectCodable.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "foundation/Json.h"
 #include "foundation/JsonFields.h"
+#include "foundation/TakeOnceStore.h"
 
 namespace orvella {
 
@@ -236,14 +236,8 @@ std::string safeResourceName(std::string_view name) {
 
 namespace {
 
-struct PreparedFile {
-    std::string bytes;
-    DecodedAsteroidsFile file;
-};
-
-std::mutex preparedLock;
-std::vector<PreparedFile>& preparedFiles() {
-    static auto* files = new std::vector<PreparedFile>(); // lives for the whole run
+TakeOnceStore<std::string, DecodedAsteroidsFile>& preparedFiles() {
+    static auto* files = new TakeOnceStore<std::string, DecodedAsteroidsFile>(); // lives for the whole run
     return *files;
 }
 
@@ -255,30 +249,20 @@ DecodedAsteroidsFile DecodedAsteroidsFile::decode(std::string_view bytes) {
 }
 
 void DecodedAsteroidsFile::prepare(std::string bytes) {
-    DecodedAsteroidsFile file;
+    std::optional<DecodedAsteroidsFile> file;
     try {
         file = decode(AsteroidsFile::decode(bytes));
     } catch (const std::exception&) {
         return;
     }
-    std::lock_guard guard(preparedLock);
-    preparedFiles().push_back({std::move(bytes), std::move(file)});
+    preparedFiles().put(std::move(bytes), std::move(*file));
 }
 
 std::optional<DecodedAsteroidsFile> DecodedAsteroidsFile::takePrepared(std::string_view bytes) {
-    std::lock_guard guard(preparedLock);
-    auto& files = preparedFiles();
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (it->bytes != bytes) continue;
-        std::optional<DecodedAsteroidsFile> file(std::move(it->file));
-        files.erase(it);
-        return file;
-    }
-    return std::nullopt;
+    return preparedFiles().take(bytes);
 }
 
 void DecodedAsteroidsFile::discardPrepared() {
-    std::lock_guard guard(preparedLock);
     preparedFiles().clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/Logger.h"
 #include "foundation/SharedSlot.h"
+#include "foundation/TakeOnceStore.h"
 
 namespace orvella {
 
@@ -79,14 +80,12 @@ void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
 namespace {
 
 struct PreparedObjects {
-    std::string bytes;
     std::shared_ptr<FeedObjectModel> model;
     FeedObjectList objects;
 };
 
-std::mutex preparedLock;
-std::vector<PreparedObjects>& preparedObjects() {
-    static auto* prepared = new std::vector<PreparedObjects>(); // lives for the whole run
+TakeOnceStore<std::string, PreparedObjects>& preparedObjects() {
+    static auto* prepared = new TakeOnceStore<std::string, PreparedObjects>(); // lives for the whole run
     return *prepared;
 }
 
@@ -100,27 +99,18 @@ void prepareMovingObjects(std::string bytes) {
     } catch (const std::exception&) {
         return;
     }
-    std::lock_guard guard(preparedLock);
-    preparedObjects().push_back({std::move(bytes), std::move(model), std::move(objects)});
+    preparedObjects().put(std::move(bytes), {std::move(model), std::move(objects)});
 }
 
 void discardPreparedMovingObjects() {
-    std::lock_guard guard(preparedLock);
     preparedObjects().clear();
 }
 
 FeedObjectList movingObjectsFromBytes(const std::string& bytes) {
     std::shared_ptr<FeedObjectModel> model = sharedModel();
-    {
-        std::lock_guard guard(preparedLock);
-        auto& prepared = preparedObjects();
-        for (auto it = prepared.begin(); it != prepared.end(); ++it) {
-            if (it->model != model || it->bytes != bytes) continue;
-            FeedObjectList objects = std::move(it->objects);
-            prepared.erase(it);
-            return objects;
-        }
-    }
+    if (auto prepared =
+            preparedObjects().take(bytes, [&](const PreparedObjects& p) { return p.model == model; }))
+        return std::move(prepared->objects);
     return model->movingObjectsFromData(bytes);
 }
 
