@@ -1,9 +1,13 @@
 #include "app/SkyView.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QSurfaceFormat>
 #include <QTouchEvent>
@@ -16,6 +20,7 @@
 #include "app/SummaryBoxViewController.h"
 #include "foundation/Logger.h"
 #include "gpu/Device.h"
+#include "gpu/RenderTarget.h"
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "ui/kit/Animation.h"
@@ -81,17 +86,113 @@ bool fromTouchScreen(const QMouseEvent* event) {
 
 } // namespace
 
-SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent)
-    : QOpenGLWidget(parent), controller_(std::move(controller)) {
+// The GL widget of the glWidget presentation: it fills the view, below the summary card, and leaves
+// input to the view.
+class SkyView::Surface : public QOpenGLWidget {
+public:
+    explicit Surface(SkyView& view) : QOpenGLWidget(&view), view_(view) {
+        QSurfaceFormat format;
+        format.setVersion(4, 5);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setDepthBufferSize(24);
+        setFormat(format);
+        // The sky draws straight into the widget's framebuffer (colour with a 24-bit depth and stencil
+        // buffer), which Qt composes into the window; it must keep its content between paints, so that
+        // a paused view shows its last frame.
+        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void initializeGL() override { view_.initializeGL(); }
+    void resizeGL(int, int) override { view_.updateScale(); }
+    void paintGL() override { view_.paintGL(); }
+
+private:
+    SkyView& view_;
+};
+
+namespace {
+
+// The context of the picture presentation: Qt's own, on an off-screen surface, made once on the main
+// thread and kept for the run (one window-system binding in the process, as the GL widget would use).
+struct PictureContext {
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::shared_ptr<gpu::Device> device;
+
+    bool makeCurrent() { return context.makeCurrent(&surface); }
+};
+
+// Kept for the whole run (GPU objects cached by other modules outlive any view); when the application
+// object goes, so does the window system connection, and later releases leave the GL alone.
+std::unique_ptr<PictureContext>& pictureContextSlot() {
+    static auto* slot = new std::unique_ptr<PictureContext>();
+    return *slot;
+}
+
+// A 4.5 core context and its device; nothing when either cannot be made.
+std::unique_ptr<PictureContext> makePictureContext() {
+    auto made = std::make_unique<PictureContext>();
     QSurfaceFormat format;
     format.setVersion(4, 5);
     format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    setFormat(format);
-    // The sky draws straight into the widget's framebuffer (colour with a 24-bit depth and stencil
-    // buffer), which Qt composes into the window; it must keep its content between paints, so that a
-    // paused view shows its last frame.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    made->context.setFormat(format);
+    if (!made->context.create()) return nullptr;
+    made->surface.setFormat(made->context.format());
+    made->surface.create();
+    if (!made->surface.isValid() || !made->context.makeCurrent(&made->surface)) return nullptr;
+    try {
+        made->device = std::make_shared<gpu::Device>();
+    } catch (const std::exception& e) {
+        ORV_LOG_INFO(std::string("No OpenGL 4.5 core context off screen: ") + e.what());
+        made->context.doneCurrent();
+        return nullptr;
+    }
+    QObject::connect(qApp, &QObject::destroyed, [] { gpu::Device::contextWillBeDestroyed(); });
+    return made;
+}
+
+PictureContext& pictureContext() {
+    return *pictureContextSlot();
+}
+
+} // namespace
+
+SkyView::Presentation SkyView::presentationForThisMachine() {
+    static const Presentation presentation = [] {
+        std::unique_ptr<PictureContext> made = makePictureContext();
+        if (made && made->device->isSoftwareRasterizer()) {
+            gpu::Device::setSystemDefault(made->device);
+            pictureContextSlot() = std::move(made);
+            return Presentation::picture;
+        }
+        if (made) {
+            // A GPU: Qt composes the GL widget cheaply. The trial context goes.
+            made->device.reset();
+            made->context.doneCurrent();
+        }
+        return Presentation::glWidget;
+    }();
+    return presentation;
+}
+
+SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent,
+                 std::optional<Presentation> presentation)
+    : QWidget(parent), controller_(std::move(controller)),
+      presentation_(presentation ? *presentation : presentationForThisMachine()) {
+    if (presentation_ == Presentation::picture && !pictureContextSlot()) {
+        // Asked for by name (tests): made here when the machine's own choice did not make it.
+        pictureContextSlot() = makePictureContext();
+        if (pictureContextSlot()) gpu::Device::setSystemDefault(pictureContext().device);
+    }
+    if (presentation_ == Presentation::glWidget) {
+        surface_ = new Surface(*this);
+        surface_->setGeometry(rect());
+    }
+    // Every pixel is the sky's: nothing to fill behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -123,10 +224,18 @@ SkyView::~SkyView() {
     timer_.stop();
     if (controller_->metalView == this) controller_->metalView = nullptr;
     if (controller_->summaryBoxViewController == card_) controller_->summaryBoxViewController = nullptr;
-    // The context goes with the widget: release what lives in it while this object is still whole.
-    if (glReady_ && context()) {
-        QObject::disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
+    // The GL widget's context goes with it: release what lives in it while this object is still whole.
+    if (surface_ && glReady_ && surface_->context()) {
+        QObject::disconnect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
         contextAboutToBeDestroyed();
+    }
+    if (target_) {
+        // The picture context stays for the run; the target's textures go now (left to the driver if
+        // the context cannot be had).
+        if (pictureContext().makeCurrent())
+            target_.reset();
+        else
+            (void)target_.release();
     }
 }
 
@@ -145,7 +254,8 @@ void SkyView::layoutCard() {
 }
 
 void SkyView::resizeEvent(QResizeEvent* event) {
-    QOpenGLWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    if (surface_) surface_->setGeometry(rect());
     layoutCard();
 }
 
@@ -159,7 +269,7 @@ void SkyView::initializeGL() {
         ORV_LOG_ERROR(std::string("The sky view has no usable OpenGL 4.5 core context: ") + e.what());
         return;
     }
-    QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+    QObject::connect(surface_->context(), &QOpenGLContext::aboutToBeDestroyed, this,
                      [this] { contextAboutToBeDestroyed(); });
     updateScale();
     if (!controller_->renderer)
@@ -175,8 +285,88 @@ void SkyView::contextAboutToBeDestroyed() {
     doneCurrent();
 }
 
-void SkyView::resizeGL(int, int) {
+bool SkyView::preparePicture() {
+    if (!pictureContextSlot()) {
+        if (!glReady_) ORV_LOG_ERROR("The sky view has no usable OpenGL 4.5 core context");
+        glReady_ = false;
+        return false;
+    }
+    if (!pictureContext().makeCurrent()) {
+        ORV_LOG_ERROR("The sky view's OpenGL context cannot be made current");
+        return false;
+    }
+    if (!glReady_) {
+        updateScale();
+        if (!controller_->renderer)
+            controller_->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
+        glReady_ = true;
+    }
+    const QSize pixels = size() * devicePixelRatio();
+    if (pixels.isEmpty()) return false;
+    if (!target_ || target_->width() != pixels.width() || target_->height() != pixels.height()) {
+        target_.reset();
+        target_ =
+            std::make_unique<gpu::RenderTarget>(*pictureContext().device, pixels.width(), pixels.height());
+        picture_ = QImage();
+    }
+    return true;
+}
+
+bool SkyView::pictureIsStale() const {
+    if (picture_.isNull() || picture_.size() != size() * devicePixelRatio()) return true;
+    // Paused (the sky is off screen or the application inactive): the last frame stays. A paint that
+    // only redraws the widgets over the sky shows the frame it has.
+    return frameWanted_ && !controller_->isPaused();
+}
+
+void SkyView::drawPicture() {
+    if (!preparePicture()) return;
     updateScale();
+    controller_->drawInMTKView(*this);
+    if (picture_.size() != QSize(target_->width(), target_->height()))
+        picture_ = QImage(target_->width(), target_->height(), QImage::Format_RGB32);
+    frameWanted_ = false;
+    target_->readBGRA(picture_.bits(), std::size_t(picture_.bytesPerLine()));
+    picture_.setDevicePixelRatio(devicePixelRatio());
+    ++frames_;
+    scheduleNextFrame();
+}
+
+void SkyView::paintEvent(QPaintEvent*) {
+    if (presentation_ != Presentation::picture) return;
+    if (pictureIsStale()) drawPicture();
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void SkyView::requestFrame() {
+    if (surface_) {
+        surface_->update();
+    } else {
+        frameWanted_ = true;
+        update();
+    }
+}
+
+void SkyView::makeCurrent() {
+    if (surface_)
+        surface_->makeCurrent();
+    else if (pictureContextSlot())
+        pictureContext().makeCurrent();
+}
+
+void SkyView::doneCurrent() {
+    // The picture context stays current on the main thread: nothing else draws there.
+    if (surface_) surface_->doneCurrent();
+}
+
+QImage SkyView::grabFramebuffer() {
+    if (surface_) return surface_->grabFramebuffer();
+    if (pictureIsStale()) drawPicture();
+    QImage grab = picture_;
+    grab.setDevicePixelRatio(1);
+    return grab;
 }
 
 void SkyView::updateScale() {
@@ -195,7 +385,7 @@ QPointF SkyView::skyPoint(const QPointF& widgetPosition) const {
 void SkyView::paintGL() {
     if (!glReady_) return;
     updateScale();
-    if (controller_->isPaused() && drawnFramebuffer_ == defaultFramebufferObject() &&
+    if (controller_->isPaused() && drawnFramebuffer_ == surface_->defaultFramebufferObject() &&
         drawnSize_ == size() * devicePixelRatio()) {
         // Paused (the sky is off screen or the application inactive): the last frame stays.
         return;
@@ -210,8 +400,9 @@ std::optional<gpu::RenderPassDescriptor> SkyView::currentRenderPassDescriptor() 
     const int w = int(std::lround(boundsSize[0] * contentScaleFactor));
     const int h = int(std::lround(boundsSize[1] * contentScaleFactor));
     if (w <= 0 || h <= 0) return std::nullopt;
+    if (target_) return target_->passDescriptor(clearColor);
     gpu::RenderPassDescriptor pass;
-    pass.externalFramebuffer = defaultFramebufferObject();
+    pass.externalFramebuffer = surface_->defaultFramebufferObject();
     pass.externalWidth = w;
     pass.externalHeight = h;
     pass.colorAttachment.loadAction = gpu::LoadAction::clear;
@@ -219,13 +410,14 @@ std::optional<gpu::RenderPassDescriptor> SkyView::currentRenderPassDescriptor() 
     pass.colorAttachment.storeAction = gpu::StoreAction::store;
     pass.depthAttachment.loadAction = gpu::LoadAction::clear;
     pass.depthAttachment.clearDepth = 1.0;
-    drawnFramebuffer_ = defaultFramebufferObject();
+    drawnFramebuffer_ = surface_->defaultFramebufferObject();
     drawnSize_ = size() * devicePixelRatio();
     return pass;
 }
 
 void SkyView::presentDrawable() {
-    // Nothing to do: the frame is already in the widget's framebuffer.
+    // Nothing to do: the frame is already in the GL widget's framebuffer, or in the off-screen target
+    // that the paint reads back.
 }
 
 void SkyView::tick() {
@@ -234,7 +426,7 @@ void SkyView::tick() {
         if (timer_.interval() != kSlowRateInterval) timer_.setInterval(kSlowRateInterval);
         return;
     }
-    update();
+    requestFrame();
 }
 
 void SkyView::scheduleNextFrame() {
@@ -244,7 +436,7 @@ void SkyView::scheduleNextFrame() {
 }
 
 void SkyView::showEvent(QShowEvent* event) {
-    QOpenGLWidget::showEvent(event);
+    QWidget::showEvent(event);
     controller_->startAnimation();
     timer_.setInterval(kFullRateInterval);
     timer_.start();
@@ -253,7 +445,7 @@ void SkyView::showEvent(QShowEvent* event) {
 void SkyView::hideEvent(QHideEvent* event) {
     controller_->stopAnimation();
     timer_.stop();
-    QOpenGLWidget::hideEvent(event);
+    QWidget::hideEvent(event);
 }
 
 // ---- input ----
@@ -268,7 +460,7 @@ bool SkyView::event(QEvent* event) {
     case QEvent::NativeGesture:
         return nativeGestureEvent(static_cast<QNativeGestureEvent*>(event));
     default:
-        return QOpenGLWidget::event(event);
+        return QWidget::event(event);
     }
 }
 
@@ -296,7 +488,7 @@ bool SkyView::touchEvent(QTouchEvent* event) {
         break;
     }
     event->accept();
-    update();
+    requestFrame();
     scheduleNextFrame();
     return true;
 }
@@ -311,17 +503,16 @@ bool SkyView::nativeGestureEvent(QNativeGestureEvent* event) {
         controller_->pinchWithRatio(1, -event->value() * std::numbers::pi / 180);
         break;
     default:
-        return QOpenGLWidget::event(event);
+        return QWidget::event(event);
     }
     event->accept();
-    update();
+    requestFrame();
     scheduleNextFrame();
     return true;
 }
 
 void SkyView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || fromTouchScreen(event))
-        return QOpenGLWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || fromTouchScreen(event)) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
     mouseDown_ = skyPoint(event->position());
     mouseLast_ = *mouseDown_;
@@ -330,30 +521,30 @@ void SkyView::mousePressEvent(QMouseEvent* event) {
 }
 
 void SkyView::mouseMoveEvent(QMouseEvent* event) {
-    if (!mouseDown_ || fromTouchScreen(event)) return QOpenGLWidget::mouseMoveEvent(event);
+    if (!mouseDown_ || fromTouchScreen(event)) return QWidget::mouseMoveEvent(event);
     const QPointF at = skyPoint(event->position());
     touchesMoved({touchAt(at, mouseLast_)}, TouchEvent{double(event->timestamp()) / 1000});
     mouseLast_ = at;
-    update();
+    requestFrame();
     scheduleNextFrame();
 }
 
 void SkyView::mouseReleaseEvent(QMouseEvent* event) {
     if (!mouseDown_ || event->button() != Qt::LeftButton || fromTouchScreen(event))
-        return QOpenGLWidget::mouseReleaseEvent(event);
+        return QWidget::mouseReleaseEvent(event);
     touchesEnded({touchAt(skyPoint(event->position()), mouseLast_)},
                  TouchEvent{double(event->timestamp()) / 1000});
     mouseDown_.reset();
-    update();
+    requestFrame();
     scheduleNextFrame();
 }
 
 void SkyView::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
-    if (notches == 0) return QOpenGLWidget::wheelEvent(event);
+    if (notches == 0) return QWidget::wheelEvent(event);
     controller_->pinchWithRatio(std::pow(kWheelZoomPerNotch, notches), 0);
     event->accept();
-    update();
+    requestFrame();
     scheduleNextFrame();
 }
 
@@ -382,10 +573,10 @@ void SkyView::keyPressEvent(QKeyEvent* event) {
         controller_->buttonPressed();
         break;
     default:
-        return QOpenGLWidget::keyPressEvent(event);
+        return QWidget::keyPressEvent(event);
     }
     event->accept();
-    update();
+    requestFrame();
     scheduleNextFrame();
 }
 

@@ -42,6 +42,12 @@ Device::Device() {
     glDisable(GL_FRAMEBUFFER_SRGB);
 }
 
+bool Device::isSoftwareRasterizer() const {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (name_.find(software) != std::string::npos) return true;
+    return false;
+}
+
 Device::~Device() {
     if (!gl::contextAlive()) return;
     for (auto& c : chunks_)

@@ -37,6 +37,8 @@ public:
 
     // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
     const std::string& name() const { return name_; }
+    // Whether the renderer is a rasteriser running on the CPU (Mesa's llvmpipe, softpipe or swrast).
+    bool isSoftwareRasterizer() const;
 
     std::shared_ptr<Buffer> makeBuffer(const void* bytes, std::size_t length);
     std::shared_ptr<Buffer> makeBuffer(std::size_t length) { return makeBuffer(nullptr, length); }

@@ -1,6 +1,7 @@
 #include "gpu/RenderTarget.h"
 
 #include <cstring>
+#include <epoxy/gl.h>
 
 #include "gpu/Device.h"
 
@@ -44,6 +45,25 @@ Image RenderTarget::readPixels() const {
                 std::swap(dst[i], dst[i + 2]);
     }
     return image;
+}
+
+void RenderTarget::readBGRA(std::uint8_t* rows, std::size_t bytesPerLine) const {
+    const std::size_t row = std::size_t(width()) * 4;
+    if (bytesPerLine < row) throw GpuError("Rows too short for the render target");
+    const std::size_t h = std::size_t(height());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(bytesPerLine / 4));
+    glGetTextureImage(color_->glName(), 0, GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(bytesPerLine * h), rows);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // Texture row 0 is the bottom of the picture: turn the rows over in place.
+    scratch_.resize(row);
+    for (std::size_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = rows + top * bytesPerLine;
+        std::uint8_t* b = rows + bottom * bytesPerLine;
+        std::memcpy(scratch_.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, scratch_.data(), row);
+    }
 }
 
 float RenderTarget::depthAt(int x, int y) const {

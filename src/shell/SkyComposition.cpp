@@ -80,7 +80,7 @@ private:
     std::shared_ptr<SkyViewController> c_;
 };
 
-// The sky as a screen of the main screen: its view is the GL widget, made when the main screen loads.
+// The sky as a screen of the main screen: its view is the sky view, made when the main screen loads.
 class SkyScreen : public ui::ViewController {
 public:
     explicit SkyScreen(std::shared_ptr<SkyViewController> c) : controller(std::move(c)) {}
@@ -188,7 +188,7 @@ void makeSkyView() {
     };
 }
 
-// Pictures of single objects draw with the GL widget's context current.
+// Pictures of single objects draw with the sky view's context current.
 void wrapPictureRendererInContext() {
     installPictureRenderer();
     auto inner = ObjectScreens::pictureRenderer();
@@ -203,7 +203,7 @@ void wrapPictureRendererInContext() {
     });
 }
 
-// An off-screen target standing in for the GL widget.
+// An off-screen target standing in for the sky view.
 class OffscreenView : public MetalView {
 public:
     // A picture has no screen: the sky is drawn at the scale of the default desktop monitor (or the

@@ -323,6 +323,31 @@ TEST(Texture, MipmapsAverageAndBgraReadsBackAsRgba) {
     EXPECT_EQ(bgra.colorTexture()->getBytes()[0], 0); // stored blue first
 }
 
+TEST(RenderTarget, ReadsBgraRowsTopFirstIntoPaddedRows) {
+    // Three rows, each its own colour; texture row 0 is the bottom one.
+    RenderTarget target(device(), 2, 3);
+    const std::uint8_t texels[] = {10, 20, 30, 255, 10, 20, 30, 255,  // bottom
+                                   40, 50, 60, 255, 40, 50, 60, 255,  // middle
+                                   70, 80, 90, 128, 70, 80, 90, 128}; // top
+    target.colorTexture()->replaceRegion(0, 0, 2, 3, 0, 0, texels);
+    constexpr std::size_t kStride = 12; // a row of 8 bytes and 4 of padding
+    std::vector<std::uint8_t> rows(kStride * 3, 7);
+    target.readBGRA(rows.data(), kStride);
+    const std::vector<std::uint8_t> top(rows.begin(), rows.begin() + 8);
+    EXPECT_EQ(top, (std::vector<std::uint8_t>{90, 80, 70, 128, 90, 80, 70, 128}));
+    EXPECT_EQ(rows[kStride + 2], 40);
+    EXPECT_EQ(rows[2 * kStride], 30);
+    EXPECT_EQ(rows[8], 7); // the padding is left alone
+    EXPECT_EQ(rows[2 * kStride + 8], 7);
+
+    try {
+        target.readBGRA(rows.data(), 4);
+        FAIL() << "rows shorter than the target's were accepted";
+    } catch (const GpuError& e) {
+        EXPECT_STREQ(e.what(), "Rows too short for the render target");
+    }
+}
+
 TEST(TextureLoader, MakesTheSameMipmapsAsTheDriver) {
     Image picture(8, 4);
     for (std::size_t i = 0; i < picture.rgba.size(); ++i)
@@ -351,10 +376,10 @@ TEST(Image, HalvedAveragesEachBlockAndKeepsOddEdgesInside) {
         std::vector<std::uint8_t> expected;
     };
     const std::vector<Case> cases = {
-        {2, 2, {10, 20, 30, 41}, 1, 1, {25}},                 // (10+20+30+41+2)/4 rounds 25.25 down
-        {2, 2, {0, 1, 1, 0}, 1, 1, {1}},                      // 0.5 rounds up
-        {3, 1, {10, 30, 200}, 1, 1, {20}},                    // the odd last column is left out
-        {1, 3, {100, 50, 7}, 1, 1, {75}},                     // a side of 1 repeats its texels
+        {2, 2, {10, 20, 30, 41}, 1, 1, {25}}, // (10+20+30+41+2)/4 rounds 25.25 down
+        {2, 2, {0, 1, 1, 0}, 1, 1, {1}},      // 0.5 rounds up
+        {3, 1, {10, 30, 200}, 1, 1, {20}},    // the odd last column is left out
+        {1, 3, {100, 50, 7}, 1, 1, {75}},     // a side of 1 repeats its texels
         {4, 2, {0, 4, 8, 12, 16, 20, 24, 28}, 2, 1, {10, 18}},
     };
     for (const Case& c : cases) {
@@ -365,7 +390,8 @@ TEST(Image, HalvedAveragesEachBlockAndKeepsOddEdgesInside) {
         ASSERT_EQ(out.width, c.outW);
         ASSERT_EQ(out.height, c.outH);
         for (int i = 0; i < c.outW * c.outH; ++i)
-            EXPECT_EQ(int(out.rgba[std::size_t(i) * 4]), int(c.expected[std::size_t(i)])) << c.w << "x" << c.h;
+            EXPECT_EQ(int(out.rgba[std::size_t(i) * 4]), int(c.expected[std::size_t(i)]))
+                << c.w << "x" << c.h;
     }
 }
 

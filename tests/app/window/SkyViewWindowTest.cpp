@@ -1,8 +1,10 @@
-// The real GL widget under a virtual X server: a drawn sky, and the mouse and wheel steering it.
+// The real sky view under a virtual X server, in both of its presentations (the GL widget, and the
+// picture drawn on the headless context): a drawn sky, and the mouse and wheel steering it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QSet>
@@ -52,7 +54,9 @@ bool waitForFrames(const SkyView& view, long long frames) {
 
 } // namespace
 
-TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
+class SkyViewWindow : public ::testing::TestWithParam<SkyView::Presentation> {};
+
+TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
     test::TempHome home;
     application();
     Star::loadStars();
@@ -67,7 +71,8 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
     sky->setJulianDate(2460320.5);
     sky->setNowFlag(false);
     {
-        SkyView view(sky);
+        SkyView view(sky, nullptr, GetParam());
+        ASSERT_EQ(view.presentation(), GetParam());
         view.resize(320, 240);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -131,6 +136,14 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         sky->setNowFlag(true);
         QTest::qWait(1500);
         EXPECT_EQ(view.frameInterval(), SkyView::kSlowRateInterval);
+        // Repainting a see-through widget over the sky draws no new frame of it.
+        QLabel over("over the sky", &view);
+        over.setGeometry(10, 10, 120, 30);
+        over.show();
+        ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));
+        const long long beforeRepaint = view.frameCount();
+        over.repaint();
+        EXPECT_EQ(view.frameCount(), beforeRepaint);
         // Sky time at an hour a second keeps the full rate.
         sky->setDeltaTimePerSecond(1.0 / 24);
         view.update();
@@ -156,3 +169,10 @@ TEST(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
     Location::setCurrent(nullptr);
     Star::unloadStars();
 }
+
+INSTANTIATE_TEST_SUITE_P(Presentations, SkyViewWindow,
+                         ::testing::Values(SkyView::Presentation::glWidget, SkyView::Presentation::picture),
+                         [](const auto& info) {
+                             return std::string(info.param == SkyView::Presentation::glWidget ? "GlWidget"
+                                                                                              : "Picture");
+                         });
