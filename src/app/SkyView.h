@@ -51,6 +51,7 @@ public:
     static constexpr double kWheelZoomPerNotch = 1.1;
 
     // The controller receives the frames and touches; the view does not own more than a reference.
+    // `presentation` overrides the machine's own way (tests show both).
     explicit SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent = nullptr,
                      std::optional<Presentation> presentation = std::nullopt);
     ~SkyView() override;
