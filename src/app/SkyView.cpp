@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QSurfaceFormat>
 #include <QTouchEvent>
@@ -190,6 +191,8 @@ SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent,
     if (presentation_ == Presentation::glWidget) {
         surface_ = new Surface(*this);
         surface_->setGeometry(rect());
+    } else {
+        prepareAhead();
     }
     // Every pixel is the sky's: nothing to fill behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -285,7 +288,7 @@ void SkyView::contextAboutToBeDestroyed() {
     doneCurrent();
 }
 
-bool SkyView::preparePicture() {
+bool SkyView::prepareRenderer() {
     if (!pictureContextSlot()) {
         if (!glReady_) ORV_LOG_ERROR("The sky view has no usable OpenGL 4.5 core context");
         glReady_ = false;
@@ -301,6 +304,27 @@ bool SkyView::preparePicture() {
             controller_->setupMetal(gpu::PixelFormat::rgba8Unorm, gpu::PixelFormat::depth32Float);
         glReady_ = true;
     }
+    return true;
+}
+
+void SkyView::prepareAhead() {
+    // One piece of work a turn of the event loop, so that what runs meanwhile (the loading screen's
+    // fade-out) keeps moving: the renderer, then the two full-sky pictures.
+    QPointer<SkyView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->isVisible() || !self->prepareRenderer()) return;
+        QTimer::singleShot(0, self, [self] {
+            if (!self || self->isVisible() || !self->prepareRenderer()) return;
+            milkyWayTexture();
+            QTimer::singleShot(0, self, [self] {
+                if (self && !self->isVisible() && self->prepareRenderer()) horizonTexture();
+            });
+        });
+    });
+}
+
+bool SkyView::preparePicture() {
+    if (!prepareRenderer()) return false;
     const QSize pixels = size() * devicePixelRatio();
     if (pixels.isEmpty()) return false;
     if (!target_ || target_->width() != pixels.width() || target_->height() != pixels.height()) {

@@ -100,6 +100,11 @@ private:
     void initializeGL();
     // Draws a frame into the GL widget's framebuffer.
     void paintGL();
+    // The picture's context made current and the renderer made; false without a usable context.
+    bool prepareRenderer();
+    // Before the view first shows (it is made while the loading screen fades out): the renderer and the
+    // first frame's largest pictures, a piece at a time.
+    void prepareAhead();
     // The picture's context made current and the off-screen target of the view's size; false without a
     // usable context.
     bool preparePicture();

@@ -73,6 +73,12 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
     {
         SkyView view(sky, nullptr, GetParam());
         ASSERT_EQ(view.presentation(), GetParam());
+        if (GetParam() == SkyView::Presentation::picture) {
+            // Made before it shows (while the loading screen fades out), it gets its renderer ready
+            // without drawing.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sky->renderer != nullptr; }, 5000));
+            EXPECT_EQ(view.frameCount(), 0);
+        }
         view.resize(320, 240);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
