@@ -85,6 +85,14 @@ bool fromTouchScreen(const QMouseEvent* event) {
     return device && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
+// The sky's GL: OpenGL 4.5 core.
+QSurfaceFormat skyContextFormat() {
+    QSurfaceFormat format;
+    format.setVersion(4, 5);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    return format;
+}
+
 } // namespace
 
 // The GL widget of the glWidget presentation: it fills the view, below the summary card, and leaves
@@ -92,9 +100,7 @@ bool fromTouchScreen(const QMouseEvent* event) {
 class SkyView::Surface : public QOpenGLWidget {
 public:
     explicit Surface(SkyView& view) : QOpenGLWidget(&view), view_(view) {
-        QSurfaceFormat format;
-        format.setVersion(4, 5);
-        format.setProfile(QSurfaceFormat::CoreProfile);
+        QSurfaceFormat format = skyContextFormat();
         format.setDepthBufferSize(24);
         setFormat(format);
         // The sky draws straight into the widget's framebuffer (colour with a 24-bit depth and stencil
@@ -123,7 +129,9 @@ struct PictureContext {
     QOpenGLContext context;
     std::shared_ptr<gpu::Device> device;
 
-    bool makeCurrent() { return context.makeCurrent(&surface); }
+    bool makeCurrent() {
+        return QOpenGLContext::currentContext() == &context || context.makeCurrent(&surface);
+    }
 };
 
 // Kept for the whole run (GPU objects cached by other modules outlive any view); when the application
@@ -136,10 +144,7 @@ std::unique_ptr<PictureContext>& pictureContextSlot() {
 // A 4.5 core context and its device; nothing when either cannot be made.
 std::unique_ptr<PictureContext> makePictureContext() {
     auto made = std::make_unique<PictureContext>();
-    QSurfaceFormat format;
-    format.setVersion(4, 5);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    made->context.setFormat(format);
+    made->context.setFormat(skyContextFormat());
     if (!made->context.create()) return nullptr;
     made->surface.setFormat(made->context.format());
     made->surface.create();
@@ -151,8 +156,14 @@ std::unique_ptr<PictureContext> makePictureContext() {
         made->context.doneCurrent();
         return nullptr;
     }
-    QObject::connect(qApp, &QObject::destroyed, [] { gpu::Device::contextWillBeDestroyed(); });
     return made;
+}
+
+// Keeps a context for the run and registers its device.
+void keepPictureContext(std::unique_ptr<PictureContext> made) {
+    gpu::Device::setSystemDefault(made->device);
+    pictureContextSlot() = std::move(made);
+    QObject::connect(qApp, &QObject::destroyed, [] { gpu::Device::contextWillBeDestroyed(); });
 }
 
 PictureContext& pictureContext() {
@@ -165,8 +176,7 @@ SkyView::Presentation SkyView::presentationForThisMachine() {
     static const Presentation presentation = [] {
         std::unique_ptr<PictureContext> made = makePictureContext();
         if (made && made->device->isSoftwareRasterizer()) {
-            gpu::Device::setSystemDefault(made->device);
-            pictureContextSlot() = std::move(made);
+            keepPictureContext(std::move(made));
             return Presentation::picture;
         }
         if (made) {
@@ -185,8 +195,7 @@ SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent,
       presentation_(presentation ? *presentation : presentationForThisMachine()) {
     if (presentation_ == Presentation::picture && !pictureContextSlot()) {
         // Asked for by name (tests): made here when the machine's own choice did not make it.
-        pictureContextSlot() = makePictureContext();
-        if (pictureContextSlot()) gpu::Device::setSystemDefault(pictureContext().device);
+        if (auto made = makePictureContext()) keepPictureContext(std::move(made));
     }
     if (presentation_ == Presentation::glWidget) {
         surface_ = new Surface(*this);
