@@ -1,7 +1,12 @@
 #include "app/Orientation.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
 #include "astro/Location.h"
 #include "foundation/Mat.h"
+#include "platform/ApplicationNotifications.h"
 
 namespace orvella {
 
@@ -34,7 +39,44 @@ Vec3d forInterface(const Vec3d& v, int interfaceOrientation) {
 Orientation::Orientation(std::shared_ptr<MotionProvider> provider)
     : provider_(provider ? std::move(provider) : MotionProvider::sharedProvider()) {
     provider_->setDeviceMotionUpdateInterval(1.0 / 60);
+    auto& center = NotificationCenter::shared();
+    sizeObserver_ =
+        ObserverToken(center.addObserver(kChangedSizeOrOrientation, [this](const std::string&, const Value&) {
+            interfaceOrientationChanged();
+        }));
+    activeObserver_ = ObserverToken(center.addObserver(
+        ::orvella::applicationDidBecomeActive, [this](const std::string&, const Value&) { start(); }));
     start();
+}
+
+int Orientation::interfaceOrientationForRotation(int degrees) {
+    switch (degrees) {
+    case 90:
+        return 3;
+    case 180:
+        return 2;
+    case 270:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+void Orientation::interfaceOrientationChanged() {
+    interfaceOrientation = 1;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window) {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible()) {
+                window = w;
+                break;
+            }
+    }
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) return;
+    interfaceOrientation = interfaceOrientationForRotation(
+        screen->angleBetween(screen->nativeOrientation(), screen->orientation()));
 }
 
 Orientation& Orientation::shared() {

@@ -9,12 +9,18 @@
 
 #include "foundation/Vec.h"
 #include "platform/MotionProvider.h"
+#include "platform/NotificationCenter.h"
 
 namespace orvella {
 
 class Orientation {
 public:
     enum class TrackingMode : std::int32_t { high = 0, low = 1 };
+
+    // The main screen's broadcast after a change of size or orientation; the interface orientation is
+    // read again then.
+    static constexpr const char* kChangedSizeOrOrientation =
+        "MainScreenViewController.changedSizeOrOrientation";
 
     Vec3d eastInDeviceBasis{0, 0, 0};
     Vec3d northInDeviceBasis{0, 0, 0};
@@ -31,8 +37,8 @@ public:
     // 1 portrait, 2 portrait upside down, 3 landscape left, 4 landscape right.
     int interfaceOrientation = 1;
 
-    // Uses the given provider (the shared one when none is given), asks for samples every 1/60 s and
-    // starts the updates.
+    // Uses the given provider (the shared one when none is given), asks for samples every 1/60 s, follows
+    // the main screen's size broadcast and the application's becoming active, and starts the updates.
     explicit Orientation(std::shared_ptr<MotionProvider> provider = nullptr);
 
     // Made on first use with the shared motion provider.
@@ -45,6 +51,13 @@ public:
     // (Re)starts the updates in the best frame offered: true north, else magnetic north, else arbitrary.
     void start();
     void applicationDidBecomeActive() { start(); }
+    // interfaceOrientation = that of the screen showing the application's window: how far the screen is
+    // turned from its natural orientation (the motion sensor's axes are the natural ones); 1 when there
+    // is no window or screen.
+    void interfaceOrientationChanged();
+    // The interface orientation of a screen turned by this many degrees from its natural orientation
+    // (0, 90, 180, 270; anything else counts as 0).
+    static int interfaceOrientationForRotation(int degrees);
     // Recomputes every vector from the newest sample.
     void updateVectors();
     void update() { updateVectors(); }
@@ -55,6 +68,8 @@ public:
 
 private:
     std::shared_ptr<MotionProvider> provider_;
+    ObserverToken sizeObserver_;
+    ObserverToken activeObserver_;
 };
 
 } // namespace orvella

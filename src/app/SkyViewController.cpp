@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/Orientation.h"
+#include "app/services/SkyViewSampler.h"
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
 #include "catalog/DeepSkyObjectDatabase.h"
@@ -98,7 +99,26 @@ std::vector<double> listOf(const Vec3d& v) {
 
 // ---- construction ----
 
+namespace {
+// What the usage sampler reads of its sky view; it goes with the controller.
+class ControllerSample : public SampledSkyView {
+public:
+    explicit ControllerSample(const SkyViewController& c) : c_(c) {}
+    Vec3d cameraForward() const override { return c_.camera.forward; }
+    double julianDate() const override { return c_.julianDate(); }
+    std::optional<std::string> selectedObjectId() const override {
+        if (!c_.selectedObject()) return std::nullopt;
+        return c_.selectedObject()->uniqueId();
+    }
+
+private:
+    const SkyViewController& c_;
+};
+} // namespace
+
 SkyViewController::SkyViewController(bool isMain) : main(isMain) {
+    sampledView_ = std::make_shared<ControllerSample>(*this);
+    sampler = std::make_shared<SkyViewSampler>(sampledView_, 0);
     mediaTime = steadySeconds;
     nowJulianDate = [] { return julianDateNow(); };
     camera.needsUpdate = true;
@@ -313,6 +333,9 @@ void SkyViewController::setupMetal(gpu::PixelFormat colorPixelFormat,
 void SkyViewController::viewDidAppear() {
     showRatingDialog();
     startAnimation();
+    // One chain of ticks for the controller's life; the rate decides whether they send.
+    sampler->averageSamplesPerMinute = 0.1;
+    sampler->sample();
     if (compassToggleButton) {
         compassToggleButton->setOn(trackingFlag);
         compassToggleButton->applyStyle();
@@ -325,6 +348,7 @@ void SkyViewController::viewDidAppear() {
 
 void SkyViewController::viewWillDisappear() {
     stopAnimation();
+    sampler->averageSamplesPerMinute = 0;
 }
 
 void SkyViewController::startAnimation() {

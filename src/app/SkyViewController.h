@@ -24,6 +24,8 @@
 namespace orvella {
 
 class Location;
+class SampledSkyView;
+class SkyViewSampler;
 
 // A toggle button of the main screen as the sky view drives it (the now and compass buttons).
 class SkyViewButton {
@@ -118,6 +120,9 @@ public:
     void setSelectedObject(CelestialObjectPtr object);
     void buttonPressed() { setSelectedObject(nullptr); }
 
+    // The usage sampler of this view: rate 0.1 while the view is on screen, 0 while it is not.
+    std::shared_ptr<SkyViewSampler> sampler;
+
     // ---- attached parts ----
     // The main screen's buttons; it detaches them (nullptr) before they go.
     SkyViewButton* nowButton = nullptr;
@@ -177,7 +182,8 @@ public:
     // Makes the renderer for the view's pixel formats; needs the GPU device (a current GL context).
     void setupMetal(gpu::PixelFormat colorPixelFormat = gpu::PixelFormat::rgba8Unorm,
                     gpu::PixelFormat depthStencilPixelFormat = gpu::PixelFormat::depth32Float);
-    // The main screen shows or hides the sky.
+    // The main screen shows the sky (also when a menu leaves it) or hides it (also when a menu covers
+    // it): frames, the usage sampler's rate and the buttons follow.
     void viewDidAppear();
     void viewWillDisappear();
     // Un-pause and pause the frames. The first frame after a pause counts no sky time for the pause.
@@ -285,6 +291,7 @@ private:
     double lastInteraction_ = 0;
     ObserverToken resignObserver_;
     ObserverToken activeObserver_;
+    std::shared_ptr<SampledSkyView> sampledView_;
 };
 
 } // namespace orvella

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/services/AnalyticsClient.h"
+#include "app/services/SoundPlayer.h"
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
 #include "foundation/Formatting.h"
@@ -59,12 +61,13 @@ struct AlmanacViewController::Captions {
 };
 
 std::function<void()>& AlmanacViewController::openedHandler() {
-    static std::function<void()> handler;
+    static std::function<void()> handler = [] { AnalyticsClient::shared().sendOpenedAlmanac(); };
     return handler;
 }
 
 std::function<void()>& AlmanacViewController::daySoundHandler() {
-    static std::function<void()> handler;
+    // The system's key click, whatever the sound setting says.
+    static std::function<void()> handler = [] { SoundPlayer::shared().playAlways("select"); };
     return handler;
 }
 
@@ -221,6 +224,7 @@ void AlmanacViewController::viewWillAppear(bool animated) {
 void AlmanacViewController::localize() {
     for (auto& [label, text] : captions_->labels)
         label->setText(text());
+    localizeView(view());
 }
 
 void AlmanacViewController::update() {

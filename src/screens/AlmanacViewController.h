@@ -34,7 +34,8 @@ public:
     ~AlmanacViewController() override;
 
     // Where the screen reports that it was opened (once per appearance) and asks for the click of a day
-    // step. The application shell connects them to its usage messages and its sound player.
+    // step: the usage message "openedAlmanac" through the shared analytics client, and the "select"
+    // sound played whatever the sound setting says.
     static std::function<void()>& openedHandler();
     static std::function<void()>& daySoundHandler();
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "app/services/AnalyticsClient.h"
 #include "foundation/LabelStyles.h"
 #include "foundation/Localization.h"
 #include "screens/CatalogSupport.h"
@@ -179,6 +180,7 @@ void CelestialObjectTableViewController::accessoryButtonTapped(ui::TableView&, u
     auto* navigation = navigationController();
     if (!details || !navigation) return;
     navigation->pushViewController(details, true);
+    AnalyticsClient::shared().sendOpenedObjectDetails(object->uniqueId());
 }
 
 } // namespace orvella

@@ -7,6 +7,7 @@
 
 #include "foundation/Localization.h"
 #include "platform/AppInfo.h"
+#include "platform/LocationManager.h"
 #include "screens/NotificationRequestViewController.h"
 #include "screens/RequestPage.h"
 #include "ui/kit/AlertController.h"
@@ -82,6 +83,8 @@ void LocationRequestViewController::askForPermission() {
     alert->addAction(ui::AlertAction(
         localizedString("Allow"), ui::AlertAction::Style::defaultStyle, [](const ui::AlertAction&) {
             LocationAuthorization::setAnswer(LocationAuthorizationStatus::authorizedWhenInUse);
+            // Positions from now on, not only from the next launch.
+            LocationManager::shared().start();
         }));
     present(alert, true);
 }

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/Orientation.h"
 #include "app/SkyViewController.h"
 #include "app/services/AnalyticsClient.h"
 #include "app/services/DebugMode.h"
 #include "app/services/DesktopNotificationPresenter.h"
 #include "app/services/LocationVerification.h"
-#include "app/services/SkyViewSampler.h"
 #include "app/services/SoundPlayer.h"
 #include "app/services/WatchWorker.h"
 #include "events/DebugScheduler.h"
@@ -34,28 +34,6 @@
 namespace orvella {
 
 namespace {
-
-// What the sampler reads of the one sky view.
-class SharedSkySample : public SampledSkyView {
-public:
-    Vec3d cameraForward() const override { return SkyViewController::shared()->camera.forward; }
-    double julianDate() const override { return SkyViewController::shared()->julianDate(); }
-    std::optional<std::string> selectedObjectId() const override {
-        const auto& selected = SkyViewController::shared()->selectedObject();
-        if (!selected) return std::nullopt;
-        return selected->uniqueId();
-    }
-};
-
-struct Services {
-    std::shared_ptr<SharedSkySample> sample = std::make_shared<SharedSkySample>();
-    std::shared_ptr<SkyViewSampler> sampler;
-};
-
-Services& services() {
-    static Services s;
-    return s;
-}
 
 QWidget* mainWindow() {
     if (auto main = MainScreenViewController::shared(); main && main->isViewLoaded())
@@ -91,12 +69,8 @@ void installDesktopServices() {
             {[]() -> ui::ViewController* { return MainScreenViewController::shared().get(); },
              [] { MainScreenViewController::shared()->goToLocationSettings(); }});
         LocationVerification::shared().setup();
-        // The sky view is on screen from here on: one sampler chain for the whole run.
-        Services& s = services();
-        if (!s.sampler) s.sampler = std::make_shared<SkyViewSampler>(s.sample, 0.1);
-        s.sampler->averageSamplesPerMinute = 0.1;
-        s.sampler->sample();
     };
+    main.updateInterfaceOrientation = [] { Orientation::shared().interfaceOrientationChanged(); };
     main.locationAuthorizationDetermined = [] {
         return LocationAuthorization::status() != LocationAuthorizationStatus::notDetermined;
     };

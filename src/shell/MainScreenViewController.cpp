@@ -8,6 +8,7 @@
 #include "foundation/LabelStyles.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
+#include "platform/Settings.h"
 #include "platform/Translate.h"
 #include "shell/InfoBar.h"
 #include "shell/SkyClock.h"
@@ -18,6 +19,7 @@
 #include "ui/QtConversion.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/View.h"
 
@@ -26,6 +28,15 @@ namespace orvella {
 namespace {
 
 constexpr double kSlideSeconds = 0.25;
+constexpr double kTimePanelFadeSeconds = 0.25;
+// The coordinates panel in the hide-interface mode: there, but nearly invisible.
+constexpr double kHiddenInterfaceAlpha = 0.015;
+
+void setPanelAlpha(QWidget* panel, double alpha) {
+    ui::Layer layer = ui::layerOf(panel);
+    layer.alpha = alpha;
+    ui::setLayer(panel, layer);
+}
 constexpr int kMargin = 16;
 constexpr int kGap = 8;
 constexpr int kButtonSize = 44;
@@ -143,7 +154,8 @@ void MainScreenViewController::loadView() {
 
     menuDropZone = new QWidget(view);
     menuDropZone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    infoBar_ = new InfoBar(view);
+    coordinatesView = new QWidget(view);
+    infoBar_ = new InfoBar(coordinatesView);
 
     tabBarStackView = new QWidget(view);
     auto* box = new QBoxLayout(QBoxLayout::LeftToRight, tabBarStackView);
@@ -173,6 +185,7 @@ void MainScreenViewController::viewDidLoad() {
     embedSkyViewController();
     if (sky.attachButtons) sky.attachButtons(timeButton, compassButton);
     infoBar_->setupFromDefaults();
+    if (hideUIMode) setPanelAlpha(coordinatesView, kHiddenInterfaceAlpha);
     timeButton->setIsOn(sky.clock->nowFlag());
     compassButton->setIsOn(sky.trackingFlag ? sky.trackingFlag() : false);
     if (sky.setFrameObserver) sky.setFrameObserver([this] { updateInfoBar(); });
@@ -196,7 +209,7 @@ void MainScreenViewController::viewWillAppear(bool) {
 void MainScreenViewController::viewDidAppear(bool) {
     if (gDidAppear) return;
     if (services.verifyLocation) services.verifyLocation();
-    if (services.setInterfaceOrientation) services.setInterfaceOrientation(landscape_);
+    if (services.updateInterfaceOrientation) services.updateInterfaceOrientation();
     const bool determined =
         services.locationAuthorizationDetermined ? services.locationAuthorizationDetermined() : true;
     if (determined) {
@@ -236,7 +249,9 @@ void MainScreenViewController::layoutForSize(QSize size) {
 
     if (sky.controller && sky.controller->isViewLoaded()) sky.controller->view()->setGeometry(safe);
     const int barWidth = std::min(menuArea_.width() - 2 * kMargin, 640);
-    infoBar_->setGeometry(menuArea_.left() + kMargin, menuArea_.top() + kMargin, std::max(barWidth, 0), 28);
+    coordinatesView->setGeometry(menuArea_.left() + kMargin, menuArea_.top() + kMargin, std::max(barWidth, 0),
+                                 28);
+    infoBar_->setGeometry(coordinatesView->rect());
     placeTimeControl();
     if (displayedMenuView && !animating) displayedMenuView->setGeometry(menuArea_);
     if (changed) NotificationCenter::shared().post(kChangedSizeOrOrientation);
@@ -255,7 +270,7 @@ void MainScreenViewController::placeTimeControl() {
 void MainScreenViewController::setSkyShown(bool shown) {
     // Hidden, never faded: an opacity effect on the GL view would copy every frame through the CPU.
     if (sky.controller && sky.controller->isViewLoaded()) sky.controller->view()->setVisible(shown);
-    infoBar_->setVisible(shown);
+    coordinatesView->setVisible(shown && !coordinatesViewHidden_);
     if (timeControl_ && timeControl_->isViewLoaded()) timeControl_->view()->setVisible(shown);
 }
 
@@ -311,6 +326,8 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
         menuView->raise();
         tabBarStackView->raise();
         if (sky.stopAnimation) sky.stopAnimation();
+        // The sky leaves the screen under the first menu (a switch between menus leaves it hidden).
+        const bool coversSky = beginSkyAppearance(false);
         animating = true;
         controller->beginAppearanceTransition(true, true);
         ui::Animation::start(
@@ -318,9 +335,10 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
             [menuView, start, end](double t) {
                 menuView->setGeometry(start.translated(0, int(std::lround((end.top() - start.top()) * t))));
             },
-            [this, controller, menuView](bool) {
+            [this, controller, menuView, coversSky](bool) {
                 menuView->setGeometry(menuArea_);
                 setSkyShown(false);
+                if (coversSky) sky.controller->endAppearanceTransition();
                 if (displayedMenuView && displayedMenuView != menuView) {
                     displayedMenuView->hide();
                     displayedMenuView->setParent(nullptr);
@@ -340,6 +358,7 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
     const QRect to = menuStartRect();
     setSkyShown(true);
     if (sky.startAnimation) sky.startAnimation();
+    const bool uncoversSky = beginSkyAppearance(true);
     animating = true;
     if (shown) shown->beginAppearanceTransition(false, true);
     ui::Animation::start(
@@ -348,7 +367,7 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
             if (menuView)
                 menuView->setGeometry(from.translated(0, int(std::lround((to.top() - from.top()) * t))));
         },
-        [this, menuView, shown](bool) {
+        [this, menuView, shown, uncoversSky](bool) {
             if (menuView) {
                 menuView->hide();
                 menuView->setParent(nullptr);
@@ -358,9 +377,16 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
                 shown->removeFromParent();
                 shown->endAppearanceTransition();
             }
+            if (uncoversSky) sky.controller->endAppearanceTransition();
             displayedMenuViewController.reset();
             animating = false;
         });
+}
+
+bool MainScreenViewController::beginSkyAppearance(bool appearing) {
+    if (!sky.controller || !isAppeared() || sky.controller->isAppeared() == appearing) return false;
+    sky.controller->beginAppearanceTransition(appearing, true);
+    return true;
 }
 
 void MainScreenViewController::skyScreen() {
@@ -375,6 +401,11 @@ void MainScreenViewController::dismiss() {
 }
 
 // ---- buttons ----
+
+void MainScreenViewController::setCoordinatesViewHidden(bool hidden) {
+    coordinatesViewHidden_ = hidden;
+    if (coordinatesView) coordinatesView->setVisible(!hidden && !displayedMenuView);
+}
 
 void MainScreenViewController::infoButtonTapped() {
     infoBar_->changeMode();
@@ -391,12 +422,24 @@ void MainScreenViewController::compassButtonTapped() {
 
 void MainScreenViewController::toggleTimeControl() {
     if (timeControl_) {
+        // The panel stops at once (its timer ends) and fades out over the sky, also from the middle of
+        // its fade-in; its view goes when the fade ends.
         auto panel = std::move(timeControl_);
         panel->beginAppearanceTransition(false, false);
-        panel->view()->hide();
         panel->removeFromParent();
         panel->endAppearanceTransition();
-        panel->view()->deleteLater();
+        QPointer<QWidget> view = panel->view();
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui::Animation::start(
+            view, "fade", kTimePanelFadeSeconds, ui::layerOf(view).alpha, 0,
+            [view](double alpha) {
+                if (view) setPanelAlpha(view, alpha);
+            },
+            [view, panel](bool) {
+                if (!view) return;
+                view->hide();
+                view->deleteLater();
+            });
         return;
     }
     timeControl_ = std::make_shared<TimeControlViewController>(sky.clock);
@@ -410,6 +453,11 @@ void MainScreenViewController::toggleTimeControl() {
     panel->setVisible(displayedMenu == Menu::none || !displayedMenuView);
     timeControl_->endAppearanceTransition();
     tabBarStackView->raise();
+    setPanelAlpha(panel, 0);
+    QPointer<QWidget> fading = panel;
+    ui::Animation::start(panel, "fade", kTimePanelFadeSeconds, 0, 1, [fading](double alpha) {
+        if (fading) setPanelAlpha(fading, alpha);
+    });
 }
 
 void MainScreenViewController::updateInfoBar() {

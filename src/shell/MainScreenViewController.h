@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include "app/Orientation.h"
 #include "foundation/Vec.h"
 #include "platform/NotificationCenter.h"
 #include "screens/DisplayedMenu.h"
@@ -33,8 +34,8 @@ class MainScreenViewController : public ui::ViewController, public DisplayedMenu
 public:
     enum class Menu : int { none = -1, bookmarks = 1, catalog = 2, settings = 3 };
 
-    static constexpr const char* kChangedSizeOrOrientation =
-        "MainScreenViewController.changedSizeOrOrientation";
+    // Posted after a change of size or orientation (the device orientation reads it).
+    static constexpr const char* kChangedSizeOrOrientation = Orientation::kChangedSizeOrOrientation;
 
     // What the main screen uses of the sky view; the application fills it from the one sky view
     // controller, tests from a stand-in.
@@ -63,7 +64,8 @@ public:
         std::function<bool()> locationAuthorizationDetermined;
         std::function<void()> startLocationUpdates;
         std::function<void()> requestNotificationPermission;
-        std::function<void(bool landscape)> setInterfaceOrientation;
+        // Reads the interface orientation again (the first appearance, as after each change of size).
+        std::function<void()> updateInterfaceOrientation;
         // Screens of other modules; plain placeholders when absent.
         std::function<std::shared_ptr<ui::ViewController>()> makeCatalogRoot;
         std::function<std::shared_ptr<ui::ViewController>()> makeSettingsRoot;
@@ -92,7 +94,12 @@ public:
     QPointer<QWidget> tabBarStackView;
     QPointer<MainScreenButton> skyButton, bookmarksButton, catalogButton, settingsButton, timeButton,
         compassButton;
+    // The coordinates panel over the sky: it holds the info bar. Its hidden state is the sky view's
+    // (stored with the sky's settings); in the hide-interface mode it is nearly transparent.
+    QPointer<QWidget> coordinatesView;
     InfoBar* infoBar() const { return infoBar_; }
+    void setCoordinatesViewHidden(bool hidden);
+    bool coordinatesViewHidden() const { return coordinatesViewHidden_; }
 
     Menu displayedMenu = Menu::none;
     std::shared_ptr<ui::ViewController> displayedMenuViewController;
@@ -138,6 +145,9 @@ protected:
 private:
     void embedSkyViewController();
     void setSkyShown(bool shown);
+    // Starts the sky's disappearance under a menu or its appearance as the last menu leaves; false when
+    // nothing changes (the menu's slide ends the transition it began).
+    bool beginSkyAppearance(bool appearing);
     QRect menuStartRect() const;
     void placeTimeControl();
 
@@ -146,6 +156,7 @@ private:
     QRect menuArea_;
     bool landscape_ = false;
     bool laidOut_ = false;
+    bool coordinatesViewHidden_ = false;
     ObserverToken languageObserver_;
 };
 

@@ -22,6 +22,7 @@
 #include "app/SkyViewScale.h"
 #include "app/SummaryBoxViewController.h"
 #include "app/services/SoundPlayer.h"
+#include "app/services/StoreRating.h"
 #include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -134,17 +135,20 @@ void makeSkyView() {
             disable();
             return;
         }
-        auto alert = std::make_shared<ui::AlertController>(localizedString("Compass"), std::nullopt);
+        auto alert = std::make_shared<ui::AlertController>(
+            localizedString("Compass"),
+            localizedString("Are you sure you'd like to disable compass tracking?"));
         alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::cancel));
         alert->addAction(ui::AlertAction(localizedString("Disable tracking"),
-                                         ui::AlertAction::Style::defaultStyle,
+                                         ui::AlertAction::Style::destructive,
                                          [disable](const ui::AlertAction&) { disable(); }));
         alert->addAction(ui::AlertAction(localizedString("Don't ask again"),
-                                         ui::AlertAction::Style::defaultStyle,
+                                         ui::AlertAction::Style::destructive,
                                          [dontAskAgain](const ui::AlertAction&) { dontAskAgain(); }));
         main->present(alert, true);
     };
     controller->host.playSystemSound = [](int id) { playSound(id == 1104 ? "select" : "deselect"); };
+    controller->host.requestRating = [] { StoreRating::offerReview(); };
     controller->host.announce = [](const std::string& message) {
         Composition& c = composition();
         if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);
@@ -184,6 +188,10 @@ void makeSkyView() {
                 return !delegate || delegate->isActive();
             };
         }
+        // The coordinates panel takes the hidden state that the sky's settings hold.
+        controller->host.coordinatesViewHiddenChanged = [](bool hidden) {
+            if (auto main = gMainScreen.lock()) main->setCoordinatesViewHidden(hidden);
+        };
         controller->viewDidLoad();
     };
 }

@@ -4,12 +4,15 @@
 
 #include <typeinfo>
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "foundation/Fatal.h"
+#include "foundation/Localization.h"
 #include "platform/DispatchQueue.h"
 #include "ui/Label.h"
 #include "ui/LabeledSwitch.h"
@@ -18,6 +21,7 @@
 #include "ui/kit/Image.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Layer.h"
+#include "ui/kit/StackView.h"
 #include "ui/kit/TableView.h"
 #include "ui/kit/ViewController.h"
 
@@ -90,12 +94,32 @@ ui::TableView* fillWithTable(QWidget* view) {
 
 void localizeView(QWidget* view) {
     if (!view) return;
-    QList<QWidget*> widgets = view->findChildren<QWidget*>();
-    widgets.prepend(view);
-    for (QWidget* widget : widgets) {
-        if (auto* label = dynamic_cast<Label*>(widget); label && label->textKey()) label->localize();
-        if (auto* row = dynamic_cast<LabeledSwitch*>(widget)) row->localize();
+    // Views that keep their key apart from the text they show translate from the key.
+    if (auto* row = dynamic_cast<LabeledSwitch*>(view)) {
+        row->localize();
+        return;
     }
+    if (auto* label = dynamic_cast<Label*>(view); label && label->textKey()) {
+        label->localize();
+        return;
+    }
+    // Any other label shows the translation of the text it shows; a picture label (no text) is left.
+    if (auto* label = dynamic_cast<QLabel*>(view)) {
+        const QString text = label->text();
+        if (!text.isEmpty()) {
+            const QString translated = QString::fromStdString(localizedString(text.toStdString()));
+            if (translated != text) label->setText(translated);
+        }
+        return;
+    }
+    // A button keeps the titles its screen gave it (already translated) and its own insides.
+    if (qobject_cast<QAbstractButton*>(view)) return;
+    for (QObject* child : view->children())
+        if (auto* widget = qobject_cast<QWidget*>(child)) localizeView(widget);
+    // A stack view's arranged subviews are subviews too: they hear the pass twice.
+    if (auto* stack = dynamic_cast<ui::StackView*>(view))
+        for (QWidget* arranged : stack->arrangedSubviews())
+            localizeView(arranged);
 }
 
 std::optional<Color> borderColor(const QWidget* view) {

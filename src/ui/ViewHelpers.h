@@ -35,8 +35,10 @@ void addBackground(QWidget* view);
 // Fills the view with a new plain table and answers it.
 ui::TableView* fillWithTable(QWidget* view);
 
-// Writes the view's texts in the current language: every themed label below it (the view included)
-// shows its key's translation, every labelled switch its title key's.
+// Writes the view's texts in the current language, walking the tree from the view: a themed label with a
+// key shows its key's translation and a labelled switch its title key's; any other label the translation
+// of the text it shows; a button is left as its screen titled it and not entered; every other view passes
+// the walk to its subviews in order, and a stack view then once more to its arranged subviews.
 void localizeView(QWidget* view);
 
 // Layer properties. Reading the border colour gives nothing when none was set; setting nothing clears it.

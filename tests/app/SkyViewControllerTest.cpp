@@ -8,7 +8,10 @@
 
 #include "AppTestSupport.h"
 #include "TestSupport.h"
+#include "app/services/SkyViewSampler.h"
+#include "platform/ApplicationNotifications.h"
 #include "platform/DefaultsAccess.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Translate.h"
 #include "platform/UserDefaults.h"
 
@@ -354,4 +357,44 @@ TEST(SkyViewController, CompassSwitchAsksFirstUnlessToldNotTo) {
     EXPECT_FALSE(disable);
     EXPECT_FALSE(f.sky->trackingFlag);
     f.sky->compassToggleButton = nullptr;
+}
+
+// The usage sampler: created with the controller at rate 0; 0.1 samples a minute from the view's
+// appearance (one chain of ticks for all appearances), 0 while it is off screen.
+TEST(SkyViewController, TheSamplerRateFollowsTheViewOnAndOffScreen) {
+    TempHome home;
+    ControllerFixture f;
+    ASSERT_TRUE(f.sky->sampler);
+    EXPECT_EQ(f.sky->sampler->averageSamplesPerMinute, 0.0);
+    EXPECT_FALSE(f.sky->sampler->running());
+    f.sky->viewDidAppear();
+    EXPECT_EQ(f.sky->sampler->averageSamplesPerMinute, 0.1);
+    EXPECT_TRUE(f.sky->sampler->running());
+    EXPECT_FALSE(f.sky->isPaused());
+    f.sky->viewWillDisappear();
+    EXPECT_EQ(f.sky->sampler->averageSamplesPerMinute, 0.0);
+    EXPECT_TRUE(f.sky->isPaused());
+    f.sky->viewDidAppear();
+    EXPECT_EQ(f.sky->sampler->averageSamplesPerMinute, 0.1);
+}
+
+// The device orientation follows the main screen's size broadcast (an unturned screen is portrait, 1) and
+// restarts its updates in the best frame when the application becomes active again.
+TEST(Orientation, FollowsTheSizeBroadcastAndRestartsWhenActiveAgain) {
+    auto motion = std::make_shared<FakeMotionProvider>();
+    Orientation o(motion);
+    o.interfaceOrientation = 3;
+    NotificationCenter::shared().post(Orientation::kChangedSizeOrOrientation);
+    EXPECT_EQ(o.interfaceOrientation, 1);
+    for (int i = 0; i < 61; ++i)
+        o.updateVectors();
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xMagneticNorthZVertical);
+    NotificationCenter::shared().post(applicationDidBecomeActive);
+    EXPECT_EQ(motion->attitudeReferenceFrame(), AttitudeReferenceFrame::xTrueNorthZVertical);
+
+    struct Case {
+        int degrees, orientation;
+    };
+    for (const Case c : {Case{0, 1}, Case{90, 3}, Case{180, 2}, Case{270, 4}, Case{45, 1}})
+        EXPECT_EQ(Orientation::interfaceOrientationForRotation(c.degrees), c.orientation) << c.degrees;
 }

@@ -1,6 +1,8 @@
 #include <set>
 
 #include "AlmanacTestSupport.h"
+#include "ScreensUsageSupport.h"
+#include "app/services/SoundPlayer.h"
 #include "foundation/Time.h"
 #include "platform/DispatchQueue.h"
 #include "screens/AlmanacViewController.h"
@@ -171,6 +173,7 @@ TEST_F(Almanac, MoonAtFullMoon) {
 // Every appearance reports one opening.
 TEST_F(Almanac, OneUsageReportPerAppearance) {
     int opened = 0;
+    const auto application = AlmanacViewController::openedHandler();
     AlmanacViewController::openedHandler() = [&] { ++opened; };
     auto screen = std::make_shared<AlmanacViewController>();
     for (int i = 0; i < 3; ++i) {
@@ -181,7 +184,39 @@ TEST_F(Almanac, OneUsageReportPerAppearance) {
     }
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(screen->title(), "Almanac");
-    AlmanacViewController::openedHandler() = nullptr;
+    AlmanacViewController::openedHandler() = application;
+}
+
+// The application's own wiring: each appearance sends one "openedAlmanac" message through the shared
+// client made from the settings, received and decrypted on a loopback socket; the day step's click plays
+// even with the sound setting off.
+TEST_F(Almanac, EachAppearanceSendsOneOpenedAlmanacMessage) {
+    placeObserver(38.9, -77.0);
+    test::UsageCollector collector;
+    auto screen = std::make_shared<AlmanacViewController>();
+    for (int i = 0; i < 2; ++i) {
+        screen->beginAppearanceTransition(true, false);
+        screen->endAppearanceTransition();
+        screen->beginAppearanceTransition(false, false);
+        screen->endAppearanceTransition();
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto message = collector.receive();
+        ASSERT_TRUE(message) << "message " << i;
+        EXPECT_TRUE(message->openedalmanac());
+        EXPECT_EQ(analyticsMessageKind(*message), "openedAlmanac");
+        EXPECT_EQ(message->clientid(), "ff");
+    }
+    EXPECT_FALSE(collector.receive(0.3)); // one per appearance, nothing more
+
+    // The day step asks for its click whatever the sound setting says.
+    ASSERT_TRUE(AlmanacViewController::daySoundHandler());
+    const bool savedSound = soundFlag;
+    soundFlag = false;
+    EXPECT_NE(SoundPlayer::shared().playAlways("select"), SoundPlayer::Outcome::off);
+    EXPECT_EQ(SoundPlayer::shared().play("select"), SoundPlayer::Outcome::off);
+    screen->selectTomorrow(); // plays without a fault with the setting off
+    soundFlag = savedSound;
 }
 
 // The date button offers a picker whose choice becomes the shown moment (without a click); the Moon's

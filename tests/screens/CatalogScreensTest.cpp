@@ -11,6 +11,7 @@
 
 #include "../catalog/feeds/LoopbackServer.h"
 #include "ScreensTestSupport.h"
+#include "ScreensUsageSupport.h"
 #include "app/Bookmark.h"
 #include "catalog/feeds/CacheDownloader.h"
 #include "foundation/Bundle.h"
@@ -22,13 +23,16 @@
 #include "screens/BookmarksController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CatalogSupport.h"
+#include "screens/CelestialObjectTableViewController.h"
 #include "screens/MoonsViewController.h"
 #include "screens/ObjectLists.h"
+#include "screens/ObjectScreensRegistry.h"
 #include "sky/Constellation.h"
 #include "sky/DeepSkyObject.h"
 #include "sky/Exoplanet.h"
 #include "sky/MeteorShower.h"
 #include "sky/MovingObject.h"
+#include "sky/ObjectScreens.h"
 #include "sky/Star.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Button.h"
@@ -651,4 +655,44 @@ TEST(BackgroundSearchTest, LatestSearchWinsAndCancelledOnesDeliverNothing) {
     ASSERT_TRUE(pumpMainQueueUntil([&] { return !search.isActive(); }));
     EXPECT_EQ(delivered.size(), 1u);
     EXPECT_EQ(activity, (std::vector<bool>{true, false}));
+}
+
+// ---- usage messages ----
+
+// A list's detail button with the application's object screens: the details screen is pushed and one
+// "openedObjectDetails" message leaves through the shared client, with "?" for an object without an id;
+// an object without a details screen opens nothing and sends nothing.
+TEST_F(CatalogScreensTest, DetailButtonSendsOneOpenedObjectDetailsMessage) {
+    registerObjectScreens();
+    test::UsageCollector collector;
+    struct Unnamed : CelestialObject {
+        ScreenPtr detailsViewController() override {
+            struct Details : ui::ViewController, Screen {};
+            return std::make_shared<Details>();
+        }
+    };
+    auto sirius = search("Sirius").front();
+    ASSERT_TRUE(sirius->uniqueId());
+    auto list = std::make_shared<CelestialObjectTableViewController>(std::vector<CelestialObjectPtr>{
+        sirius, std::make_shared<Unnamed>(), std::make_shared<CelestialObject>()});
+    auto navigation = std::make_shared<ui::NavigationController>(list);
+    appear(*navigation);
+
+    list->accessoryButtonTapped(*list->tableView, {0, 0});
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto message = collector.receive();
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(message->has_openedobjectdetails());
+    EXPECT_EQ(message->openedobjectdetails().objectid(), *sirius->uniqueId());
+    navigation->popViewController(false);
+
+    list->accessoryButtonTapped(*list->tableView, {0, 1});
+    message = collector.receive();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->openedobjectdetails().objectid(), "?");
+    navigation->popViewController(false);
+
+    list->accessoryButtonTapped(*list->tableView, {0, 2});
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(collector.receive(0.3));
 }

@@ -4,18 +4,24 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Settings.h"
 #include "screens/DisplayedMenu.h"
+#include "shell/InfoBar.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SkyClock.h"
 #include "shell/TimeControlViewController.h"
 #include "sky/CelestialObject.h"
 #include "sky/ObjectScreens.h"
 #include "ui/Button.h"
+#include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
 
 using namespace orvella;
@@ -194,4 +200,87 @@ TEST(MainScreen, TheTimePanelOpensClosesAndStopsItsTimer) {
     panel->close();
     EXPECT_FALSE(f.screen->timeControl());
     EXPECT_FALSE(timer->isValid());
+}
+
+// The sky leaves the screen under the first menu and comes back when the last one has gone (the sky view
+// then pauses its frames and its usage sampler); a switch between menus changes nothing for it.
+TEST(MainScreen, TheSkyDisappearsUnderAMenuAndAppearsAfter) {
+    Fixture f;
+    EXPECT_TRUE(f.skyController->isAppeared());
+    f.tap(Menu::catalog);
+    EXPECT_FALSE(f.skyController->isAppeared());
+    f.settle();
+    f.tap(Menu::settings);
+    f.settle();
+    EXPECT_FALSE(f.skyController->isAppeared());
+    f.tap(Menu::settings);
+    EXPECT_TRUE(f.skyController->isAppeared());
+    f.settle();
+    EXPECT_TRUE(f.skyController->isAppeared());
+}
+
+// The time panel fades in over 0.25 s and out again before its view goes; a second tap during the
+// fade-in fades out from where the fade-in was.
+TEST(MainScreen, TheTimePanelFadesInAndOut) {
+    Fixture f;
+    f.screen->timeButtonTapped();
+    QPointer<QWidget> view = f.screen->timeControl()->view();
+    EXPECT_DOUBLE_EQ(ui::layerOf(view).alpha, 0.0);
+    test::advanceMainQueue(0.1);
+    const double partway = ui::layerOf(view).alpha;
+    EXPECT_GT(partway, 0.0);
+    EXPECT_LT(partway, 1.0);
+    test::advanceMainQueue(0.2);
+    EXPECT_DOUBLE_EQ(ui::layerOf(view).alpha, 1.0);
+
+    f.screen->timeButtonTapped();
+    EXPECT_FALSE(f.screen->timeControl());
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    test::advanceMainQueue(0.1);
+    EXPECT_LT(ui::layerOf(view).alpha, 1.0);
+    test::advanceMainQueue(0.3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+
+    // Open and close again within the fade-in.
+    f.screen->timeButtonTapped();
+    view = f.screen->timeControl()->view();
+    test::advanceMainQueue(0.1);
+    const double reached = ui::layerOf(view).alpha;
+    f.screen->timeButtonTapped();
+    test::advanceMainQueue(1.0 / 30);
+    EXPECT_LT(ui::layerOf(view).alpha, reached);
+    test::advanceMainQueue(0.3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+}
+
+// The coordinates panel holds the info bar; its hidden state stays through the menus, and the
+// hide-interface mode leaves it nearly transparent.
+TEST(MainScreen, TheCoordinatesPanelKeepsItsHiddenState) {
+    Fixture f;
+    ASSERT_TRUE(f.screen->coordinatesView);
+    EXPECT_EQ(f.screen->infoBar()->parentWidget(), f.screen->coordinatesView.data());
+    EXPECT_TRUE(f.screen->coordinatesView->isVisible());
+    f.screen->setCoordinatesViewHidden(true);
+    EXPECT_FALSE(f.screen->coordinatesView->isVisible());
+    f.tap(Menu::catalog);
+    f.settle();
+    f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_FALSE(f.screen->coordinatesView->isVisible());
+    f.screen->setCoordinatesViewHidden(false);
+    EXPECT_TRUE(f.screen->coordinatesView->isVisible());
+    EXPECT_DOUBLE_EQ(ui::layerOf(f.screen->coordinatesView).alpha, 1.0);
+}
+
+TEST(MainScreen, TheHideInterfaceModeLeavesTheCoordinatesPanelNearlyTransparent) {
+    const bool saved = hideUIMode;
+    hideUIMode = true;
+    {
+        Fixture f;
+        EXPECT_DOUBLE_EQ(ui::layerOf(f.screen->coordinatesView).alpha, 0.015);
+    }
+    hideUIMode = saved;
 }

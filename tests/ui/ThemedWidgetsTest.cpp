@@ -21,7 +21,9 @@
 #include "ui/TimeControlComponentView.h"
 #include "ui/UpdatingView.h"
 #include "ui/ViewHelpers.h"
+#include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/StackView.h"
 #include "ui/kit/Switch.h"
 
 using namespace orvella;
@@ -142,6 +144,51 @@ TEST_F(ThemedTest, LabelTranslatesFromTheKeyItWasMadeWith) {
     Styles::setUseRedMode(true);
     EXPECT_EQ(label->textColor(), toQColor(Color::fromHex("a00000ff")));
     grabBoth("Label");
+    setTranslationLookup({});
+}
+
+// The localisation pass over a view tree: every label, themed or plain, in any depth; a stack view's
+// arranged labels hear it twice (so a translation that is itself a key is followed once more); a button
+// keeps its title and its insides; a picture label keeps its picture.
+TEST_F(ThemedTest, LocalisationPassReachesEveryLabelButtonAndStackView) {
+    std::map<std::string, std::string> table{{"Catalog", "Katalog"},
+                                             {"Katalog", "Verzeichnis"},
+                                             {"Sky", "Himmel"},
+                                             {"Moon", "Mond"},
+                                             {"Set", "Unter"}};
+    setTranslationLookup([&table](const std::string& key) -> std::optional<std::string> {
+        auto it = table.find(key);
+        if (it == table.end()) return std::nullopt;
+        return it->second;
+    });
+    auto* root = new View();
+    auto* nested = new QWidget(root);
+    auto* plain = new ui::Label(nested);
+    plain->setText("Sky");
+    auto* themed = new Label("Moon", nested);
+    themed->setText("shown");
+    auto* keyless = new Label(nested);
+    keyless->setText("Sky");
+    auto* stack = new ui::StackView(root);
+    auto* arranged = new ui::Label();
+    arranged->setText("Catalog");
+    stack->addArrangedSubview(arranged);
+    auto* button = new ui::Button(root);
+    button->setTitle("Set");
+    auto* inButton = new ui::Label(button);
+    inButton->setText("Sky");
+    auto* picture = new ui::Label(root);
+    picture->setPixmap(QPixmap(4, 4));
+    host(root);
+
+    localizeView(root);
+    EXPECT_EQ(plain->text(), "Himmel");
+    EXPECT_EQ(themed->text(), "Mond"); // from its key, not from what it showed
+    EXPECT_EQ(keyless->text(), "Himmel");
+    EXPECT_EQ(arranged->text(), "Verzeichnis"); // looked up twice
+    EXPECT_EQ(button->title(), "Set");
+    EXPECT_EQ(inButton->text(), "Sky");
+    EXPECT_FALSE(picture->pixmap().isNull());
     setTranslationLookup({});
 }
 

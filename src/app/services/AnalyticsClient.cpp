@@ -62,8 +62,17 @@ void AnalyticsClient::setShared(std::shared_ptr<AnalyticsClient> client) {
 }
 
 std::shared_ptr<AnalyticsClient> AnalyticsClient::fromSettings(std::shared_ptr<DatagramSender> sender,
-                                                               std::uint16_t port) {
+                                                               std::optional<std::uint16_t> port) {
     auto& defaults = UserDefaults::standard();
+    if (!port) {
+        port = kPort;
+        if (auto stored = defaults.integerValue(kPortKey)) {
+            if (*stored >= 1 && *stored <= 65535)
+                port = static_cast<std::uint16_t>(*stored);
+            else
+                ORV_LOG_WARNING(std::string("The setting ") + kPortKey + " is not a port; using 59649");
+        }
+    }
     std::string host = defaults.stringValue(kHostKey).value_or("");
     std::optional<AESCryptor> cryptor;
     if (auto hex = defaults.stringValue(kKeyKey); hex && !hex->empty()) {
@@ -75,7 +84,7 @@ std::shared_ptr<AnalyticsClient> AnalyticsClient::fromSettings(std::shared_ptr<D
         }
     }
     if (!sender) sender = std::make_shared<UdpDatagramSender>();
-    return std::make_shared<AnalyticsClient>(std::move(host), port, std::move(cryptor), std::move(sender));
+    return std::make_shared<AnalyticsClient>(std::move(host), *port, std::move(cryptor), std::move(sender));
 }
 
 AnalyticsClient::AnalyticsClient(std::string host, std::uint16_t port, std::optional<AESCryptor> cryptor,
@@ -144,7 +153,7 @@ void AnalyticsClient::sendSample(double rightAscension, double declination,
 
 void AnalyticsClient::sendOpenedObjectDetails(const std::optional<std::string>& objectId) {
     AnalyticsMessage message = makeAnalyticsMessage();
-    message.mutable_openedobjectdetails()->set_objectid(objectId.value_or("?"));
+    message.mutable_openedobjectdetails()->set_objectid(objectId && !objectId->empty() ? *objectId : "?");
     sendMessage(message);
 }
 

@@ -4,7 +4,8 @@
 // to the collection host. Nothing comes back and nothing is retried.
 //
 // The collection host ("analyticsHost") and the key ("analyticsKey", 32 hexadecimal digits) are user
-// defaults with no built-in value; unless both are set (and the key is well formed) nothing is sent.
+// defaults with no built-in value; unless both are set (and the key is well formed) nothing is sent. The
+// port is 59649 unless the default "analyticsPort" names another (1 to 65535).
 
 #include <cstdint>
 #include <memory>
@@ -28,15 +29,17 @@ class AnalyticsClient {
 public:
     static constexpr const char* kHostKey = "analyticsHost";
     static constexpr const char* kKeyKey = "analyticsKey";
+    static constexpr const char* kPortKey = "analyticsPort";
     static constexpr std::uint16_t kPort = 59649;
 
     // Made on first use from the settings as they are then.
     static AnalyticsClient& shared();
     static void setShared(std::shared_ptr<AnalyticsClient> client);
 
-    // From the settings; a client without host or valid key sends nothing.
+    // From the settings; a client without host or valid key sends nothing. Without a port given, the
+    // port setting's or 59649.
     static std::shared_ptr<AnalyticsClient> fromSettings(std::shared_ptr<DatagramSender> sender = nullptr,
-                                                         std::uint16_t port = kPort);
+                                                         std::optional<std::uint16_t> port = std::nullopt);
     AnalyticsClient(std::string host, std::uint16_t port, std::optional<AESCryptor> cryptor,
                     std::shared_ptr<DatagramSender> sender);
 
@@ -54,7 +57,7 @@ public:
     // Radians; no selected object leaves the field empty.
     void sendSample(double rightAscension, double declination,
                     const std::optional<std::string>& selectedObjectId);
-    // "?" when the object has no id.
+    // "?" when the object has no id (or an empty one).
     void sendOpenedObjectDetails(const std::optional<std::string>& objectId);
     void sendOpenedAlmanac();
     void sendOpenedNotification(const std::string& title, const std::string& body,

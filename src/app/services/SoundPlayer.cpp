@@ -41,6 +41,10 @@ SoundPlayer::~SoundPlayer() = default;
 
 SoundPlayer::Outcome SoundPlayer::play(const std::string& name) {
     if (!soundFlag) return Outcome::off;
+    return playAlways(name);
+}
+
+SoundPlayer::Outcome SoundPlayer::playAlways(const std::string& name) {
     auto it = effects_.find(name);
     if (it == effects_.end()) {
         if (missing_.count(name)) return Outcome::missing;

@@ -24,6 +24,8 @@ public:
 
     // Plays the sound of that name. A missing file is logged the first time only.
     Outcome play(const std::string& name);
+    // The same whatever the sound setting says (the system's own clicks, such as the almanac's day step).
+    Outcome playAlways(const std::string& name);
 
     // Sounds loaded so far (each one once, kept for the run).
     std::size_t loadedCount() const { return effects_.size(); }

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "app/SkyViewController.h"
+#include "app/services/StoreRating.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
@@ -151,8 +151,7 @@ void AboutViewController::done() {
 }
 
 void AboutViewController::rateButtonTapped() {
-    auto sky = SkyViewController::shared();
-    if (sky->host.requestRating) sky->host.requestRating();
+    StoreRating::requestReview();
 }
 
 } // namespace orvella

@@ -1,6 +1,6 @@
 #include "screens/settings/FeedbackViewController.h"
 
-#include "app/SkyViewController.h"
+#include "app/services/StoreRating.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "platform/AppInfo.h"
@@ -83,8 +83,7 @@ void FeedbackViewController::didSelectRow(ui::TableView& table, ui::IndexPath in
 }
 
 void FeedbackViewController::rate() {
-    auto sky = SkyViewController::shared();
-    if (sky->host.requestRating) sky->host.requestRating();
+    StoreRating::requestReview();
 }
 
 void FeedbackViewController::facebook() {

@@ -23,22 +23,23 @@ WebView::WebView(QWidget* parent) : View(parent), address_(new Label(this)) {
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-bool WebView::load(const URLRequest& request) {
-    const QUrl& url = request.url;
+bool WebView::openInBrowser(const QUrl& url) {
     QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
         ORV_LOG_WARNING("Not opening a page that is not http or https: " + url.toString().toStdString());
         return false;
     }
     const Opener& opener = openerSlot();
-    bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
-    if (opened) {
-        request_ = request;
-        address_->setText(url.toString().toStdString());
-    } else {
-        ORV_LOG_WARNING("The desktop could not open " + url.toString().toStdString());
-    }
+    const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (!opened) ORV_LOG_WARNING("The desktop could not open " + url.toString().toStdString());
     return opened;
+}
+
+bool WebView::load(const URLRequest& request) {
+    if (!openInBrowser(request.url)) return false;
+    request_ = request;
+    address_->setText(request.url.toString().toStdString());
+    return true;
 }
 
 void WebView::setOpener(Opener opener) {

@@ -33,6 +33,9 @@ public:
     // The opener of every web view (the desktop's URL handler unless a test replaces it); nothing
     // restores the default.
     static void setOpener(Opener opener);
+    // Hands an http or https address to the browser through that opener, without a view; any other
+    // scheme is refused (logged) and false.
+    static bool openInBrowser(const QUrl& url);
 
 private:
     std::optional<URLRequest> request_;

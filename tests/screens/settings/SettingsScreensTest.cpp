@@ -15,6 +15,7 @@
 #include "app/Orientation.h"
 #include "app/SkyViewController.h"
 #include "app/services/DebugMode.h"
+#include "app/services/StoreRating.h"
 #include "events/NotificationScheduler.h"
 #include "events/NotificationSchedulers.h"
 #include "foundation/Locale.h"
@@ -541,8 +542,12 @@ TEST_F(SettingsScreens, FeedbackRowsOpenThePageAndTheMailLink) {
     shown(feedback);
     ASSERT_EQ(feedback->entries.size(), 3u);
     EXPECT_EQ(feedback->entries[0].title, "Rate Our App");
-    feedback->tableView->userSelectedRow({0, 0}); // the platform may decline: nothing else happens
+    // "Rate Our App": the product page of the bundle opens in the desktop's browser, nothing is pushed.
+    feedback->tableView->userSelectedRow({0, 0});
     EXPECT_EQ(navigation.viewControllers().size(), 1u);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].toString().toStdString(), "https://orvella.example.org/");
+    EXPECT_EQ(StoreRating::pageAddress(), "https://orvella.example.org/");
 
     feedback->tableView->userSelectedRow({0, 1});
     auto* browser = dynamic_cast<BrowserViewController*>(navigation.topViewController());
@@ -554,6 +559,33 @@ TEST_F(SettingsScreens, FeedbackRowsOpenThePageAndTheMailLink) {
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].toString().toStdString(), "mailto:" + FeedbackViewController::supportAddress());
     ui::setMailLinkOpener({});
+    ui::WebView::setOpener({});
+}
+
+// The about screen's rate button opens the product page each time it is pressed; the prompt the
+// application offers by itself opens it at most once a year.
+TEST_F(SettingsScreens, RatingOpensTheProductPageInTheBrowser) {
+    test::TempHome home;
+    std::vector<QUrl> pages;
+    ui::WebView::setOpener([&](const QUrl& url) {
+        pages.push_back(url);
+        return true;
+    });
+    auto about = shown(std::make_shared<AboutViewController>());
+    about->rateButtonTapped();
+    about->rateButtonTapped();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1], QUrl("https://orvella.example.org/"));
+
+    EXPECT_TRUE(StoreRating::offerReview());
+    EXPECT_FALSE(StoreRating::offerReview());
+    EXPECT_EQ(pages.size(), 3u);
+    // A year and a day later it may be offered again.
+    UserDefaults::standard().set(StoreRating::kLastOfferKey,
+                                 Value(*UserDefaults::standard().doubleValue(StoreRating::kLastOfferKey) -
+                                       StoreRating::kOfferIntervalSeconds - 86400));
+    EXPECT_TRUE(StoreRating::offerReview());
+    EXPECT_EQ(pages.size(), 4u);
     ui::WebView::setOpener({});
 }
 
