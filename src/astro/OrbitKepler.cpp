@@ -19,34 +19,91 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kLightYearsPerAU = 1.581250740982066e-5;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// E - e sin E = M by Newton steps from E = M, steps limited to 0.1; nothing after 29 steps.
-std::optional<double> solveElliptic(double e, double M) {
-    double E = M;
-    for (int steps = 0; steps < 29; ++steps) {
-        double f = E - e * std::sin(E) - M;
-        if (std::fabs(f) < 1e-6) return E;
-        double s = f / (e * std::cos(E) - 1);
-        if (std::fabs(s) < 1e-6) return E;
-        if (std::fabs(s) > 0.1) s = 0.1 * s / std::fabs(s);
-        E += s;
+// The Stumpff functions c2(z) = (1 - cos sqrt z) / z and c3(z) = (sqrt z - sin sqrt z) / z^(3/2), with
+// their analytic continuation through z = 0 (parabola) to z < 0 (hyperbola). Near zero the series is
+// summed instead of the closed forms, which cancel there.
+struct Stumpff {
+    double c1, c2, c3;
+};
+
+Stumpff stumpff(double z) {
+    if (std::fabs(z) < 1) {
+        // c2 = sum (-z)^k / (2k + 2)!, c3 = sum (-z)^k / (2k + 3)!; c1 = 1 - z c3.
+        double term2 = 0.5, term3 = 1.0 / 6.0, c2 = 0, c3 = 0;
+        for (int k = 0; k < 20; ++k) {
+            c2 += term2;
+            c3 += term3;
+            term2 *= -z / ((2 * k + 3) * (2 * k + 4));
+            term3 *= -z / ((2 * k + 4) * (2 * k + 5));
+            if (std::fabs(term2) < 1e-17 * std::fabs(c2) && std::fabs(term3) < 1e-17 * std::fabs(c3)) break;
+        }
+        return {1 - z * c3, c2, c3};
     }
-    return std::nullopt;
+    if (z > 0) {
+        const double s = std::sqrt(z);
+        return {std::sin(s) / s, (1 - std::cos(s)) / z, (s - std::sin(s)) / (z * s)};
+    }
+    const double s = std::sqrt(-z);
+    return {std::sinh(s) / s, (std::cosh(s) - 1) / -z, (std::sinh(s) - s) / (-z * s)};
 }
 
-// e sinh H - H = M by Newton steps limited to 0.5; nothing after 29 steps. Within one turn of the
-// periapsis the iteration starts from H = M; farther out, where the anomaly is no longer reduced,
-// it starts from asinh(M / e), just below the root, so that it converges as quickly there.
-std::optional<double> solveHyperbolic(double e, double M) {
-    double H = std::fabs(M) <= std::numbers::pi ? M : std::asinh(M / e);
-    for (int steps = 0; steps < 29; ++steps) {
-        double f = e * std::sinh(H) - H - M;
-        if (std::fabs(f) < 1e-10) return H;
-        double s = f / (1 - e * std::cosh(H));
-        if (std::fabs(s) < 1e-10) return H;
-        if (std::fabs(s) > 0.5) s = 0.5 * s / std::fabs(s);
-        H += s;
+// The plane coordinates (x towards periapsis) at `dt` days from periapsis on the conic with periapsis
+// distance q, eccentricity e and gravitational parameter k, by the universal-variable form of Kepler's
+// equation, which holds for every e >= 0 alike, through e = 1:
+//     sqrt(k) dt = q X + e X^3 c3(alpha X^2),   alpha = (1 - e) / q,
+// whose derivative in X is the distance r = q + e X^2 c2(alpha X^2) > 0. Newton steps kept inside a
+// shrinking bracket (bisection when a step leaves it). Nothing when an input is not a finite number or
+// the solve does not settle; the centre itself for q = 0.
+std::optional<Vec2d> solveUniversal(double q, double e, double k, double dt) {
+    if (!(std::isfinite(q) && q >= 0 && std::isfinite(e) && e >= 0 && std::isfinite(k) && k > 0 &&
+          std::isfinite(dt)))
+        return std::nullopt;
+    // A periapsis distance of 0 (an element set without one) keeps the body on its centre.
+    if (q == 0) return Vec2d(0, 0);
+    const double alpha = (1 - e) / q;
+    const double sqrtK = std::sqrt(k);
+    // An ellipse repeats: fold the time into the half period on either side of the nearest periapsis.
+    if (alpha > 0) {
+        const double period = kTwoPi / (sqrtK * alpha * std::sqrt(alpha));
+        if (std::isfinite(period) && std::fabs(dt) > period / 2) dt -= period * std::round(dt / period);
     }
-    return std::nullopt;
+    // The equation is odd in X: solve for |dt| and mirror.
+    const double tau = sqrtK * std::fabs(dt);
+    auto residual = [&](double X) {
+        const double z = alpha * X * X;
+        const Stumpff c = stumpff(z);
+        return std::pair{q * X + e * X * X * X * c.c3 - tau, q + e * X * X * c.c2};
+    };
+    // Upper bounds on the root: the residual grows at least as fast as q X; for alpha <= 0 also at least
+    // as e X^3 / 6 (c3 >= 1/6 there); an ellipse folded to half a period reaches apoapsis at X =
+    // pi / sqrt(alpha).
+    double hi = tau / q;
+    if (alpha <= 0 && e > 0) hi = std::min(hi, std::cbrt(6 * tau / e));
+    if (alpha > 0) hi = std::min(hi, std::numbers::pi / std::sqrt(alpha));
+    double lo = 0;
+    double X = 0;
+    if (tau > 0) {
+        // Start from the parabola's or the circle's answer, whichever is nearer the origin.
+        X = std::min(hi, std::min(tau / q, std::cbrt(6 * tau / std::max(e, 1e-300))));
+        bool settled = false;
+        for (int steps = 0; steps < 200 && !settled; ++steps) {
+            const auto [f, r] = residual(X);
+            if (f == 0) break;
+            // A residual that overflows (a hyperbola's cosh far beyond the root) lies above the root.
+            (std::isfinite(f) && f < 0 ? lo : hi) = X;
+            double next = std::isfinite(f) && std::isfinite(r) ? X - f / r : (lo + hi) / 2;
+            if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+            settled = std::fabs(next - X) <= 4e-16 * std::fabs(next) || !(lo < hi) ||
+                      next == lo || next == hi;
+            X = next;
+        }
+        if (!settled && residual(X).first != 0) return std::nullopt;
+    }
+    const Stumpff c = stumpff(alpha * X * X);
+    const double x = q - X * X * c.c2;
+    const double y = std::sqrt((1 + e) * q) * X * c.c1;
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    return Vec2d(x, dt < 0 ? -y : y);
 }
 
 } // namespace
@@ -77,47 +134,17 @@ OrbitKepler::OrbitKepler(const OrbitCodable& record)
     }
 }
 
+std::optional<Vec3d> OrbitKepler::solvedPositionAtTime(double t) const {
+    const auto plane = solveUniversal(_periapsisDistance, _eccentricity, k, t - periapsisEpoch);
+    if (!plane) return std::nullopt;
+    return M_transform * Vec3d(plane->x(), plane->y(), 0);
+}
+
 Vec3d OrbitKepler::positionAtTime(double t) const {
-    double M = (t - periapsisEpoch) * _meanMotion;
-    double q = _periapsisDistance;
-    double e = _eccentricity;
-    double x = 0, y = 0;
-    switch (type) {
-    case Section::ellipse: {
-        M = M - kTwoPi * std::floor(M / kTwoPi);
-        auto E = solveElliptic(e, M);
-        if (!E) return Vec3d(0, 0, 0);
-        double a = q / (1 - e);
-        x = a * (std::cos(*E) - e);
-        y = a * std::sqrt(1 - e * e) * std::sin(*E);
-        break;
-    }
-    case Section::parabola: {
-        // Parabolic and hyperbolic orbits do not repeat: the anomaly is the time since periapsis
-        // times n, unreduced. Barker's equation by Cardano's formula, written without cancellation
-        // for negative anomalies.
-        double A = 1.5 * std::fabs(M);
-        double B = std::cbrt(A + std::sqrt(A * A + 1));
-        double nu = 2 * std::atan(std::copysign(B - 1 / B, M));
-        double r = 2 * q / (1 + std::cos(nu));
-        x = r * std::cos(nu);
-        y = r * std::sin(nu);
-        break;
-    }
-    case Section::hyperbola: {
-        auto H = solveHyperbolic(e, M);
-        if (!H) {
-            ORV_LOG_ERROR(std::string("Hyperbolic mean anomaly did not converge!"));
-            return Vec3d(0, 0, 0);
-        }
-        double nu = 2 * std::atan(std::sqrt((e + 1) / (e - 1)) * std::tanh(*H / 2));
-        double r = (q / (1 - e)) * (1 - e * e) / (1 + e * std::cos(nu));
-        x = r * std::cos(nu);
-        y = r * std::sin(nu);
-        break;
-    }
-    }
-    return M_transform * Vec3d(x, y, 0);
+    if (auto position = solvedPositionAtTime(t)) return *position;
+    if (std::isfinite(t) && !failureLogged_.exchange(true))
+        ORV_LOG_ERROR("Kepler's equation did not converge for " + description() + " at " + std::to_string(t));
+    return absentPosition();
 }
 
 std::optional<double> OrbitKepler::orbitalPeriod() const {
