@@ -11,6 +11,7 @@
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "astro/Orbit.h"
 #include "astro/RootSearch.h"
 #include "astro/Rotator.h"
 #include "foundation/Bundle.h"
@@ -328,7 +329,10 @@ bool CelestialObject::matchesWithString(const std::string& text) const {
 bool CelestialObject::tableEnabled() {
     auto state = SkyViewState::shared();
     if (!state) return true;
-    return state->isAboveHorizon(positionAtTime(state->julianDate()));
+    // An object without a position for the date (an orbit whose solve failed) is in no mode a place.
+    const Vec3d position = positionAtTime(state->julianDate());
+    if (!Orbit::isPresent(position)) return false;
+    return state->isAboveHorizon(position);
 }
 
 PicturePtr CelestialObject::tableImage() {
