@@ -289,6 +289,20 @@ double CelestialObject::setTimeAtLocation(const Location& location, double below
     return eventTime(HorizonEventKind::setting, location, belowAltitude, start, end);
 }
 
+double CelestialObject::almanacHorizonAltitudeAtTime(const Location&, double) {
+    return -kHorizonRefraction;
+}
+
+double CelestialObject::almanacRiseTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::rising, location, almanacHorizonAltitudeAtTime(location, start), start,
+                     end);
+}
+
+double CelestialObject::almanacSetTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::setting, location, almanacHorizonAltitudeAtTime(location, start), start,
+                     end);
+}
+
 ObjectPlotPoint CelestialObject::plotPointAtLocation(const Location& location, double t) {
     Vec3d observer = observerPoint(location, t);
     Vec2d horizontal = location.horizontalCoordinates(positionAtTime(t) - observer, t);
