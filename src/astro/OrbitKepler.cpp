@@ -1,5 +1,7 @@
 #include "astro/OrbitKepler.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -19,41 +21,49 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kLightYearsPerAU = 1.581250740982066e-5;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// The Stumpff functions c2(z) = (1 - cos sqrt z) / z and c3(z) = (sqrt z - sin sqrt z) / z^(3/2), with
-// their analytic continuation through z = 0 (parabola) to z < 0 (hyperbola). Near zero the series is
-// summed instead of the closed forms, which cancel there.
+// The Stumpff functions c1(z) = sin(sqrt z) / sqrt z, c2(z) = (1 - cos sqrt z) / z and
+// c3(z) = (sqrt z - sin sqrt z) / z^(3/2), with their analytic continuation through z = 0 (parabola) to
+// z < 0 (hyperbola). Near zero their series are summed instead of the closed forms, which cancel there.
 struct Stumpff {
     double c1, c2, c3;
 };
 
+// 1 / ((2j + 1)(2j + 2)) and 1 / ((2j + 2)(2j + 3)) for j = 0 ..: the ratios of successive series terms.
+constexpr auto kSeriesRatios = [] {
+    std::array<std::array<double, 2>, 12> r{};
+    for (int j = 0; j < 12; ++j)
+        r[std::size_t(j)] = {1.0 / ((2 * j + 1) * (2 * j + 2)), 1.0 / ((2 * j + 2) * (2 * j + 3))};
+    return r;
+}();
+
 Stumpff stumpff(double z) {
     if (std::fabs(z) < 1) {
-        // c2 = sum (-z)^k / (2k + 2)!, c3 = sum (-z)^k / (2k + 3)!; c1 = 1 - z c3.
-        double term2 = 0.5, term3 = 1.0 / 6.0, c2 = 0, c3 = 0;
-        for (int k = 0; k < 20; ++k) {
-            c2 += term2;
-            c3 += term3;
-            term2 *= -z / ((2 * k + 3) * (2 * k + 4));
-            term3 *= -z / ((2 * k + 4) * (2 * k + 5));
-            if (std::fabs(term2) < 1e-17 * std::fabs(c2) && std::fabs(term3) < 1e-17 * std::fabs(c3)) break;
+        // c2 = sum (-z)^k / (2k + 2)!, c3 = sum (-z)^k / (2k + 3)!, by Horner's rule; for |z| < 1 the terms
+        // left out are below 1e-24.
+        double t2 = 1, t3 = 1;
+        for (std::size_t j = 11; j >= 1; --j) {
+            t2 = 1 - z * t2 * kSeriesRatios[j][0];
+            t3 = 1 - z * t3 * kSeriesRatios[j][1];
         }
-        return {1 - z * c3, c2, c3};
+        const double c3 = t3 / 6;
+        return {1 - z * c3, t2 / 2, c3};
     }
     if (z > 0) {
-        const double s = std::sqrt(z);
-        return {std::sin(s) / s, (1 - std::cos(s)) / z, (s - std::sin(s)) / (z * s)};
+        const double s = std::sqrt(z), sine = std::sin(s);
+        return {sine / s, (1 - std::cos(s)) / z, (s - sine) / (z * s)};
     }
-    const double s = std::sqrt(-z);
-    return {std::sinh(s) / s, (std::cosh(s) - 1) / -z, (std::sinh(s) - s) / (-z * s)};
+    const double s = std::sqrt(-z), sine = std::sinh(s);
+    return {sine / s, (std::cosh(s) - 1) / -z, (sine - s) / (-z * s)};
 }
 
 // The plane coordinates (x towards periapsis) at `dt` days from periapsis on the conic with periapsis
 // distance q, eccentricity e and gravitational parameter k, by the universal-variable form of Kepler's
 // equation, which holds for every e >= 0 alike, through e = 1:
-//     sqrt(k) dt = q X + e X^3 c3(alpha X^2),   alpha = (1 - e) / q,
-// whose derivative in X is the distance r = q + e X^2 c2(alpha X^2) > 0. Newton steps kept inside a
-// shrinking bracket (bisection when a step leaves it). Nothing when an input is not a finite number or
-// the solve does not settle; the centre itself for q = 0.
+//     f(X) = q X + e X^3 c3(alpha X^2) - sqrt(k) dt = 0,   alpha = (1 - e) / q,
+// where f'(X) = r = q + e X^2 c2(alpha X^2) > 0 is the distance and f''(X) = e X c1(alpha X^2). Halley
+// steps (Newton's where Halley's would not help) kept inside a shrinking bracket, bisecting when a step
+// leaves it. Nothing when an input is not a finite number or the solve does not settle; the centre
+// itself for q = 0.
 std::optional<Vec2d> solveUniversal(double q, double e, double k, double dt) {
     if (!(std::isfinite(q) && q >= 0 && std::isfinite(e) && e >= 0 && std::isfinite(k) && k > 0 &&
           std::isfinite(dt)))
@@ -69,37 +79,62 @@ std::optional<Vec2d> solveUniversal(double q, double e, double k, double dt) {
     }
     // The equation is odd in X: solve for |dt| and mirror.
     const double tau = sqrtK * std::fabs(dt);
-    auto residual = [&](double X) {
-        const double z = alpha * X * X;
-        const Stumpff c = stumpff(z);
-        return std::pair{q * X + e * X * X * X * c.c3 - tau, q + e * X * X * c.c2};
-    };
-    // Upper bounds on the root: the residual grows at least as fast as q X; for alpha <= 0 also at least
-    // as e X^3 / 6 (c3 >= 1/6 there); an ellipse folded to half a period reaches apoapsis at X =
-    // pi / sqrt(alpha).
-    double hi = tau / q;
-    if (alpha <= 0 && e > 0) hi = std::min(hi, std::cbrt(6 * tau / e));
-    if (alpha > 0) hi = std::min(hi, std::numbers::pi / std::sqrt(alpha));
-    double lo = 0;
     double X = 0;
+    Stumpff c{1, 0.5, 1.0 / 6};
     if (tau > 0) {
-        // Start from the parabola's or the circle's answer, whichever is nearer the origin.
-        X = std::min(hi, std::min(tau / q, std::cbrt(6 * tau / std::max(e, 1e-300))));
-        bool settled = false;
-        for (int steps = 0; steps < 200 && !settled; ++steps) {
-            const auto [f, r] = residual(X);
-            if (f == 0) break;
-            // A residual that overflows (a hyperbola's cosh far beyond the root) lies above the root.
-            (std::isfinite(f) && f < 0 ? lo : hi) = X;
-            double next = std::isfinite(f) && std::isfinite(r) ? X - f / r : (lo + hi) / 2;
-            if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-            settled = std::fabs(next - X) <= 4e-16 * std::fabs(next) || !(lo < hi) ||
-                      next == lo || next == hi;
-            X = next;
+        // A bracket [lo, hi] and a start. Always: f(X) >= q X - tau, so X <= tau / q. For alpha <= 0
+        // (c3 >= 1/6) also X <= (6 tau / e)^(1/3), the parabola's answer. For an ellipse folded to half a
+        // period, with the mean anomaly M = tau alpha^(3/2) in [0, pi] and E = X sqrt(alpha): M <= E <=
+        // min(M + e, pi) and Danby's start E = M + 0.85 e (or the parabola's (6 M)^(1/3) when smaller).
+        // For a hyperbola, H = X sqrt(-alpha) >= asinh(M / e).
+        double lo = 0, hi = tau / q;
+        if (alpha > 0) {
+            const double s = std::sqrt(alpha), M = tau * alpha * s;
+            lo = M / s;
+            hi = std::min(hi, std::min(M + e, std::numbers::pi) / s);
+            const double danby = M + 0.85 * e;
+            X = (e > 0.5 ? std::min(danby, std::cbrt(6 * M)) : danby) / s;
+        } else {
+            hi = std::min(hi, std::cbrt(6 * tau / e)); // e >= 1 here
+            X = hi;
         }
-        if (!settled && residual(X).first != 0) return std::nullopt;
+        if (alpha < 0) {
+            const double s = std::sqrt(-alpha), M = -tau * alpha * s;
+            lo = std::min(std::asinh(M / e) / s, hi);
+            // Far out on a hyperbola the lower bound is nearly the root; near e = 1 the parabola's is.
+            if (-alpha * lo * lo > 1) X = lo;
+        }
+        X = std::clamp(X, lo, hi);
+        bool settled = false;
+        for (int steps = 0; steps < 100 && !settled; ++steps) {
+            c = stumpff(alpha * X * X);
+            const double f = q * X + e * X * X * X * c.c3 - tau;
+            const double f1 = q + e * X * X * c.c2, f2 = e * X * c.c1;
+            if (f == 0) {
+                settled = true;
+                break;
+            }
+            // A residual that overflows (a hyperbola's cosh far beyond the root) lies above the root.
+            const bool finite = std::isfinite(f) && std::isfinite(f1) && std::isfinite(f2);
+            (finite && f < 0 ? lo : hi) = X;
+            double step = INFINITY;
+            if (finite) {
+                const double halley = 2 * f1 * f1 - f * f2;
+                step = halley > f1 * f1 ? 2 * f * f1 / halley : f / f1;
+            }
+            // The last step is below the rounding of X: done, with the Stumpff values of this X.
+            if (std::fabs(step) <= 1e-15 * X) {
+                settled = true;
+                break;
+            }
+            double next = X - step;
+            if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+            settled = !(lo < hi) || next == lo || next == hi;
+            X = next;
+            if (settled) c = stumpff(alpha * X * X);
+        }
+        if (!settled) return std::nullopt;
     }
-    const Stumpff c = stumpff(alpha * X * X);
     const double x = q - X * X * c.c2;
     const double y = std::sqrt((1 + e) * q) * X * c.c1;
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
