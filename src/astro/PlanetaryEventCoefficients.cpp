@@ -47,7 +47,8 @@ std::vector<double> Coefficients::eventTimes(double start, double length) const 
     if (!std::isfinite(start))
         throw std::invalid_argument("Planetary event search: the start date is not a finite Julian date");
     if (!std::isfinite(length))
-        throw std::invalid_argument("Planetary event search: the window length is not a finite number of days");
+        throw std::invalid_argument(
+            "Planetary event search: the window length is not a finite number of days");
     if (!std::isfinite(A) || !std::isfinite(B) || B == 0)
         throw std::invalid_argument(
             "Planetary event search: the coefficient row needs a finite A and a finite, non-zero period B");

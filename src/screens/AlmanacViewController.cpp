@@ -347,11 +347,9 @@ void AlmanacViewController::updatePlanetsWithLocation(const Location& location, 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (const auto& object : objects) {
         append(planetNameStack, object->name(), Qt::AlignLeft | Qt::AlignVCenter);
-        append(planetRiseStack,
-               time(object->almanacRiseTimeAtLocation(location, start, end)), right);
+        append(planetRiseStack, time(object->almanacRiseTimeAtLocation(location, start, end)), right);
         append(planetTransitStack, time(object->transitTimeAtLocation(location, start, end)), right);
-        append(planetSetStack,
-               time(object->almanacSetTimeAtLocation(location, start, end)), right);
+        append(planetSetStack, time(object->almanacSetTimeAtLocation(location, start, end)), right);
     }
 }
 

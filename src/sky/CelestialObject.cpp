@@ -299,8 +299,8 @@ double CelestialObject::almanacRiseTimeAtLocation(const Location& location, doub
 }
 
 double CelestialObject::almanacSetTimeAtLocation(const Location& location, double start, double end) {
-    return eventTime(HorizonEventKind::setting, location, almanacHorizonAltitudeAtTime(location, start), start,
-                     end);
+    return eventTime(HorizonEventKind::setting, location, almanacHorizonAltitudeAtTime(location, start),
+                     start, end);
 }
 
 ObjectPlotPoint CelestialObject::plotPointAtLocation(const Location& location, double t) {

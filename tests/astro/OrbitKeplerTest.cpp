@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>
@@ -7,6 +8,8 @@
 
 #include "astro/OrbitCodable.h"
 #include "astro/OrbitKepler.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
@@ -253,6 +256,30 @@ TEST(OrbitKepler, NearParabolicCometIsFarFromItsPeriapsis) {
     EXPECT_NEAR(orbit.positionAtTime(2461389.9375).length(), 44.272885, 1e-5);
 }
 
+// Every comet of the built-in file on 2026-12-15 against the same independent propagation: among them
+// the near-parabolic ones (e above 0.997) that a solve for the eccentric anomaly left near periapsis.
+TEST(OrbitKepler, EveryBuiltInCometAgreesWithTheIndependentPropagation) {
+    const auto file = nlohmann::json::parse(*readFile(*bundleResource("comets", "json")));
+    const double t = 2461389.9375;
+    int compared = 0, nearParabolic = 0;
+    for (const auto& object : file.at("objects")) {
+        const auto& o = object.at("orbit");
+        if (o.value("className", "") != "OrbitKepler") continue;
+        const OrbitCodable r = OrbitCodable::decode(o);
+        OrbitKepler orbit(r);
+        const double q = *r.periapsisDistance, e = r.eccentricity.value_or(0);
+        const Vec3d expected =
+            universalReference(q, e, r.k.value_or(1), t - *r.periapsisEpoch, r.inclination.value_or(0),
+                               r.argumentOfPerihelion.value_or(0), r.longitudeOfAscendingNode.value_or(0));
+        EXPECT_LT((orbit.positionAtTime(t) - expected).length(), 1e-6 * expected.length())
+            << object.at("names").dump();
+        ++compared;
+        nearParabolic += e > 0.997;
+    }
+    EXPECT_GT(compared, 1600);
+    EXPECT_GT(nearParabolic, 70);
+}
+
 TEST(OrbitKepler, AFailedSolveIsAnAbsentPositionNeverTheCentre) {
     std::ostringstream log;
     Logger::shared().setOutput(&log);
@@ -260,9 +287,9 @@ TEST(OrbitKepler, AFailedSolveIsAnAbsentPositionNeverTheCentre) {
     struct Case {
         double q, e, t;
     };
-    for (const Case& c : {Case{1, 1.5, nan}, Case{1, 0.5, nan}, Case{1, 1.0, inf}, Case{1, 0.5, -inf},
-                          Case{1, nan, 10}, Case{-1, 0.5, 10}, Case{nan, 0.5, 10}, Case{1, -0.5, 10},
-                          Case{1, 1.5, -inf}}) {
+    for (const Case& c :
+         {Case{1, 1.5, nan}, Case{1, 0.5, nan}, Case{1, 1.0, inf}, Case{1, 0.5, -inf}, Case{1, nan, 10},
+          Case{-1, 0.5, 10}, Case{nan, 0.5, 10}, Case{1, -0.5, 10}, Case{1, 1.5, -inf}}) {
         OrbitKepler orbit(record(0, c.q, c.e));
         EXPECT_FALSE(orbit.solvedPositionAtTime(c.t)) << c.q << " " << c.e << " " << c.t;
         const Vec3d p = orbit.positionAtTime(c.t);

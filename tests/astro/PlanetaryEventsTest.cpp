@@ -82,7 +82,8 @@ TEST(PlanetaryEvents, EdgeInputIsRefused) {
             c.eventTimes(2451545.0, length);
             ADD_FAILURE() << length;
         } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), "Planetary event search: the window length is not a finite number of days");
+            EXPECT_STREQ(e.what(),
+                         "Planetary event search: the window length is not a finite number of days");
         }
     }
     for (double B : {0.0, -0.0, nan, inf}) {
@@ -90,9 +91,10 @@ TEST(PlanetaryEvents, EdgeInputIsRefused) {
             plain(2451545.0, B).eventTimes(2451545.0, 100);
             ADD_FAILURE() << B;
         } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(),
-                         "Planetary event search: the coefficient row needs a finite A and a finite, non-zero "
-                         "period B");
+            EXPECT_STREQ(
+                e.what(),
+                "Planetary event search: the coefficient row needs a finite A and a finite, non-zero "
+                "period B");
         }
     }
     EXPECT_LE(c.eventTimes(1e300, 1e300).size(), 10u);

@@ -96,8 +96,8 @@ TEST_F(PlanetaryEventScheduling, InvalidLocationGivesNothing) {
 // A date that is not a number, or infinitely far, gives no alerts and says why, instead of never
 // returning.
 TEST_F(PlanetaryEventScheduling, DateThatIsNoDateGivesNothing) {
-    for (double now : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                       std::nan("")}) {
+    for (double now :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
         std::ostringstream log;
         Logger::shared().setOutput(&log);
         EXPECT_TRUE(PlanetaryEventScheduler::shared().calculateNotificationsAt(now).empty());

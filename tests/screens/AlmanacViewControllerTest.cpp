@@ -2,12 +2,12 @@
 #include <set>
 
 #include "AlmanacTestSupport.h"
+#include "foundation/Formatting.h"
 #include "foundation/Time.h"
 #include "platform/DispatchQueue.h"
 #include "screens/AlmanacViewController.h"
 #include "screens/MoonPhaseViewController.h"
 #include "screens/RiseSetViewController.h"
-#include "foundation/Formatting.h"
 #include "ui/DatePickerViewController.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
@@ -53,9 +53,11 @@ TEST_F(Almanac, SunOfWashingtonAtTheSolstice) {
     EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
     // The published length is to the minute: within half a minute of 14 h 54 min.
     int hours = 0, minutes = 0, seconds = 0;
-    ASSERT_EQ(std::sscanf(screen->dayLengthValue->text().c_str(), "%dh %dm %ds", &hours, &minutes, &seconds), 3)
+    ASSERT_EQ(std::sscanf(screen->dayLengthValue->text().c_str(), "%dh %dm %ds", &hours, &minutes, &seconds),
+              3)
         << screen->dayLengthValue->text();
-    EXPECT_NEAR(hours * 3600 + minutes * 60 + seconds, 14 * 3600 + 54 * 60, 30) << screen->dayLengthValue->text();
+    EXPECT_NEAR(hours * 3600 + minutes * 60 + seconds, 14 * 3600 + 54 * 60, 30)
+        << screen->dayLengthValue->text();
     screen->view()->resize(420, 900);
     saveGrab(screen->view(), "almanac-washington-2025-06-21");
 }
@@ -151,8 +153,8 @@ TEST_F(Almanac, TableAgreesWithTheRiseSetPanels) {
     const auto rows = screen->planetTableRows();
     ASSERT_GE(rows.size(), 5u);
     for (std::size_t i : {std::size_t(0), std::size_t(4)}) {
-        auto object = std::dynamic_pointer_cast<MovingObject>(
-            i == 0 ? MovingObject::moon() : CelestialObject::findByUniqueId("p5"));
+        auto object = std::dynamic_pointer_cast<MovingObject>(i == 0 ? MovingObject::moon()
+                                                                     : CelestialObject::findByUniqueId("p5"));
         ASSERT_TRUE(object);
         ASSERT_EQ(rows[i][0], object->name());
         auto panel = std::make_shared<RiseSetViewController>();

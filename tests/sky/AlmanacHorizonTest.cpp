@@ -121,7 +121,7 @@ Topocentric topocentric(Body body, double t, double latitude, double longitude) 
     for (int i = 0; i < 3; ++i)
         d[i] = terrestrial[i] - observer[i] / kAuMetres;
     double up[3] = {std::cos(latitude) * std::cos(longitude), std::cos(latitude) * std::sin(longitude),
-                          std::sin(latitude)};
+                    std::sin(latitude)};
     const double r = eraPm(d);
     return {std::asin(eraPdp(d, up) / r), r};
 }
@@ -227,7 +227,8 @@ TEST_F(AlmanacHorizon, RiseAndSetAgreeWithTheAlmanacConventions) {
             CelestialObjectPtr o = object(body);
             ASSERT_TRUE(o);
             for (bool rise : {true, false}) {
-                SCOPED_TRACE(std::string(bodyName(body)) + (rise ? " rise " : " set ") + std::to_string(start));
+                SCOPED_TRACE(std::string(bodyName(body)) + (rise ? " rise " : " set ") +
+                             std::to_string(start));
                 const double expected = referenceEvent(body, rise, start, latitude, longitude);
                 const double got = rise ? o->almanacRiseTimeAtLocation(place, start, start + 1)
                                         : o->almanacSetTimeAtLocation(place, start, start + 1);

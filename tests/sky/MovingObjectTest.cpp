@@ -630,10 +630,10 @@ TEST_F(MovingObjects, NearParabolicCometIsFarOutAndInvisible) {
 // not above any horizon, not an enabled row in any map mode.
 TEST_F(MovingObjects, AnObjectWithoutAPositionIsNowhere) {
     MovingObject::loadPlanets();
-    auto broken = MovingObject::fromCodable(record(
-        R"({"keywords":["comet"],"names":{"common":{"default":"X"},"uniqueId":"cX"},"data":{},)"
-        R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,"k":-1,)"
-        R"("eccentricity":0.5},"brightness":{"model":"comet","M1":5,"k1":10},"wikilinks":{}})"));
+    auto broken = MovingObject::fromCodable(
+        record(R"({"keywords":["comet"],"names":{"common":{"default":"X"},"uniqueId":"cX"},"data":{},)"
+               R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,"k":-1,)"
+               R"("eccentricity":0.5},"brightness":{"model":"comet","M1":5,"k1":10},"wikilinks":{}})"));
     ASSERT_TRUE(broken);
     CaptureLog log;
     const double t = 2461389.9375;
