@@ -355,3 +355,18 @@ TEST(SkyViewController, CompassSwitchAsksFirstUnlessToldNotTo) {
     EXPECT_FALSE(f.sky->trackingFlag);
     f.sky->compassToggleButton = nullptr;
 }
+
+// Above the horizon: every point in the whole-map and 3D modes, but never a position that is not one
+// (an orbit without a solution for the date gives not-a-number coordinates).
+TEST(SkyViewController, APositionThatIsNoPlaceIsAboveNoHorizon) {
+    TempHome home;
+    ControllerFixture f;
+    const double nan = std::nan("");
+    for (MapMode mode : {MapMode::planetarium, MapMode::wholeMap, MapMode::threeD}) {
+        f.sky->setMapMode(mode);
+        EXPECT_FALSE(f.sky->isAboveHorizon(Vec3d(nan, nan, nan))) << int(mode);
+        EXPECT_FALSE(f.sky->isAboveHorizon(Vec3d(1, nan, 0))) << int(mode);
+    }
+    f.sky->setMapMode(MapMode::wholeMap);
+    EXPECT_TRUE(f.sky->isAboveHorizon(Vec3d(0, 0, -1)));
+}
