@@ -232,6 +232,8 @@ void SkyViewController::setSelectedObject(CelestialObjectPtr object) {
 // ---- horizontal coordinates ----
 
 bool SkyViewController::isAboveHorizon(const Vec3d& position) const {
+    // A position that is no place (an orbit without a solution for the date) is above no horizon.
+    if (!finite(position)) return false;
     if (mapMode_ != MapMode::planetarium) return true;
     auto location = Location::current();
     if (!location) return true;

@@ -5,6 +5,8 @@
 // and equinox of J2000; angles are radians; times are Julian dates (UT unless a subclass says otherwise).
 // The base class is a body at rest on its parent.
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,18 @@ public:
 
     Orbit() = default;
     virtual ~Orbit() = default;
+
+    // The answer of positionAtTime when a model has no position for the date (a solve that failed, a
+    // date that is not a number): every coordinate not a number, so that it never stands for a place,
+    // and everything computed from it (distances, altitudes, magnitudes) is not a number either.
+    static Vec3d absentPosition() {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        return Vec3d(nan, nan, nan);
+    }
+    // False for absentPosition() and for anything computed from one.
+    static bool isPresent(const Vec3d& position) {
+        return std::isfinite(position.x()) && std::isfinite(position.y()) && std::isfinite(position.z());
+    }
     Orbit(const Orbit&) = delete;
     Orbit& operator=(const Orbit&) = delete;
 

@@ -4,6 +4,7 @@
 // Elements are referred to the J2000 ecliptic and equinox; positions are J2000 equatorial, in AU,
 // relative to the central body. The time argument is used as given (no change of time scale).
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,13 @@ public:
     double _longitudeOfAscendingNode; // radians
     double _meanMotion;               // n, radians per day
 
+    // The position by the universal-variable form of Kepler's equation, one method for every section
+    // and every eccentricity through e = 1; absentPosition() when the elements or the date are not
+    // finite numbers (k must be positive, q and e not negative) or the solve does not settle. A
+    // periapsis distance of 0 keeps the body on its centre.
     Vec3d positionAtTime(double t) const override;
+    // The same, nothing instead of the absent position.
+    std::optional<Vec3d> solvedPositionAtTime(double t) const;
     // 2 pi / n for an ellipse; none for a parabola or hyperbola.
     std::optional<double> orbitalPeriod() const override;
     // q / (1 - e) in AU for an ellipse and a hyperbola (negative there); none for a parabola.
@@ -60,6 +67,9 @@ public:
 
     // The conic's translated name: "Elliptical", "Parabolic" or "Hyperbolic".
     std::string sectionName() const;
+
+private:
+    mutable std::atomic<bool> failureLogged_{false};
 };
 
 } // namespace orvella

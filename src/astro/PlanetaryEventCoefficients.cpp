@@ -1,6 +1,7 @@
 #include "astro/PlanetaryEventCoefficients.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -43,12 +44,22 @@ double Periodic::periodicCorrection(double value, double T, double M) const {
 
 std::vector<double> Coefficients::eventTimes(double start, double length) const {
     constexpr int kMaxEvents = 10;
+    if (!std::isfinite(start))
+        throw std::invalid_argument("Planetary event search: the start date is not a finite Julian date");
+    if (!std::isfinite(length))
+        throw std::invalid_argument(
+            "Planetary event search: the window length is not a finite number of days");
+    if (!std::isfinite(A) || !std::isfinite(B) || B == 0)
+        throw std::invalid_argument(
+            "Planetary event search: the coefficient row needs a finite A and a finite, non-zero period B");
     double year = (start - 2451544.5) / 365.2425 + 2000;
     double k0 = std::floor((365.2425 * year + 1721060 - A) / B);
     std::vector<double> out;
     // The corrections can move an event by days either way, so the mean event at or just before the
-    // start is tried too: its corrected instant may still fall inside the window.
-    for (double k = k0; k <= k0 + kMaxEvents && out.size() < std::size_t(kMaxEvents); k += 1.0) {
+    // start is tried too: its corrected instant may still fall inside the window. The count bounds the
+    // walk even where k + 1 rounds back to k.
+    for (int step = 0; step <= kMaxEvents && out.size() < std::size_t(kMaxEvents); ++step) {
+        double k = k0 + step;
         double jde0 = A + B * k;
         double M = (M0 + M1 * k) * 0.017453292519943295;
         double T = (jde0 - 2451545) / 36525;

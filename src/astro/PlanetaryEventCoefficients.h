@@ -32,7 +32,8 @@ struct PlanetaryEventCoefficients {
         Periodic periodic;
 
         // Instants (UT) of the events after `start` (UT) and no later than start + length, ascending,
-        // at most ten.
+        // at most ten. Throws std::invalid_argument for a start or length that is not a finite number and
+        // for a row whose A is not finite or whose B is 0 or not finite.
         std::vector<double> eventTimes(double start, double length) const;
     };
 

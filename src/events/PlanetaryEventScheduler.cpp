@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
 
 #include "astro/Astronomy.h"
 #include "astro/ObserverPosition.h"
@@ -122,9 +123,17 @@ AlertList PlanetaryEventScheduler::calculateNotificationsAt(double now) {
     for (const EventDescription& d : eventDescriptions(planetaryEventCoefficients())) {
         std::shared_ptr<CelestialObject> planet = CelestialObject::findByUniqueId(d.targetId);
         if (!planet || !d.coefficients) continue;
-        for (double t : d.coefficients->eventTimes(now, calculationTimespan())) {
-            alerts.push_back(makeAlert(d.type, *planet, sun.get(), observer, t));
+        std::vector<double> times;
+        try {
+            times = d.coefficients->eventTimes(now, calculationTimespan());
+        } catch (const std::invalid_argument& e) {
+            // A date that is no date refuses every row alike: say so once.
+            ORV_LOG_ERROR(std::string(e.what()) + " (" + d.targetId + ")");
+            if (!std::isfinite(now)) return {};
+            continue;
         }
+        for (double t : times)
+            alerts.push_back(makeAlert(d.type, *planet, sun.get(), observer, t));
     }
     return alerts;
 }

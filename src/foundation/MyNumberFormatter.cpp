@@ -26,6 +26,8 @@ std::string translated(const std::string& word) {
 std::optional<std::string> MyNumberFormatter::stringForObjectValue(const Value& value) const {
     auto x = formattableNumber(value);
     if (!x) return std::nullopt;
+    // Infinities and not-a-number have no magnitude to scale: the underlying formatter writes them.
+    if (!std::isfinite(*x)) return platformString(*x);
     if (std::fabs(*x) >= scientificNotationThreshold) return scientificString(*x);
     if (wordy && std::fabs(*x) >= wordyThreshold) return wordyString(*x);
     return platformString(*x);
@@ -36,6 +38,8 @@ MyNumberFormatter::attributedStringForObjectValue(const Value& value,
                                                   const std::optional<TextAttributes>& attributes) const {
     auto x = formattableNumber(value);
     if (!x) return std::nullopt;
+    if (!std::isfinite(*x))
+        return AttributedString(platformString(*x).value_or("-"), attributes.value_or(TextAttributes{}));
     if (std::fabs(*x) >= scientificNotationThreshold) return scientificAttributedString(attributes, *x);
     if (wordy && std::fabs(*x) >= wordyThreshold)
         return AttributedString(wordyString(*x), attributes.value_or(TextAttributes{}));
@@ -43,6 +47,8 @@ MyNumberFormatter::attributedStringForObjectValue(const Value& value,
 }
 
 std::string MyNumberFormatter::scientificString(double x) const {
+    // Infinities, not-a-number and zero have no decimal exponent: the platform's own text.
+    if (!std::isfinite(x) || x == 0) return platformString(x).value_or("-");
     double e = std::floor(std::log10(std::fabs(x)));
     std::string mantissa = platformString(x / std::pow(10.0, e)).value_or("-");
     return mantissa + " " + timesSymbol + " 10^" + std::to_string(static_cast<long long>(e));
@@ -59,8 +65,9 @@ std::string MyNumberFormatter::wordyString(double x) const {
 AttributedString
 MyNumberFormatter::scientificAttributedString(const std::optional<TextAttributes>& attributes,
                                               double x) const {
-    double e = std::floor(std::log10(std::fabs(x)));
     TextAttributes base = attributes.value_or(TextAttributes{});
+    if (!std::isfinite(x) || x == 0) return AttributedString(platformString(x).value_or("-"), base);
+    double e = std::floor(std::log10(std::fabs(x)));
     std::string exponent = platformString(e).value_or("-");
     std::string mantissa = platformString(x / std::pow(10.0, e)).value_or("-");
     AttributedString out(mantissa + " " + timesSymbol + " 10", base);

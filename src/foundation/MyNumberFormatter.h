@@ -24,16 +24,19 @@ public:
     // From this absolute value on, scale words are used.
     double wordyThreshold = 1e6;
 
+    // Infinities and not-a-number as the underlying formatter writes them ("∞", "-∞", "NaN").
     std::optional<std::string> stringForObjectValue(const Value& value) const override;
     std::optional<AttributedString>
     attributedStringForObjectValue(const Value& value,
                                    const std::optional<TextAttributes>& attributes) const override;
 
-    // Mantissa, " × 10^" and the exponent in plain digits.
+    // Mantissa, " × 10^" and the exponent in plain digits; for an infinity, not-a-number or zero (no
+    // exponent) the underlying formatter's text alone.
     virtual std::string scientificString(double x) const;
     // x divided by the largest scale it strictly exceeds, a blank and the translated scale word.
     virtual std::string wordyString(double x) const;
     // As scientificString, with the exponent raised: half the font size, lifted by half the font size.
+    // The same exceptions.
     virtual AttributedString scientificAttributedString(const std::optional<TextAttributes>& attributes,
                                                         double x) const;
 

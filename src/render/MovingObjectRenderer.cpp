@@ -48,6 +48,8 @@ void MovingObjectRenderer::render(MovingObject& object, gpu::RenderCommandEncode
 
     object.updateToTime(t);
     const Vec3d p = object.position();
+    // No position for the date (an orbit whose solve failed): nothing to draw, no label.
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
     const Vec3d rel = p - cp;
     const double d = rel.length();
     const double R = object.metalModel ? object.metalModel->boundingRadius(&object, t) : 0;

@@ -355,6 +355,8 @@ std::vector<MovingObjectPtr> Renderer::visibleMovingObjects(const MovingObjectLi
             object->_position =
                 parent->position() + object->orbit->positionAtTime(t) * MovingObject::kLightYearsPerAU;
             r = object->position() - e;
+            // An orbit without a position for the date (a failed solve) is not drawn.
+            if (!std::isfinite(r[0]) || !std::isfinite(r[1]) || !std::isfinite(r[2])) continue;
         }
         double M;
         if ((!radii || std::max({(*radii)[0], (*radii)[1], (*radii)[2]}) == 0) && object->eclipserAtTime(t))

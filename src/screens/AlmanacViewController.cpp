@@ -34,12 +34,11 @@ namespace orvella {
 
 namespace {
 
-// Apparent altitudes of the Sun's upper limb at rise and set, and of its centre at the three twilights.
-constexpr double kSunriseAltitude = -0.014835298641951801;    // -0.85 degree
+// Altitudes of the Sun's centre at the three twilights. Rises and sets use each object's own almanac
+// altitude (CelestialObject::almanacHorizonAltitudeAtTime).
 constexpr double kCivilAltitude = -0.10471975511965978;       // -6 degrees
 constexpr double kNauticalAltitude = -0.20943951023931956;    // -12 degrees
 constexpr double kAstronomicalAltitude = -0.3141592653589793; // -18 degrees
-constexpr double kMoonriseAltitude = -0.013962634015954637;   // -0.8 degree
 
 const QColor kValueColour(211, 211, 211);
 
@@ -271,6 +270,19 @@ void AlmanacViewController::dateButtonTapped() {
     present(picker, true);
 }
 
+std::string AlmanacViewController::dayLengthText(CelestialObject& sun, const Location& location,
+                                                 double rise) {
+    // The daylight that begins with the day's sunrise lasts until the next sunset, whether that falls on
+    // the same calendar day of this computer or not (a place far east of the computer's time zone sees
+    // its sunset in the morning and its sunrise at night).
+    if (rise == kNoDate) return "-";
+    const double set = sun.almanacSetTimeAtLocation(location, rise, rise + 1);
+    if (set == kNoDate) return "-";
+    std::string length = durationString(set - rise);
+    length.erase(0, length.find_first_not_of(' '));
+    return length;
+}
+
 void AlmanacViewController::updateSunWithLocation(const Location& location, double start, double end) {
     dateLabel->setText(dayFormatter_->string(*date));
     auto sun = Star::getSun();
@@ -282,19 +294,12 @@ void AlmanacViewController::updateSunWithLocation(const Location& location, doub
             label->setText("-");
         return;
     }
-    const double rise = sun->riseTimeAtLocation(location, kSunriseAltitude, start, end);
-    const double set = sun->setTimeAtLocation(location, kSunriseAltitude, start, end);
+    const double rise = sun->almanacRiseTimeAtLocation(location, start, end);
+    const double set = sun->almanacSetTimeAtLocation(location, start, end);
     sunRiseValue->setText(time(rise));
     transitValue->setText(time(sun->transitTimeAtLocation(location, start, end)));
     sunsetValue->setText(time(set));
-    // A set before the rise (the Sun sets in the morning and rises again at night near the polar circles)
-    // has no single span of daylight.
-    std::string length = "-";
-    if (rise != kNoDate && set != kNoDate && set >= rise) {
-        length = durationString(set - rise);
-        length.erase(0, length.find_first_not_of(' '));
-    }
-    dayLengthValue->setText(length);
+    dayLengthValue->setText(dayLengthText(*sun, location, rise));
     civilTwilightDawn->setText(time(sun->riseTimeAtLocation(location, kCivilAltitude, start, end)));
     civilTwilightDusk->setText(time(sun->setTimeAtLocation(location, kCivilAltitude, start, end)));
     nauticalTwilightDawn->setText(time(sun->riseTimeAtLocation(location, kNauticalAltitude, start, end)));
@@ -345,15 +350,10 @@ void AlmanacViewController::updatePlanetsWithLocation(const Location& location, 
     auto time = [&](double jd) { return timeFormatter_->stringFromJulianDate(jd); };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (const auto& object : objects) {
-        const bool isMoon = object == MovingObject::moon();
         append(planetNameStack, object->name(), Qt::AlignLeft | Qt::AlignVCenter);
-        append(planetRiseStack,
-               time(object->riseTimeAtLocation(location, isMoon ? kMoonriseAltitude : 0.0, start, end)),
-               right);
+        append(planetRiseStack, time(object->almanacRiseTimeAtLocation(location, start, end)), right);
         append(planetTransitStack, time(object->transitTimeAtLocation(location, start, end)), right);
-        append(planetSetStack,
-               time(object->setTimeAtLocation(location, isMoon ? kMoonriseAltitude : 0.0, start, end)),
-               right);
+        append(planetSetStack, time(object->almanacSetTimeAtLocation(location, start, end)), right);
     }
 }
 

@@ -17,6 +17,7 @@ class QScrollArea;
 
 namespace orvella {
 
+class CelestialObject;
 class DateFormatter;
 class Location;
 
@@ -86,6 +87,9 @@ public:
     void moonPhaseTapped();
     // The planet table as shown, one row per object: name, rise, transit, set.
     std::vector<std::array<std::string, 4>> planetTableRows() const;
+    // The day length shown for a sunrise at `rise`: from it to the next sunset, as a duration text;
+    // "-" when the Sun does not rise or does not set again within a day.
+    static std::string dayLengthText(CelestialObject& sun, const Location& location, double rise);
 
 protected:
     void loadView() override;

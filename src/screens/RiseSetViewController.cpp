@@ -38,9 +38,9 @@ void RiseSetViewController::update(double t, const std::shared_ptr<Location>& lo
     auto text = [](double jd) {
         return jd == kNoDate ? std::string("-") : shortTimeFormatter().stringFromJulianDate(jd);
     };
-    riseLabel->setText(text(object->riseTimeAtLocation(*location, kHorizonAltitude, start, end)));
+    riseLabel->setText(text(object->almanacRiseTimeAtLocation(*location, start, end)));
     transitLabel->setText(text(object->transitTimeAtLocation(*location, start, end)));
-    setLabel->setText(text(object->setTimeAtLocation(*location, kHorizonAltitude, start, end)));
+    setLabel->setText(text(object->almanacSetTimeAtLocation(*location, start, end)));
 }
 
 // ---- details page ----
@@ -83,9 +83,9 @@ void RiseSetDetailsViewController::updateTable() {
         };
         delegate_.sections.push_back(
             {std::nullopt,
-             {row(localizedString("Rise"), object->riseTimeAtLocation(*location, start, end)),
+             {row(localizedString("Rise"), object->almanacRiseTimeAtLocation(*location, start, end)),
               row(localizedString("Transit"), object->transitTimeAtLocation(*location, start, end)),
-              row(localizedString("Set"), object->setTimeAtLocation(*location, start, end))}});
+              row(localizedString("Set"), object->almanacSetTimeAtLocation(*location, start, end))}});
     }
     tableView_->reloadData();
     updateChart();

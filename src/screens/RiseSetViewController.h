@@ -28,9 +28,6 @@ public:
     using PanelViewControllerBase::update;
     void update(double t, const std::shared_ptr<Location>& location) override;
 
-    // The rise and set at -0.8 degrees (the disc's upper limb with refraction).
-    static constexpr double kHorizonAltitude = -0.013962634015954637;
-
 protected:
     void addRows(PanelLayout& layout) override;
 };

@@ -11,6 +11,7 @@
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "astro/Orbit.h"
 #include "astro/RootSearch.h"
 #include "astro/Rotator.h"
 #include "foundation/Bundle.h"
@@ -288,6 +289,20 @@ double CelestialObject::setTimeAtLocation(const Location& location, double below
     return eventTime(HorizonEventKind::setting, location, belowAltitude, start, end);
 }
 
+double CelestialObject::almanacHorizonAltitudeAtTime(const Location&, double) {
+    return -kHorizonRefraction;
+}
+
+double CelestialObject::almanacRiseTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::rising, location, almanacHorizonAltitudeAtTime(location, start), start,
+                     end);
+}
+
+double CelestialObject::almanacSetTimeAtLocation(const Location& location, double start, double end) {
+    return eventTime(HorizonEventKind::setting, location, almanacHorizonAltitudeAtTime(location, start),
+                     start, end);
+}
+
 ObjectPlotPoint CelestialObject::plotPointAtLocation(const Location& location, double t) {
     Vec3d observer = observerPoint(location, t);
     Vec2d horizontal = location.horizontalCoordinates(positionAtTime(t) - observer, t);
@@ -328,7 +343,10 @@ bool CelestialObject::matchesWithString(const std::string& text) const {
 bool CelestialObject::tableEnabled() {
     auto state = SkyViewState::shared();
     if (!state) return true;
-    return state->isAboveHorizon(positionAtTime(state->julianDate()));
+    // An object without a position for the date (an orbit whose solve failed) is in no mode a place.
+    const Vec3d position = positionAtTime(state->julianDate());
+    if (!Orbit::isPresent(position)) return false;
+    return state->isAboveHorizon(position);
 }
 
 PicturePtr CelestialObject::tableImage() {

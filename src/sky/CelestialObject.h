@@ -134,6 +134,17 @@ public:
     double riseTimeAtLocation(const Location& location, double aboveAltitude, double start, double end);
     double setTimeAtLocation(const Location& location, double belowAltitude, double start, double end);
 
+    // The geometric altitude of the centre at which almanacs time a rise or a set for this object seen
+    // from the observer at t, radians: -34' (refraction at the horizon) for stars, planets and every
+    // other point; the Sun and the Moon add their semi-diameters (the Sun -50'; the Moon its own for the
+    // date; positions here are topocentric, so the Moon's parallax is already in its altitude).
+    virtual double almanacHorizonAltitudeAtTime(const Location& location, double t);
+    // Rise and set at that altitude between start and end, or kNoDate: what every rise/set display shows.
+    double almanacRiseTimeAtLocation(const Location& location, double start, double end);
+    double almanacSetTimeAtLocation(const Location& location, double start, double end);
+    static constexpr double kHorizonRefraction = 34.0 / 60 * 0.017453292519943295;
+    static constexpr double kSunSemiDiameter = 16.0 / 60 * 0.017453292519943295;
+
     // ---- track samples for charts and sighting lists ----
     // Azimuth (from north through east), geometric altitude and apparent magnitude seen by the observer.
     ObjectPlotPoint plotPointAtLocation(const Location& location, double t);

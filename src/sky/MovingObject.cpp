@@ -263,6 +263,14 @@ bool MovingObject::isUpAt(double t) {
     return altitude > -kHalfDegree - (d > 0 ? std::sin(R / d) : 0);
 }
 
+double MovingObject::almanacHorizonAltitudeAtTime(const Location& location, double t) {
+    if (this != moon().get() || !_radii) return -kHorizonRefraction;
+    const double d = (positionAtTime(t) - observerPoint(location, t)).length();
+    const double R = equatorialRadius();
+    if (!(d > R)) return -kHorizonRefraction;
+    return -kHorizonRefraction - std::asin(R / d);
+}
+
 double MovingObject::solarLongitudeAtTime(double t) {
     const Vec3d e = equatorialToEcliptic() * positionAtTime(t);
     return std::atan2(-e.y(), -e.x());

@@ -175,6 +175,9 @@ public:
     double apparentMagnitudeFrom(const Vec3d& observer) const override;
     using CelestialObject::isUpAt;
     bool isUpAt(double t) override;
+    // The Moon: -34' less its semi-diameter seen from the observer at t (its parallax is in the
+    // topocentric altitude itself); every other body -34' for its centre.
+    double almanacHorizonAltitudeAtTime(const Location& location, double t) override;
     // Ecliptic longitude of the Sun seen from the body, in (-pi, pi].
     double solarLongitudeAtTime(double t);
     ObjectPlotPoint plotPointAtTime(double t);

@@ -183,7 +183,14 @@ std::string MovingObject::phaseNameAtTime(double t) {
 }
 
 double MovingObject::ageAtTime(double t) {
-    return moonAgeForElongation(solarElongationFromObject(*homePlanet(), t));
+    auto home = homePlanet();
+    auto elongation = [this, home](double tau) { return solarElongationFromObject(*home, tau); };
+    // The elongation turned into days (a mean lunation) puts the last new moon within a day or so of its
+    // moment; the Moon's true motion then finds the new moon nearest that guess, and the age is the time
+    // since it. The nearest new moon to a guess made just before one is a lunation late: step back.
+    double newMoon = principalPhaseNearest(elongation, t - moonAgeForElongation(elongation(t))).t;
+    if (newMoon > t) newMoon = principalPhaseNearest(elongation, newMoon - kSynodicMonth).t;
+    return t - newMoon;
 }
 
 PrincipalPhase MovingObject::phaseNearestToTime(double t) {

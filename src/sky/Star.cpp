@@ -134,6 +134,10 @@ StarPtr Star::getObject(std::int64_t number) {
     return std::dynamic_pointer_cast<Star>(db->getObject(number));
 }
 
+double Star::almanacHorizonAltitudeAtTime(const Location&, double) {
+    return index == 0 ? -kHorizonRefraction - kSunSemiDiameter : -kHorizonRefraction;
+}
+
 StarPtr Star::getSun() {
     return getObject(0);
 }

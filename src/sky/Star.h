@@ -87,6 +87,8 @@ public:
     // Colour word and luminosity class ("Yellow Main Sequence Star"); nothing without a spectral class.
     std::optional<std::string> basicDescription() const override;
     bool distanceIsMeaningful() const override { return StarRecord::distanceIsMeaningful; }
+    // -50' for the Sun (refraction and its semi-diameter), -34' for every other star.
+    double almanacHorizonAltitudeAtTime(const Location& location, double t) override;
     double zDepth() const override;
     double pivotDistance() const override { return 30; }
     std::vector<std::string> summaryFieldsFromPosition(const Vec3d& viewpoint) override;

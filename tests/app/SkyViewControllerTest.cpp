@@ -398,3 +398,18 @@ TEST(Orientation, FollowsTheSizeBroadcastAndRestartsWhenActiveAgain) {
     for (const Case c : {Case{0, 1}, Case{90, 3}, Case{180, 2}, Case{270, 4}, Case{45, 1}})
         EXPECT_EQ(Orientation::interfaceOrientationForRotation(c.degrees), c.orientation) << c.degrees;
 }
+
+// Above the horizon: every point in the whole-map and 3D modes, but never a position that is not one
+// (an orbit without a solution for the date gives not-a-number coordinates).
+TEST(SkyViewController, APositionThatIsNoPlaceIsAboveNoHorizon) {
+    TempHome home;
+    ControllerFixture f;
+    const double nan = std::nan("");
+    for (MapMode mode : {MapMode::planetarium, MapMode::wholeMap, MapMode::threeD}) {
+        f.sky->setMapMode(mode);
+        EXPECT_FALSE(f.sky->isAboveHorizon(Vec3d(nan, nan, nan))) << int(mode);
+        EXPECT_FALSE(f.sky->isAboveHorizon(Vec3d(1, nan, 0))) << int(mode);
+    }
+    f.sky->setMapMode(MapMode::wholeMap);
+    EXPECT_TRUE(f.sky->isAboveHorizon(Vec3d(0, 0, -1)));
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>
@@ -7,6 +8,8 @@
 
 #include "astro/OrbitCodable.h"
 #include "astro/OrbitKepler.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
@@ -179,16 +182,126 @@ TEST(OrbitKepler, Description) {
                                    "argPer = 0.0 deg, lonAsc = 12.5 deg >");
 }
 
-TEST(OrbitKepler, InvalidInputGivesTheZeroVector) {
+// Stumpff's c2 and c3 in long double: series near z = 0, closed forms elsewhere.
+void stumpffReference(long double z, long double& c2, long double& c3) {
+    if (std::fabs(z) < 0.5L) {
+        long double t2 = 0.5L, t3 = 1.0L / 6, n = 2;
+        c2 = c3 = 0;
+        for (int k = 0; k < 30; ++k, n += 2) {
+            c2 += t2;
+            c3 += t3;
+            t2 *= -z / ((n + 1) * (n + 2));
+            t3 *= -z / ((n + 2) * (n + 3));
+        }
+    } else if (z > 0) {
+        long double s = std::sqrt(z);
+        c2 = (1 - std::cos(s)) / z;
+        c3 = (s - std::sin(s)) / (s * s * s);
+    } else {
+        long double s = std::sqrt(-z);
+        c2 = (std::cosh(s) - 1) / -z;
+        c3 = (std::sinh(s) - s) / (s * s * s);
+    }
+}
+
+// The conic propagated from periapsis by the universal variable in the textbook form (Curtis, Orbital
+// Mechanics for Engineering Students, 3.7): position and velocity at periapsis, the universal Kepler
+// equation solved by bisection over the whole range, then the Lagrange f and g. Long double throughout.
+Vec3d universalReference(double q, double e, double k, double dt, double i, double w, double node) {
+    const long double mu = k, r0 = q, v0 = std::sqrt(mu * (1 + (long double)e) / r0);
+    const long double alpha = 2 / r0 - v0 * v0 / mu; // 1 / a
+    const long double target = std::sqrt(mu) * std::fabs((long double)dt);
+    long double lo = 0, hi = target / r0;
+    for (int n = 0; n < 400; ++n) {
+        long double X = (lo + hi) / 2, c2, c3;
+        stumpffReference(alpha * X * X, c2, c3);
+        // r0 vr0 / sqrt(mu) = 0 at periapsis.
+        long double f = (1 - alpha * r0) * X * X * X * c3 + r0 * X - target;
+        (f < 0 ? lo : hi) = X;
+    }
+    long double X = (lo + hi) / 2, c2, c3;
+    stumpffReference(alpha * X * X, c2, c3);
+    long double f = 1 - X * X / r0 * c2;
+    long double g = std::fabs((long double)dt) - X * X * X / std::sqrt(mu) * c3;
+    long double x = f * r0, y = g * v0 * (dt < 0 ? -1 : 1);
+    double r = (double)std::sqrt(x * x + y * y);
+    return fromAnomaly(r, (double)std::atan2(y, x), i, w, node);
+}
+
+// Every conic from the circle to a strong hyperbola, through e = 1 and the near-parabolic ellipses and
+// hyperbolas whose eccentric or hyperbolic anomaly loses every digit, at dates far from periapsis.
+TEST(OrbitKepler, EveryConicAgreesWithAnIndependentUniversalVariablePropagation) {
+    const double T = 2453286.5;
+    for (double q : {0.113, 1.0, 5.2}) {
+        for (double e : {0.0, 0.2, 0.7, 0.97, 0.999, 0.9999, 0.9999999, 0.99999993, 1.0, 1.0000001, 1.00001,
+                         1.01, 1.2, 1.5}) {
+            OrbitKepler orbit(record(T, q, e, 63.17, 5.35, 182.46));
+            for (double dt : {-36500.0, -8000.0, -1200.0, 300.0, 2500.0, 8104.0, 20000.0, 73000.0}) {
+                const Vec3d expected = universalReference(q, e, kK, dt, 63.17, 5.35, 182.46);
+                const Vec3d got = orbit.positionAtTime(T + dt);
+                const double r = expected.length();
+                EXPECT_NEAR(got.length() / r, 1.0, 1e-6) << "q " << q << " e " << e << " dt " << dt;
+                EXPECT_LT((got - expected).length(), 1e-6 * r) << "q " << q << " e " << e << " dt " << dt;
+            }
+        }
+    }
+}
+
+// C/2004 R2 (ASAS): q = 0.1128 AU, e = 0.99999993, periapsis 2004 Oct 7. Far out on its near-parabolic
+// branch on 2026-12-15 10:30 UT: the eccentric anomaly 0.0073858 solved in 40-digit arithmetic (mpmath) from
+// the same elements gives r = a (1 - e cos E) = 44.2729 AU.
+TEST(OrbitKepler, NearParabolicCometIsFarFromItsPeriapsis) {
+    OrbitKepler orbit(record(2453286.3973713205, 0.1128356575522295, 0.9999999303088787, 63.1736941321234,
+                             5.353182778797772, 182.4635745173328, 0.0002959122082855911));
+    EXPECT_NEAR(orbit.positionAtTime(2461389.9375).length(), 44.272885, 1e-5);
+}
+
+// Every comet of the built-in file on 2026-12-15 against the same independent propagation: among them
+// the near-parabolic ones (e above 0.997) that a solve for the eccentric anomaly left near periapsis.
+TEST(OrbitKepler, EveryBuiltInCometAgreesWithTheIndependentPropagation) {
+    const auto file = nlohmann::json::parse(*readFile(*bundleResource("comets", "json")));
+    const double t = 2461389.9375;
+    int compared = 0, nearParabolic = 0;
+    for (const auto& object : file.at("objects")) {
+        const auto& o = object.at("orbit");
+        if (o.value("className", "") != "OrbitKepler") continue;
+        const OrbitCodable r = OrbitCodable::decode(o);
+        OrbitKepler orbit(r);
+        const double q = *r.periapsisDistance, e = r.eccentricity.value_or(0);
+        const Vec3d expected =
+            universalReference(q, e, r.k.value_or(1), t - *r.periapsisEpoch, r.inclination.value_or(0),
+                               r.argumentOfPerihelion.value_or(0), r.longitudeOfAscendingNode.value_or(0));
+        EXPECT_LT((orbit.positionAtTime(t) - expected).length(), 1e-6 * expected.length())
+            << object.at("names").dump();
+        ++compared;
+        nearParabolic += e > 0.997;
+    }
+    EXPECT_GT(compared, 1600);
+    EXPECT_GT(nearParabolic, 70);
+}
+
+TEST(OrbitKepler, AFailedSolveIsAnAbsentPositionNeverTheCentre) {
     std::ostringstream log;
     Logger::shared().setOutput(&log);
-    OrbitKepler hyperbola(record(0, 1, 1.5));
-    EXPECT_EQ(hyperbola.positionAtTime(std::nan("")), Vec3d(0, 0, 0));
-    OrbitKepler ellipse(record(0, 1, 0.5));
-    EXPECT_EQ(ellipse.positionAtTime(std::nan("")), Vec3d(0, 0, 0));
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        double q, e, t;
+    };
+    for (const Case& c :
+         {Case{1, 1.5, nan}, Case{1, 0.5, nan}, Case{1, 1.0, inf}, Case{1, 0.5, -inf}, Case{1, nan, 10},
+          Case{-1, 0.5, 10}, Case{nan, 0.5, 10}, Case{1, -0.5, 10}, Case{1, 1.5, -inf}}) {
+        OrbitKepler orbit(record(0, c.q, c.e));
+        EXPECT_FALSE(orbit.solvedPositionAtTime(c.t)) << c.q << " " << c.e << " " << c.t;
+        const Vec3d p = orbit.positionAtTime(c.t);
+        EXPECT_FALSE(Orbit::isPresent(p)) << c.q << " " << c.e << " " << c.t;
+        EXPECT_TRUE(std::isnan(p.length()));
+    }
     Logger::shared().setOutput(&std::cout);
-    EXPECT_NE(log.str().find("Hyperbolic mean anomaly did not converge!"), std::string::npos);
-    EXPECT_EQ(log.str().find("Hyperbolic", log.str().find('\n')), std::string::npos); // logged once
+    // Finite dates with elements that have no conic are reported, once per orbit.
+    EXPECT_NE(log.str().find("Kepler's equation did not converge for <OrbitKepler"), std::string::npos);
+    // A periapsis distance of 0 (a record without one) is a body on its centre, not a failure.
+    OrbitKepler bare(record(0, 0, 0));
+    EXPECT_EQ(bare.positionAtTime(100), Vec3d(0, 0, 0));
 }
 
 } // namespace

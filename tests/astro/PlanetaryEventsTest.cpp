@@ -1,4 +1,6 @@
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -60,6 +62,42 @@ TEST(PlanetaryEvents, WindowBounds) {
     EXPECT_EQ(c.eventTimes(first - 1, 5000).size(), 10u);
     EXPECT_TRUE(c.eventTimes(first + 1, 0).empty());
     EXPECT_TRUE(c.eventTimes(first + 1, 50).empty());
+}
+
+// Input that would walk the lunation count forever (an infinite start, a period of 0) or that is no
+// date at all is refused with a message; a huge but finite start ends after its few steps.
+TEST(PlanetaryEvents, EdgeInputIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const Coefficients c = plain(2451545.0, 100.0);
+    for (double start : {inf, -inf, nan}) {
+        try {
+            c.eventTimes(start, 100);
+            ADD_FAILURE() << start;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Planetary event search: the start date is not a finite Julian date");
+        }
+    }
+    for (double length : {inf, nan}) {
+        try {
+            c.eventTimes(2451545.0, length);
+            ADD_FAILURE() << length;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(),
+                         "Planetary event search: the window length is not a finite number of days");
+        }
+    }
+    for (double B : {0.0, -0.0, nan, inf}) {
+        try {
+            plain(2451545.0, B).eventTimes(2451545.0, 100);
+            ADD_FAILURE() << B;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(
+                e.what(),
+                "Planetary event search: the coefficient row needs a finite A and a finite, non-zero "
+                "period B");
+        }
+    }
+    EXPECT_LE(c.eventTimes(1e300, 1e300).size(), 10u);
 }
 
 TEST(PlanetaryEvents, EventJustAfterTheStartIsFound) {

@@ -2,6 +2,9 @@
 
 #include "TestSupport.h"
 #include "events/MoonPhaseScheduler.h"
+#include "events/Phase.h"
+#include "sky/MovingObject.h"
+#include "sky/Star.h"
 
 using namespace orvella;
 
@@ -86,4 +89,28 @@ TEST(Phase, TypeFromValue) {
     phase.topic = "moon.phase";
     EXPECT_EQ(phase.Id(), "moon.phase-2025-03-20 00:00:00 +0000");
     EXPECT_EQ(phase.description(), "<Phase date=2025-03-20 00:00:00 +0000 type=Full Moon>");
+}
+
+// The Moon's age is the time since the last new moon, the one the lunar calendar lists (Meeus ch. 49,
+// MoonPhaseScheduler), not the elongation turned into days of a mean lunation (5.7 days instead of 6.4
+// on 2026-12-15 10:30 UT, the Moon being near perigee and fast). Dates: two days after the new moon of
+// 2024 December 30, the hour before and after the new moon of 2025 January 29 (12:36 UT), and the
+// 2026 December morning.
+TEST(MoonAge, TimeSinceTheLastNewMoonOfTheLunarCalendar) {
+    MovingObject::resetAll();
+    ASSERT_TRUE(Star::loadStarsFrom(test::fixturePath("catalog")));
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    auto moon = MovingObject::moon();
+    ASSERT_TRUE(moon);
+    for (double t : {2460678.5, 2460705.0, 2460705.0625, 2461389.9375}) {
+        SCOPED_TRACE(t);
+        double lastNewMoon = 0;
+        for (const auto& phase : MoonPhaseScheduler::phases("moon.phase", t - 60, t))
+            if (phase->type == PhaseType::newMoon && phase->t <= t) lastNewMoon = phase->t;
+        ASSERT_GT(lastNewMoon, t - 30);
+        EXPECT_NEAR(moon->ageAtTime(t), t - lastNewMoon, 5.0 / 1440);
+    }
+    EXPECT_NEAR(moon->ageAtTime(2461389.9375), 6.4, 0.05);
+    MovingObject::resetAll();
 }

@@ -1,12 +1,17 @@
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <limits>
 #include <numbers>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "SolarSystemFixture.h"
 #include "events/Alert.h"
 #include "events/PlanetaryEventScheduler.h"
+#include "foundation/Logger.h"
 
 using namespace orvella;
 
@@ -86,6 +91,21 @@ TEST(PlanetaryEventScheduler, NearestLocalClockTime) {
 TEST_F(PlanetaryEventScheduling, InvalidLocationGivesNothing) {
     Location::setCurrent(std::make_shared<Location>(0.0, 0.0, earth));
     EXPECT_TRUE(PlanetaryEventScheduler::shared().calculateNotificationsAt(kJan2025).empty());
+}
+
+// A date that is not a number, or infinitely far, gives no alerts and says why, instead of never
+// returning.
+TEST_F(PlanetaryEventScheduling, DateThatIsNoDateGivesNothing) {
+    for (double now :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        std::ostringstream log;
+        Logger::shared().setOutput(&log);
+        EXPECT_TRUE(PlanetaryEventScheduler::shared().calculateNotificationsAt(now).empty());
+        Logger::shared().setOutput(&std::cout);
+        EXPECT_NE(log.str().find("Planetary event search: the start date is not a finite Julian date"),
+                  std::string::npos)
+            << log.str();
+    }
 }
 
 // Published dates for 2025: Mars at opposition January 16, Saturn September 21, Neptune September 23,

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,28 @@ TEST(MyNumberFormatter, ScientificWordyAndPlain) {
     EXPECT_EQ(f.stringForObjectValue(Value("25000000")), std::nullopt);
     f.wordy = false;
     EXPECT_EQ(f.string(2.5e6), "2,500,000");
+}
+
+// Infinities and not-a-number have no decimal exponent (never an infinite exponent cast to an integer):
+// every writer gives the underlying formatter's own text for them, and the scientific ones for zero,
+// which has no exponent either.
+TEST(MyNumberFormatter, InfinitiesAndNotANumberHaveNoExponent) {
+    InLocale locale("en_US");
+    MyNumberFormatter f(NumberFormatter::withSignificantDigits(4));
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    EXPECT_EQ(f.string(inf), "∞");
+    EXPECT_EQ(f.string(-inf), "-∞");
+    EXPECT_EQ(f.string(nan), "NaN");
+    EXPECT_EQ(f.attributedStringForObjectValue(Value(-inf), std::nullopt)->string(), "-∞");
+    EXPECT_EQ(f.scientificString(inf), "∞");
+    EXPECT_EQ(f.scientificString(-inf), "-∞");
+    EXPECT_EQ(f.scientificString(nan), "NaN");
+    EXPECT_EQ(f.scientificString(0), "0");
+    EXPECT_EQ(f.scientificAttributedString(std::nullopt, -inf).string(), "-∞");
+    EXPECT_EQ(f.scientificAttributedString(std::nullopt, 0).string(), "0");
+    f.scientificNotationThreshold = 0; // every number in scientific notation, zero too
+    EXPECT_EQ(f.stringForObjectValue(Value(0.0)), "0");
+    EXPECT_EQ(f.stringForObjectValue(Value(250.0)), "2.5 × 10^2");
 }
 
 TEST(MyNumberFormatter, ScaleWordsGoThroughTranslate) {

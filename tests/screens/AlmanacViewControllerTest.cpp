@@ -1,12 +1,15 @@
+#include <cstdio>
 #include <set>
 
 #include "AlmanacTestSupport.h"
 #include "ScreensUsageSupport.h"
 #include "app/services/SoundPlayer.h"
+#include "foundation/Formatting.h"
 #include "foundation/Time.h"
 #include "platform/DispatchQueue.h"
 #include "screens/AlmanacViewController.h"
 #include "screens/MoonPhaseViewController.h"
+#include "screens/RiseSetViewController.h"
 #include "ui/DatePickerViewController.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
@@ -50,7 +53,13 @@ TEST_F(Almanac, SunOfWashingtonAtTheSolstice) {
     expectMinute(screen->sunRiseValue, julianDateUTC(2025, 6, 21, 9, 43));
     expectMinute(screen->sunsetValue, julianDateUTC(2025, 6, 22, 0, 37));
     EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
-    EXPECT_TRUE(screen->dayLengthValue->text().starts_with("14h 54m")) << screen->dayLengthValue->text();
+    // The published length is to the minute: within half a minute of 14 h 54 min.
+    int hours = 0, minutes = 0, seconds = 0;
+    ASSERT_EQ(std::sscanf(screen->dayLengthValue->text().c_str(), "%dh %dm %ds", &hours, &minutes, &seconds),
+              3)
+        << screen->dayLengthValue->text();
+    EXPECT_NEAR(hours * 3600 + minutes * 60 + seconds, 14 * 3600 + 54 * 60, 30)
+        << screen->dayLengthValue->text();
     screen->view()->resize(420, 900);
     saveGrab(screen->view(), "almanac-washington-2025-06-21");
 }
@@ -112,6 +121,50 @@ TEST_F(Almanac, MoonRowRisesAndSetsAtTheSameAltitude) {
         const double altitude =
             MovingObject::moon()->altitudeAtLocation(*Location::current(), t + kMinute / 2);
         EXPECT_NEAR(altitude / kDeg, -0.8, 0.3) << shown;
+    }
+}
+
+// Sydney (33.87 S, 151.21 E) seen from a computer on UTC: the almanac's day, 2026 December 15 UTC,
+// begins at 11:00 in Sydney, so its sunrise (18:39 UTC) comes after its sunset (09:00 UTC). The day
+// length is still that of the daylight from the sunrise to the next sunset, the same span as Sydney's
+// own calendar day of December 16 (13:00 to 13:00 UTC) shows.
+TEST_F(Almanac, DayLengthOfADayAcrossTheComputersMidnight) {
+    TimeZoneScope zone("UTC");
+    placeObserver(-33.87, 151.21);
+    auto screen = showAt(julianDateUTC(2026, 12, 15, 12));
+    ASSERT_NE(screen->sunRiseValue->text(), "-");
+    ASSERT_NE(screen->sunsetValue->text(), "-");
+    auto sun = Star::getSun();
+    const double localDay = julianDateUTC(2026, 12, 15, 13);
+    const double rise = sun->almanacRiseTimeAtLocation(*Location::current(), localDay, localDay + 1);
+    const double set = sun->almanacSetTimeAtLocation(*Location::current(), localDay, localDay + 1);
+    ASSERT_LT(rise, set);
+    std::string expected = durationString(set - rise);
+    expected.erase(0, expected.find_first_not_of(' '));
+    EXPECT_EQ(screen->dayLengthValue->text(), expected);
+    EXPECT_TRUE(expected.starts_with("14h ")) << expected;
+}
+
+// The almanac's table and the Moon's and a planet's own rise/set panel and page time their rises and
+// sets alike, to the minute. (The device's zone, UTC, as the panels' shared time formatter keeps the
+// zone it was made in.)
+TEST_F(Almanac, TableAgreesWithTheRiseSetPanels) {
+    placeObserver(38.9, -77.0);
+    const double noon = julianDateUTC(2026, 12, 15, 17);
+    auto screen = showAt(noon);
+    const auto rows = screen->planetTableRows();
+    ASSERT_GE(rows.size(), 5u);
+    for (std::size_t i : {std::size_t(0), std::size_t(4)}) {
+        auto object = std::dynamic_pointer_cast<MovingObject>(i == 0 ? MovingObject::moon()
+                                                                     : CelestialObject::findByUniqueId("p5"));
+        ASSERT_TRUE(object);
+        ASSERT_EQ(rows[i][0], object->name());
+        auto panel = std::make_shared<RiseSetViewController>();
+        panel->object = object;
+        panel->view();
+        panel->update(noon, Location::current());
+        EXPECT_EQ(panel->riseLabel->text(), rows[i][1]) << object->name();
+        EXPECT_EQ(panel->setLabel->text(), rows[i][3]) << object->name();
     }
 }
 

@@ -67,13 +67,13 @@ protected:
 } // namespace
 
 // Sirius from Greenwich on 2000-01-01: transit at 00:05 UT (sidereal time 6h 45m at 00:05), setting
-// about 4h 31m later and rising about 4h 31m before the next transit, less 5 minutes each way for the
-// -0.8 degree horizon.
+// about 4h 31m later and rising about 4h 31m before the next transit, less 3.5 minutes each way for the
+// refraction at the horizon (34').
 TEST_F(RiseSet, SiriusPanel) {
     auto panel = panelFor(star("Sirius"));
     EXPECT_NEAR(minutes(panel->transitLabel->text()), 5, 1) << panel->transitLabel->text();
-    EXPECT_NEAR(minutes(panel->setLabel->text()), 4 * 60 + 41, 3) << panel->setLabel->text();
-    EXPECT_NEAR(minutes(panel->riseLabel->text()), 19 * 60 + 24, 3) << panel->riseLabel->text();
+    EXPECT_NEAR(minutes(panel->setLabel->text()), 4 * 60 + 40, 3) << panel->setLabel->text();
+    EXPECT_NEAR(minutes(panel->riseLabel->text()), 19 * 60 + 26, 3) << panel->riseLabel->text();
     saveGrab(panel->view(), "riseset-sirius");
 }
 
@@ -89,8 +89,8 @@ TEST_F(RiseSet, CircumpolarAndNeverRising) {
     EXPECT_EQ(canopus->transitLabel->text(), "-");
 }
 
-// Mars transits at 15:20 UT (RA 22h 02m); the page's geometric rise and set lie inside the panel's,
-// which count from -0.8 degrees.
+// Mars transits at 15:20 UT (RA 22h 02m); the page and the panel time its rise and set alike (its centre
+// at -34').
 TEST_F(RiseSet, MarsPageAndPanel) {
     auto page = pageFor(planet("Mars"));
     EXPECT_EQ(page->title(), "Rise / Set");
@@ -102,8 +102,8 @@ TEST_F(RiseSet, MarsPageAndPanel) {
     EXPECT_NE(entries[1].subTitle->find("2000"), std::string::npos);
     EXPECT_NEAR(minutes(*entries[1].subTitle), 15 * 60 + 20, 2) << *entries[1].subTitle;
     auto panel = panelFor(planet("Mars"));
-    EXPECT_LT(minutes(panel->riseLabel->text()), minutes(*entries[0].subTitle));
-    EXPECT_GT(minutes(panel->setLabel->text()), minutes(*entries[2].subTitle));
+    EXPECT_EQ(minutes(panel->riseLabel->text()), minutes(*entries[0].subTitle));
+    EXPECT_EQ(minutes(panel->setLabel->text()), minutes(*entries[2].subTitle));
     saveGrab(page->view(), "riseset-mars");
 }
 

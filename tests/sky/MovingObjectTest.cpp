@@ -7,6 +7,7 @@
 
 #include "SkyTestSupport.h"
 #include "TestSupport.h"
+#include "astro/Astronomy.h"
 #include "astro/Location.h"
 #include "astro/OrbitSpline.h"
 #include "catalog/feeds/FeedObjectModel.h"
@@ -602,4 +603,52 @@ TEST_F(MovingObjects, BulkUpdateMatchesEachObjectsOwnUpdate) {
     MovingObject::satellites().pop_back();
     MovingObject::updateAllToTime(t);
     expectOwnPlaces(t);
+}
+
+// C/2004 R2 (ASAS), from the built-in comet file: perihelion 0.113 AU in October 2004 on an orbit of
+// e = 0.99999993. On 2026-12-15 10:30 UT it is 44.2729 AU from the Sun (Kepler's equation for these
+// elements in 40-digit arithmetic, mpmath), and far too faint for the naked eye or the lists.
+TEST_F(MovingObjects, NearParabolicCometIsFarOutAndInvisible) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    auto& model = FeedObjectModel::shared();
+    model.replaceMovingObjects(MovingObjectKind::comets,
+                               model.movingObjectsFromData(*readFile(*bundleResource("comets", "json"))));
+    auto comet = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("cC/2004 R2"));
+    ASSERT_TRUE(comet);
+    const double t = 2461389.9375;
+    const Vec3d fromSun = comet->positionAtTime(t) - Star::getSun()->positionAtTime(t);
+    EXPECT_NEAR(fromSun.length() / kAuLy, 44.2729, 1e-4);
+
+    Location observer(40 * kDeg, -75 * kDeg, MovingObject::homePlanet());
+    const Vec3d o = MovingObject::homePlanet()->positionAtTime(t) + observer.positionAtTime(t);
+    EXPECT_GT(comet->apparentMagnitudeAtTime(o, t), 30);
+    EXPECT_LT(Astronomy::visibilityWithCelestialObject(*comet, observer, t), -20);
+}
+
+// An orbit without a position (elements with no conic) places the object nowhere: not at its parent,
+// not above any horizon, not an enabled row in any map mode.
+TEST_F(MovingObjects, AnObjectWithoutAPositionIsNowhere) {
+    MovingObject::loadPlanets();
+    auto broken = MovingObject::fromCodable(
+        record(R"({"keywords":["comet"],"names":{"common":{"default":"X"},"uniqueId":"cX"},"data":{},)"
+               R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,"k":-1,)"
+               R"("eccentricity":0.5},"brightness":{"model":"comet","M1":5,"k1":10},"wikilinks":{}})"));
+    ASSERT_TRUE(broken);
+    CaptureLog log;
+    const double t = 2461389.9375;
+    EXPECT_FALSE(Orbit::isPresent(broken->positionAtTime(t)));
+    broken->updateToTime(t);
+    EXPECT_FALSE(Orbit::isPresent(broken->position()));
+    Location::current()->setWithLongitude(-75 * kDeg, 40 * kDeg);
+    EXPECT_FALSE(broken->isUpAt(t));
+    EXPECT_FALSE(broken->isUpAt(*Location::current(), t));
+    auto sky = std::make_shared<FakeSkyViewState>();
+    sky->jd = t;
+    SkyViewState::setShared(sky);
+    for (MapMode mode : {MapMode::planetarium, MapMode::wholeMap, MapMode::threeD}) {
+        sky->mode = mode;
+        EXPECT_FALSE(broken->tableEnabled()) << int(mode);
+    }
+    SkyViewState::setShared(nullptr);
 }

@@ -42,9 +42,10 @@ std::map<std::string, Date> WatchWorker::sunTimes(CelestialObject& sun, const Lo
     auto put = [&](const char* key, double t) {
         if (t != kNoDate && std::isfinite(t)) context[key] = dateFromJulianDate(t);
     };
-    put("sunrise", sun.riseTimeAtLocation(location, kSunriseAltitude, start, end));
+    // The almanac's sunrise and sunset (the Sun's centre at -50'), so the watch shows the same minutes.
+    put("sunrise", sun.almanacRiseTimeAtLocation(location, start, end));
     put("suntransit", sun.transitTimeAtLocation(location, start, end));
-    put("sunset", sun.setTimeAtLocation(location, kSunriseAltitude, start, end));
+    put("sunset", sun.almanacSetTimeAtLocation(location, start, end));
     return context;
 }
 

@@ -15,9 +15,6 @@ namespace orvella {
 
 class WatchWorker {
 public:
-    // The Sun's altitude at rising and setting: refraction and its semidiameter, -0.85 degree.
-    static constexpr double kSunriseAltitude = -0.014835298641951801;
-
     static WatchWorker& shared();
     // Works with the given session (the shared one when none is given).
     explicit WatchWorker(WatchSession* session = nullptr);
