@@ -90,4 +90,21 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     return true;
 }
 
+std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::path& path) {
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    if (std::rename(path.c_str(), backup.c_str()) != 0) return std::nullopt;
+    ::chmod(backup.c_str(), 0600);
+    syncFolder(path.parent_path());
+    return backup;
+}
+
+std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
 } // namespace orvella
