@@ -18,8 +18,8 @@ enum class FileAccess { shared, privateToUser };
 
 // Writes the bytes to a temporary file beside `path` (named `path` + ".tmp-XXXXXX"), flushes it to disk,
 // renames it over `path` and flushes the folder, so a reader sees the old file or the new one, never a
-// partial one, also after a power cut. Creates missing parent folders. Returns false (and leaves any old
-// file in place) when any step fails.
+// partial one, also after a power cut. Creates missing parent folders (0700 for a private file). Returns
+// false (and leaves any old file in place) when any step fails.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          FileAccess access = FileAccess::shared);
 

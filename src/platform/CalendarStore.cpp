@@ -184,11 +184,8 @@ bool IcsCalendarStore::save(const CalendarEvent& event, std::string* error) {
     Date stamp = now();
     std::string uid = newUid(stamp);
     std::filesystem::path file = folder_ / (uid.substr(0, uid.find('@')) + ".ics");
-    if (!writeFileAtomically(file, icsText(event, uid, stamp))) return fail("the file could not be written");
-    std::error_code ignored;
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
+    if (!writeFileAtomically(file, icsText(event, uid, stamp), FileAccess::privateToUser))
+        return fail("the file could not be written");
     lastFile_ = file;
     if (!opener_(file)) return fail("the calendar application could not be started");
     return true;

@@ -554,6 +554,42 @@ TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
     EXPECT_EQ(rewritten->list()->size(), 1u);
 }
 
+TEST_F(CatalogScreensTest, BookmarksBeyondAnyUsersAreTrimmedWithABackup) {
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    ValueList many;
+    for (std::size_t i = 0; i <= BookmarksController::kMaxBookmarks; ++i) {
+        Bookmark b = current;
+        b.name = "b" + std::to_string(i);
+        many.push_back(b.encode());
+    }
+    const std::string stored = propertyListBinary(Value(std::move(many)));
+    ASSERT_TRUE(writeFileAtomically(path, stored));
+    {
+        std::shared_ptr<ui::NavigationController> navigation;
+        auto screen = openBookmarks(navigation);
+        ASSERT_EQ(screen->bookmarks.size(), BookmarksController::kMaxBookmarks);
+        EXPECT_EQ(screen->bookmarks.back().name, "b4999");
+        EXPECT_EQ(readFile(BookmarksController::backupFilePath()), stored);
+        EXPECT_EQ(std::filesystem::status(BookmarksController::backupFilePath()).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // A full list takes no new bookmark.
+        addBookmark(*screen, *screen, "one more", true);
+        EXPECT_EQ(screen->bookmarks.size(), BookmarksController::kMaxBookmarks);
+        EXPECT_EQ(readFile(path), stored);
+    }
+
+    // A file larger than any list of bookmarks is not read; it is kept as the backup.
+    std::string huge = stored;
+    huge.resize(BookmarksController::kMaxFileBytes + 1, '\0');
+    ASSERT_TRUE(writeFileAtomically(path, huge));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    EXPECT_TRUE(screen->bookmarks.empty());
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), huge);
+}
+
 // ---- every entry of the root, grabbed ----
 
 TEST_F(CatalogScreensTest, EveryEntryOpensItsScreen) {

@@ -270,7 +270,7 @@ void CacheDownloader::acceptAnswer(const std::string& bytes, const HttpResponse&
     }
 
     auto path = documentsPath();
-    if (!writeFileAtomically(path, bytes)) {
+    if (!writeFileAtomically(path, bytes, FileAccess::privateToUser)) {
         ORV_LOG_ERROR("  error writing " + path.string());
         reply(HttpError{-1, "could not write " + path.string()}, false);
         return;

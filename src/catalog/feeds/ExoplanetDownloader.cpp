@@ -6,6 +6,8 @@
 #include <random>
 #include <sqlite3.h>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "catalog/Connection.h"
 #include "catalog/Cursor.h"
@@ -37,15 +39,26 @@ std::filesystem::path uniqueTemporaryPath() {
     return dir / name.str();
 }
 
-// The temporary copy is removed whatever happens.
+// The temporary copy is removed whatever happens, with whatever SQLite made beside it.
 struct TemporaryFile {
     std::filesystem::path path;
     ~TemporaryFile() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        std::filesystem::remove(path.string() + "-journal", ignored);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            std::filesystem::remove(path.string() + suffix, ignored);
     }
 };
+
+// A database saved in write-ahead-log mode makes even a read-only connection create "-wal" and "-shm"
+// files beside it. The copy is marked as a rollback-journal database (bytes 18 and 19 of the header, the
+// file format's read and write versions, from 2 to 1) before it is opened: its pages are all in the
+// file, so it reads the same.
+void useRollbackJournal(std::string& bytes) {
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string_view("SQLite format 3\0", 16)) != 0) return;
+    if (bytes[18] == 2) bytes[18] = 1;
+    if (bytes[19] == 2) bytes[19] = 1;
+}
 
 double real(const Row& row, int column) {
     return row.doubleAtColumn(column).value_or(ExoplanetRecord::kNaN);
@@ -90,7 +103,9 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     auto started = std::chrono::steady_clock::now();
 
     TemporaryFile copy{uniqueTemporaryPath()};
-    if (!writeFileAtomically(copy.path, bytes)) return std::nullopt;
+    std::string database = bytes;
+    useRollbackJournal(database);
+    if (!writeFileAtomically(copy.path, database, FileAccess::privateToUser)) return std::nullopt;
 
     // The connection and its statement close before the temporary copy is removed.
     std::vector<ExoplanetRecord> exoplanets;

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "FeedTestSupport.h"
 #include "catalog/feeds/AsteroidDownloader.h"
@@ -595,4 +597,44 @@ TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+}
+
+TEST(ExoplanetDatabase, AWriteAheadLogDatabaseLeavesNothingInTheTemporaryFolder) {
+    std::string bytes = databaseFrom("pragma journal_mode = wal; create table exoplanets as select " +
+                                     std::string(kPlanetColumns));
+    ASSERT_GE(bytes.size(), 100u);
+    ASSERT_EQ(bytes[18], 2); // saved in write-ahead-log mode
+    test::TempDir temporary;
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    auto planets = readExoplanetDatabase(bytes);
+    if (previous)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(planets);
+    EXPECT_EQ(planets->size(), 1u);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
+    test::FeedWorld world;
+    std::string answer = file(3, "objects", {keplerRecord("c2P")});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    mode_t previous = ::umask(0);
+    CometDownloader comets;
+    bool done = false;
+    comets.updateWithCallback([&](auto, bool) { done = true; });
+    bool answered = test::pumpMainQueueUntil([&] { return done; });
+    ::umask(previous);
+    ASSERT_TRUE(answered);
+    struct stat st {};
+    ASSERT_EQ(::stat(comets.documentsPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
