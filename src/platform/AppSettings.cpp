@@ -61,10 +61,13 @@ void AppSettings::load() {
     removeInterruptedWrites(path.parent_path());
     std::string error;
     if (auto text = readFile(path)) {
-        if (auto decoded = decode(*text, &error))
+        if (auto decoded = decode(*text, &error)) {
             *this = *decoded;
-        else
-            ORV_LOG_WARNING(error);
+        } else {
+            // A new id is drawn and written over it: the old file is kept aside first.
+            auto backup = moveAsideAsBackup(path);
+            ORV_LOG_WARNING(error + (backup ? "; the file was kept as " + backup->string() : std::string()));
+        }
     } else {
         ORV_LOG_WARNING("The settings file " + path.filename().string() + " could not be read");
     }

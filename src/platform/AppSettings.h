@@ -14,8 +14,8 @@ namespace orvella {
 struct AppSettings {
     std::optional<std::uint64_t> clientId;
 
-    // Reads the file into this value (a missing or broken file logs a warning and keeps the value), then
-    // makes sure an id exists.
+    // Reads the file into this value (a missing or broken file logs a warning and keeps the value; a broken
+    // one is moved aside to "settings.json.bak"), then makes sure an id exists.
     void load();
     // Draws an id from the system's secure random source when there is none, and logs the settings at
     // debug level (the id identifies the installation, so it stays out of ordinary logs).

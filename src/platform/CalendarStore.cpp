@@ -167,7 +167,10 @@ void IcsCalendarStore::requestAccessToEvents(AccessCompletion completion) {
     auto folder = folder_;
     queue_->async([folder, completion = std::move(completion)] {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        // The user's events: a folder made here is theirs alone, whatever the umask.
+        if (std::filesystem::create_directories(folder, error))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
         bool granted = !error && std::filesystem::is_directory(folder, error) &&
                        ::access(folder.c_str(), W_OK | X_OK) == 0;
         if (completion) completion(granted, granted ? std::string() : "The calendar folder is not writable");

@@ -22,7 +22,7 @@ public:
 
     // A defaults file larger than this (no settings come near it) is not read: the store starts empty and
     // the file is kept as the backup.
-    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(16) << 20;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(1) << 20;
 
     std::optional<Value> object(const std::string& key);
     // Setting a null value removes the key.

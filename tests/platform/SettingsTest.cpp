@@ -238,6 +238,7 @@ TEST(AppSettings, BrokenFileIsReplacedWithANewId) {
     EXPECT_TRUE(s.clientId);
     EXPECT_NE(log.text().find("not an unsigned 64-bit integer"), std::string::npos);
     AppSettings::write(s);
+    EXPECT_EQ(test::readTextFile(AppSettings::appSettingsURL().string() + ".bak"), "{\"clientId\":-5}");
     AppSettings back;
     back.load();
     EXPECT_EQ(back.clientId, s.clientId);

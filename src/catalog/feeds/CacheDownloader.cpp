@@ -126,6 +126,11 @@ std::optional<std::filesystem::path> CacheDownloader::copyLoadedAtCreation(const
 
 bool CacheDownloader::useDocumentsData() {
     if (documentsCopyIsCurrent()) {
+        if (auto size = regularFileSize(documentsPath()); size && *size > kMaxFeedFileBytes) {
+            ORV_LOG_ERROR("The stored copy " + documentsPath().string() + " holds more than " +
+                          std::to_string(kMaxFeedFileBytes >> 20) + " MiB: not read");
+            return false;
+        }
         auto bytes = readFile(documentsPath());
         if (!bytes) return false;
         if (!processData(*bytes)) return false;

@@ -5,7 +5,9 @@
 // `secondsBeforeRedownload`, counting from the server's last change of the copy. Every accepted download
 // is stored atomically in the documents folder with the server's "Last-Modified" time (a time ahead of the
 // clock is taken as now). Nothing is stored
-// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy.
+// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy. An answer is
+// unpacked (at most kMaxFeedFileBytes) and decoded (dataPreparer()) on a background queue; only taking it
+// into the model, storing it and the callback happen on the main queue.
 
 #include <cstddef>
 #include <cstdint>

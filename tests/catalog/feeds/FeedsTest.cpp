@@ -233,6 +233,20 @@ TEST(CometDownloader, DownloadsAreDecodedOffTheMainQueue) {
     FeedObjectModel::setShared(nullptr);
 }
 
+TEST(CometDownloader, AStoredCopyPastTheFeedBoundIsNotRead) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.setServerAddress("");
+    std::string huge = file(3, "objects", {keplerRecord("c9P")});
+    huge.insert(huge.size() - 1, std::string(kMaxFeedFileBytes, ' '));
+    world.writeDocumentsFile("comets.json", huge, 600);
+    world.addResource("comets.json", file(3, "objects", {keplerRecord("c1P")}));
+    test::CapturedLog log;
+    CometDownloader comets;
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+    EXPECT_NE(log.text().find("holds more than 64 MiB: not read"), std::string::npos) << log.text();
+}
+
 TEST(CometDownloader, AnAnswerInflatingPastTheFeedBoundIsRefused) {
     test::FeedWorld world;
     world.setLastVersionRunCurrent(true);
