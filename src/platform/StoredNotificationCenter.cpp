@@ -201,7 +201,7 @@ std::string StoredNotificationCenter::encode(const std::vector<Pending>& pending
 }
 
 std::vector<StoredNotificationCenter::Pending> StoredNotificationCenter::decode(const std::string& text,
-                                                                              int* unread) {
+                                                                                int* unread) {
     std::vector<Pending> pending;
     if (unread) *unread = 0;
     // Entry by entry, so one damaged request does not take the others with it.
@@ -259,7 +259,8 @@ void StoredNotificationCenter::loadLocked() {
     // What is not read whole is moved aside before anything is written over it.
     auto keepAside = [&](const std::string& why) {
         if (auto backup = moveAsideAsBackup(path))
-            ORV_LOG_WARNING(std::string(kFileName) + " " + why + "; the file was kept as " + backup->string());
+            ORV_LOG_WARNING(std::string(kFileName) + " " + why + "; the file was kept as " +
+                            backup->string());
         else
             ORV_LOG_ERROR(std::string(kFileName) + " " + why + "; it could not be kept aside");
     };
@@ -277,9 +278,9 @@ void StoredNotificationCenter::loadLocked() {
     const std::size_t read = pending_.size();
     if (read > kMaxPendingRequests) keepEarliestLocked();
     if (unread == 0 && read <= kMaxPendingRequests) return;
-    std::string why = unread < 0 ? std::string("is damaged and was not read")
-                                 : unread > 0 ? std::to_string(unread) + " of its requests could not be read"
-                                              : std::string();
+    std::string why = unread < 0   ? std::string("is damaged and was not read")
+                      : unread > 0 ? std::to_string(unread) + " of its requests could not be read"
+                                   : std::string();
     if (read > kMaxPendingRequests)
         why += (why.empty() ? "" : ", ") + std::string("held ") + std::to_string(read) +
                " requests of which the " + std::to_string(kMaxPendingRequests) + " due first were kept";

@@ -224,7 +224,8 @@ TEST_F(StoredCentre, TextThatIsNotUtf8NeverThrowsOutOfTheStore) {
     r.content.userInfo["name"] = Value(std::string("\x80"));
     EXPECT_NO_THROW(centre->add(r));
     EXPECT_NO_THROW(queue.runPending());
-    auto again = StoredNotificationCenter::decode(test::readTextFile(home.path() / "pendingNotifications.json"));
+    auto again =
+        StoredNotificationCenter::decode(test::readTextFile(home.path() / "pendingNotifications.json"));
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].request.content.title, "Caf\xef\xbf\xbd \xef\xbf\xbd");
 }
