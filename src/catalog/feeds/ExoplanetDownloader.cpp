@@ -1,9 +1,12 @@
 #include "catalog/feeds/ExoplanetDownloader.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -27,15 +30,43 @@ constexpr const char* kQuery =
     "exoplanetEncyclopediaLink, exoplanetDataExplorerLink, msini_m_J, temperature, properName from "
     "exoplanets";
 
+// True for the names uniqueTemporaryPath() gives, and the files SQLite makes beside them.
+bool isTemporaryCopyName(const std::string& name) {
+    constexpr std::string_view prefix = "orvella-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    std::size_t end = name.find(".db", prefix.size());
+    if (end == std::string::npos || end == prefix.size()) return false;
+    for (std::size_t i = prefix.size(); i < end; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    std::string_view rest = std::string_view(name).substr(end + 3);
+    return rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm";
+}
+
+// Copies a run ended before removing (a crash, a kill) are removed once they are an hour old.
+void removeAbandonedCopies(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || !isTemporaryCopyName(entry.path().filename().string()))
+            continue;
+        auto modified = entry.last_write_time(entryError);
+        if (!entryError && now - modified > std::chrono::hours(1))
+            std::filesystem::remove(entry.path(), entryError);
+    }
+}
+
 std::filesystem::path uniqueTemporaryPath() {
     static std::mt19937_64 generator{std::random_device{}()};
     static std::mutex lock;
+    static std::set<std::filesystem::path> cleared; // the folders already cleared in this run
     std::lock_guard guard(lock);
     std::ostringstream name;
     name << "orvella-" << std::hex << generator() << generator() << ".db";
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
+    if (cleared.insert(dir).second) removeAbandonedCopies(dir);
     return dir / name.str();
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -613,12 +615,25 @@ TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 }
 
-TEST(ExoplanetDatabase, AWriteAheadLogDatabaseLeavesNothingInTheTemporaryFolder) {
+TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     std::string bytes = databaseFrom("pragma journal_mode = wal; create table exoplanets as select " +
                                      std::string(kPlanetColumns));
     ASSERT_GE(bytes.size(), 100u);
     ASSERT_EQ(bytes[18], 2); // saved in write-ahead-log mode
     test::TempDir temporary;
+    // What a run killed while reading left an hour ago goes; a copy in use by another run and files of
+    // other names stay.
+    auto leave = [&](const std::string& name, bool old) {
+        std::ofstream(temporary.path() / name) << "x";
+        if (old)
+            std::filesystem::last_write_time(temporary.path() / name,
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(2));
+    };
+    leave("orvella-0123abcdef.db", true);
+    leave("orvella-0123abcdef.db-wal", true);
+    leave("orvella-4567.db", false);
+    leave("orvella-notes.db", true);
     const char* previous = std::getenv("TMPDIR");
     const std::string saved = previous ? previous : "";
     ::setenv("TMPDIR", temporary.path().c_str(), 1);
@@ -632,7 +647,8 @@ TEST(ExoplanetDatabase, AWriteAheadLogDatabaseLeavesNothingInTheTemporaryFolder)
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
         left.push_back(entry.path().filename().string());
-    EXPECT_TRUE(left.empty()) << left.front();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"orvella-4567.db", "orvella-notes.db"}));
 }
 
 TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
