@@ -51,11 +51,12 @@ std::string describeDate(Date date) {
     return text;
 }
 
-// The queue on which answers are unpacked and decoded. It lives as long as the process: a decoding still
-// running at exit is simply abandoned.
+// The queue on which answers are unpacked and decoded. Made on the first answer, after the downloaders and
+// the main queue, it goes before them at exit: a decoding still running is finished, not cut off while
+// what it uses is destroyed.
 SerialQueue& feedQueue() {
-    static auto* queue = new SerialQueue("feeds");
-    return *queue;
+    static SerialQueue queue("feeds");
+    return queue;
 }
 
 } // namespace
