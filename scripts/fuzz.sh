@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target...]      targets: elementSet jsonFeed propertyList vertexFile
 #                                               magneticModel gzipBody exoplanetDatabase (default: all)
-# Needs clang and libclang-rt-14-dev (not part of the normal build). ORVELLA_FUZZ_JOBS sets the build's -j.
+# Needs clang and libclang-rt-14-dev (scripts/install-deps.sh installs them; the normal build does not use them). ORVELLA_FUZZ_JOBS sets the build's -j.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,9 +36,13 @@ for target in "${targets[@]}"; do
     corpus="build-fuzz/corpus/$target"
     findings="build-fuzz/findings/$target"
     mkdir -p "$corpus" "$findings"
+    # Property lists nest by reference, about 7 bytes a level: 1 MiB reaches past 100,000 levels (the
+    # saved deep-100001.bplist). Other targets reach their deepest inputs within 256 KiB.
+    max_len=262144
+    if [ "$target" = propertyList ]; then max_len=1048576; fi
     echo "== $target for ${seconds} s"
     if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=262144 -artifact_prefix="$findings/" -print_final_stats=1 \
+        -max_len="$max_len" -artifact_prefix="$findings/" -print_final_stats=1 \
         "$corpus" "tests/fuzz/regressions/$target" 2>"build-fuzz/$target.log"; then
         echo "   FAILED: see build-fuzz/$target.log and $findings/" >&2
         status=1

@@ -27,6 +27,8 @@ packages=(
     dbus-daemon dbus-session-bus-common
     # formatting and static checks (clang-format, scripts/tidy.sh)
     clang-format clang-tidy
+    # the libFuzzer targets (scripts/fuzz.sh)
+    clang libclang-rt-14-dev
 )
 
 missing=()

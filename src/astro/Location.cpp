@@ -187,14 +187,20 @@ std::string Location::encodeSettings(const SettingType& s) {
 }
 
 void Location::loadSettings() {
-    auto bytes = readFile(pathForDocumentsFile("Location.plist"));
+    const std::filesystem::path path = pathForDocumentsFile("Location.plist");
+    auto bytes = readFile(path);
     if (!bytes) {
         ORV_LOG_WARNING("Couldn't load settings");
         return;
     }
     std::optional<SettingType> decoded = decodeSettings(*bytes);
-    if (!decoded)
-        ORV_LOG_WARNING("Location.plist is damaged; using latitude 0, longitude 0 and location services");
+    if (!decoded) {
+        // The place saved at quit would replace it: what could not be read is kept aside first.
+        auto backup = moveAsideAsBackup(path);
+        ORV_LOG_WARNING("Location.plist is damaged" +
+                        (backup ? "; it was kept as " + backup->string() : std::string()) +
+                        "; using latitude 0, longitude 0 and location services");
+    }
     SettingType s = decoded.value_or(SettingType{0, 0, true});
     auto loc = std::make_shared<Location>();
     loc->setWithLongitude(s.longitude, s.latitude);

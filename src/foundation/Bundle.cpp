@@ -1,6 +1,7 @@
 #include "foundation/Bundle.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -57,7 +58,8 @@ fs::path documentsDirectory() {
         fatal("No documents folder: set ORVELLA_HOME or HOME");
     }
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    // The user's own data: a folder made here is theirs alone, whatever the umask.
+    if (!fs::exists(dir, ec) && fs::create_directories(dir, ec)) ::chmod(dir.c_str(), 0700);
     // The first use of a documents folder in a run clears what interrupted writes left there.
     static std::mutex lock;
     static std::set<fs::path> cleared;

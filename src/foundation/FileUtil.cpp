@@ -61,7 +61,10 @@ int removeInterruptedWrites(const std::filesystem::path& folder, double minimumA
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // A folder made for a private file is private too (whatever the umask).
+    if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec) &&
+        std::filesystem::create_directories(path.parent_path(), ec) && access == FileAccess::privateToUser)
+        ::chmod(path.parent_path().c_str(), 0700);
     std::string tmpl = path.string() + std::string(kTemporaryMark) + "XXXXXX";
     int fd = mkstemp(tmpl.data()); // created 0600
     if (fd < 0) return false;
@@ -88,6 +91,23 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     syncFolder(path.parent_path());
     return true;
+}
+
+std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::path& path) {
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    if (std::rename(path.c_str(), backup.c_str()) != 0) return std::nullopt;
+    ::chmod(backup.c_str(), 0600);
+    syncFolder(path.parent_path());
+    return backup;
+}
+
+std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
 }
 
 } // namespace orvella

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 namespace orvella {
 
@@ -28,6 +29,29 @@ const char* Logger::mark(LogLevel level) {
     return "";
 }
 
+namespace {
+
+// A line with its control characters (other than tabs) written as \xNN, so text from outside (a feed's
+// names, a file's contents) cannot move the cursor, recolour the terminal or hide what came before.
+std::string escapeControls(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 0x0f];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void Logger::log(LogLevel lvl, const std::optional<std::string>& message, const std::string& file, int line) {
     if (lvl < level) return;
     std::string name = file;
@@ -44,7 +68,8 @@ void Logger::log(LogLevel lvl, const std::optional<std::string>& message, const 
         while (start <= text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
-            if (end > start) out += prefix + text.substr(start, end - start) + "\n";
+            if (end > start)
+                out += prefix + escapeControls(std::string_view(text).substr(start, end - start)) + "\n";
             start = end + 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "foundation/PropertyList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <plist/plist.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
@@ -66,6 +69,96 @@ bool binaryPropertyListHasNul(std::string_view bytes) {
         }
     }
     return false;
+}
+
+// The most nodes a binary property list may expand to. libplist copies an object once for every reference
+// to it, so a few kilobytes of arrays that each name the next one twice would unfold into billions.
+constexpr std::uint64_t kMaxPropertyListNodes = std::uint64_t(1) << 22;
+
+// Why a binary property list's object graph cannot be handed to libplist, or nothing. libplist reads nested
+// arrays, sets and dicts by recursion, so a deep enough chain overflows the stack before any limit of ours
+// could be applied to its result. The object table is therefore walked here first, without recursion: the
+// nesting below the top object must stay within kMaxPropertyListDepth, the graph must hold no cycle and
+// unfold into at most kMaxPropertyListNodes nodes. Each object is visited once, so the walk costs what the
+// table holds. What the walk cannot read (an offset or reference out of range) is left for libplist to
+// refuse.
+std::optional<std::string> binaryPropertyListGraphRefusal(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 8 + 32) return std::nullopt;
+    const unsigned char* trailer = data + size - 32;
+    const std::size_t offsetSize = trailer[6];
+    const std::size_t refSize = trailer[7];
+    const std::uint64_t objects = bigEndian(trailer + 8, 8);
+    const std::uint64_t top = bigEndian(trailer + 16, 8);
+    const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || tableOffset >= size)
+        return std::nullopt;
+    if (objects > (size - tableOffset) / offsetSize || top >= objects) return std::nullopt;
+
+    // The references of a container object, as the start of their run and their count (both zero for
+    // anything else or for what cannot be read).
+    auto children = [&](std::uint64_t index) -> std::pair<std::uint64_t, std::uint64_t> {
+        const std::uint64_t at = bigEndian(data + tableOffset + index * offsetSize, offsetSize);
+        if (at >= size) return {0, 0};
+        const unsigned marker = data[at];
+        const unsigned type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) return {0, 0}; // array, set, dict
+        std::uint64_t count = marker & 0x0f;
+        std::uint64_t start = at + 1;
+        if (count == 0x0f) {
+            if (start >= size || (data[start] >> 4) != 0x1) return {0, 0};
+            const std::size_t width = std::size_t(1) << (data[start] & 0x0f);
+            if (width > 8 || start + 1 + width > size) return {0, 0};
+            count = bigEndian(data + start + 1, width);
+            start += 1 + width;
+        }
+        if (type == 0xD) {
+            if (count > std::numeric_limits<std::uint64_t>::max() / 2) return {0, 0};
+            count *= 2; // the keys' references, then the values'
+        }
+        if (count > (size - start) / refSize) return {0, 0};
+        return {start, count};
+    };
+
+    enum : std::uint8_t { unseen, open, done };
+    std::vector<std::uint8_t> state(objects, unseen);
+    std::vector<std::uint64_t> nodes(objects, 0); // what a finished object unfolds into, capped
+    struct Frame {
+        std::uint64_t index, refs, count, next, nodes;
+    };
+    std::vector<Frame> path;
+    auto enter = [&](std::uint64_t index) {
+        auto [refs, count] = children(index);
+        state[index] = open;
+        path.push_back({index, refs, count, 0, 1});
+    };
+    enter(top);
+    while (!path.empty()) {
+        if (path.size() > std::size_t(kMaxPropertyListDepth))
+            return "nested deeper than " + std::to_string(kMaxPropertyListDepth) + " levels";
+        Frame& frame = path.back();
+        if (frame.next < frame.count) {
+            const std::uint64_t child = bigEndian(data + frame.refs + frame.next * refSize, refSize);
+            ++frame.next;
+            if (child >= objects) continue;
+            if (state[child] == open) return std::string("an object holds itself");
+            if (state[child] == done) {
+                frame.nodes = std::min(kMaxPropertyListNodes + 1, frame.nodes + nodes[child]);
+                continue;
+            }
+            enter(child);
+            continue;
+        }
+        const std::uint64_t index = frame.index, count = frame.nodes;
+        path.pop_back();
+        state[index] = done;
+        nodes[index] = count;
+        if (count > kMaxPropertyListNodes)
+            return "unfolds into more than " + std::to_string(kMaxPropertyListNodes) + " objects";
+        if (!path.empty()) path.back().nodes = std::min(kMaxPropertyListNodes + 1, path.back().nodes + count);
+    }
+    return std::nullopt;
 }
 
 // True when no array or dict of an XML property list nests deeper than kMaxPropertyListDepth.
@@ -262,6 +355,10 @@ std::optional<Value> parsePropertyList(std::string_view bytes) {
     if (bytes.size() >= 8 && bytes.substr(0, 8) == "bplist00") {
         if (binaryPropertyListHasNul(bytes)) {
             ORV_LOG_ERROR("Refusing a property list: a string holds a NUL character");
+            return std::nullopt;
+        }
+        if (auto reason = binaryPropertyListGraphRefusal(bytes)) {
+            ORV_LOG_ERROR("Refusing a property list: " + *reason);
             return std::nullopt;
         }
         plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);

@@ -57,12 +57,17 @@ std::string AppSettings::debugDescription() const {
 
 void AppSettings::load() {
     std::filesystem::path path = appSettingsURL();
+    // The documents folder is cleared of interrupted writes on its first use; this folder of its own too.
+    removeInterruptedWrites(path.parent_path());
     std::string error;
     if (auto text = readFile(path)) {
-        if (auto decoded = decode(*text, &error))
+        if (auto decoded = decode(*text, &error)) {
             *this = *decoded;
-        else
-            ORV_LOG_WARNING(error);
+        } else {
+            // A new id is drawn and written over it: the old file is kept aside first.
+            auto backup = moveAsideAsBackup(path);
+            ORV_LOG_WARNING(error + (backup ? "; the file was kept as " + backup->string() : std::string()));
+        }
     } else {
         ORV_LOG_WARNING("The settings file " + path.filename().string() + " could not be read");
     }
@@ -89,16 +94,31 @@ void AppSettings::ensureClientId() {
     ORV_LOG_DEBUG(std::string("clientId = ") + hex);
 }
 
-void AppSettings::saveLater(AppSettings value) {
-    mainQueue().async(
-        [value] { Timer::scheduled(5.0, false, [value](Timer&) { AppSettings::write(value); }); });
+namespace {
+
+// Writes the value after `delay` seconds; a failed write is tried again, `retries` more times, each
+// after twice the wait before.
+void writeAfter(AppSettings value, double delay, int retries) {
+    Timer::scheduled(delay, false, [value, delay, retries](Timer&) {
+        if (AppSettings::write(value) || retries <= 0) return;
+        ORV_LOG_WARNING("Trying to write the settings file again in " + std::to_string(int(2 * delay)) +
+                        " seconds");
+        writeAfter(value, 2 * delay, retries - 1);
+    });
 }
 
-void AppSettings::write(const AppSettings& value) {
+} // namespace
+
+void AppSettings::saveLater(AppSettings value) {
+    mainQueue().async([value] { writeAfter(value, kFirstWriteDelay, kWriteRetries); });
+}
+
+bool AppSettings::write(const AppSettings& value) {
     std::filesystem::path path = appSettingsURL();
     ORV_LOG_INFO("save to " + path.string());
-    if (!writeFileAtomically(path, value.encode()))
-        ORV_LOG_ERROR("Could not write the settings file " + path.string());
+    if (writeFileAtomically(path, value.encode(), FileAccess::privateToUser)) return true;
+    ORV_LOG_ERROR("Could not write the settings file " + path.string());
+    return false;
 }
 
 } // namespace orvella

@@ -14,17 +14,21 @@ namespace orvella {
 struct AppSettings {
     std::optional<std::uint64_t> clientId;
 
-    // Reads the file into this value (a missing or broken file logs a warning and keeps the value), then
-    // makes sure an id exists.
+    // Reads the file into this value (a missing or broken file logs a warning and keeps the value; a broken
+    // one is moved aside to "settings.json.bak"), then makes sure an id exists.
     void load();
     // Draws an id from the system's secure random source when there is none, and logs the settings at
     // debug level (the id identifies the installation, so it stays out of ordinary logs).
     void ensureClientId();
 
-    // Writes the value once, 5 seconds from now, from the main queue.
+    // Writes the value once, kFirstWriteDelay seconds from now, from the main queue; a failed write is
+    // tried again up to kWriteRetries times, after 10, 20, 40... seconds.
     static void saveLater(AppSettings value);
-    // Writes the value now (atomically); failures are logged as errors.
-    static void write(const AppSettings& value);
+    static constexpr double kFirstWriteDelay = 5;
+    static constexpr int kWriteRetries = 5;
+    // Writes the value now (atomically), readable by the user only; false (logged as an error) when the
+    // write failed.
+    static bool write(const AppSettings& value);
 
     // The documents folder + "orvella/settings.json".
     static std::filesystem::path appSettingsURL();

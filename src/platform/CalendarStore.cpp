@@ -167,7 +167,10 @@ void IcsCalendarStore::requestAccessToEvents(AccessCompletion completion) {
     auto folder = folder_;
     queue_->async([folder, completion = std::move(completion)] {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        // The user's events: a folder made here is theirs alone, whatever the umask.
+        if (std::filesystem::create_directories(folder, error))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
         bool granted = !error && std::filesystem::is_directory(folder, error) &&
                        ::access(folder.c_str(), W_OK | X_OK) == 0;
         if (completion) completion(granted, granted ? std::string() : "The calendar folder is not writable");
@@ -184,11 +187,8 @@ bool IcsCalendarStore::save(const CalendarEvent& event, std::string* error) {
     Date stamp = now();
     std::string uid = newUid(stamp);
     std::filesystem::path file = folder_ / (uid.substr(0, uid.find('@')) + ".ics");
-    if (!writeFileAtomically(file, icsText(event, uid, stamp))) return fail("the file could not be written");
-    std::error_code ignored;
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ignored);
+    if (!writeFileAtomically(file, icsText(event, uid, stamp), FileAccess::privateToUser))
+        return fail("the file could not be written");
     lastFile_ = file;
     if (!opener_(file)) return fail("the calendar application could not be started");
     return true;

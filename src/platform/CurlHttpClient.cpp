@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kDefaultTimeout = 60;
 constexpr double kDefaultDeadlineTimeouts = 10;
+// The slowest transfer that counts as progress: far below any working connection.
+constexpr long kMinBytesPerSecond = 1024;
 constexpr std::size_t kDefaultMaxBodyBytes = std::size_t(64) << 20;
 
 std::string trim(std::string s) {
@@ -85,11 +87,13 @@ struct CurlHttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
         // A time-out is the time without progress, as the platform clients count it: the connection
-        // must be made in that time, and the transfer fails when it stalls for that long.
+        // must be made in that time, and the transfer fails when it stalls for that long. Less than
+        // kMinBytesPerSecond over that time counts as a stall too, so an answer dripping in a byte at a
+        // time ends after one time-out, not at the deadline.
         double timeout = request.timeout > 0 ? request.timeout : kDefaultTimeout;
         long ms = std::max(1L, static_cast<long>(timeout * 1000));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kMinBytesPerSecond);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
         // The whole request also has a deadline, so an answer dripping in just fast enough to count as
         // progress cannot keep it alive for ever.

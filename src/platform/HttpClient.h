@@ -16,7 +16,8 @@ struct HttpRequest {
     std::string url;
     // Header fields in the order they are sent.
     std::vector<std::pair<std::string, std::string>> headers;
-    // Seconds without progress before the request fails; 0 leaves the client's default (60 s).
+    // Seconds without progress (less than 1 KiB a second counts as none) before the request fails; 0
+    // leaves the client's default (60 s).
     double timeout = 0;
     // Seconds for the whole request, however steadily the answer arrives; 0 leaves the client's default
     // (ten times the time-out).

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "platform/UserDefaults.h"
 
@@ -15,6 +18,17 @@ const char* const kFileName = "pendingNotifications.json";
 
 StoredNotificationCenter::StoredNotificationCenter(DispatchQueue& queue, Presenter presenter, Clock clock)
     : queue_(queue), presenter_(std::move(presenter)), clock_(std::move(clock)) {}
+
+StoredNotificationCenter::~StoredNotificationCenter() {
+    std::lock_guard guard(lock_);
+    if (dirty_) writeLocked();
+}
+
+void StoredNotificationCenter::flush() {
+    std::lock_guard guard(lock_);
+    writeQueued_ = false;
+    if (dirty_) writeLocked();
+}
 
 void StoredNotificationCenter::requestAuthorization(
     std::function<void(bool, const std::string&)> completion) {
@@ -45,6 +59,11 @@ void StoredNotificationCenter::add(const NotificationRequest& request) {
         std::erase_if(pending_, [&](const Pending& p) { return p.request.identifier == request.identifier; });
         Date fire{clock_().secondsSinceReferenceDate + request.timeInterval};
         pending_.push_back({request, fire});
+        if (pending_.size() > kMaxPendingRequests) {
+            ORV_LOG_WARNING("More than " + std::to_string(kMaxPendingRequests) +
+                            " pending notifications: dropping the one due last");
+            keepEarliestLocked();
+        }
         saveLocked();
     }
     scheduleCheck(request.timeInterval);
@@ -181,21 +200,40 @@ std::string StoredNotificationCenter::encode(const std::vector<Pending>& pending
     return UserDefaults::encode(ValueDict{{"requests", Value(std::move(list))}});
 }
 
-std::vector<StoredNotificationCenter::Pending> StoredNotificationCenter::decode(const std::string& text) {
+std::vector<StoredNotificationCenter::Pending> StoredNotificationCenter::decode(const std::string& text,
+                                                                                int* unread) {
     std::vector<Pending> pending;
-    auto decoded = UserDefaults::decode(text);
-    if (!decoded) return pending;
-    auto it = decoded->find("requests");
-    if (it == decoded->end() || !it->second.list()) return pending;
-    for (const Value& entry : *it->second.list()) {
-        const ValueDict* d = entry.dict();
-        if (!d) continue;
+    if (unread) *unread = 0;
+    // Entry by entry, so one damaged request does not take the others with it.
+    nlohmann::json root = parseJsonDocument(text);
+    const nlohmann::json* entries = nullptr;
+    if (!root.is_discarded() && root.is_object()) {
+        auto requests = root.find("requests");
+        if (requests != root.end() && requests->is_object()) {
+            auto v = requests->find("v");
+            if (v != requests->end() && v->is_array()) entries = &*v;
+        }
+    }
+    if (!entries) {
+        if (unread) *unread = -1;
+        return pending;
+    }
+    for (const nlohmann::json& entry : *entries) {
+        std::optional<ValueDict> one = UserDefaults::decode(nlohmann::json{{"entry", entry}}.dump());
+        const ValueDict* d = nullptr;
+        if (one) {
+            auto it = one->find("entry");
+            if (it != one->end()) d = it->second.dict();
+        }
         auto text = [&](const char* key) {
             auto f = d->find(key);
             return f != d->end() ? f->second.asString().value_or("") : std::string();
         };
-        auto fire = d->find("fireDate");
-        if (text("identifier").empty() || fire == d->end() || !fire->second.asDate()) continue;
+        auto fire = d ? d->find("fireDate") : ValueDict::const_iterator();
+        if (!d || text("identifier").empty() || fire == d->end() || !fire->second.asDate()) {
+            if (unread) ++*unread;
+            continue;
+        }
         Pending p;
         p.request.identifier = text("identifier");
         p.request.content.title = text("title");
@@ -215,10 +253,64 @@ std::vector<StoredNotificationCenter::Pending> StoredNotificationCenter::decode(
 void StoredNotificationCenter::loadLocked() {
     if (loaded_) return;
     loaded_ = true;
-    if (auto text = readFile(pathForDocumentsFile(kFileName))) pending_ = decode(*text);
+    const std::filesystem::path path = pathForDocumentsFile(kFileName);
+    auto size = regularFileSize(path);
+    if (!size) return;
+    // What is not read whole is moved aside before anything is written over it.
+    auto keepAside = [&](const std::string& why) {
+        if (auto backup = moveAsideAsBackup(path))
+            ORV_LOG_WARNING(std::string(kFileName) + " " + why + "; the file was kept as " +
+                            backup->string());
+        else
+            ORV_LOG_ERROR(std::string(kFileName) + " " + why + "; it could not be kept aside");
+    };
+    if (*size > kMaxStoreBytes) {
+        keepAside("is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MiB and was not read");
+        return;
+    }
+    auto text = readFile(path);
+    if (!text) {
+        keepAside("cannot be read");
+        return;
+    }
+    int unread = 0;
+    pending_ = decode(*text, &unread);
+    const std::size_t read = pending_.size();
+    if (read > kMaxPendingRequests) keepEarliestLocked();
+    if (unread == 0 && read <= kMaxPendingRequests) return;
+    std::string why = unread < 0   ? std::string("is damaged and was not read")
+                      : unread > 0 ? std::to_string(unread) + " of its requests could not be read"
+                                   : std::string();
+    if (read > kMaxPendingRequests)
+        why += (why.empty() ? "" : ", ") + std::string("held ") + std::to_string(read) +
+               " requests of which the " + std::to_string(kMaxPendingRequests) + " due first were kept";
+    keepAside(why);
+    // The requests that were read stay stored.
+    if (!pending_.empty()) saveLocked();
+}
+
+void StoredNotificationCenter::keepEarliestLocked() {
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Pending& a, const Pending& b) { return a.fireDate < b.fireDate; });
+    if (pending_.size() > kMaxPendingRequests) pending_.resize(kMaxPendingRequests);
 }
 
 void StoredNotificationCenter::saveLocked() {
+    dirty_ = true;
+    if (writeQueued_) return;
+    std::weak_ptr<StoredNotificationCenter> weak = weak_from_this();
+    if (weak.expired()) {
+        writeLocked();
+        return;
+    }
+    writeQueued_ = true;
+    queue_.async([weak] {
+        if (auto self = weak.lock()) self->flush();
+    });
+}
+
+void StoredNotificationCenter::writeLocked() {
+    dirty_ = false;
     if (!writeFileAtomically(pathForDocumentsFile(kFileName), encode(pending_), FileAccess::privateToUser)) {
         ORV_LOG_ERROR(std::string("Could not write ") + kFileName);
     }

@@ -4,6 +4,7 @@
 // hearing that the user opened one belong to the desktop (the application posts them over D-Bus);
 // this class only hands a due request to the presenter and an opened one to the delegate.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,15 @@ public:
     // Answers run on `queue`; a centre owned by a shared pointer also checks there for due requests when
     // each comes due (otherwise the owner calls fireDueRequests). `clock` gives the current date.
     StoredNotificationCenter(DispatchQueue& queue, Presenter presenter, Clock clock = &orvella::now);
+    // Writes what is still unwritten.
+    ~StoredNotificationCenter() override;
+
+    // The most requests kept pending, as the schedulers' update pass keeps them: when more are added, the
+    // ones due last are dropped (logged).
+    static constexpr std::size_t kMaxPendingRequests = 64;
+    // A store file larger than this is not read: it is moved aside as a backup and the centre starts
+    // empty (the next update pass fills it again).
+    static constexpr std::uintmax_t kMaxStoreBytes = std::uintmax_t(4) << 20;
 
     void
     requestAuthorization(std::function<void(bool granted, const std::string& error)> completion) override;
@@ -62,11 +72,20 @@ public:
         Date fireDate;
     };
     static std::string encode(const std::vector<Pending>& pending);
-    static std::vector<Pending> decode(const std::string& text);
+    // The entries that can be read; `unread`, when given, counts those that cannot (-1 when the text is
+    // not a store at all).
+    static std::vector<Pending> decode(const std::string& text, int* unread = nullptr);
+
+    // Writes the store now when changes wait for their write. Changes are written once per turn of the
+    // queue (or at once by a centre not owned by a shared pointer), so an update pass that adds many
+    // requests writes the file once.
+    void flush();
 
 private:
     void loadLocked();
     void saveLocked();
+    void writeLocked();
+    void keepEarliestLocked();
     void scheduleCheck(double seconds);
     void periodicCheck(double interval);
 
@@ -80,6 +99,8 @@ private:
     LocalNotificationDelegate* delegate_ = nullptr;
     int badge_ = 0;
     bool checking_ = false;
+    bool dirty_ = false;
+    bool writeQueued_ = false;
 };
 
 } // namespace orvella

@@ -89,7 +89,9 @@ std::string UserDefaults::encode(const ValueDict& values) {
     json o = json::object();
     for (const auto& [k, v] : values)
         o[k] = tagged(v);
-    return o.dump(1);
+    // Text that is not UTF-8 (a name from a damaged file, say) is stored with U+FFFD in place of its bad
+    // bytes instead of failing the whole store.
+    return o.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<ValueDict> UserDefaults::decode(const std::string& text, std::vector<std::string>* skipped) {
@@ -126,6 +128,12 @@ void UserDefaults::ensureLoadedLocked() {
     keepBeforeWrite_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
+    if (auto size = regularFileSize(path); size && *size > kMaxFileBytes) {
+        ORV_LOG_ERROR("The defaults file " + path.string() + " is larger than " +
+                      std::to_string(kMaxFileBytes >> 20) + " MiB; starting with empty defaults");
+        keepBeforeWrite_ = true;
+        return;
+    }
     auto text = readFile(path);
     if (!text) {
         ORV_LOG_ERROR("The defaults file " + path.string() + " cannot be read; starting with empty defaults");
@@ -149,8 +157,7 @@ void UserDefaults::writeLocked() {
         std::filesystem::path backup = loadedFrom_;
         backup += ".bak";
         std::error_code ec;
-        std::filesystem::rename(loadedFrom_, backup, ec);
-        if (ec && std::filesystem::exists(loadedFrom_)) {
+        if (!moveAsideAsBackup(loadedFrom_) && std::filesystem::exists(loadedFrom_, ec)) {
             ORV_LOG_ERROR("Could not keep the damaged defaults file as " + backup.string() +
                           "; leaving it unchanged");
             return;

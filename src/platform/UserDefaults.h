@@ -5,6 +5,7 @@
 // logged); a file that cannot be read or parsed, or had entries skipped, is renamed to "defaults.json.bak"
 // before the first write replaces it, so nothing unread is lost.
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,10 @@ namespace orvella {
 class UserDefaults {
 public:
     static UserDefaults& standard();
+
+    // A defaults file larger than this (no settings come near it) is not read: the store starts empty and
+    // the file is kept as the backup.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(1) << 20;
 
     std::optional<Value> object(const std::string& key);
     // Setting a null value removes the key.

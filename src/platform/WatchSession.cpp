@@ -59,7 +59,9 @@ std::optional<std::string>
 FileWatchSession::updateApplicationContext(const std::map<std::string, Date>& context) {
     auto file = contextFile();
     if (!file) return std::string("not paired");
-    if (!writeFileAtomically(*file, encode(context))) return "cannot write " + file->string();
+    // The sun's times give away roughly where the user is: the file is theirs alone.
+    if (!writeFileAtomically(*file, encode(context), FileAccess::privateToUser))
+        return "cannot write " + file->string();
     return std::nullopt;
 }
 

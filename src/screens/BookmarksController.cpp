@@ -79,8 +79,31 @@ void BookmarksController::setupNavigationBar() {
     addCloseButton(shared_from_this());
 }
 
+namespace {
+
+// Keeps the bookmarks file as it is beside it, readable by the user only, before anything rewrites it.
+void keepBookmarksBackup(const std::filesystem::path& path, const std::filesystem::path& backup) {
+    std::error_code error;
+    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+        ORV_LOG_ERROR("Could not keep the bookmarks file: " + error.message());
+        return;
+    }
+    std::filesystem::permissions(
+        backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+    ORV_LOG_WARNING("The bookmarks file was kept as " + backup.string());
+}
+
+} // namespace
+
 void BookmarksController::readBookmarks() {
     const auto path = plistFilePath();
+    if (auto size = regularFileSize(path); size && *size > kMaxFileBytes) {
+        ORV_LOG_ERROR("The bookmarks file " + path.string() + " is larger than " +
+                      std::to_string(kMaxFileBytes >> 20) + " MiB and was not read");
+        keepBookmarksBackup(path, backupFilePath());
+        return;
+    }
     auto bytes = readFile(path);
     if (!bytes) {
         ORV_LOG_ERROR("No bookmarks file at " + path.string());
@@ -89,7 +112,13 @@ void BookmarksController::readBookmarks() {
     std::optional<Value> root = parsePropertyList(*bytes);
     std::vector<Bookmark> read;
     bool complete = root && root->list();
-    if (complete) {
+    if (complete && root->list()->size() > kMaxBookmarks) {
+        ORV_LOG_ERROR("The bookmarks file holds " + std::to_string(root->list()->size()) +
+                      " bookmarks: only the first " + std::to_string(kMaxBookmarks) + " are kept");
+        root->list()->resize(kMaxBookmarks);
+        complete = false;
+    }
+    if (root && root->list()) {
         for (const Value& record : *root->list()) {
             try {
                 read.push_back(Bookmark::decode(record));
@@ -103,10 +132,7 @@ void BookmarksController::readBookmarks() {
     }
     if (!complete) {
         // Kept for the user before the next change rewrites the file with what could be read.
-        std::error_code error;
-        std::filesystem::copy_file(path, backupFilePath(), std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        if (error) ORV_LOG_ERROR("Could not keep the bookmarks file: " + error.message());
+        keepBookmarksBackup(path, backupFilePath());
         if (!root || !root->list()) return;
     }
     bookmarks = std::move(read);
@@ -139,6 +165,11 @@ void BookmarksController::addTapped() {
             if (!self) return;
             auto alert = weakAlert.lock();
             copy.name = alert && !alert->textFields().empty() ? alert->textFields().front()->text() : "?";
+            if (self->bookmarks.size() >= kMaxBookmarks) {
+                ORV_LOG_ERROR("Not adding the bookmark: the list already holds " +
+                              std::to_string(kMaxBookmarks));
+                return;
+            }
             self->bookmarks.push_back(copy);
             self->writeBookmarks();
             if (self->table) self->table->reloadData();

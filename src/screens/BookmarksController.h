@@ -5,6 +5,8 @@
 // is left out (the others are kept), and a file that cannot be read completely is kept as
 // "bookmarks.plist.bak" before anything overwrites it.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -26,6 +28,12 @@ public:
     std::optional<Bookmark> createdBookmark;
     std::vector<Bookmark> bookmarks;
     ui::TableView* table = nullptr;
+
+    // Far more bookmarks than anyone keeps, and a file far larger than they take: beyond either, the
+    // first kMaxBookmarks are kept (a larger file is not read at all) and the file is kept as the backup;
+    // a new bookmark beyond the limit is refused. Each case is logged.
+    static constexpr std::size_t kMaxBookmarks = 5000;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(16) << 20;
 
     static std::filesystem::path plistFilePath();
     static std::filesystem::path backupFilePath();

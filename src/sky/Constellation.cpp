@@ -425,7 +425,8 @@ void Constellation::saveConstellations() {
     } catch (const std::exception&) {
         return;
     }
-    if (!writeFileAtomically(path, emailData())) ORV_LOG_ERROR("Couldn't write " + path.string());
+    if (!writeFileAtomically(path, emailData(), FileAccess::privateToUser))
+        ORV_LOG_ERROR("Couldn't write " + path.string());
 }
 
 // ---- identifiers ----

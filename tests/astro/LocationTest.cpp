@@ -1,7 +1,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,47 @@ TEST_F(WithEarth, SettingsFileRoundTripAndDamage) {
         EXPECT_EQ(Location::current()->latitude, 0);
         EXPECT_EQ(Location::current()->longitude, 0);
         EXPECT_TRUE(Location::current()->useLocationManager);
+    }
+}
+
+TEST_F(WithEarth, ADamagedPlaceIsKeptAsABackupBeforeQuitWritesTheDefault) {
+    test::TempHome home;
+    const auto path = home.path() / "Location.plist";
+    // A binary list of 200,000 nested arrays (it overflowed the stack inside the property-list library),
+    // then a list with a text where the latitude belongs.
+    std::string deep = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    const std::uint32_t levels = 200000;
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint32_t(deep.size()));
+        deep += char(i + 1 < levels ? 0xA1 : 0xA0);
+        for (int b = 2; i + 1 < levels && b >= 0; --b)
+            deep += char(((i + 1) >> (8 * b)) & 0xff);
+    }
+    const std::uint64_t table = deep.size();
+    for (std::uint32_t o : offsets)
+        for (int b = 2; b >= 0; --b)
+            deep += char((o >> (8 * b)) & 0xff);
+    deep += std::string(6, '\0') + char(3) + char(3);
+    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
+        for (int b = 7; b >= 0; --b)
+            deep += char((v >> (8 * b)) & 0xff);
+    const std::string textLatitude = propertyListBinary(
+        Value(ValueDict{{"latitude", Value("north")}, {"longitude", 0.2}, {"useLocationManager", false}}));
+
+    for (const std::string& damaged : {deep, textLatitude}) {
+        ASSERT_TRUE(writeFileAtomically(path, damaged));
+        Location::loadSettings();
+        EXPECT_EQ(Location::current()->latitude, 0);
+        EXPECT_TRUE(Location::current()->useLocationManager);
+        Location::saveSettings(); // as at quit
+        EXPECT_EQ(readFile(home.path() / "Location.plist.bak"), damaged);
+        struct stat st {};
+        ASSERT_EQ(::stat((home.path() / "Location.plist.bak").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        auto written = readFile(path);
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(Location::decodeSettings(*written));
     }
 }
 

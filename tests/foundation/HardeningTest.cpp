@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <limits>
+#include <sstream>
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Json.h"
+#include "foundation/Logger.h"
 #include "foundation/PropertyList.h"
 
 using namespace orvella;
@@ -57,6 +60,18 @@ std::string deepBinaryPropertyList(std::uint32_t levels) {
             out += char((v >> (8 * b)) & 0xff);
     return out;
 }
+
+// The logger's lines while it lives.
+class CapturedLog {
+public:
+    CapturedLog() { Logger::shared().setOutput(&out_); }
+    ~CapturedLog() { Logger::shared().setOutput(&std::cout); }
+    std::string text() const { return out_.str(); }
+    bool contains(const std::string& needle) const { return out_.str().find(needle) != std::string::npos; }
+
+private:
+    std::ostringstream out_;
+};
 
 mode_t modeOf(const std::filesystem::path& p) {
     struct stat st {};
@@ -111,6 +126,58 @@ TEST(PropertyListLimits, DeepListsAreRefused) {
     EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(kMaxPropertyListDepth + 1)));
     // Empty arrays written as <array/> do not open a level.
     EXPECT_TRUE(parsePropertyList(xmlHead + "<array>" + std::string(5000, ' ') + "<array/></array></plist>"));
+}
+
+// A binary property list of `levels` arrays in which each array names the next one twice (the last one
+// empty): small on disk, 2^levels nodes once unfolded.
+std::string doublingBinaryPropertyList(std::uint8_t levels, bool lastNamesFirst = false) {
+    std::string out = "bplist00";
+    std::vector<std::uint8_t> offsets;
+    for (std::uint8_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint8_t(out.size()));
+        if (i + 1 < levels) {
+            out += char(0xA2);
+            out += char(i + 1);
+            out += char(i + 1);
+        } else if (lastNamesFirst) {
+            out += char(0xA1);
+            out += char(0);
+        } else {
+            out += char(0xA0);
+        }
+    }
+    std::uint64_t table = out.size();
+    for (std::uint8_t o : offsets)
+        out += char(o);
+    out += std::string(6, '\0');
+    out += char(1); // offset size
+    out += char(1); // reference size
+    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
+        for (int b = 7; b >= 0; --b)
+            out += char((v >> (8 * b)) & 0xff);
+    return out;
+}
+
+TEST(PropertyListLimits, DeepBinaryListsAreRefusedBeforeTheLibraryRecurses) {
+    // 200,000 levels overflowed an 8 MiB stack inside libplist, at every start when written as
+    // Location.plist.
+    CapturedLog log;
+    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(200000)));
+    EXPECT_TRUE(log.contains("Refusing a property list: nested deeper than 512 levels")) << log.text();
+}
+
+TEST(PropertyListLimits, SharedAndCyclicBinaryObjectsAreRefused) {
+    CapturedLog log;
+    // Forty levels that each name the next twice: 2^40 nodes once libplist copied every reference.
+    EXPECT_FALSE(parsePropertyList(doublingBinaryPropertyList(40)));
+    EXPECT_TRUE(log.contains("Refusing a property list: unfolds into more than 4194304 objects"))
+        << log.text();
+    EXPECT_FALSE(parsePropertyList(doublingBinaryPropertyList(3, true)));
+    EXPECT_TRUE(log.contains("Refusing a property list: an object holds itself")) << log.text();
+    // A few shared levels are read, each reference as its own copy.
+    auto small = parsePropertyList(doublingBinaryPropertyList(4));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(toJson(*small), "[[[[],[]],[[],[]]],[[[],[]],[[],[]]]]");
 }
 
 TEST(PropertyListLimits, NulCharactersInTextsAreRefused) {

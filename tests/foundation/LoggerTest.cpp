@@ -47,3 +47,12 @@ TEST(Logger, MarksAndOrdering) {
     Logger::shared().level = LogLevel::info;
     EXPECT_EQ(c.out.str(), "\U0001F4C4 [debug]  f.cpp (9): d\n");
 }
+
+TEST(Logger, ControlCharactersAreWrittenAsEscapes) {
+    // A name from a feed that would clear the terminal, return to the line's start and ring the bell.
+    Capture c;
+    Logger::shared().log(LogLevel::error, "Couldn't load object named C/2026\x1b[2J\rX1\x07\x7f\tend",
+                         "x.cpp", 4);
+    EXPECT_EQ(c.out.str(),
+              "\U0001F6D1 x.cpp (4): Couldn't load object named C/2026\\x1b[2J\\x0dX1\\x07\\x7f\tend\n");
+}

@@ -63,6 +63,26 @@ write("propertyList", "far-date.bplist", far[:real] + b"\x33" + struct.pack(">d"
 write("propertyList", "deep.xml",
       '<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">' + "<array>" * 5000 + "</array>" * 5000 +
       "</plist>")
+
+
+def deep_bplist(levels):
+    """A binary list of `levels` one-element arrays, each holding the next (the last one empty), with 3-byte
+    offsets and references: about 7 bytes a level."""
+    body = bytearray(b"bplist00")
+    offsets = []
+    for i in range(levels):
+        offsets.append(len(body))
+        body += b"\xa1" + (i + 1).to_bytes(3, "big") if i + 1 < levels else b"\xa0"
+    table = len(body)
+    for o in offsets:
+        body += o.to_bytes(3, "big")
+    body += bytes(6) + bytes([3, 3]) + struct.pack(">QQQ", levels, 0, table)
+    return bytes(body)
+
+
+# 100,001 nested arrays: libplist's recursion overflowed an 8 MiB stack from about 87,500 levels, as
+# Location.plist at every start. Longer than the default -max_len; scripts/fuzz.sh raises it for this target.
+write("propertyList", "deep-100001.bplist", deep_bplist(100001))
 write("propertyList", "nan-location.bplist",
       plistlib.dumps({"latitude": float("nan"), "longitude": float("inf"), "useLocationManager": False},
                      fmt=plistlib.FMT_BINARY))

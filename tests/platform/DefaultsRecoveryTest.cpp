@@ -74,3 +74,35 @@ TEST(DefaultsRecovery, TheStoreIsReadableByTheUserOnly) {
     ASSERT_EQ(::stat((home.path() / "defaults.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+TEST(DefaultsRecovery, TextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    // Latin-1 "Café" and a lone continuation byte, as a value, inside a list and as a key.
+    const std::string latin1 = "Caf\xe9";
+    EXPECT_NO_THROW(d.set("name", Value(latin1)));
+    EXPECT_NO_THROW(d.set("list", Value(ValueList{Value("ok"), Value(std::string("\x80"))})));
+    EXPECT_NO_THROW(d.set("key\xff", Value(1)));
+    auto stored = UserDefaults::decode(test::readTextFile(home.path() / "defaults.json"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("name"), Value("Caf\xef\xbf\xbd"));
+    EXPECT_EQ(stored->at("list"), Value(ValueList{Value("ok"), Value("\xef\xbf\xbd")}));
+    EXPECT_EQ(stored->at("key\xef\xbf\xbd"), Value(1));
+}
+
+TEST(DefaultsRecovery, AFileLargerThanAnySettingsIsKeptAsideUnread) {
+    test::TempHome home;
+    std::string huge = R"({"kept": {"t": "int", "v": 7}, "pad": {"t": "string", "v": ")";
+    huge += std::string(UserDefaults::kMaxFileBytes, 'x') + "\"}}";
+    writeDefaultsFile(home, huge);
+    auto& d = UserDefaults::standard();
+    EXPECT_EQ(d.integerValue("kept"), std::nullopt);
+    d.set("new", 2);
+    EXPECT_EQ(test::readTextFile(home.path() / "defaults.json.bak").size(), huge.size());
+    auto stored = UserDefaults::decode(test::readTextFile(home.path() / "defaults.json"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat((home.path() / "defaults.json.bak").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

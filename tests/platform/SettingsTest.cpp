@@ -1,5 +1,8 @@
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,49 @@ TEST(AppSettings, FirstStartDrawsAnIdAndWritesItOnceFiveSecondsLater) {
     EXPECT_FALSE(std::filesystem::exists(AppSettings::appSettingsURL()));
 }
 
+TEST(AppSettings, TheFileIsPrivateAndAFailedWriteIsTriedAgain) {
+    test::TempHome home;
+    const auto path = AppSettings::appSettingsURL();
+    // A folder in the way of the file: the first writes fail.
+    std::filesystem::create_directories(path);
+    auto* main = manualMainQueue();
+    AppSettings settings{42};
+    mode_t previous = ::umask(0);
+    {
+        LogCapture log;
+        AppSettings::saveLater(settings);
+        main->advance(5.1);
+        EXPECT_EQ(log.count("Could not write the settings file"), 1) << log.text();
+        EXPECT_EQ(log.count("Trying to write the settings file again in 10 seconds"), 1) << log.text();
+        main->advance(10);
+        EXPECT_EQ(log.count("Could not write the settings file"), 2) << log.text();
+    }
+    std::filesystem::remove(path);
+    main->advance(20);
+    ::umask(previous);
+    EXPECT_EQ(test::readTextFile(path), "{\"clientId\":42}");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Written: nothing more is tried.
+    std::filesystem::remove(path);
+    main->advance(600);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(AppSettings, InterruptedWritesOfItsFolderAreClearedAtLoad) {
+    test::TempHome home;
+    const auto folder = AppSettings::appSettingsURL().parent_path();
+    std::filesystem::create_directories(folder);
+    const auto stale = folder / "settings.json.tmp-a1B2c3";
+    std::ofstream(stale) << "{\"clientId\":";
+    std::filesystem::last_write_time(stale,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    AppSettings settings;
+    settings.load();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST(AppSettings, ClientIdLoggedAtDebugLevelOnly) {
     test::TempHome home;
     std::ostringstream out;
@@ -192,6 +238,7 @@ TEST(AppSettings, BrokenFileIsReplacedWithANewId) {
     EXPECT_TRUE(s.clientId);
     EXPECT_NE(log.text().find("not an unsigned 64-bit integer"), std::string::npos);
     AppSettings::write(s);
+    EXPECT_EQ(test::readTextFile(AppSettings::appSettingsURL().string() + ".bak"), "{\"clientId\":-5}");
     AppSettings back;
     back.load();
     EXPECT_EQ(back.clientId, s.clientId);

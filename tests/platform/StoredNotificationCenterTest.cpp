@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "foundation/FileUtil.h"
 #include "platform/StoredNotificationCenter.h"
 
 using namespace orvella;
@@ -138,4 +142,90 @@ TEST_F(StoredCentre, AClosedNotificationIsForgotten) {
     EXPECT_EQ(centre->presentedCount(), 0u);
     EXPECT_FALSE(centre->notificationActivated("a"));
     EXPECT_TRUE(delegate.opened.empty());
+}
+
+TEST_F(StoredCentre, AnUpdatePassWritesTheStoreOnceAtItsEnd) {
+    auto centre = make();
+    const auto path = home.path() / "pendingNotifications.json";
+    for (int i = 0; i < 40; ++i)
+        centre->add(request("r" + std::to_string(i), 100 + i));
+    EXPECT_FALSE(std::filesystem::exists(path)); // nothing written while the pass runs
+    queue.runPending();
+    EXPECT_EQ(StoredNotificationCenter::decode(test::readTextFile(path)).size(), 40u);
+    // A centre going away writes what waits.
+    centre->add(request("last", 50));
+    centre.reset();
+    EXPECT_EQ(StoredNotificationCenter::decode(test::readTextFile(path)).size(), 41u);
+}
+
+TEST_F(StoredCentre, NoMoreThanTheSchedulersLimitIsKept) {
+    auto centre = make();
+    for (int i = 0; i < 70; ++i)
+        centre->add(request("r" + std::to_string(i), 1000 - i)); // each due before the one before
+    auto ids = pendingIds(*centre);
+    ASSERT_EQ(ids.size(), StoredNotificationCenter::kMaxPendingRequests);
+    EXPECT_EQ(ids.front(), "r69");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "r5"), 0); // among the six due last
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "r6"), 1);
+}
+
+TEST_F(StoredCentre, ALargeStoreIsTrimmedWithABackup) {
+    // A store that grew to 5,000 requests: the 64 due first are kept, the file itself goes to the backup.
+    std::vector<StoredNotificationCenter::Pending> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back({request("r" + std::to_string(i), 1), Date{5000.0 - i}});
+    const std::string stored = StoredNotificationCenter::encode(many);
+    const auto path = home.path() / "pendingNotifications.json";
+    ASSERT_TRUE(writeFileAtomically(path, stored));
+    auto centre = make();
+    auto ids = pendingIds(*centre);
+    ASSERT_EQ(ids.size(), 64u);
+    EXPECT_EQ(ids.front(), "r4999");
+    EXPECT_EQ(ids.back(), "r4936");
+    EXPECT_EQ(test::readTextFile(home.path() / "pendingNotifications.json.bak"), stored);
+    queue.runPending();
+    EXPECT_EQ(StoredNotificationCenter::decode(test::readTextFile(path)).size(), 64u);
+}
+
+TEST_F(StoredCentre, AStoreTooLargeToReadIsKeptAsideAndTheCentreStartsEmpty) {
+    const auto path = home.path() / "pendingNotifications.json";
+    std::string huge = StoredNotificationCenter::encode({{request("a", 10), Date{2000}}});
+    huge.insert(huge.size() - 1, std::string(StoredNotificationCenter::kMaxStoreBytes, ' '));
+    ASSERT_TRUE(writeFileAtomically(path, huge));
+    auto centre = make();
+    EXPECT_TRUE(pendingIds(*centre).empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(test::readTextFile(home.path() / "pendingNotifications.json.bak").size(), huge.size());
+}
+
+TEST_F(StoredCentre, ADamagedEntryCostsOnlyItself) {
+    std::string stored = StoredNotificationCenter::encode(
+        {{request("a", 10), Date{2000}}, {request("b", 20), Date{2010}}, {request("c", 30), Date{2020}}});
+    // Entry "b" gets a value of an unknown type.
+    auto at = stored.find("\"t\": \"bool\"", stored.find("\"v\": \"b\""));
+    ASSERT_NE(at, std::string::npos);
+    stored.replace(at, 11, "\"t\": \"uuid\"");
+    const auto path = home.path() / "pendingNotifications.json";
+    ASSERT_TRUE(writeFileAtomically(path, stored));
+    int unread = 0;
+    EXPECT_EQ(StoredNotificationCenter::decode(stored, &unread).size(), 2u);
+    EXPECT_EQ(unread, 1);
+    auto centre = make();
+    EXPECT_EQ(pendingIds(*centre), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(test::readTextFile(home.path() / "pendingNotifications.json.bak"), stored);
+    EXPECT_EQ(StoredNotificationCenter::decode("not a store", &unread).size(), 0u);
+    EXPECT_EQ(unread, -1);
+}
+
+TEST_F(StoredCentre, TextThatIsNotUtf8NeverThrowsOutOfTheStore) {
+    auto centre = make();
+    NotificationRequest r = request("latin1", 60);
+    r.content.title = "Caf\xe9 \xff";
+    r.content.userInfo["name"] = Value(std::string("\x80"));
+    EXPECT_NO_THROW(centre->add(r));
+    EXPECT_NO_THROW(queue.runPending());
+    auto again =
+        StoredNotificationCenter::decode(test::readTextFile(home.path() / "pendingNotifications.json"));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].request.content.title, "Caf\xef\xbf\xbd \xef\xbf\xbd");
 }

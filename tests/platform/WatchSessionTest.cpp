@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "foundation/Json.h"
@@ -48,4 +49,18 @@ TEST(FileWatchSession, WritesTheContextAsIsoTextsReplacingTheLastOne) {
     EXPECT_EQ(second, nlohmann::json::parse(R"({"suntransit":"2001-01-01T01:00:00.000Z"})"));
     // Only the file itself is left behind (the write goes through a temporary file).
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(FileWatchSession, TheContextIsReadableByTheUserOnlyWhateverTheUmask) {
+    // The sun's times give away roughly where the user is.
+    test::TempDir dir;
+    const auto file = dir.path() / "context.json";
+    FileWatchSession session(file);
+    mode_t previous = ::umask(0);
+    auto failure = session.updateApplicationContext({{"sunrise", Date{0}}});
+    ::umask(previous);
+    ASSERT_EQ(failure, std::nullopt);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -558,6 +558,71 @@ TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
     EXPECT_EQ(rewritten->list()->size(), 1u);
 }
 
+TEST_F(CatalogScreensTest, ADeepBinaryBookmarksFileIsRefusedAndKept) {
+    // 150,000 nested one-element arrays (7 bytes a level): the property-list library's recursion overflowed
+    // the stack on them before any limit of ours applied.
+    std::string deep = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    const std::uint32_t levels = 150000;
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint32_t(deep.size()));
+        deep += char(i + 1 < levels ? 0xA1 : 0xA0);
+        for (int b = 2; i + 1 < levels && b >= 0; --b)
+            deep += char(((i + 1) >> (8 * b)) & 0xff);
+    }
+    const std::uint64_t table = deep.size();
+    for (std::uint32_t o : offsets)
+        for (int b = 2; b >= 0; --b)
+            deep += char((o >> (8 * b)) & 0xff);
+    deep += std::string(6, '\0') + char(3) + char(3);
+    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
+        for (int b = 7; b >= 0; --b)
+            deep += char((v >> (8 * b)) & 0xff);
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(writeFileAtomically(path, deep));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    EXPECT_TRUE(screen->bookmarks.empty());
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), deep);
+}
+
+TEST_F(CatalogScreensTest, BookmarksBeyondAnyUsersAreTrimmedWithABackup) {
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    ValueList many;
+    for (std::size_t i = 0; i <= BookmarksController::kMaxBookmarks; ++i) {
+        Bookmark b = current;
+        b.name = "b" + std::to_string(i);
+        many.push_back(b.encode());
+    }
+    const std::string stored = propertyListBinary(Value(std::move(many)));
+    ASSERT_TRUE(writeFileAtomically(path, stored));
+    {
+        std::shared_ptr<ui::NavigationController> navigation;
+        auto screen = openBookmarks(navigation);
+        ASSERT_EQ(screen->bookmarks.size(), BookmarksController::kMaxBookmarks);
+        EXPECT_EQ(screen->bookmarks.back().name, "b4999");
+        EXPECT_EQ(readFile(BookmarksController::backupFilePath()), stored);
+        EXPECT_EQ(std::filesystem::status(BookmarksController::backupFilePath()).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // A full list takes no new bookmark.
+        addBookmark(*screen, *screen, "one more", true);
+        EXPECT_EQ(screen->bookmarks.size(), BookmarksController::kMaxBookmarks);
+        EXPECT_EQ(readFile(path), stored);
+    }
+
+    // A file larger than any list of bookmarks is not read; it is kept as the backup.
+    std::string huge = stored;
+    huge.resize(BookmarksController::kMaxFileBytes + 1, '\0');
+    ASSERT_TRUE(writeFileAtomically(path, huge));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    EXPECT_TRUE(screen->bookmarks.empty());
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), huge);
+}
+
 // ---- every entry of the root, grabbed ----
 
 TEST_F(CatalogScreensTest, EveryEntryOpensItsScreen) {

@@ -33,4 +33,8 @@ bool AsteroidDownloader::processData(const std::string& bytes) {
     return true;
 }
 
+CacheDownloader::DataPreparer AsteroidDownloader::dataPreparer() const {
+    return prepareDownloadedMovingObjects;
+}
+
 } // namespace orvella

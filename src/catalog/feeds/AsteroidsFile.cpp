@@ -19,7 +19,63 @@ std::optional<ValueList> recordList(const Value& root, const std::string& key) {
     return *list;
 }
 
+// The number of values in the arrays that are values of the top-level object (the record lists), counted
+// without parsing and without recursion; brackets and commas inside strings do not count.
+std::size_t topLevelListElements(std::string_view text) {
+    std::size_t count = 0;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    bool inTopList = false;   // inside an array that is a value of the root object
+    bool expectValue = false; // just after that array's '[' or one of its commas
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (expectValue) {
+            expectValue = false;
+            if (c != ']') ++count;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            if (depth == 2 && c == '[') {
+                inTopList = true;
+                expectValue = true;
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth == 2) inTopList = false;
+            if (depth > 0) --depth;
+            break;
+        case ',':
+            if (depth == 2 && inTopList) expectValue = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
 AsteroidsFile decodeBytes(std::string_view bytes) {
+    if (bytes.size() > kMaxFeedJsonBytes)
+        throw FeedDecodingError("The feed holds more than " + std::to_string(kMaxFeedJsonBytes >> 20) +
+                                " MiB of JSON (" + std::to_string(bytes.size()) + " bytes): refused");
+    if (std::size_t records = topLevelListElements(bytes); records > kMaxFeedRecords)
+        throw FeedDecodingError("The feed holds more than " + std::to_string(kMaxFeedRecords) + " records (" +
+                                std::to_string(records) + "): refused");
     auto root = parseJson(bytes);
     if (!root || !root->isDict())
         throw FeedDecodingError("The data couldn't be read because it isn't in the correct format.");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -50,6 +49,14 @@ std::string describeDate(Date date) {
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &tm);
     return text;
+}
+
+// The queue on which answers are unpacked and decoded. Made on the first answer, after the downloaders and
+// the main queue, it goes before them at exit: a decoding still running is finished, not cut off while
+// what it uses is destroyed.
+SerialQueue& feedQueue() {
+    static SerialQueue queue("feeds");
+    return queue;
 }
 
 } // namespace
@@ -120,6 +127,11 @@ std::optional<std::filesystem::path> CacheDownloader::copyLoadedAtCreation(const
 
 bool CacheDownloader::useDocumentsData() {
     if (documentsCopyIsCurrent()) {
+        if (auto size = regularFileSize(documentsPath()); size && *size > kMaxFeedFileBytes) {
+            ORV_LOG_ERROR("The stored copy " + documentsPath().string() + " holds more than " +
+                          std::to_string(kMaxFeedFileBytes >> 20) + " MiB: not read");
+            return false;
+        }
         auto bytes = readFile(documentsPath());
         if (!bytes) return false;
         if (!processData(*bytes)) return false;
@@ -177,7 +189,7 @@ void CacheDownloader::request(Date ifModifiedSince, UpdateCallback callback) {
 void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::string> body,
                                    std::optional<HttpResponse> response, std::optional<HttpError> error,
                                    const UpdateCallback& callback) {
-    auto reply = [&callback](std::optional<HttpError> e, bool changed) {
+    auto reply = [callback](std::optional<HttpError> e, bool changed) {
         if (!callback) return;
         mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
     };
@@ -203,37 +215,73 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
         return;
     }
     if (!body || body->empty()) {
-        std::perror("data == nil");
+        ORV_LOG_ERROR("data == nil");
         reply(std::nullopt, false);
         return;
     }
     ORV_LOG_INFO("  download successful: " + url);
 
-    std::string bytes = std::move(*body);
-    if (response->mimeType == "application/gzip" || response->mimeType == "application/x-gzip") {
-        ORV_LOG_INFO("  un-gzipping");
-        auto unzipped = gunzip(bytes);
-        if (!unzipped) {
-            std::perror("  error decompressing");
+    // Unpacking and decoding run on the feeds' queue; the answer comes back to the main queue only to be
+    // taken into the model and stored.
+    const bool gzipped =
+        response->mimeType == "application/gzip" || response->mimeType == "application/x-gzip";
+    // Nothing of this downloader is used off the main queue: it may be gone by the time the work runs.
+    std::weak_ptr<int> alive = life_;
+    feedQueue().async([this, alive, url, gzipped, bytes = std::move(*body), response = std::move(*response),
+                       callback, reply, prepare = dataPreparer()]() mutable {
+        if (alive.expired()) return;
+        bool accepted = true;
+        if (gzipped) {
+            ORV_LOG_INFO("  un-gzipping");
+            bool tooLarge = false;
+            auto unzipped = gunzip(bytes, kMaxFeedFileBytes, &tooLarge);
+            if (!unzipped) {
+                ORV_LOG_ERROR(tooLarge ? "  error decompressing: " + url + " unpacks to more than " +
+                                             std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused"
+                                       : std::string("  error decompressing"));
+                accepted = false;
+            } else {
+                bytes = std::move(*unzipped);
+            }
+        } else if (bytes.size() > kMaxFeedFileBytes) {
+            ORV_LOG_ERROR("  error processing data: " + url + " holds more than " +
+                          std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused");
+            accepted = false;
+        }
+        if (accepted && prepare && !prepare(bytes)) {
+            ORV_LOG_ERROR("  error processing data");
+            accepted = false;
+        }
+        if (!accepted) {
             reply(std::nullopt, false);
             return;
         }
-        bytes = std::move(*unzipped);
-    }
+        mainQueue().async([this, alive, bytes = std::move(bytes), response = std::move(response), callback] {
+            if (alive.expired()) return;
+            acceptAnswer(bytes, response, callback);
+        });
+    });
+}
 
+void CacheDownloader::acceptAnswer(const std::string& bytes, const HttpResponse& response,
+                                   const UpdateCallback& callback) {
+    auto reply = [&callback](std::optional<HttpError> e, bool changed) {
+        if (!callback) return;
+        mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
+    };
     if (!processData(bytes)) {
-        std::perror("  error processing data");
+        ORV_LOG_ERROR("  error processing data");
         reply(std::nullopt, false);
         return;
     }
 
     auto path = documentsPath();
-    if (!writeFileAtomically(path, bytes)) {
+    if (!writeFileAtomically(path, bytes, FileAccess::privateToUser)) {
         ORV_LOG_ERROR("  error writing " + path.string());
         reply(HttpError{-1, "could not write " + path.string()}, false);
         return;
     }
-    if (auto lastModified = response->header("Last-Modified")) {
+    if (auto lastModified = response.header("Last-Modified")) {
         if (auto date = parseHttpHeaderDate(*lastModified)) {
             // A date ahead of the clock would make every later If-Modified-Since ask for a future copy.
             Date stamp = std::min(*date, now());
@@ -242,6 +290,10 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
         }
     }
     reply(std::nullopt, true);
+}
+
+CacheDownloader::DataPreparer CacheDownloader::dataPreparer() const {
+    return nullptr;
 }
 
 std::filesystem::path CacheDownloader::documentsPath() const {

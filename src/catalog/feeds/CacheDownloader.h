@@ -5,8 +5,11 @@
 // `secondsBeforeRedownload`, counting from the server's last change of the copy. Every accepted download
 // is stored atomically in the documents folder with the server's "Last-Modified" time (a time ahead of the
 // clock is taken as now). Nothing is stored
-// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy.
+// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy. An answer is
+// unpacked (at most kMaxFeedFileBytes) and decoded (dataPreparer()) on a background queue; only taking it
+// into the model, storing it and the callback happen on the main queue.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +72,12 @@ public:
     // Turns the file's bytes (already decompressed) into the model's objects; true when accepted. It must
     // leave the model as it was when it rejects the bytes.
     virtual bool processData(const std::string& bytes) = 0;
+    // What runs on the feeds' background queue with the (decompressed) bytes of a download before
+    // processData() gets them on the main queue, so that the slow part of decoding never holds up the
+    // main queue; false refuses the download, with the reason logged. It must not reach this downloader,
+    // which may be gone by then. None by default.
+    using DataPreparer = std::function<bool(const std::string& bytes)>;
+    virtual DataPreparer dataPreparer() const;
 
 protected:
     // A downloader with a file name only: no address, nothing loaded, no timer.
@@ -85,6 +94,8 @@ private:
     void handleAnswer(const std::string& url, std::optional<std::string> body,
                       std::optional<HttpResponse> response, std::optional<HttpError> error,
                       const UpdateCallback& callback);
+    // Back on the main queue with an answer's bytes that prepareData() accepted.
+    void acceptAnswer(const std::string& bytes, const HttpResponse& response, const UpdateCallback& callback);
     bool loadBundleCopy();
 
     std::shared_ptr<Timer> timer_;
@@ -95,6 +106,10 @@ private:
     // Lets queued work and answers in flight see that this downloader is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
+
+// The largest feed file accepted, decompressed: far beyond any real feed. A larger answer, or one that
+// inflates past it, is refused without being decoded.
+inline constexpr std::size_t kMaxFeedFileBytes = std::size_t(64) << 20;
 
 // True when the text is an http or https address with a host and without blanks or control characters.
 bool isValidFeedAddress(const std::string& text);

@@ -38,4 +38,8 @@ bool CometDownloader::processData(const std::string& bytes) {
     return true;
 }
 
+CacheDownloader::DataPreparer CometDownloader::dataPreparer() const {
+    return prepareDownloadedMovingObjects;
+}
+
 } // namespace orvella

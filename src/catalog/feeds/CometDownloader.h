@@ -16,6 +16,8 @@ public:
     CometDownloader();
 
     bool processData(const std::string& bytes) override;
+    // Decodes a download's records off the main queue.
+    DataPreparer dataPreparer() const override;
 };
 
 } // namespace orvella

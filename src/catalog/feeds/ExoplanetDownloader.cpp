@@ -1,11 +1,16 @@
 #include "catalog/feeds/ExoplanetDownloader.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sqlite3.h>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "catalog/Connection.h"
 #include "catalog/Cursor.h"
@@ -25,27 +30,66 @@ constexpr const char* kQuery =
     "exoplanetEncyclopediaLink, exoplanetDataExplorerLink, msini_m_J, temperature, properName from "
     "exoplanets";
 
+// True for the names uniqueTemporaryPath() gives, and the files SQLite makes beside them.
+bool isTemporaryCopyName(const std::string& name) {
+    constexpr std::string_view prefix = "orvella-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    std::size_t end = name.find(".db", prefix.size());
+    if (end == std::string::npos || end == prefix.size()) return false;
+    for (std::size_t i = prefix.size(); i < end; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    std::string_view rest = std::string_view(name).substr(end + 3);
+    return rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm";
+}
+
+// Copies a run ended before removing (a crash, a kill) are removed once they are an hour old.
+void removeAbandonedCopies(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || !isTemporaryCopyName(entry.path().filename().string()))
+            continue;
+        auto modified = entry.last_write_time(entryError);
+        if (!entryError && now - modified > std::chrono::hours(1))
+            std::filesystem::remove(entry.path(), entryError);
+    }
+}
+
 std::filesystem::path uniqueTemporaryPath() {
     static std::mt19937_64 generator{std::random_device{}()};
     static std::mutex lock;
+    static std::set<std::filesystem::path> cleared; // the folders already cleared in this run
     std::lock_guard guard(lock);
     std::ostringstream name;
     name << "orvella-" << std::hex << generator() << generator() << ".db";
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
+    if (cleared.insert(dir).second) removeAbandonedCopies(dir);
     return dir / name.str();
 }
 
-// The temporary copy is removed whatever happens.
+// The temporary copy is removed whatever happens, with whatever SQLite made beside it.
 struct TemporaryFile {
     std::filesystem::path path;
     ~TemporaryFile() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        std::filesystem::remove(path.string() + "-journal", ignored);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            std::filesystem::remove(path.string() + suffix, ignored);
     }
 };
+
+// A database saved in write-ahead-log mode makes even a read-only connection create "-wal" and "-shm"
+// files beside it. The copy is marked as a rollback-journal database (bytes 18 and 19 of the header, the
+// file format's read and write versions, from 2 to 1) before it is opened: its pages are all in the
+// file, so it reads the same.
+void useRollbackJournal(std::string& bytes) {
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string_view("SQLite format 3\0", 16)) != 0) return;
+    if (bytes[18] == 2) bytes[18] = 1;
+    if (bytes[19] == 2) bytes[19] = 1;
+}
 
 double real(const Row& row, int column) {
     return row.doubleAtColumn(column).value_or(ExoplanetRecord::kNaN);
@@ -90,7 +134,9 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     auto started = std::chrono::steady_clock::now();
 
     TemporaryFile copy{uniqueTemporaryPath()};
-    if (!writeFileAtomically(copy.path, bytes)) return std::nullopt;
+    std::string database = bytes;
+    useRollbackJournal(database);
+    if (!writeFileAtomically(copy.path, database, FileAccess::privateToUser)) return std::nullopt;
 
     // The connection and its statement close before the temporary copy is removed.
     std::vector<ExoplanetRecord> exoplanets;

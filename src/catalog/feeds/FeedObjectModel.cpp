@@ -91,15 +91,24 @@ TakeOnceStore<std::string, PreparedObjects>& preparedObjects() {
 
 } // namespace
 
-void prepareMovingObjects(std::string bytes) {
+bool prepareMovingObjects(std::string bytes, std::string* failure) {
     std::shared_ptr<FeedObjectModel> model = sharedModel();
     FeedObjectList objects;
     try {
         objects = model->movingObjectsFromData(bytes);
-    } catch (const std::exception&) {
-        return;
+    } catch (const std::exception& e) {
+        if (failure) *failure = e.what();
+        return false;
     }
     preparedObjects().put(std::move(bytes), {std::move(model), std::move(objects)});
+    return true;
+}
+
+bool prepareDownloadedMovingObjects(const std::string& bytes) {
+    std::string failure;
+    if (prepareMovingObjects(bytes, &failure)) return true;
+    ORV_LOG_ERROR(failure);
+    return false;
 }
 
 void discardPreparedMovingObjects() {

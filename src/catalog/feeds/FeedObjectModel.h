@@ -55,8 +55,10 @@ public:
 // Makes the objects of a feed file ahead of the downloader that reads it, on any thread, with the
 // object model installed now: the next movingObjectsFromBytes of the same bytes under the same model
 // takes them instead of making them again. A file that does not decode is left to that call, which
-// reports why.
-void prepareMovingObjects(std::string bytes);
+// reports why; here it gives false, with the reason in `failure` when one is given.
+bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
+// The preparer of a moving-object feed's downloads: prepareMovingObjects(), the failure logged.
+bool prepareDownloadedMovingObjects(const std::string& bytes);
 // Forgets the prepared objects that nobody took.
 void discardPreparedMovingObjects();
 

@@ -4,7 +4,8 @@
 
 namespace orvella {
 
-std::optional<std::string> gunzip(std::string_view data, std::size_t limit) {
+std::optional<std::string> gunzip(std::string_view data, std::size_t limit, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
     if (data.empty() || data.size() > 0xffffffffu) return std::nullopt;
     z_stream zs{};
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
@@ -19,7 +20,10 @@ std::optional<std::string> gunzip(std::string_view data, std::size_t limit) {
         zs.avail_out = sizeof buffer;
         int rc = inflate(&zs, Z_NO_FLUSH);
         std::size_t produced = sizeof buffer - zs.avail_out;
-        if (out.size() + produced > limit) break;
+        if (out.size() + produced > limit) {
+            if (tooLarge) *tooLarge = true;
+            break;
+        }
         out.append(buffer, produced);
         if (rc == Z_STREAM_END) {
             if (zs.avail_in == 0) {

@@ -12,7 +12,9 @@ namespace orvella {
 inline constexpr std::size_t kMaxDecompressedSize = std::size_t(256) << 20;
 
 // The decompressed bytes of a gzip stream (several members are joined), or nothing when the data is not
-// gzip, is damaged or truncated, or would exceed `limit` bytes.
-std::optional<std::string> gunzip(std::string_view data, std::size_t limit = kMaxDecompressedSize);
+// gzip, is damaged or truncated, or would exceed `limit` bytes (then `tooLarge`, when given, is set; it is
+// cleared otherwise). Inflating stops as soon as the limit is passed.
+std::optional<std::string> gunzip(std::string_view data, std::size_t limit = kMaxDecompressedSize,
+                                  bool* tooLarge = nullptr);
 
 } // namespace orvella

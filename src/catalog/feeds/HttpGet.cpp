@@ -49,6 +49,9 @@ void httpGet(const std::string& url, Date ifModifiedSince, HttpGetCompletion com
     HttpRequest request;
     request.url = url;
     request.timeout = httpGetTimeout();
+    // However steadily an answer arrives, it has three time-outs (a minute by default): every feed is
+    // far smaller than what a working connection brings in that time.
+    request.deadline = 3 * request.timeout;
     request.headers = {{"Pragma", "no-cache"},
                        {"Cache-Control", "no-cache"},
                        {"If-Modified-Since", formatHttpHeaderDate(ifModifiedSince)}};

@@ -27,6 +27,7 @@ using HttpGetCompletion = std::function<void(
 void httpGet(const std::string& url, Date ifModifiedSince, HttpGetCompletion completion);
 
 // Seconds without an answer before a request made by httpGet fails (20 unless changed; tests shorten it).
+// The whole request ends after three of them, however steadily the answer drips in.
 double httpGetTimeout();
 void setHttpGetTimeout(double seconds);
 

@@ -32,4 +32,8 @@ bool MoonDownloader::processData(const std::string& bytes) {
     return true;
 }
 
+CacheDownloader::DataPreparer MoonDownloader::dataPreparer() const {
+    return prepareDownloadedMovingObjects;
+}
+
 } // namespace orvella

@@ -14,6 +14,8 @@ public:
     MoonDownloader();
 
     bool processData(const std::string& bytes) override;
+    // Decodes a download's records off the main queue.
+    DataPreparer dataPreparer() const override;
 };
 
 } // namespace orvella

@@ -50,9 +50,19 @@ bool SatelliteDownloader::processData(const std::string& bytes) {
         return false;
     }
     FeedObjectList recent = keepRecent(satellites, julianDateNow());
+    // So is an answer of element sets too old to use: the copy already known may still hold recent ones.
+    if (recent.empty()) {
+        ORV_LOG_ERROR("No satellites with element sets less than " + std::to_string(int(kMaxEpochAgeDays)) +
+                      " days old present");
+        return false;
+    }
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::satellites, std::move(recent));
     NotificationCenter::shared().post(dataDidChangeNotification());
     return true;
+}
+
+CacheDownloader::DataPreparer SatelliteDownloader::dataPreparer() const {
+    return prepareDownloadedMovingObjects;
 }
 
 } // namespace orvella

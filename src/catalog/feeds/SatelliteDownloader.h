@@ -1,6 +1,7 @@
 #pragma once
 // The satellite feed: "satellites.json" (served gzip-compressed), refreshed daily. Only element sets within
-// 28 days of now are kept; a replaced list is announced as "satelliteDataDidChange".
+// 28 days of now are kept; a replaced list is announced as "satelliteDataDidChange". An answer with no such
+// element set is refused, so the copy already stored stays.
 
 #include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
@@ -24,6 +25,8 @@ public:
     SatelliteDownloader();
 
     bool processData(const std::string& bytes) override;
+    // Decodes a download's records off the main queue.
+    DataPreparer dataPreparer() const override;
 };
 
 } // namespace orvella

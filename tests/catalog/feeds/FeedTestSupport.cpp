@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/Bundle.h"
+#include "foundation/Logger.h"
 #include "platform/AppInfo.h"
 #include "platform/UserDefaults.h"
 
@@ -64,6 +66,14 @@ void setFileAge(const fs::path& path, double ageSeconds) {
     auto when = fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
                                                        std::chrono::duration<double>(ageSeconds));
     fs::last_write_time(path, when);
+}
+
+CapturedLog::CapturedLog() {
+    Logger::shared().setOutput(&out_);
+}
+
+CapturedLog::~CapturedLog() {
+    Logger::shared().setOutput(&std::cout);
 }
 
 } // namespace orvella::test

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "LoopbackServer.h"
@@ -31,6 +32,17 @@ private:
     TempDir resources_;
     std::string previousResources_;
     bool hadResources_ = false;
+};
+
+// The logger's lines while it lives.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    std::string text() const { return out_.str(); }
+
+private:
+    std::ostringstream out_;
 };
 
 // Seconds since the file's last modification (fractional).

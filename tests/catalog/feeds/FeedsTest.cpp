@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "FeedTestSupport.h"
 #include "catalog/feeds/AsteroidDownloader.h"
@@ -161,6 +167,118 @@ TEST(FeedObjectModel, PreparedObjectsServeOnlyTheSameBytesUnderTheSameModel) {
     discardPreparedMovingObjects();
 }
 
+TEST(AsteroidsFile, FilesBeyondAnyRealFeedAreRefusedBeforeParsing) {
+    auto message = [](const std::string& text) {
+        try {
+            AsteroidsFile::decode(text);
+        } catch (const FeedDecodingError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    // 200,001 empty records, split over both lists; commas and brackets inside strings do not count.
+    std::string records = "{}";
+    for (int i = 1; i < 100000; ++i)
+        records += ",{}";
+    EXPECT_EQ(message(R"({"version": 3, "note": "[,,,]", "objects": [)" + records + R"(], "satellites": [)" +
+                      records + "]}"),
+              "accepted");
+    EXPECT_EQ(
+        message(R"({"version": 3, "objects": [)" + records + R"(], "satellites": [)" + records + ",{}]}"),
+        "The feed holds more than 200000 records (200001): refused");
+    // Sixty-four mebibytes of JSON and one byte more.
+    std::string padded = R"({"version": 3, "objects": []})";
+    padded.insert(padded.size() - 1, std::string(kMaxFeedJsonBytes - padded.size(), ' '));
+    EXPECT_EQ(message(padded), "accepted");
+    padded.insert(padded.size() - 1, " ");
+    EXPECT_EQ(message(padded), "The feed holds more than 64 MiB of JSON (67108865 bytes): refused");
+}
+
+namespace {
+// Notes the threads that decode its files.
+struct ThreadNotingModel : RecordFeedModel {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+    FeedObjectList movingObjectsFromData(const std::string& bytes) override {
+        {
+            std::lock_guard guard(lock);
+            threads.push_back(std::this_thread::get_id());
+        }
+        return RecordFeedModel::movingObjectsFromData(bytes);
+    }
+};
+} // namespace
+
+TEST(CometDownloader, DownloadsAreDecodedOffTheMainQueue) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.writeDocumentsFile("comets.json", file(3, "objects", {keplerRecord("c1P")}), 600);
+    std::string answer = file(3, "objects", {keplerRecord("c2P"), keplerRecord("c3P")});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    auto noting = std::make_shared<ThreadNotingModel>();
+    FeedObjectModel::setShared(noting);
+    CometDownloader comets;
+    bool done = false, changed = false;
+    comets.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ids(noting->list(MovingObjectKind::comets)), (std::vector<std::string>{"c2P", "c3P"}));
+    // The stored copy was read at creation on this thread; the download once, on another.
+    ASSERT_EQ(noting->threads.size(), 2u);
+    EXPECT_EQ(noting->threads[0], std::this_thread::get_id());
+    EXPECT_NE(noting->threads[1], std::this_thread::get_id());
+    FeedObjectModel::setShared(nullptr);
+}
+
+TEST(CometDownloader, AStoredCopyPastTheFeedBoundIsNotRead) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.setServerAddress("");
+    std::string huge = file(3, "objects", {keplerRecord("c9P")});
+    huge.insert(huge.size() - 1, std::string(kMaxFeedFileBytes, ' '));
+    world.writeDocumentsFile("comets.json", huge, 600);
+    world.addResource("comets.json", file(3, "objects", {keplerRecord("c1P")}));
+    test::CapturedLog log;
+    CometDownloader comets;
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+    EXPECT_NE(log.text().find("holds more than 64 MiB: not read"), std::string::npos) << log.text();
+}
+
+TEST(CometDownloader, AnAnswerInflatingPastTheFeedBoundIsRefused) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    std::string good = file(3, "objects", {keplerRecord("c1P")});
+    world.writeDocumentsFile("comets.json", good, 600);
+    // A valid feed padded to 80 MiB: about 80 kB once packed.
+    std::string huge = file(3, "objects", {keplerRecord("c2P")});
+    huge.insert(huge.size() - 1, std::string(std::size_t(80) << 20, ' '));
+    const std::string packed = test::gzipText(huge);
+    huge.clear();
+    ASSERT_LT(packed.size(), std::size_t(1) << 20);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, packed, {{"Content-Type", "application/gzip"}});
+    });
+    CometDownloader comets;
+    BroadcastCounter changedBroadcast("cometDataDidChange");
+    test::CapturedLog log;
+    bool done = false, changed = true;
+    comets.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+    EXPECT_EQ(changedBroadcast.count, 0);
+    EXPECT_NE(log.text().find("unpacks to more than 64 MiB, refused"), std::string::npos) << log.text();
+}
+
 TEST(RecordFeedModel, MakesObjectsLikeTheObjectModel) {
     test::FeedWorld world;
     auto list =
@@ -276,10 +394,34 @@ TEST(SatelliteDownloader, GzipFeedIsFilteredStoredDecompressedAndBroadcast) {
     EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
     EXPECT_EQ(test::readTextFile(satellites.documentsPath()), feed);
 
-    // All sets old: an empty list, still announced.
-    EXPECT_TRUE(satellites.processData(file(3, "satellites", {satelliteRecord("1990-037B", now - 40)})));
-    EXPECT_TRUE(model().list(MovingObjectKind::satellites).empty());
-    EXPECT_EQ(changed.count, 2);
+    // All sets old: refused like an empty answer, the known list stays and nothing is announced.
+    EXPECT_FALSE(satellites.processData(file(3, "satellites", {satelliteRecord("1990-037B", now - 40)})));
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
+    EXPECT_EQ(changed.count, 1);
+}
+
+TEST(SatelliteDownloader, AnAllStaleAnswerLeavesTheStoredCopy) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    double now = julianDateNow();
+    std::string good = file(3, "satellites", {satelliteRecord("1998-067A", now - 3)});
+    world.writeDocumentsFile("satellites.json", good, 600);
+    std::string stale = file(
+        3, "satellites", {satelliteRecord("1990-037B", now - 40), satelliteRecord("1998-067A", now - 29)});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, test::gzipText(stale), {{"Content-Type", "application/gzip"}});
+    });
+    SatelliteDownloader satellites;
+    ASSERT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
+    bool done = false, changed = true;
+    satellites.updateWithCallback([&](auto, bool c) {
+        done = true;
+        changed = c;
+    });
+    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(test::readTextFile(satellites.documentsPath()), good);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
 }
 
 TEST(MoonDownloader, TheFirstMoonIsTheMoonAndAnEmptyListIsRefused) {
@@ -471,4 +613,58 @@ TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
+}
+
+TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
+    std::string bytes = databaseFrom("pragma journal_mode = wal; create table exoplanets as select " +
+                                     std::string(kPlanetColumns));
+    ASSERT_GE(bytes.size(), 100u);
+    ASSERT_EQ(bytes[18], 2); // saved in write-ahead-log mode
+    test::TempDir temporary;
+    // What a run killed while reading left an hour ago goes; a copy in use by another run and files of
+    // other names stay.
+    auto leave = [&](const std::string& name, bool old) {
+        std::ofstream(temporary.path() / name) << "x";
+        if (old)
+            std::filesystem::last_write_time(temporary.path() / name,
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(2));
+    };
+    leave("orvella-0123abcdef.db", true);
+    leave("orvella-0123abcdef.db-wal", true);
+    leave("orvella-4567.db", false);
+    leave("orvella-notes.db", true);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    auto planets = readExoplanetDatabase(bytes);
+    if (previous)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(planets);
+    EXPECT_EQ(planets->size(), 1u);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"orvella-4567.db", "orvella-notes.db"}));
+}
+
+TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
+    test::FeedWorld world;
+    std::string answer = file(3, "objects", {keplerRecord("c2P")});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    mode_t previous = ::umask(0);
+    CometDownloader comets;
+    bool done = false;
+    comets.updateWithCallback([&](auto, bool) { done = true; });
+    bool answered = test::pumpMainQueueUntil([&] { return done; });
+    ::umask(previous);
+    ASSERT_TRUE(answered);
+    struct stat st {};
+    ASSERT_EQ(::stat(comets.documentsPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

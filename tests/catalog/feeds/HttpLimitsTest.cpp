@@ -57,6 +57,25 @@ TEST(HttpLimits, ADrippingAnswerEndsAtTheDeadline) {
     EXPECT_LT(r.seconds, 6.0);
 }
 
+TEST(HttpLimits, AnAnswerTricklingInIsAStall) {
+    // 40 bytes a second for five seconds: progress to a byte-a-second check, so it used to run until the
+    // deadline (ten time-outs) and succeed; below a kibibyte a second it is a stall of one time-out.
+    LoopbackServer server;
+    server.setHandler([](const auto&) {
+        LoopbackServer::Reply reply;
+        reply.raw = "HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\n";
+        reply.drip = std::string(200, 'x');
+        reply.dripSeconds = 0.025;
+        return reply;
+    });
+    HttpRequest request;
+    request.url = server.url("/trickle");
+    request.timeout = 1;
+    Result r = fetch(request);
+    ASSERT_TRUE(r.error);
+    EXPECT_FALSE(r.body);
+}
+
 TEST(HttpLimits, BodiesPastTheLimitFail) {
     const std::string big(5000, 'b');
     LoopbackServer server;
