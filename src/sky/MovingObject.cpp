@@ -250,6 +250,45 @@ double MovingObject::viewRadiusAtTime(double t) const {
     return metalModel ? metalModel->boundingRadius(this, t) : 0;
 }
 
+PicturePtr MovingObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                                     const Vec3d& up, double t) {
+    if (!metalModel) return CelestialObject::renderImage(moveCloser, sizeInPoints, viewpoint, up, t);
+    const Vec3d p = positionAtTime(t);
+    const double R = metalModel->boundingRadius(this, t);
+    double distance = 10 * R;
+    double field = 0; // across the shorter side
+    if (distance == 0 || !std::isfinite(distance)) {
+        ORV_LOG_WARNING("viewRadius of 0, so we will not render this");
+        field = kFallbackPictureField;
+        distance = kFallbackPictureDistance;
+    } else {
+        field = R / distance * 2.4;
+    }
+    Vec3d away = viewpoint - p;
+    if (!(away.length() > 0) || !std::isfinite(away.length())) {
+        // The viewpoint on the body: look from the side the up direction leaves free.
+        const Vec3d axis = std::abs(up.normalized().x()) < 0.9 ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0);
+        away = up.cross(axis);
+        if (!(away.length() > 0) || !std::isfinite(away.length())) away = Vec3d(1, 0, 0);
+    }
+    const double w = sizeInPoints.x(), h = sizeInPoints.y();
+    RenderRequest request;
+    request.sizeInPoints = sizeInPoints;
+    request.viewpoint = p + away.normalized() * distance;
+    request.target = p;
+    request.up = up;
+    const Vec3d forward = -away.normalized();
+    if (const Vec3d across = up - forward * up.dot(forward); !(across.length() > 1e-9 * up.length()))
+        request.up = std::abs(forward.z()) < 0.9 ? Vec3d(0, 0, 1) : Vec3d(0, 1, 0);
+    // The camera's field runs across the longer side.
+    request.fieldOfView = w > 0 && h > 0 ? field * (std::max(w, h) / std::min(w, h)) : field;
+    request.julianDate = t;
+    request.starLimitingMagnitude = 2;
+    request.timeout = true;
+    request.planetLabels = false;
+    return ObjectScreens::renderPicture(request);
+}
+
 double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) const {
     return apparentMagnitudeAtTime(observer, SkyViewState::currentJulianDate());
 }
