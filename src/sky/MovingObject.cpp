@@ -264,22 +264,13 @@ PicturePtr MovingObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints,
     } else {
         field = R / distance * 2.4;
     }
-    Vec3d away = viewpoint - p;
-    if (!(away.length() > 0) || !std::isfinite(away.length())) {
-        // The viewpoint on the body: look from the side the up direction leaves free.
-        const Vec3d axis = std::abs(up.normalized().x()) < 0.9 ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0);
-        away = up.cross(axis);
-        if (!(away.length() > 0) || !std::isfinite(away.length())) away = Vec3d(1, 0, 0);
-    }
+    const Vec3d away = pictureDirection(viewpoint - p, up);
     const double w = sizeInPoints.x(), h = sizeInPoints.y();
     RenderRequest request;
     request.sizeInPoints = sizeInPoints;
-    request.viewpoint = p + away.normalized() * distance;
+    request.viewpoint = p + away * distance;
     request.target = p;
-    request.up = up;
-    const Vec3d forward = -away.normalized();
-    if (const Vec3d across = up - forward * up.dot(forward); !(across.length() > 1e-9 * up.length()))
-        request.up = std::abs(forward.z()) < 0.9 ? Vec3d(0, 0, 1) : Vec3d(0, 1, 0);
+    request.up = pictureUp(up, -away);
     // The camera's field runs across the longer side.
     request.fieldOfView = w > 0 && h > 0 ? field * (std::max(w, h) / std::min(w, h)) : field;
     request.julianDate = t;
