@@ -133,16 +133,20 @@ void ObjectDetailsViewController::registerWithObjectModel() {
         page->object = object;
         return page;
     });
-    // The moons row opens the list screen registered for a body's moons, or the plain object list.
+    // The moons row opens the list screen registered for a body's moons (a plain object list when none
+    // is), titled "Moons" unless it names itself.
     setPageMaker(Page::moons, [](const MovingObjectPtr& object) -> std::shared_ptr<ui::ViewController> {
         std::vector<CelestialObjectPtr> moons;
         if (auto* list = object->myMoons()) moons = *list;
-        if (auto screen =
-                std::dynamic_pointer_cast<ui::ViewController>(ObjectScreens::listScreen("moons", moons)))
-            return screen;
-        auto list = std::make_shared<CelestialObjectTableViewController>();
-        list->setWithObjects(std::move(moons));
-        return list;
+        auto screen =
+            std::dynamic_pointer_cast<ui::ViewController>(ObjectScreens::listScreen("moons", moons));
+        if (!screen) {
+            auto list = std::make_shared<CelestialObjectTableViewController>();
+            list->setWithObjects(std::move(moons));
+            screen = list;
+        }
+        if (screen->title().empty()) screen->setTitle(localizedString("Moons"));
+        return screen;
     });
 }
 

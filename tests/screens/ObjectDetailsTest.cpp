@@ -339,6 +339,7 @@ TEST_F(ObjectDetails, MoonsRowPushesTheMoonsList) {
     auto list =
         std::dynamic_pointer_cast<CelestialObjectTableViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(list);
+    EXPECT_EQ(list->title(), "Moons");
     std::vector<std::string> names;
     for (const auto& moon : list->objects)
         names.push_back(moon->name());
