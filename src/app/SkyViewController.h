@@ -84,6 +84,7 @@ public:
     // ---- SkyViewState ----
     double julianDate() const override { return julianDate_; }
     Vec3d cameraPosition() const override { return camera.position; }
+    Vec3d cameraUp() const override { return camera.up; }
     MapMode mapMode() const override { return mapMode_; }
     // True in every mode but the planetarium; there, whether the point is above the observer's horizon.
     bool isAboveHorizon(const Vec3d& position) const override;
@@ -207,7 +208,7 @@ public:
     void drawInMTKView(MetalView& view);
     void update();
     void updateViewportSize();
-    void updateDate();
+    void updateDate() override;
     void automaticLimitingMagnitudes();
     void updateMetalRenderSettings();
     void updateFPS();

@@ -31,7 +31,10 @@ public:
     // The magnitude seen from 1 AU: M1 + k1 log10(r / AU), r the distance from the illuminator at t; M1
     // without illuminator.
     double absoluteMagnitudeAtTime(double t, const AstroObject& object) const;
-    // The same from the squared distance from the Sun in square light-years.
+    // The same from the squared distance from the Sun in square light-years: M1 + k1 / 2 log10(r^2 / AU^2).
+    // The slope is k1 here too. The total-magnitude law is m = M1 + 5 log10(delta) + k1 log10(r); a fixed
+    // 5 log10(r) (2.5 log10 of r^2) would be that law only for k1 = 5, and would give another magnitude
+    // at 1 AU than absoluteMagnitudeAtTime for the same comet at the same distance.
     double absoluteMagnitudeWithSunDistance2(double r2) const;
 
     // The law for a known geometry: r and delta in AU.

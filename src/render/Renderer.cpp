@@ -437,6 +437,8 @@ void installPictureRenderer() {
         camera.fieldOfView = request.fieldOfView;
         MovingObjectRenderer::setImageOptions(renderer.options, request.julianDate);
         renderer.options.starLimitingMagnitude = request.starLimitingMagnitude;
+        renderer.options.timeout = request.timeout;
+        renderer.options.planetLabelsFlag = request.planetLabels;
         auto image = renderer.renderImage(camera);
         if (!image) return nullptr;
         auto picture = std::make_shared<Picture>();

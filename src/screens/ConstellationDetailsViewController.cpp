@@ -73,7 +73,7 @@ void ConstellationDetailsViewController::viewWillAppear(bool animated) {
 
 void ConstellationDetailsViewController::update() {
     if (coordinatesController)
-        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
+        coordinatesController->update(SkyViewState::upToDateJulianDate(), Location::current());
 }
 
 } // namespace orvella

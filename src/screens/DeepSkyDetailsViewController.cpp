@@ -80,7 +80,7 @@ void DeepSkyDetailsViewController::localize() {
 
 void DeepSkyDetailsViewController::update() {
     if (coordinatesController)
-        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
+        coordinatesController->update(SkyViewState::upToDateJulianDate(), Location::current());
 }
 
 } // namespace orvella

@@ -146,7 +146,7 @@ void ExoplanetDetailsViewController::viewWillAppear(bool animated) {
 
 void ExoplanetDetailsViewController::update() {
     if (coordinatesController)
-        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
+        coordinatesController->update(SkyViewState::upToDateJulianDate(), Location::current());
 }
 
 void ExoplanetDetailsViewController::exoplanetDataExplorerTapped() {

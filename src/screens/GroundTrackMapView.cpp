@@ -8,7 +8,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
-#include "sky/SkyViewState.h"
+#include "foundation/Time.h"
 
 namespace orvella {
 
@@ -87,8 +87,12 @@ std::vector<Vec3d> GroundTrackMapView::computeTrack(MovingObject& satellite, dou
 std::optional<Vec2d> GroundTrackMapView::subSatellitePoint(MovingObject& satellite, double t) {
     auto home = MovingObject::homePlanet();
     if (!home) return std::nullopt;
-    auto samples = home->groundTrack(satellite, t, t, 1);
-    if (samples.empty()) return std::nullopt;
+    return subSatellitePoint(*home, satellite, t);
+}
+
+Vec2d GroundTrackMapView::subSatellitePoint(MovingObject& body, MovingObject& satellite, double t) {
+    auto samples = body.groundTrack(satellite, t, t, 1);
+    if (samples.empty()) return Vec2d();
     return Vec2d(samples.front().x(), samples.front().y());
 }
 
@@ -134,9 +138,9 @@ void GroundTrackMapView::paintEvent(QPaintEvent*) {
         head.closeSubpath();
         painter.fillPath(head, red);
     }
-    // The marker is drawn for the sky view's moment, the same moment the track starts from.
+    // The marker is where the satellite is now by the device clock, whatever moment the sky shows.
     if (o)
-        if (auto point = subSatellitePoint(*o, SkyViewState::currentJulianDate())) {
+        if (auto point = subSatellitePoint(*o, deviceClock ? deviceClock() : julianDateNow())) {
             QPointF p = mapPoint(point->x(), point->y(), w);
             painter.setBrush(red);
             painter.setPen(Qt::NoPen);

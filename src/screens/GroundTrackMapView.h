@@ -4,12 +4,14 @@
 // right, latitude -90..90 bottom to top) drawn in a W x W/2 rectangle along the bottom of the view.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QImage>
 #include <QPointF>
 
+#include "foundation/Time.h"
 #include "foundation/Vec.h"
 #include "sky/MovingObject.h"
 #include "ui/UpdatingView.h"
@@ -24,6 +26,8 @@ public:
     std::vector<Vec3d> path;
     // The satellite whose present point is marked.
     MovingObjectPtr o;
+    // The device clock as a Julian date: the marker shows where the satellite is at its present moment.
+    std::function<double()> deviceClock = [] { return julianDateNow(); };
 
     void update() override;
 
@@ -39,6 +43,8 @@ public:
     static std::vector<Vec3d> computeTrack(MovingObject& satellite, double start);
     // The sub-satellite point (longitude, latitude) at t over the home planet; nothing without one.
     static std::optional<Vec2d> subSatellitePoint(MovingObject& satellite, double t);
+    // The same over a given body, in the body's rotating frame at t.
+    static Vec2d subSatellitePoint(MovingObject& body, MovingObject& satellite, double t);
 
     QSize sizeHint() const override { return QSize(360, 180); }
     int heightForWidth(int width) const override { return width / 2; }

@@ -94,7 +94,7 @@ void MagnitudeDetailsViewController::rebuild() {
         tableView_->reloadData();
         return;
     }
-    const double t = SkyViewState::currentJulianDate();
+    const double t = SkyViewState::upToDateJulianDate();
     auto location = Location::current();
     const Vec3d observer = observerAt(location, t);
     const Vec3d p = object->positionAtTime(t);

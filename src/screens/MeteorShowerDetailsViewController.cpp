@@ -142,7 +142,7 @@ void MeteorShowerDetailsViewController::viewWillAppear(bool animated) {
 
 void MeteorShowerDetailsViewController::update() {
     if (coordinatesController)
-        coordinatesController->update(SkyViewState::currentJulianDate(), Location::current());
+        coordinatesController->update(SkyViewState::upToDateJulianDate(), Location::current());
 }
 
 void MeteorShowerDetailsViewController::addToCalendarTapped() {

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <map>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "catalog/feeds/RemoteImage.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
@@ -16,6 +18,7 @@
 #include "foundation/MyNumberFormatter.h"
 #include "foundation/NumberFormatter.h"
 #include "platform/Translate.h"
+#include "screens/CelestialObjectTableViewController.h"
 #include "screens/MagnitudeViewController.h"
 #include "screens/OrbitDetailsViewController.h"
 #include "screens/PositionDetailsViewController.h"
@@ -73,6 +76,24 @@ Vec3d observerPosition(const Location& location, double t) {
     return observerPositionAtTime(location, t);
 }
 
+// Calls back after every layout pass of the view it watches (a resize lays its subviews out anew).
+class LayoutWatcher : public QObject {
+public:
+    LayoutWatcher(QWidget* view, std::function<void()> laidOut)
+        : QObject(view), laidOut_(std::move(laidOut)) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) laidOut_();
+        return false;
+    }
+
+private:
+    std::function<void()> laidOut_;
+};
+
 } // namespace
 
 void ObjectDetailsViewController::setPageMaker(Page page, PageMaker maker) {
@@ -112,6 +133,21 @@ void ObjectDetailsViewController::registerWithObjectModel() {
         page->object = object;
         return page;
     });
+    // The moons row opens the list screen registered for a body's moons (a plain object list when none
+    // is), titled "Moons" unless it names itself.
+    setPageMaker(Page::moons, [](const MovingObjectPtr& object) -> std::shared_ptr<ui::ViewController> {
+        std::vector<CelestialObjectPtr> moons;
+        if (auto* list = object->myMoons()) moons = *list;
+        auto screen =
+            std::dynamic_pointer_cast<ui::ViewController>(ObjectScreens::listScreen("moons", moons));
+        if (!screen) {
+            auto list = std::make_shared<CelestialObjectTableViewController>();
+            list->setWithObjects(std::move(moons));
+            screen = list;
+        }
+        if (screen->title().empty()) screen->setTitle(localizedString("Moons"));
+        return screen;
+    });
 }
 
 void ObjectDetailsViewController::loadView() {
@@ -146,6 +182,11 @@ void ObjectDetailsViewController::loadView() {
     delegate_.attach(*tableView_);
     layout->addWidget(tableView_, 1);
     setView(root);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    new LayoutWatcher(root, [weak] {
+        if (auto self = std::dynamic_pointer_cast<ObjectDetailsViewController>(weak.lock()))
+            self->updateImage();
+    });
 }
 
 void ObjectDetailsViewController::viewDidLoad() {
@@ -200,8 +241,9 @@ void ObjectDetailsViewController::rebuild() {
     }
     addCloseButton(shared_from_this());
 
-    // 2. The moment and the observer.
-    double t = SkyViewState::currentJulianDate();
+    // 2. The moment (the sky view's, brought up to date: no frames run while a menu covers the sky) and
+    // the observer.
+    double t = SkyViewState::upToDateJulianDate();
     auto location = Location::current();
     Vec3d observer = location ? observerPosition(*location, t) : Vec3d();
 
@@ -337,6 +379,12 @@ ObjectDetailsDelegate::Section ObjectDetailsViewController::visibilitySection(co
 
 void ObjectDetailsViewController::updateImage() {
     if (!imageView_) return;
+    // The header is laid out first: the image view's frame gives the picture's size.
+    if (headerView_ && headerView_->layout()) headerView_->layout()->activate();
+    if (!remoteImage_.isNull()) {
+        imageView_->setImage(remoteImage_);
+        return;
+    }
     PicturePtr picture = object_->bundleThumbnail();
     if (!picture) picture = object_->categoryThumbnail();
     if (!picture) {
@@ -346,6 +394,23 @@ void ObjectDetailsViewController::updateImage() {
                                        SkyViewState::currentJulianDate());
     }
     imageView_->setImage(imageOf(picture));
+
+    // Then the data server's picture of the object, which replaces it when one arrives. One request at a
+    // time; a picture that came is kept for the later layout passes.
+    if (remoteImageRequested_) return;
+    const std::optional<std::string> id = object_->uniqueId();
+    if (!id || id->empty()) return;
+    remoteImageRequested_ = true;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    fetchRemoteImage(id, [weak](RemoteImage picture) {
+        auto self = std::dynamic_pointer_cast<ObjectDetailsViewController>(weak.lock());
+        if (!self) return;
+        QImage image =
+            QImage::fromData(reinterpret_cast<const uchar*>(picture.bytes.data()), int(picture.bytes.size()));
+        if (image.isNull()) return;
+        self->remoteImage_ = image;
+        if (self->imageView_) self->imageView_->setImage(image);
+    });
 }
 
 } // namespace orvella

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
+
 #include "foundation/Vec.h"
 #include "screens/ObjectDetailsTable.h"
 #include "sky/MovingObject.h"
@@ -50,7 +52,8 @@ public:
     void rebuild();
     // The "Visibility" section for an observer at P (light-years) at the Julian date t.
     virtual ObjectDetailsDelegate::Section visibilitySection(const Vec3d& observer, double t);
-    // The picture: the bundle thumbnail, else the category one, else a rendered one.
+    // The picture, after every layout pass: the bundle thumbnail, else the category one, else a rendered
+    // one; then the data server's picture of the object replaces it when one comes.
     virtual void updateImage();
     // Opens the object's encyclopaedia page.
     void goToWikipedia();
@@ -72,6 +75,9 @@ private:
     ui::Label* otherNamesLabel_ = nullptr;
     ui::Label* symbolLabel_ = nullptr;
     ui::TableView* tableView_ = nullptr;
+    // The data server's picture of the object, once it came; whether it was asked for.
+    QImage remoteImage_;
+    bool remoteImageRequested_ = false;
 };
 
 } // namespace orvella

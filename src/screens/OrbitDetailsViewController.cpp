@@ -52,8 +52,8 @@ void OrbitDetailsViewController::update() {
     setTitle(localizedString("Orbit"));
     delegate_.sections.clear();
     if (object && object->orbit) {
-        // The sky view brings every moving object to its date each frame; the page reads that date.
-        const double t = SkyViewState::currentJulianDate();
+        // The sky view's date, brought up to date first: frames stop while the page covers the sky.
+        const double t = SkyViewState::upToDateJulianDate();
         std::shared_ptr<Orbit> keep;
         const Orbit* orbit = describedOrbit(*object, keep);
         ObjectDetailsDelegate::Section section =

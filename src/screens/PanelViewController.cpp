@@ -17,7 +17,7 @@ void PanelViewControllerBase::localize() {
 }
 
 void PanelViewControllerBase::update() {
-    update(SkyViewState::currentJulianDate(), Location::current());
+    update(SkyViewState::upToDateJulianDate(), Location::current());
 }
 
 void PanelViewControllerBase::viewWillAppear(bool) {

@@ -74,7 +74,7 @@ void RiseSetDetailsViewController::updateTable() {
     delegate_.sections.clear();
     auto location = Location::current();
     if (object && location) {
-        const auto [start, end] = calendarDayAround(SkyViewState::currentJulianDate());
+        const auto [start, end] = calendarDayAround(SkyViewState::upToDateJulianDate());
         auto row = [](std::string title, double jd) {
             ObjectDetailsDelegate::Entry e;
             e.title = std::move(title);

@@ -9,6 +9,7 @@
 #include "foundation/Mat.h"
 #include "foundation/MyNumberFormatter.h"
 #include "foundation/NumberFormatter.h"
+#include "foundation/Time.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"
 #include "screens/CoordinatesViewController.h"
@@ -88,6 +89,7 @@ void SatelliteDetailsViewController::viewDidLoad() {
     DetailsPageViewController::viewDidLoad();
     if (object) {
         groundTrackMapView->o = object;
+        groundTrackMapView->deviceClock = deviceClock;
         groundTrackMapView->path =
             GroundTrackMapView::computeTrack(*object, SkyViewState::currentJulianDate());
     }
@@ -118,17 +120,20 @@ void SatelliteDetailsViewController::localize() {
 void SatelliteDetailsViewController::update() {
     if (!object) return;
     MovingObject& satellite = *object;
-    const double t = SkyViewState::currentJulianDate();
+    const double t = SkyViewState::upToDateJulianDate();
     auto location = Location::current();
     setPicture(satellite.renderImage(false, Vec2d(96, 96), SkyViewState::currentCameraPosition(),
-                                     eclipticPole(), t));
+                                     SkyViewState::currentCameraUp(), t));
     titleView()->setText(Translate::usingDictionary(satellite.names, std::nullopt).value_or("?"));
     auto designations = satellite.designations();
     subTitleView()->setText(designations.empty() ? "" : designations.front());
-    // The present point, at the sky view's moment like the track and its marker.
-    if (auto point = GroundTrackMapView::subSatellitePoint(satellite, t)) {
-        latitudeLabel->setText(latitudeString(point->y()));
-        longitudeLabel->setText(longitudeString(point->x()));
+    // Where the satellite is now by the device clock, over the body it circles, whatever moment the sky
+    // shows; the texts stay as they were when that body is not a moving object.
+    if (auto body = std::dynamic_pointer_cast<MovingObject>(satellite.parent.lock())) {
+        Vec2d point = GroundTrackMapView::subSatellitePoint(*body, satellite,
+                                                            deviceClock ? deviceClock() : julianDateNow());
+        latitudeLabel->setText(latitudeString(point.y()));
+        longitudeLabel->setText(longitudeString(point.x()));
     }
     auto nations = satellite.nations();
     fundingLabel->setText(nations ? joinStrings(localizedStrings(*nations), "\n") : "-");

@@ -3,8 +3,10 @@
 // catalogue numbers, crew, description, the map of its ground track with the present sub-satellite
 // point, and the brightness, coordinates and orbit panels. A button opens its viewing opportunities.
 
+#include <functional>
 #include <memory>
 
+#include "foundation/Time.h"
 #include "screens/DetailsPageViewController.h"
 #include "sky/MovingObject.h"
 
@@ -43,6 +45,9 @@ public:
     std::shared_ptr<MagnitudeViewController> magnitudeController;
     std::shared_ptr<CoordinatesViewController> coordinatesController;
     std::shared_ptr<OrbitViewController> orbitController;
+    // The device clock as a Julian date: the present sub-satellite point (texts and map marker) is
+    // computed for it, not for the sky view's moment. Replaceable before the view loads.
+    std::function<double()> deviceClock = [] { return julianDateNow(); };
 
     static void registerWithObjectModel();
 

@@ -195,7 +195,7 @@ void StarDetailsViewController::localize() {
 
 void StarDetailsViewController::update() {
     if (!star) return;
-    const double t = SkyViewState::currentJulianDate();
+    const double t = SkyViewState::upToDateJulianDate();
     auto location = Location::current();
     double r = star->_distanceIsMeaningful() ? double(star->_radius()) : std::nan("");
     if (r == double(std::numeric_limits<float>::max()) || r == 0) r = std::nan("");

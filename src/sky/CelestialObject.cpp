@@ -377,23 +377,44 @@ PicturePtr CelestialObject::bundleThumbnail() const {
     return nullptr;
 }
 
+Vec3d CelestialObject::pictureDirection(const Vec3d& offset, const Vec3d& up) {
+    const double length = offset.length();
+    if (std::isfinite(length) && length > 0) return offset / length;
+    const Vec3d axis = std::abs(up.normalized().x()) < 0.9 ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0);
+    const Vec3d across = up.cross(axis);
+    return std::isfinite(across.length()) && across.length() > 0 ? across.normalized() : Vec3d(1, 0, 0);
+}
+
+Vec3d CelestialObject::pictureUp(const Vec3d& up, const Vec3d& forward) {
+    const Vec3d across = up - forward * up.dot(forward);
+    if (std::isfinite(across.length()) && across.length() > 1e-9 * up.length()) return up;
+    return std::abs(forward.z()) < 0.9 ? Vec3d(0, 0, 1) : Vec3d(0, 1, 0);
+}
+
 PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                                         const Vec3d& up, double t) {
     Vec3d target = positionAtTime(t);
     double r = viewRadiusAtTime(t);
+    // Catalogue stars without a known radius answer 0, NaN or the largest float: no framing by size.
+    const bool sized = std::isfinite(r) && r > 0 && r < double(std::numeric_limits<float>::max());
+    const Vec3d away = pictureDirection(viewpoint - target, up);
     Vec3d eye = viewpoint;
-    if (moveCloser) {
-        Vec3d offset = viewpoint - target;
-        eye = target + offset * (10 * r / offset.length());
-    }
+    if (moveCloser) eye = target + away * (sized ? 10 * r : kFallbackPictureDistance);
+    if (!((eye - target).length() > 0) || !std::isfinite((eye - target).length()))
+        eye = target + away * kFallbackPictureDistance;
     RenderRequest request;
     request.sizeInPoints = sizeInPoints;
     request.viewpoint = eye;
     request.target = target;
-    request.up = up;
-    request.fieldOfView = 4.8 * r / (eye - target).length();
+    request.up = pictureUp(up, (target - eye).normalized());
+    request.fieldOfView = sized ? 4.8 * r / (eye - target).length() : kFallbackPictureField;
+    if (!std::isfinite(request.fieldOfView) || !(request.fieldOfView > 0))
+        request.fieldOfView = kFallbackPictureField;
     request.julianDate = t;
     request.starLimitingMagnitude = apparentMagnitudeAtTime(eye, t) + 12;
+    if (!std::isfinite(request.starLimitingMagnitude)) request.starLimitingMagnitude = 6;
+    request.timeout = false;
+    request.planetLabels = true;
     return ObjectScreens::renderPicture(request);
 }
 

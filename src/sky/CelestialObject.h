@@ -216,6 +216,12 @@ public:
 protected:
     // The observer's place in the scene: the parent body's position plus the observer's offset.
     static Vec3d observerPoint(const Location& location, double t);
+    // For a picture: the unit direction from the object towards the viewpoint `offset` away, or, when the
+    // viewpoint is on the object, one across the up direction.
+    static Vec3d pictureDirection(const Vec3d& offset, const Vec3d& up);
+    // For a picture looking along `forward`: the up direction, or another one when it is not finite or
+    // runs along the line of sight.
+    static Vec3d pictureUp(const Vec3d& up, const Vec3d& forward);
 
 private:
     std::optional<MetaData> metaData_;

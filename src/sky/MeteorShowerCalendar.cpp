@@ -23,7 +23,7 @@ double displayJulianDate(double dayNumber) {
 }
 
 double nextPeakJulianDate(double peakDay, double julianDate) {
-    const double first = kDisplayEpoch + peakDay;
+    const double first = kListEpoch + peakDay;
     return first + kSiderealYear * std::ceil((julianDate - first) / kSiderealYear);
 }
 

@@ -2,10 +2,11 @@
 // The date arithmetic of the annual meteor showers.
 //
 // A shower's start, peak and end are day numbers: days (fractions allowed) from 1 January, 0h UT, of
-// an unnamed common year, compared with dates reduced modulo the sidereal year. Activity counts from
-// 1 January 2010; the shown dates and the list order both count from 1 January 2001, so a day number
-// names the same calendar day everywhere (a leap year as anchor would move every day after February).
-// The yearly peak instants come from the Sun's ecliptic longitude instead.
+// an unnamed common year, compared with dates reduced modulo the sidereal year. Each use has its own
+// anchor: activity counts from 1 January 2010, the shown dates from 1 January 2001 and the list order from
+// 1 January 2000 (a leap year, so the list's peak of a day number after February falls about 0.74 days
+// before the shown date; the order of the showers among themselves is the same). The yearly peak instants
+// come from the Sun's ecliptic longitude instead.
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ namespace meteorcalendar {
 inline constexpr double kSiderealYear = 365.256363004; // days
 inline constexpr double kActivityEpoch = 2455197.5;    // 1 January 2010, 0h UT
 inline constexpr double kDisplayEpoch = 2451910.5;     // 1 January 2001, 0h UT (the reference date)
+inline constexpr double kListEpoch = 2451544.5;        // 1 January 2000, 0h UT
 inline constexpr double kMarchEquinox2018 = 2458198.177083;
 
 // The activity day number of a Julian date, in [0, kSiderealYear).
@@ -31,7 +33,8 @@ bool isActive(double startDay, double endDay, double julianDate);
 // (formatted in the device's time zone by the caller).
 double displayJulianDate(double dayNumber);
 
-// The first peak of day number `peakDay` not before `julianDate`: 2451910.5 + peakDay + k years.
+// The first peak of day number `peakDay` not before `julianDate` as the list orders them:
+// 2451544.5 + peakDay + k sidereal years for a whole k.
 double nextPeakJulianDate(double peakDay, double julianDate);
 
 // The Sun's ecliptic longitude (radians) at a Julian date: supplied by the caller (the home planet's

@@ -250,6 +250,36 @@ double MovingObject::viewRadiusAtTime(double t) const {
     return metalModel ? metalModel->boundingRadius(this, t) : 0;
 }
 
+PicturePtr MovingObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                                     const Vec3d& up, double t) {
+    if (!metalModel) return CelestialObject::renderImage(moveCloser, sizeInPoints, viewpoint, up, t);
+    const Vec3d p = positionAtTime(t);
+    const double R = metalModel->boundingRadius(this, t);
+    double distance = 10 * R;
+    double field = 0; // across the shorter side
+    if (distance == 0 || !std::isfinite(distance)) {
+        ORV_LOG_WARNING("viewRadius of 0, so we will not render this");
+        field = kFallbackPictureField;
+        distance = kFallbackPictureDistance;
+    } else {
+        field = R / distance * 2.4;
+    }
+    const Vec3d away = pictureDirection(viewpoint - p, up);
+    const double w = sizeInPoints.x(), h = sizeInPoints.y();
+    RenderRequest request;
+    request.sizeInPoints = sizeInPoints;
+    request.viewpoint = p + away * distance;
+    request.target = p;
+    request.up = pictureUp(up, -away);
+    // The camera's field runs across the longer side.
+    request.fieldOfView = w > 0 && h > 0 ? field * (std::max(w, h) / std::min(w, h)) : field;
+    request.julianDate = t;
+    request.starLimitingMagnitude = 2;
+    request.timeout = true;
+    request.planetLabels = false;
+    return ObjectScreens::renderPicture(request);
+}
+
 double MovingObject::apparentMagnitudeFrom(const Vec3d& observer) const {
     return apparentMagnitudeAtTime(observer, SkyViewState::currentJulianDate());
 }

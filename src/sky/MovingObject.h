@@ -170,6 +170,11 @@ public:
     double viewRadius() const override;
     double viewRadiusAtTime(double t) const override;
     double zDepth() const override { return viewRadius(); }
+    // A body with a model is pictured from ten bounding radii with 0.24 rad across the picture's shorter
+    // side (10 degrees from 10,000 km when its radius is 0), stars to magnitude 2, no labels, within the
+    // renderer's time budget; a body without a model as any sky object. The move-closer flag is implied.
+    PicturePtr renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                           const Vec3d& up, double t) override;
     double absoluteMagnitude() const override;
     double apparentMagnitudeAtTime(const Vec3d& observer, double t) const override;
     double apparentMagnitudeFrom(const Vec3d& observer) const override;

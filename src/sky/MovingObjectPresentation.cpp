@@ -5,9 +5,12 @@
 
 #include "astro/FullMoonNames.h"
 #include "foundation/Bundle.h"
+#include "foundation/Calendar.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Formatting.h"
+#include "foundation/Locale.h"
 #include "foundation/Localization.h"
+#include "foundation/Time.h"
 #include "sky/MovingObject.h"
 #include "sky/SkyViewState.h"
 
@@ -20,12 +23,6 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
     for (std::size_t i = 0; i < parts.size(); ++i)
         out += (i ? separator : "") + parts[i];
     return out;
-}
-
-std::string format(const char* pattern, double a) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, a);
-    return buffer;
 }
 
 // Julian date of noon of a Gregorian calendar day (Meeus, Astronomical Algorithms, 7.1).
@@ -102,7 +99,7 @@ std::vector<std::string> MovingObject::satelliteSummaryFields(const Vec3d& camer
         lines.push_back(localizedString("Eclipsed"));
     } else {
         const double m = apparentMagnitudeAtTime(camera, T);
-        lines.push_back(localizedString("Brightness") + ": " + (std::isnan(m) ? "-" : format("%+0.2f", m)));
+        lines.push_back(localizedString("Brightness") + ": " + signedMagnitudeString(m));
     }
     lines.push_back(localizedString("Distance") + ": " +
                     DescribeUnits::distance((_position - camera).length()));
@@ -116,13 +113,15 @@ std::optional<std::string> MovingObject::discoveryDateString() const {
     if (!c.year && !c.month && !c.day) return std::nullopt;
     if ((c.month && (*c.month < 1 || *c.month > 12)) || (c.day && (*c.day < 1 || *c.day > 31)))
         return std::nullopt;
-    // The English order of the template's parts ("MMM d, yyyy", "MMM yyyy", "yyyy", ...).
-    std::string pattern;
-    if (c.month) pattern = "MMM";
-    if (c.day) pattern += pattern.empty() ? "d" : " d";
-    if (c.year) pattern += pattern.empty() ? "yyyy" : (c.day ? ", yyyy" : " yyyy");
+    // The fields that are known, in the order and with the punctuation of the user's locale
+    // ("Feb 18, 1930" in the United States, "18 Feb 1930" in Britain, "18. Feb. 1930" in Germany).
+    std::string dateTemplate;
+    if (c.year) dateTemplate += "yyyy";
+    if (c.month) dateTemplate += "MMM";
+    if (c.day) dateTemplate += "d";
     const double jd = julianDateOfNoon(c.year.value_or(2001), c.month.value_or(1), c.day.value_or(1));
-    return DateFormatter::withPattern(pattern, "", "UTC")->string(dateFromJulianDate(jd));
+    return templateDateFormatter(dateTemplate, currentLocaleIdentifier(), "UTC")
+        ->string(dateFromJulianDate(jd));
 }
 
 double MovingObject::pivotDistance() const {

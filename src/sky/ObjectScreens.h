@@ -50,9 +50,18 @@ struct RenderRequest {
     Vec3d up;
     double fieldOfView = 0; // radians
     double julianDate = 0;
-    double starLimitingMagnitude = 0; // the object's magnitude + 12
+    double starLimitingMagnitude = 0; // a sky object: its magnitude + 12; a moving body: 2
     double zNear = 1, zFar = 1e4;
+    // Whether the frame keeps to the renderer's time budget, and whether bodies are named in it: a sky
+    // object's picture has no budget and names the bodies; a moving body's keeps the budget, unnamed.
+    bool timeout = true;
+    bool planetLabels = false;
 };
+
+// The field of view and the distance of a picture of a body whose size is unknown (no radius, no model):
+// 10 degrees from 10,000 km.
+inline constexpr double kFallbackPictureField = 0.17453292519943295;
+inline constexpr double kFallbackPictureDistance = 1.0570008340246156e-9;
 
 class ObjectScreens {
 public:

@@ -22,6 +22,18 @@ double SkyViewState::currentJulianDate() {
     return state ? state->julianDate() : julianDateNow();
 }
 
+double SkyViewState::upToDateJulianDate() {
+    auto state = shared();
+    if (!state) return julianDateNow();
+    state->updateDate();
+    return state->julianDate();
+}
+
+Vec3d SkyViewState::currentCameraUp() {
+    auto state = shared();
+    return state ? state->cameraUp() : Vec3d(0, 0, 1);
+}
+
 Vec3d SkyViewState::currentCameraPosition() {
     auto state = shared();
     return state ? state->cameraPosition() : Vec3d();

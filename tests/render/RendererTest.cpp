@@ -12,6 +12,7 @@
 #include "astro/OrbitCodable.h"
 #include "catalog/Cursor.h"
 #include "catalog/StarDatabase.h"
+#include "foundation/Mat.h"
 #include "gpu/CommandBuffer.h"
 #include "gpu/RenderTarget.h"
 #include "render/ClutterPrevention.h"
@@ -542,4 +543,99 @@ TEST(Renderer, StarWalkStopsAtItsBudgetAndResumesInLaterFrames) {
     EXPECT_EQ(queued(), counts.back());
     db->setClock(nullptr);
     Star::unloadStars();
+}
+
+// Jupiter's thumbnail as the object model asks the installed renderer for it, seen from the Earth: the
+// body is framed from ten bounding radii, 0.24 rad across the picture's shorter side (0.36 rad across
+// the longer one for 3:2), so its equator spans 2 x 60 x tan(asin(0.1)) / tan(0.18) = 66.3 of the 120
+// pixels of the middle row. The picture's options: stars to magnitude 2, no labels, the time budget on.
+TEST(Renderer, JupiterThumbnailIsFramedByItsBoundingRadius) {
+    renderer();
+    MovingObject::resetAll();
+    installMetalModelFactory();
+    MovingObject::loadPlanets();
+    MovingObjectPtr jupiter;
+    for (const auto& planet : MovingObject::planets())
+        if (planet->name() == "Jupiter") jupiter = planet;
+    ASSERT_TRUE(jupiter && jupiter->metalModel && MovingObject::homePlanet());
+    const Vec3d earth = MovingObject::homePlanet()->positionAtTime(kJ2000);
+    installPictureRenderer();
+    auto picture = jupiter->renderImage(true, Vec2d(120, 80), earth, eclipticPole(), kJ2000);
+    ObjectScreens::reset();
+    const RendererOptions options = Renderer::shared().options; // the renderer pictures are made with
+    MovingObject::resetAll();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 120);
+    ASSERT_EQ(picture->height, 80);
+    EXPECT_EQ(options.starLimitingMagnitude, 2);
+    EXPECT_FALSE(options.planetLabelsFlag);
+    EXPECT_TRUE(options.timeout);
+
+    // The run of lit pixels through the centre of the middle row.
+    auto lit = [&](int x, int y) {
+        const unsigned char* p = &picture->rgba[std::size_t(y * 120 + x) * 4];
+        return p[0] + p[1] + p[2] > 3 * 12;
+    };
+    ASSERT_TRUE(lit(60, 40));
+    int left = 60, right = 60;
+    while (left > 0 && lit(left - 1, 40))
+        --left;
+    while (right < 119 && lit(right + 1, 40))
+        ++right;
+    const double expected = 2 * 60 * std::tan(std::asin(0.1)) / std::tan(0.18);
+    EXPECT_NEAR(right - left + 1, expected, 2.5);
+    EXPECT_NEAR((left + right) / 2.0, 59.5, 1.5);
+}
+
+// Pictures of objects whose size is unknown get a finite camera: a catalogue star without a radius, a
+// body without a model and a model of radius 0 are framed with 10 degrees from 10,000 km.
+TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
+    renderer();
+    Star::loadStars();
+    ASSERT_TRUE(starDatabase());
+    MovingObject::resetAll();
+    installPictureRenderer();
+    auto installed = ObjectScreens::pictureRenderer();
+    std::vector<RenderRequest> requests;
+    ObjectScreens::setPictureRenderer([&](const RenderRequest& request) {
+        requests.push_back(request);
+        return installed(request);
+    });
+    auto finite = [](const Vec3d& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    };
+
+    auto star = namedStar("bellatrix");
+    ASSERT_TRUE(star);
+    const float radius = star->radius_;
+    star->radius_ = 0;
+    auto starPicture = star->renderImage(true, Vec2d(64, 64), Vec3d(), Vec3d(0, 0, 1), kJ2000);
+    star->radius_ = radius;
+
+    auto bare = std::make_shared<MovingObject>();
+    bare->names = std::map<std::string, std::string>{{"default", "bare"}};
+    bare->_position = Vec3d(1e-5, 0, 0);
+    auto barePicture = bare->renderImage(true, Vec2d(64, 64), Vec3d(), Vec3d(0, 0, 1), kJ2000);
+
+    auto flat = body("flat", Vec3d(0, 1e-5, 0), 0, -2);
+    MovingObject::planets() = {flat};
+    auto flatPicture = flat->renderImage(true, Vec2d(64, 64), flat->position(), Vec3d(0, 0, 1), kJ2000);
+    ObjectScreens::reset();
+    MovingObject::resetAll();
+
+    ASSERT_EQ(requests.size(), 3u);
+    for (const auto& request : requests) {
+        EXPECT_TRUE(finite(request.viewpoint) && finite(request.target) && finite(request.up));
+        EXPECT_NEAR((request.viewpoint - request.target).length(), 1.0570008340246156e-9, 1e-13);
+        EXPECT_DOUBLE_EQ(request.fieldOfView, 0.17453292519943295);
+        EXPECT_TRUE(std::isfinite(request.starLimitingMagnitude));
+    }
+    for (const auto& picture : {starPicture, barePicture, flatPicture}) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 64);
+        EXPECT_EQ(picture->rgba.size(), 64u * 64u * 4u);
+    }
+    // The star itself in the middle of its picture.
+    auto red = [&](int x, int y) { return starPicture->rgba[std::size_t(y * 64 + x) * 4]; };
+    EXPECT_GT(red(32, 32) + red(31, 31), red(0, 0));
 }

@@ -10,11 +10,14 @@
 
 #include "IcsReader.h"
 #include "ScreensTestSupport.h"
+#include "app/SkyViewController.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Time.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"
 #include "screens/ConstellationDetailsViewController.h"
+#include "screens/CoordinatesViewController.h"
 #include "screens/DeepSkyDetailsViewController.h"
 #include "screens/ExoplanetDetailsViewController.h"
 #include "screens/MeteorShowerDetailsViewController.h"
@@ -343,5 +346,50 @@ TEST_F(DetailsScreens, EveryKindOpensItsOwnPage) {
     auto comet = std::make_shared<MovingObject>();
     comet->keywords = {"comet"};
     EXPECT_TRUE(std::dynamic_pointer_cast<ObjectDetailsViewController>(comet->detailsViewController()));
+    ObjectScreens::reset();
+}
+
+// With "now" on and no frame running (a menu covers the sky), a star's page, as the application opens it,
+// brings the sky view's date to the clock at each one-second refresh: two minutes later the coordinates
+// panel shows another altitude, the one at the new moment.
+TEST_F(DetailsScreens, StarPageFollowsTheClockWhileTheSkyIsCovered) {
+    ObjectScreens::reset();
+    registerObjectScreens();
+    double clock = 2460000.25;
+    auto skyView = std::make_shared<SkyViewController>(true);
+    skyView->nowJulianDate = [&clock] { return clock; };
+    skyView->setNowFlag(true);
+    skyView->setJulianDate(clock);
+    SkyViewController::setShared(skyView);
+    ASSERT_TRUE(manualMainQueue());
+
+    StarPtr sirius;
+    for (const auto& star : Star::searchWithString("Sirius"))
+        if (star->name() == "Sirius") sirius = star;
+    ASSERT_TRUE(sirius);
+    auto page = std::dynamic_pointer_cast<StarDetailsViewController>(sirius->detailsViewController());
+    ASSERT_TRUE(page);
+    page->view()->resize(380, 1100);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+    ASSERT_TRUE(page->coordinatesController);
+    const std::string before = page->coordinatesController->altitudeValue->text();
+
+    clock += 2.0 / 1440;
+    manualMainQueue()->advance(1.0);
+    const std::string after = page->coordinatesController->altitudeValue->text();
+    EXPECT_EQ(skyView->julianDate(), clock);
+    EXPECT_NE(after, before);
+
+    // The same text as a panel refreshed for that moment.
+    auto panel = std::make_shared<CoordinatesViewController>();
+    panel->object = sirius;
+    panel->view();
+    panel->update(clock, Location::current());
+    EXPECT_EQ(after, panel->altitudeValue->text());
+
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
+    SkyViewController::setShared(nullptr);
     ObjectScreens::reset();
 }

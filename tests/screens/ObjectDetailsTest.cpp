@@ -5,12 +5,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "../catalog/feeds/LoopbackServer.h"
 #include "ScreensTestSupport.h"
 #include "astro/Rotator.h"
+#include "catalog/feeds/AppSpecific.h"
+#include "catalog/feeds/RemoteImage.h"
 #include "foundation/Formatting.h"
 #include "foundation/Locale.h"
+#include "platform/UserDefaults.h"
+#include "screens/CelestialObjectTableViewController.h"
 #include "screens/ObjectDetailsViewController.h"
+#include "screens/ObjectLists.h"
+#include "screens/ObjectScreensRegistry.h"
 #include "sky/MovingObjectCodable.h"
+#include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/TableCell.h"
@@ -297,4 +308,77 @@ TEST_F(ObjectDetails, MovingObjectsHandOutTheScreen) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->object(), planet("Mars"));
     ObjectScreens::reset();
+}
+
+// As the application registers its screens: Mars's details page, from its object, shows two moons in its
+// "Moons" row, and selecting the row pushes the list of Phobos and Deimos.
+TEST_F(ObjectDetails, MoonsRowPushesTheMoonsList) {
+    ObjectScreens::reset();
+    ObjectDetailsViewController::resetPageMakers();
+    registerObjectScreens();
+    registerObjectListScreens();
+    auto mars = planet("Mars");
+    ASSERT_TRUE(mars);
+    auto screen = std::dynamic_pointer_cast<ObjectDetailsViewController>(mars->detailsViewController());
+    ASSERT_TRUE(screen);
+    auto navigation = std::make_shared<ui::NavigationController>(screen);
+    navigation->view()->resize(360, 640);
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+
+    const auto& sections = screen->delegate().sections;
+    std::optional<ui::IndexPath> moonsRow;
+    for (int s = 0; s < int(sections.size()); ++s)
+        for (int r = 0; r < int(sections[s].entries.size()); ++r)
+            if (sections[s].entries[r].title == "Moons") moonsRow = ui::IndexPath{s, r};
+    ASSERT_TRUE(moonsRow);
+    EXPECT_EQ(sections[moonsRow->section].entries[moonsRow->row].subTitle, "2");
+    screen->tableView()->userSelectedRow(*moonsRow);
+
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto list =
+        std::dynamic_pointer_cast<CelestialObjectTableViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->title(), "Moons");
+    std::vector<std::string> names;
+    for (const auto& moon : list->objects)
+        names.push_back(moon->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Phobos", "Deimos"}));
+    ObjectDetailsViewController::resetPageMakers();
+    ObjectScreens::reset();
+}
+
+// Once the page is laid out, the data server's picture named after the object replaces the one shown;
+// a page whose server has no picture keeps its own.
+TEST_F(ObjectDetails, LaidOutPageAsksTheDataServerForItsPicture) {
+    QImage served(7, 5, QImage::Format_RGB32);
+    served.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    served.save(&buffer, "PNG");
+    LoopbackServer server;
+    const std::string marsPath = "/orvella/images/" + remoteImageFileName(*planet("Mars")->uniqueId());
+    server.setHandler([&](const LoopbackServer::Request& request) {
+        if (request.path == marsPath)
+            return LoopbackServer::response(200, png.toStdString(), {{"Content-Type", "image/png"}});
+        return LoopbackServer::response(404, "");
+    });
+    UserDefaults::standard().set(AppSpecific::kDataServerAddressKey, server.url("/"));
+
+    auto mars = std::make_shared<ObjectDetailsViewController>(planet("Mars"));
+    mars->view()->resize(360, 640);
+    mars->view()->show(); // laid out, without any appearance
+    EXPECT_TRUE(pumpMainQueueUntil([&] { return mars->imageView()->image().size() == QSize(7, 5); }));
+    EXPECT_EQ(mars->imageView()->image().pixelColor(3, 2), QColor(Qt::red));
+
+    auto venus = std::make_shared<ObjectDetailsViewController>(planet("Venus"));
+    venus->view()->resize(360, 640);
+    venus->view()->show();
+    EXPECT_TRUE(pumpMainQueueUntil([&] { return server.requests().size() == 2; }));
+    pumpMainQueueUntil([] { return false; }, 0.3); // a stray completion would arrive now
+    EXPECT_NE(venus->imageView()->image().size(), QSize(7, 5));
+    mars->view()->hide();
+    venus->view()->hide();
+    UserDefaults::standard().remove(AppSpecific::kDataServerAddressKey);
 }

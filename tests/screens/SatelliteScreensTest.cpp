@@ -13,6 +13,7 @@
 #include "IcsReader.h"
 #include "ScreensTestSupport.h"
 #include "astro/SatellitePasses.h"
+#include "foundation/Formatting.h"
 #include "platform/CalendarStore.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
@@ -26,6 +27,7 @@
 #include "screens/SightingViewController.h"
 #include "screens/SightingsViewController.h"
 #include "sky/MovingObjectCodable.h"
+#include "sky/ObjectScreens.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
@@ -313,4 +315,41 @@ TEST_F(SatelliteScreens, RegisteredPagesOpenFromTheRows) {
         std::dynamic_pointer_cast<SightingsViewController>(detailsNavigation->viewControllers().back()));
     ObjectDetailsViewController::resetPageMakers();
     ObjectScreens::reset();
+}
+
+// The present sub-satellite point, in the texts under the map and as the map's marker, is where the
+// satellite is by the device clock over the body it circles, while the sky view shows another moment (from
+// which the track starts). The picture is seen with the sky camera's up direction at the sky's moment.
+TEST_F(SatelliteScreens, PresentPointFollowsTheDeviceClock) {
+    const double present = kEpoch + 0.3;
+    sky->up = Vec3d(0, 0.6, 0.8);
+    std::vector<RenderRequest> pictures;
+    ObjectScreens::setPictureRenderer([&](const RenderRequest& request) -> PicturePtr {
+        pictures.push_back(request);
+        return nullptr;
+    });
+    auto screen = std::make_shared<SatelliteDetailsViewController>();
+    screen->object = iss;
+    screen->deviceClock = [present] { return present; };
+    screen->view()->resize(380, 1100);
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    ObjectScreens::reset();
+
+    auto earth = std::dynamic_pointer_cast<MovingObject>(iss->parent.lock());
+    ASSERT_TRUE(earth);
+    const Vec2d now = GroundTrackMapView::subSatellitePoint(*earth, *iss, present);
+    const Vec2d atSkyMoment = GroundTrackMapView::subSatellitePoint(*earth, *iss, kEpoch);
+    EXPECT_EQ(screen->latitudeLabel->text(), latitudeString(now.y()));
+    EXPECT_EQ(screen->longitudeLabel->text(), longitudeString(now.x()));
+    EXPECT_NE(screen->longitudeLabel->text(), longitudeString(atSkyMoment.x()));
+    EXPECT_EQ(screen->groundTrackMapView->deviceClock(), present);
+    ASSERT_FALSE(screen->groundTrackMapView->path.empty());
+    EXPECT_NEAR(screen->groundTrackMapView->path.front().x(), atSkyMoment.x(), 1e-9);
+
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.back().up, sky->up);
+    EXPECT_EQ(pictures.back().julianDate, kEpoch);
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
 }

@@ -22,8 +22,10 @@ class FixedSkyView : public SkyViewState {
 public:
     double date = 2451545.0;
     Vec3d camera;
+    Vec3d up{0, 0, 1};
     double julianDate() const override { return date; }
     Vec3d cameraPosition() const override { return camera; }
+    Vec3d cameraUp() const override { return up; }
     MapMode mapMode() const override { return MapMode::planetarium; }
     bool isAboveHorizon(const Vec3d&) const override { return true; }
 };

@@ -59,12 +59,15 @@ TEST(MeteorShowerCalendar, ActivityBoundsAreStrict) {
 TEST(MeteorShowerCalendar, DisplayAndListDates) {
     // Day number 4 is 5 January 2001, 0h UT (JD 2451914.5).
     EXPECT_DOUBLE_EQ(displayJulianDate(4), 2451914.5);
-    // The list counts peaks from the same day as the display (1 January 2001): the first peak of day
-    // 10 at or after a date. Day 224 is 13 August in both (the year 2000 would make it 12 August).
-    EXPECT_DOUBLE_EQ(nextPeakJulianDate(10, 2451920.5), 2451920.5);
-    EXPECT_NEAR(nextPeakJulianDate(10, 2451900.0), 2451920.5, 1e-9);
-    EXPECT_NEAR(nextPeakJulianDate(10, 2451920.6), 2451920.5 + kSiderealYear, 1e-9);
-    EXPECT_NEAR(nextPeakJulianDate(224, 2451900.0), displayJulianDate(224), 1e-9);
+    // The list counts peaks from 1 January 2000, 0h UT (JD 2451544.5): the first peak of day 10 at or
+    // after a date, whole sidereal years on.
+    EXPECT_DOUBLE_EQ(nextPeakJulianDate(10, 2451554.5), 2451554.5);
+    EXPECT_NEAR(nextPeakJulianDate(10, 2451554.6), 2451554.5 + kSiderealYear, 1e-9);
+    EXPECT_NEAR(nextPeakJulianDate(10, 2451900.0), 2451554.5 + kSiderealYear, 1e-9);
+    // Day 224 of 2000 is 12 August, 0h UT (JD 2451768.5); its 2001 peak falls 366 - 365.256363 days
+    // before the shown date of 13 August 2001.
+    EXPECT_DOUBLE_EQ(nextPeakJulianDate(224, 2451700.0), 2451768.5);
+    EXPECT_NEAR(nextPeakJulianDate(224, 2451900.0), displayJulianDate(224) - (366 - kSiderealYear), 1e-9);
 }
 
 TEST(MeteorShowerCalendar, NotificationAtNineInTheEvening) {

@@ -13,6 +13,7 @@
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Locale.h"
 #include "foundation/Logger.h"
 #include "platform/UserDefaults.h"
 #include "sky/ConstellationID.h"
@@ -308,6 +309,46 @@ TEST_F(MovingObjects, SatelliteFields) {
     EXPECT_EQ(CelestialObject::findByUniqueId("t1998-067A"), iss);
     EXPECT_NE(std::find(iss->stringsToSearch().begin(), iss->stringsToSearch().end(), "25544"),
               iss->stringsToSearch().end());
+}
+
+// The discovery date is written in the order and with the punctuation of the user's locale (CLDR's
+// patterns for year-month-day and year-month); a satellite's brightness with the locale's decimal sign.
+TEST_F(MovingObjects, DiscoveryDateAndBrightnessFollowTheLocale) {
+    auto ceres = MovingObject::fromCodable(record(
+        R"({"names":{"common":{"default":"Ceres"},"uniqueId":"a1"},)"
+        R"("data":{"discoveryDateComponents":{"year":1801,"month":1,"day":1}},)"
+        R"("orbit":{"className":"OrbitKepler","k":1},"brightness":{"model":"moon"},"wikilinks":{}})"));
+    auto iss = MovingObject::fromCodable(record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},)"
+        R"("data":{},"orbit":{"className":"OrbitKepler","k":1,"parentId":"p3"},)"
+        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    UserDefaults::standard().set("AppleLanguages", ValueList{"en"});
+    struct Case {
+        const char* locale;
+        const char* day;
+        const char* month;
+        char decimal;
+    } cases[] = {{"en_US", "Jan 1, 1801", "Jan 1801", '.'},
+                 {"en_GB", "1 Jan 1801", "Jan 1801", '.'},
+                 {"de_DE", "1. Jan. 1801", "Jan. 1801", ','}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setCurrentLocaleIdentifier(c.locale);
+        ceres->discoveryDateComponents = DiscoveryDateComponents{1801, 1, 1};
+        EXPECT_EQ(ceres->discoveryDateString(), c.day);
+        ceres->discoveryDateComponents = DiscoveryDateComponents{1801, 1, std::nullopt};
+        EXPECT_EQ(ceres->discoveryDateString(), c.month);
+        ceres->discoveryDateComponents = DiscoveryDateComponents{1801, std::nullopt, std::nullopt};
+        EXPECT_EQ(ceres->discoveryDateString(), "1801");
+        const std::string line = iss->summaryFieldsFromPosition(Vec3d(1, 0, 0))[1];
+        const std::string prefix = "Brightness: ";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const std::string number = line.substr(prefix.size());
+        ASSERT_GE(number.size(), 5u) << line;
+        EXPECT_TRUE(number[0] == '+' || number[0] == '-') << line;
+        EXPECT_EQ(number[number.size() - 3], c.decimal) << line;
+    }
+    setCurrentLocaleIdentifier(std::nullopt);
 }
 
 // Published dates: the total lunar eclipse of 2022 November 8 (greatest at 10:59 UT) and the full moon of

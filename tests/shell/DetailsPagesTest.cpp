@@ -1,0 +1,120 @@
+// The details pages as the window run installs them (the desktop services): a planet's "Moons" row and a
+// star's page whose values follow the clock while no frame runs.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "app/SkyViewController.h"
+#include "astro/Location.h"
+#include "platform/DispatchQueue.h"
+#include "platform/LocalNotificationCenter.h"
+#include "screens/CelestialObjectTableViewController.h"
+#include "screens/CoordinatesViewController.h"
+#include "screens/ObjectDetailsViewController.h"
+#include "screens/StarDetailsViewController.h"
+#include "shell/DesktopServices.h"
+#include "sky/MovingObject.h"
+#include "sky/ObjectScreens.h"
+#include "sky/Star.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/TableView.h"
+
+using namespace orvella;
+
+namespace {
+
+// The desktop services installed as the window run installs them, the built-in solar system and stars,
+// and an observer at Greenwich; everything forgotten afterwards.
+class InstalledDetailsPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        installDesktopServices();
+        Star::loadStars();
+        MovingObject::resetAll();
+        MovingObject::loadPlanets();
+        MovingObject::loadMoons();
+        previousLocation = Location::current();
+        const double deg = M_PI / 180;
+        Location::setCurrent(
+            std::make_shared<Location>(51.4769 * deg, -0.0005 * deg, MovingObject::homePlanet()));
+    }
+    void TearDown() override {
+        SkyViewController::setShared(nullptr);
+        Location::setCurrent(previousLocation);
+        LocalNotificationCenter::setCurrent(nullptr);
+        ObjectDetailsViewController::resetPageMakers();
+        ObjectScreens::reset();
+        MovingObject::resetAll();
+    }
+    test::TempHome home;
+    std::shared_ptr<Location> previousLocation;
+};
+
+} // namespace
+
+TEST_F(InstalledDetailsPages, MarsMoonsRowPushesTheListOfItsMoons) {
+    MovingObjectPtr mars;
+    for (const auto& planet : MovingObject::planets())
+        if (planet->name() == "Mars") mars = planet;
+    ASSERT_TRUE(mars);
+    auto page = std::dynamic_pointer_cast<ObjectDetailsViewController>(mars->detailsViewController());
+    ASSERT_TRUE(page);
+    auto navigation = std::make_shared<ui::NavigationController>(page);
+    navigation->view()->resize(360, 640);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+
+    const auto& sections = page->delegate().sections;
+    std::optional<ui::IndexPath> moonsRow;
+    for (int s = 0; s < int(sections.size()); ++s)
+        for (int r = 0; r < int(sections[s].entries.size()); ++r)
+            if (sections[s].entries[r].title == "Moons") moonsRow = ui::IndexPath{s, r};
+    ASSERT_TRUE(moonsRow);
+    page->tableView()->userSelectedRow(*moonsRow);
+
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto list =
+        std::dynamic_pointer_cast<CelestialObjectTableViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(list);
+    std::vector<std::string> names;
+    for (const auto& moon : list->objects)
+        names.push_back(moon->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Phobos", "Deimos"}));
+}
+
+// "Now" on, no frame runs (a menu covers the sky): two minutes later by the clock, the star page's
+// one-second refresh shows the altitude at the new moment.
+TEST_F(InstalledDetailsPages, StarPageAltitudeMovesWithTheClockWhileTheSkyIsCovered) {
+    double clock = 2460000.25;
+    auto sky = SkyViewController::shared();
+    sky->nowJulianDate = [&clock] { return clock; };
+    sky->setNowFlag(true);
+    sky->updateDate();
+    ASSERT_EQ(sky->julianDate(), clock);
+
+    StarPtr vega;
+    for (const auto& star : Star::searchWithString("Vega"))
+        if (star->name() == "Vega") vega = star;
+    ASSERT_TRUE(vega);
+    auto page = std::dynamic_pointer_cast<StarDetailsViewController>(vega->detailsViewController());
+    ASSERT_TRUE(page);
+    page->view()->resize(380, 1100);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+    ASSERT_TRUE(page->coordinatesController);
+    const std::string before = page->coordinatesController->altitudeValue->text();
+
+    clock += 2.0 / 1440;
+    manualMainQueue()->advance(1.0);
+    EXPECT_EQ(sky->julianDate(), clock);
+    EXPECT_NE(page->coordinatesController->altitudeValue->text(), before);
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
+}
