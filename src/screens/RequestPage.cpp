@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "foundation/Localization.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
@@ -32,6 +33,9 @@ RequestPage makeRequestPage(std::function<void()> next) {
     layout->addStretch(1);
     layout->addWidget(page.continueButton, 0, Qt::AlignHCenter);
     page.continueButton->addAction(ui::ControlEvent::touchUpInside, std::move(next));
+    // Enter leads on, as the arrow does.
+    page.continueButton->setIsDefault(true);
+    page.continueButton->setAccessibilityLabel(localizedString("Continue"));
     return page;
 }
 

@@ -1,6 +1,8 @@
 #include "shell/MainScreenViewController.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -19,6 +21,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
+#include "ui/kit/SearchBar.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -195,6 +198,8 @@ void MainScreenViewController::viewWillAppear(bool) {
 
 void MainScreenViewController::viewDidAppear(bool) {
     if (gDidAppear) return;
+    // The keyboard steers the sky from the start (and comes back to it when the first-run pages close).
+    if (sky.controller && sky.controller->isViewLoaded()) sky.controller->view()->setFocus(Qt::OtherFocusReason);
     if (services.verifyLocation) services.verifyLocation();
     if (services.setInterfaceOrientation) services.setInterfaceOrientation(landscape_);
     const bool determined =
@@ -350,6 +355,10 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
         },
         [this, menuView, shown](bool) {
             if (menuView) {
+                // The keyboard goes back to the sky with the menu.
+                QWidget* focus = QApplication::focusWidget();
+                if (focus && menuView->isAncestorOf(focus) && sky.controller && sky.controller->isViewLoaded())
+                    sky.controller->view()->setFocus(Qt::OtherFocusReason);
                 menuView->hide();
                 menuView->setParent(nullptr);
             }
@@ -438,6 +447,33 @@ void MainScreenViewController::openObjectDetails(const std::shared_ptr<Celestial
         showMenu(catalogNavigationController);
         displayedMenu = Menu::catalog;
     }
+}
+
+void MainScreenViewController::openCatalogSearch() {
+    if (animating && displayedMenu != Menu::catalog) return;
+    catalogNavigationController->popToRootViewController(false);
+    if (displayedMenu != Menu::catalog) displayMenu(Menu::catalog);
+    if (catalogNavigationController->viewControllers().empty()) return;
+    QWidget* root = catalogNavigationController->viewControllers().front()->view();
+    if (auto* bar = root->findChild<ui::SearchBar*>()) {
+        bar->becomeFirstResponder();
+    } else if (auto* field = root->findChild<QLineEdit*>()) {
+        field->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+bool MainScreenViewController::performCancel() {
+    if (animating) return true;
+    if (displayedMenu != Menu::none) {
+        if (displayedMenuViewController && displayedMenuViewController->performCancel()) return true;
+        skyScreen();
+        return true;
+    }
+    if (timeControl_) {
+        toggleTimeControl();
+        return true;
+    }
+    return false;
 }
 
 void MainScreenViewController::goToLocationSettings() {

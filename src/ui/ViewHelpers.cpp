@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "foundation/Fatal.h"
+#include "foundation/Localization.h"
 #include "platform/DispatchQueue.h"
 #include "ui/Label.h"
 #include "ui/LabeledSwitch.h"
@@ -183,6 +184,7 @@ void addCloseButton(const std::shared_ptr<ui::ViewController>& controller) {
                                                     [weak](ui::BarButtonItem&) {
                                                         if (auto c = weak.lock()) closeTapped(*c);
                                                     });
+    item->setAccessibilityLabel(localizedString("Close"));
     auto& nav = controller->navigationItem();
     auto items = nav.rightBarButtonItems();
     items.insert(items.begin(), item);

@@ -26,6 +26,9 @@ NavigationController::~NavigationController() {
 
 void NavigationController::loadView() {
     auto* root = new View();
+    // Opaque: a page never shows what lies beneath the stack, and a page that repaints (a new value, a
+    // new size) is painted over the window's background, never over its own old pixels.
+    root->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -122,6 +125,11 @@ void NavigationController::popToRootViewController(bool animated) {
     show(top.get(), children().front().get(), animated, removed);
 }
 
+bool NavigationController::performCancel() {
+    if (auto* top = topViewController(); top && top->isAppeared() && top->performCancel()) return true;
+    return popViewController(true) != nullptr;
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden) {
     barHidden_ = hidden;
     if (bar_) bar_->setVisible(!hidden);
@@ -169,6 +177,7 @@ void NavigationController::refreshBar() {
         const auto& below = *children()[children().size() - 2];
         std::string backTitle = below.navigationItem().title().value_or(below.title());
         back_->setTitle("\u2039 " + (backTitle.empty() ? std::string("Back") : backTitle));
+        back_->setToolTip(QStringLiteral("Back (Esc)"));
         back_->setVisible(true);
     } else {
         back_->setVisible(false);
@@ -187,6 +196,7 @@ void NavigationController::refreshBar() {
         if (!item->image().isNull())
             b->setImage(item->image().scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         b->setTitle(item->title());
+        if (!item->accessibilityLabel().empty()) b->setAccessibilityLabel(item->accessibilityLabel());
         if (item->style() == BarButtonItem::Style::done) {
             QFont f = b->font();
             f.setBold(true);

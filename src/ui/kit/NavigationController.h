@@ -44,6 +44,9 @@ public:
     // Re-reads the top screen's title and buttons.
     void refreshBar();
 
+    // Esc: the top screen's own cancel action, else a step back (nothing at the root).
+    bool performCancel() override;
+
 protected:
     void loadView() override;
     std::vector<ViewController*> childrenShownWithView() const override;
