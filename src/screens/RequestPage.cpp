@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Localization.h"
+#include "ui/Label.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
@@ -18,12 +19,13 @@ RequestPage makeRequestPage(std::function<void()> next) {
     auto* layout = new QVBoxLayout(page.root);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    page.appNameLabel = new ui::Label(page.root);
+    // Themed labels: readable on the page's dark background in either palette.
+    page.appNameLabel = new Label(page.root);
     page.appNameLabel->setAlignment(Qt::AlignCenter);
     QFont big = page.appNameLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
     page.appNameLabel->setFont(big);
-    page.messageLabel = new ui::Label(page.root);
+    page.messageLabel = new Label(page.root);
     page.messageLabel->setWordWrap(true);
     page.messageLabel->setAlignment(Qt::AlignCenter);
     page.continueButton = new ui::Button(page.root);

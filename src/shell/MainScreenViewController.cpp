@@ -355,9 +355,10 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
         },
         [this, menuView, shown](bool) {
             if (menuView) {
-                // The keyboard goes back to the sky with the menu.
-                QWidget* focus = QApplication::focusWidget();
-                if (focus && menuView->isAncestorOf(focus) && sky.controller && sky.controller->isViewLoaded())
+                // The keyboard goes back to the sky with the menu (also when a field in it gave the focus
+                // up before).
+                QWidget* focus = view()->window()->focusWidget();
+                if ((!focus || menuView->isAncestorOf(focus)) && sky.controller && sky.controller->isViewLoaded())
                     sky.controller->view()->setFocus(Qt::OtherFocusReason);
                 menuView->hide();
                 menuView->setParent(nullptr);
@@ -455,11 +456,12 @@ void MainScreenViewController::openCatalogSearch() {
     if (displayedMenu != Menu::catalog) displayMenu(Menu::catalog);
     if (catalogNavigationController->viewControllers().empty()) return;
     QWidget* root = catalogNavigationController->viewControllers().front()->view();
-    if (auto* bar = root->findChild<ui::SearchBar*>()) {
-        bar->becomeFirstResponder();
-    } else if (auto* field = root->findChild<QLineEdit*>()) {
-        field->setFocus(Qt::ShortcutFocusReason);
-    }
+    for (auto* child : root->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<ui::SearchBar*>(child)) {
+            bar->becomeFirstResponder();
+            return;
+        }
+    if (auto* field = root->findChild<QLineEdit*>()) field->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool MainScreenViewController::performCancel() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -65,9 +66,10 @@ private:
 // A screen that is a list of ten rows, coloured pure green beneath its rows.
 class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
+    explicit ListScreen(int rows = 10) : rows_(rows) {}
     TableView* table = nullptr;
     std::vector<IndexPath> opened;
-    int numberOfRows(TableView&, int) override { return 10; }
+    int numberOfRows(TableView&, int) override { return rows_; }
     TableCell* cellForRow(TableView&, IndexPath ip) override {
         auto* cell = new TableCell(CellStyle::defaultStyle, std::nullopt);
         cell->textLabel()->setText("Row " + std::to_string(ip.row));
@@ -84,6 +86,9 @@ protected:
         setView(table);
     }
     void viewDidLoad() override { table->reloadData(); }
+
+private:
+    int rows_;
 };
 
 int pixelsOfColour(const QImage& image, const QColor& colour, const QRect& area) {
@@ -350,27 +355,122 @@ TEST_F(DesktopConventionsTest, WindowShortcutsQuitFindAndFullScreen) {
     window.removeEventFilter(&watch);
 }
 
-TEST_F(DesktopConventionsTest, WheelScrollsAScrollingPageWhereverThePointerIs) {
+namespace {
+// One wheel notch down over the widget, as the window system delivers it: to the widget under the
+// pointer, then up its parents until one takes it.
+void wheelNotchDown(QWidget* under) {
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
+}
+} // namespace
+
+TEST_F(DesktopConventionsTest, WheelScrollsAScrollingPageByLinesWhereverThePointerIs) {
+    // The page's content is filled after it was handed to the page, as screens do when they appear.
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
+    QScrollArea* page = makeScrollPage(content);
     std::vector<QLabel*> labels;
     for (int i = 0; i < 60; ++i) {
         labels.push_back(new QLabel(QString("Line %1").arg(i)));
         column->addWidget(labels.back());
     }
-    QScrollArea* page = makeScrollPage(content);
     auto root = std::make_shared<ViewController>();
     auto* layout = new QVBoxLayout(root->view());
     layout->addWidget(page);
     showWindow(root);
-    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
-    // One notch down over a line of the page.
-    QLabel* under = labels[3];
-    const QPointF at(5, 5);
-    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    // As the window system delivers it: to the widget under the pointer, then up its parents.
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(under, &wheel);
-    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 200);
+    wheelNotchDown(labels[3]);
+    EXPECT_EQ(page->verticalScrollBar()->value(), 3 * kScrollLinePixels);
+
+    // A list on a pushed page: its rows take no wheel of their own.
+    auto list = std::make_shared<ListScreen>(60);
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    window.setRootViewController(nav);
+    nav->pushViewController(list, false);
+    QCoreApplication::processEvents();
+    TableCell* row = list->table->cellForRow({0, 2});
+    ASSERT_NE(row, nullptr);
+    auto* bar = list->table->findChild<QScrollArea*>()->verticalScrollBar();
+    wheelNotchDown(row->textLabel());
+    EXPECT_EQ(bar->value(), 3 * kScrollLinePixels);
+}
+
+namespace {
+// A page as some screens build it: a scrolling area whose content is marked translucent, and a value in
+// it.
+class ValuePage : public ViewController {
+public:
+    QLabel* value = nullptr;
+
+protected:
+    void loadView() override {
+        auto* root = new View();
+        auto* layout = new QVBoxLayout(root);
+        auto* scroll = new QScrollArea(root);
+        scroll->setWidgetResizable(true);
+        scroll->setAttribute(Qt::WA_TranslucentBackground);
+        auto* content = new View();
+        content->setAttribute(Qt::WA_TranslucentBackground);
+        auto* column = new QVBoxLayout(content);
+        value = new QLabel("December 14");
+        QFont big = value->font();
+        big.setPointSize(28);
+        value->setFont(big);
+        column->addWidget(value);
+        column->addStretch(1);
+        scroll->setWidget(content);
+        layout->addWidget(scroll);
+        setView(root);
+    }
+};
+
+// What the window shows now (its backing store), against the window drawn afresh.
+void expectNothingStale(Window& window, const char* when) {
+    QCoreApplication::processEvents();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = test::grabWidget(&window).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size()) << when;
+    EXPECT_EQ(pixelsOfColour(shown, kBeneath, shown.rect()), 0) << when;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    EXPECT_EQ(differing, 0) << when;
+}
+} // namespace
+
+TEST_F(DesktopConventionsTest, PushedPageOverAListLeavesNothingStaleOnScreen) {
+    auto list = std::make_shared<ListScreen>();
+    auto nav = std::make_shared<NavigationController>(list);
+    showWindow(nav);
+    QCoreApplication::processEvents();
+    auto page = std::make_shared<ValuePage>();
+    nav->pushViewController(page, true);
+    expectNothingStale(window, "pushed");
+    // A value that changes replaces the old one.
+    page->value->setText("December 15");
+    expectNothingStale(window, "new value");
+    // A new size repaints every pixel.
+    window.resize(460, 640);
+    expectNothingStale(window, "resized");
+}
+
+TEST_F(DesktopConventionsTest, BackFromAPageTheKeysMoveThroughTheListAgain) {
+    auto list = std::make_shared<ListScreen>();
+    auto nav = std::make_shared<NavigationController>(list);
+    showWindow(nav);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    nav->pushViewController(std::make_shared<ViewController>(), true);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(nav->viewControllers().size(), 1u);
+    // The list has the keyboard again.
+    EXPECT_TRUE(list->table->isAncestorOf(QApplication::focusWidget()));
+    list->table->deselectRow({0, 0}, false);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list->table->indexPathForSelectedRow(), (IndexPath{0, 1}));
 }

@@ -54,6 +54,8 @@ protected:
 private:
     void show(ViewController* from, ViewController* to, bool animated,
               const std::vector<std::shared_ptr<ViewController>>& removed);
+    // Gives the page shown the keyboard: its list, else the page itself.
+    static void focusPage(QWidget* page);
     View* bar_ = nullptr;
     Button* back_ = nullptr;
     Label* title_ = nullptr;

@@ -13,6 +13,7 @@
 
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/ViewController.h"
 
 namespace orvella::ui {
 
@@ -69,6 +70,8 @@ TableView::TableView(Style style, QWidget* parent)
     QScroller::grabGesture(scroll_->viewport(), QScroller::TouchGesture);
     // With the keyboard focus the list moves its highlight with the arrows instead of scrolling.
     scroll_->installEventFilter(this);
+    setFocusProxy(scroll_);
+    scroll_->verticalScrollBar()->setSingleStep(kScrollLinePixels);
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "ui/kit/Button.h"
 #include "ui/kit/NavigationController.h"
@@ -87,6 +89,24 @@ void keepFocusInPresentations() {
 }
 
 } // namespace
+
+void clearContradictoryFills(QWidget* root) {
+    if (!root) return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets)
+        if (w->autoFillBackground() && w->testAttribute(Qt::WA_NoSystemBackground) &&
+            !w->testAttribute(Qt::WA_OpaquePaintEvent))
+            w->setAutoFillBackground(false);
+}
+
+void setWheelSteps(QWidget* root) {
+    if (!root) return;
+    QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(root)) areas.prepend(area);
+    for (auto* area : areas)
+        area->verticalScrollBar()->setSingleStep(kScrollLinePixels);
+}
 
 ViewController::ViewController() = default;
 
@@ -176,6 +196,8 @@ void ViewController::present(std::shared_ptr<ViewController> screen, bool animat
     new Presentation(v, host, screen);
     // Opaque: the screen beneath shows nowhere, and whatever the screen repaints is painted over its
     // background, never over an old frame of itself.
+    clearContradictoryFills(v);
+    setWheelSteps(v);
     if (!screen->isSeeThrough()) v->setAutoFillBackground(true);
     screen->beginAppearanceTransition(true, animated);
     v->raise();
@@ -256,8 +278,9 @@ bool ViewController::performDefaultAction() {
         focused->click();
         return true;
     }
-    for (auto* button : view_->findChildren<Button*>())
-        if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+    for (auto* child : view_->findChildren<QAbstractButton*>())
+        if (auto* button = dynamic_cast<Button*>(child);
+            button && button->isDefault() && button->isVisible() && button->isEnabled()) {
             button->click();
             return true;
         }

@@ -16,8 +16,9 @@ bool isShownWithin(const QWidget* w, const QWidget* scope) {
 // The first visible list at or under the widget.
 TableView* visibleListUnder(QWidget* w) {
     if (auto* table = dynamic_cast<TableView*>(w); table && table->isVisible()) return table;
-    for (auto* table : w->findChildren<TableView*>())
-        if (table->isVisible()) return table;
+    // (findChildren matches by meta-object, which TableView does not have of its own: cast each widget.)
+    for (auto* child : w->findChildren<QWidget*>())
+        if (auto* table = dynamic_cast<TableView*>(child); table && table->isVisible()) return table;
     return nullptr;
 }
 } // namespace
@@ -28,6 +29,13 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
+    // Text that no screen colours itself stays readable on the dark background.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, QColor(220, 220, 230));
+    // Fields are dark too, so that their light text reads.
+    p.setColor(QPalette::Base, QColor(28, 28, 30));
+    p.setColor(QPalette::AlternateBase, QColor(36, 36, 40));
+    p.setColor(QPalette::PlaceholderText, QColor(140, 140, 150));
     setPalette(p);
 
     // The platform's sequences, with the usual desktop keys where a platform has none (one shortcut per
