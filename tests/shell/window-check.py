@@ -21,6 +21,7 @@ import time
 exe, home = sys.argv[1], sys.argv[2]
 shots = os.environ.get("ORVELLA_WINDOW_CHECK_SHOTS")
 BACKGROUND = (0, 0, 0)  # the window's background (the palette's Window colour)
+NAVIGATION_BAR = (10, 10, 14)  # the menus' navigation bar
 
 
 def fail(why):
@@ -38,7 +39,7 @@ class Shot:
     """A screenshot of the program's window, as rows of RGB bytes."""
 
     def __init__(self):
-        ppm = subprocess.run(["import", "-window", window, "ppm:-"], capture_output=True, check=True).stdout
+        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
         # P6 <width> <height> <max> then the pixels.
         fields, at = [], 0
         while len(fields) < 4:
@@ -74,14 +75,16 @@ class Shot:
         return n / total
 
     def alert_box(self):
-        """An alert's box: a block of its grey at the centre of the window."""
+        """An alert's box: most of the window's centre in the box's grey (its colour, 240/255 opaque, over
+        the dimmed window)."""
         cx, cy = self.width // 2, self.height // 2
-        grey = 0
+        grey = total = 0
         for dy in range(-30, 31, 6):
             for dx in range(-100, 101, 10):
                 r, g, b = self.pixel(cx + dx, cy + dy)
-                grey += 25 <= r <= 60 and abs(r - g) <= 6 and b >= r
-        return grey > 40
+                total += 1
+                grey += 30 <= r <= 45 and abs(r - g) <= 3 and 0 <= b - r <= 8
+        return grey > 0.6 * total
 
 
 def key(*names):
@@ -101,6 +104,7 @@ def wait_for(what, test, timeout=60):
         else:
             previous = None
         time.sleep(0.3)
+    shot.save("timed-out")
     fail("waited %d s for %s" % (timeout, what))
 
 
@@ -117,6 +121,12 @@ def page(shot):
         )
 
     return lit(h // 3, 2 * h // 3) and lit(3 * h // 4, h - 4)
+
+
+def menu(shot):
+    """A menu over the sky: its navigation bar along the top of the window."""
+    bar = [shot.pixel(x, y) for y in range(4, 16, 2) for x in range(100, 300, 4)]
+    return sum(p == NAVIGATION_BAR for p in bar) > 0.9 * len(bar)
 
 
 def sky(shot):
@@ -166,10 +176,10 @@ time.sleep(0.6)  # the menu slides in
 key("Escape")  # out of the search, back to the catalogue's list
 time.sleep(0.3)
 key("Down")  # the first row: the almanac
-catalogue = wait_for("the catalogue", lambda s: not sky(s) or s.background_share() > 0.5)
+catalogue = wait_for("the catalogue", menu)
 catalogue.save("catalogue")
 key("Return")
-almanac = wait_for("the almanac", lambda s: s.data != catalogue.data, timeout=30)
+almanac = wait_for("the almanac", lambda s: menu(s) and s.data != catalogue.data, timeout=30)
 almanac.save("almanac-over-catalogue")
 # The almanac's frame: the menu area under the navigation bar, left of the round buttons.
 left, top, right, bottom = 0, 60, almanac.width - 150, almanac.height
