@@ -573,7 +573,8 @@ void SkyView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SkyView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || fromTouchScreen(event)) return QWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || fromTouchScreen(event))
+        return QWidget::mouseDoubleClickEvent(event);
     // The first click selected the object; this second one does not start another tap (which would
     // select it off again).
     mouseDown_.reset();

@@ -199,7 +199,8 @@ void MainScreenViewController::viewWillAppear(bool) {
 void MainScreenViewController::viewDidAppear(bool) {
     if (gDidAppear) return;
     // The keyboard steers the sky from the start (and comes back to it when the first-run pages close).
-    if (sky.controller && sky.controller->isViewLoaded()) sky.controller->view()->setFocus(Qt::OtherFocusReason);
+    if (sky.controller && sky.controller->isViewLoaded())
+        sky.controller->view()->setFocus(Qt::OtherFocusReason);
     if (services.verifyLocation) services.verifyLocation();
     if (services.setInterfaceOrientation) services.setInterfaceOrientation(landscape_);
     const bool determined =
@@ -358,7 +359,8 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
                 // The keyboard goes back to the sky with the menu (also when a field in it gave the focus
                 // up before).
                 QWidget* focus = view()->window()->focusWidget();
-                if ((!focus || menuView->isAncestorOf(focus)) && sky.controller && sky.controller->isViewLoaded())
+                if ((!focus || menuView->isAncestorOf(focus)) && sky.controller &&
+                    sky.controller->isViewLoaded())
                     sky.controller->view()->setFocus(Qt::OtherFocusReason);
                 menuView->hide();
                 menuView->setParent(nullptr);

@@ -5,7 +5,8 @@
 # 2. With --ui-check: it waits for the first frame, checks the sky is drawn, opens each menu and the time
 #    panel, and quits; then the settings must be written with the crash flag cleared.
 # Usage: ui-check.sh <orvella executable>
-# ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part.
+# ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part; reference/ holds the
+# first-run page and the almanac over the catalogue as the check saw them (reduced to 640x400).
 set -euo pipefail
 exe="$1"
 home="$(mktemp -d)"

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -430,7 +430,8 @@ protected:
 // What the window shows now (its backing store), against the window drawn afresh.
 void expectNothingStale(Window& window, const char* when) {
     QCoreApplication::processEvents();
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = test::grabWidget(&window).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), fresh.size()) << when;
     EXPECT_EQ(pixelsOfColour(shown, kBeneath, shown.rect()), 0) << when;

@@ -1,8 +1,8 @@
 #include "ui/kit/ViewController.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
-#include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QScrollBar>
 

@@ -40,7 +40,8 @@ Window::Window(QWidget* parent) : QWidget(parent) {
 
     // The platform's sequences, with the usual desktop keys where a platform has none (one shortcut per
     // action: two shortcuts on one key would both be ambiguous and neither would fire).
-    auto shortcut = [this](QKeySequence::StandardKey standard, QKeySequence usual, std::function<void()> act) {
+    auto shortcut = [this](QKeySequence::StandardKey standard, QKeySequence usual,
+                           std::function<void()> act) {
         QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
         if (!keys.contains(usual)) keys.append(usual);
         auto* s = new QShortcut(this);
@@ -90,7 +91,8 @@ void Window::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (TableView* list = keyboardList(); list && list->moveHighlight(event->key() == Qt::Key_Up ? -1 : 1))
+        if (TableView* list = keyboardList();
+            list && list->moveHighlight(event->key() == Qt::Key_Up ? -1 : 1))
             return event->accept();
         break;
     default:
