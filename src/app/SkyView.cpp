@@ -620,6 +620,8 @@ void SkyView::keyPressEvent(QKeyEvent* event) {
         controller_->pinchWithRatio(1 / kWheelZoomPerNotch, 0);
         break;
     case Qt::Key_Escape:
+        // Esc clears the selection; with nothing selected it goes on to the window (closing a panel).
+        if (!controller_->selectedObject()) return QWidget::keyPressEvent(event);
         controller_->buttonPressed();
         break;
     default:
