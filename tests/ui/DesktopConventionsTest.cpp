@@ -475,3 +475,19 @@ TEST_F(DesktopConventionsTest, BackFromAPageTheKeysMoveThroughTheListAgain) {
     press(Qt::Key_Down);
     EXPECT_EQ(list->table->indexPathForSelectedRow(), (IndexPath{0, 1}));
 }
+
+TEST_F(DesktopConventionsTest, AScreenNotOnScreenPresentsOverTheWindow) {
+    auto root = std::make_shared<ViewController>();
+    showWindow(root);
+    // A screen whose view is in no window (a menu page not shown now) asks for an alert.
+    auto offscreen = std::make_shared<ViewController>();
+    offscreen->view();
+    auto alert = std::make_shared<AlertController>("Location", std::nullopt);
+    alert->addAction(AlertAction("OK", AlertAction::Style::defaultStyle));
+    offscreen->present(alert, false);
+    EXPECT_EQ(alert->view()->window(), &window);
+    EXPECT_TRUE(alert->view()->isVisible());
+    EXPECT_EQ(ViewController::topPresentedViewController(&window), alert.get());
+    press(Qt::Key_Return);
+    EXPECT_EQ(offscreen->presentedViewController(), nullptr);
+}

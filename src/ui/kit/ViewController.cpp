@@ -9,6 +9,7 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/View.h"
+#include "ui/kit/Window.h"
 
 namespace orvella::ui {
 
@@ -183,7 +184,7 @@ void ViewController::present(std::shared_ptr<ViewController> screen, bool animat
     // application's window.
     if (host == view() && !host->isVisible())
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != host) {
+            if (w->isVisible() && w != host && dynamic_cast<Window*>(w)) {
                 host = w;
                 break;
             }
