@@ -326,7 +326,14 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
             },
             [this, controller, menuView](bool) {
                 menuView->setGeometry(menuArea_);
+                // The keyboard goes with the menu (the sky that had it is hidden now), unless it is in
+                // the menu already (the search field Find opened).
+                QWidget* focus = view()->window()->focusWidget();
+                const bool keyboardInMenu = focus && menuView->isAncestorOf(focus);
                 setSkyShown(false);
+                if (auto* nav = dynamic_cast<ui::NavigationController*>(controller.get());
+                    nav && !keyboardInMenu)
+                    nav->focusTopPage();
                 if (displayedMenuView && displayedMenuView != menuView) {
                     displayedMenuView->hide();
                     displayedMenuView->setParent(nullptr);

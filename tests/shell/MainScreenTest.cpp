@@ -248,6 +248,14 @@ TEST(MainScreen, TheSkyHasTheKeyboardFindOpensTheSearchAndEscClosesMenuAndPanel)
     EXPECT_EQ(f.screen->displayedMenu, Menu::none);
     EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
 
+    // A menu opened with its button takes the keyboard from the sky, which it hides.
+    f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_TRUE(f.screen->displayedMenuView->isAncestorOf(f.screen->view()->focusWidget()));
+    EXPECT_TRUE(f.screen->performCancel());
+    f.settle();
+    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+
     // Then the time panel; with nothing open Esc does nothing here.
     f.screen->toggleTimeControl();
     EXPECT_TRUE(f.screen->performCancel());

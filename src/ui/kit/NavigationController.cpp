@@ -110,6 +110,10 @@ void NavigationController::show(ViewController* from, ViewController* to, bool a
     if (moveFocus && to && to->isViewLoaded()) focusPage(to->view());
 }
 
+void NavigationController::focusTopPage() {
+    if (auto* top = topViewController(); top && top->isViewLoaded()) focusPage(top->view());
+}
+
 void NavigationController::focusPage(QWidget* page) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && page->isAncestorOf(focus)) return;

@@ -46,6 +46,8 @@ public:
 
     // Esc: the top screen's own cancel action, else a step back (nothing at the root).
     bool performCancel() override;
+    // Gives the top page the keyboard (its list, else the page itself) unless it has it already.
+    void focusTopPage();
 
 protected:
     void loadView() override;
