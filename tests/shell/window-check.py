@@ -172,9 +172,8 @@ print("window check: onboarding completed by keyboard")
 
 # 2. The almanac over the catalogue.
 key("ctrl+f")
-time.sleep(0.6)  # the menu slides in
+wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
 key("Escape")  # out of the search, back to the catalogue's list
-time.sleep(0.3)
 key("Down")  # the first row: the almanac
 catalogue = wait_for("the catalogue", menu)
 catalogue.save("catalogue")
