@@ -23,6 +23,8 @@ packages=(
     libx11-dev
     # headless widget tests
     xvfb xauth
+    # the end-to-end window check: keys to the real window (xdotool) and screenshots of it (ImageMagick)
+    xdotool imagemagick
     # desktop notification tests on a private session bus (dbus-run-session)
     dbus-daemon dbus-session-bus-common
     # formatting and static checks (clang-format, scripts/tidy.sh)

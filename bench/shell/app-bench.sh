@@ -14,6 +14,9 @@ exe="$build/src/orvella"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
+# The first-run pages answered, as after a first start: they would cover the sky, which is not drawn
+# under them.
+printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
 export ORVELLA_HOME="$home" LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
 

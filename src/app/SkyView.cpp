@@ -572,6 +572,23 @@ void SkyView::mouseReleaseEvent(QMouseEvent* event) {
     scheduleNextFrame();
 }
 
+void SkyView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || fromTouchScreen(event))
+        return QWidget::mouseDoubleClickEvent(event);
+    // The first click selected the object; this second one does not start another tap (which would
+    // select it off again).
+    mouseDown_.reset();
+    const QPointF at = skyPoint(event->position());
+    const double w = boundsSize[0] > 0 ? boundsSize[0] : 1;
+    const double h = boundsSize[1] > 0 ? boundsSize[1] : 1;
+    CelestialObjectPtr object = controller_->objectAt(Vec2d(at.x() / w, at.y() / h));
+    if (!object) return;
+    if (controller_->selectedObject() != object) controller_->setSelectedObject(object);
+    if (auto& card = summaryBox(); card && card->host.openObjectDetails) card->host.openObjectDetails(object);
+    event->accept();
+    requestFrame();
+}
+
 void SkyView::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0) return QWidget::wheelEvent(event);
@@ -603,6 +620,8 @@ void SkyView::keyPressEvent(QKeyEvent* event) {
         controller_->pinchWithRatio(1 / kWheelZoomPerNotch, 0);
         break;
     case Qt::Key_Escape:
+        // Esc clears the selection; with nothing selected it goes on to the window (closing a panel).
+        if (!controller_->selectedObject()) return QWidget::keyPressEvent(event);
         controller_->buttonPressed();
         break;
     default:

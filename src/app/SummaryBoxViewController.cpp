@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "foundation/Localization.h"
 #include "sky/SkyViewState.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Image.h"
@@ -70,6 +71,11 @@ void SummaryBoxViewController::loadView() {
     lockButton->addAction(ui::ControlEvent::touchUpInside, [this] {
         if (host.setTrackingObject) host.setTrackingObject(lockButton->isChecked() ? object : nullptr);
     });
+    // Each button says what it does when the pointer rests on it.
+    bullsEyeButton->setAccessibilityLabel(localizedString("Fly to"));
+    infoButton->setAccessibilityLabel(localizedString("Details"));
+    dismissButton->setAccessibilityLabel(localizedString("Close"));
+    lockButton->setAccessibilityLabel(localizedString("Keep centred"));
     buttonStackView->addArrangedSubview(bullsEyeButton);
     buttonStackView->addArrangedSubview(infoButton);
     buttonStackView->addArrangedSubview(dismissButton);

@@ -249,6 +249,12 @@ void CatalogRootViewController::searchBarCancelButtonClicked(ui::SearchBar& bar)
     doneSearch();
 }
 
+bool CatalogRootViewController::performCancel() {
+    if (!displayingSearchResults_ || !searchBar) return false;
+    searchBarCancelButtonClicked(*searchBar);
+    return true;
+}
+
 void CatalogRootViewController::searchBarTextDidBeginEditing() {
     if (!displayingSearchResults_) beginSearch();
 }

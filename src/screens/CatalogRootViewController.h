@@ -50,6 +50,8 @@ public:
     void localize();
     void beginSearch();
     void doneSearch();
+    // Esc while searching ends the search (as the search bar's cancel button), back to the catalogue.
+    bool performCancel() override;
     // Selects the result in the sky and closes the menu; a row beyond the results does nothing.
     void pushObject(int row);
     // The stack becomes this root, the object's list and the object's details.

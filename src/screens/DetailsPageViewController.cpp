@@ -106,6 +106,7 @@ void DetailsPageViewController::viewDidLoad() {
                 if (auto self = std::dynamic_pointer_cast<DetailsPageViewController>(weak.lock()))
                     self->openPage(self->encyclopediaLink());
             });
+        button->setAccessibilityLabel(localizedString("Wikipedia"));
         navigationItem().setRightBarButtonItems({button});
     }
     addCloseButton(shared_from_this());

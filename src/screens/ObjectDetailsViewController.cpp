@@ -235,6 +235,7 @@ void ObjectDetailsViewController::rebuild() {
                 if (auto self = std::dynamic_pointer_cast<ObjectDetailsViewController>(weak.lock()))
                     self->goToWikipedia();
             });
+        button->setAccessibilityLabel(localizedString("Wikipedia"));
         navigationItem().setRightBarButtonItems({button});
     } else {
         navigationItem().setRightBarButtonItems({});

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "foundation/Localization.h"
+#include "ui/Label.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
@@ -17,12 +19,13 @@ RequestPage makeRequestPage(std::function<void()> next) {
     auto* layout = new QVBoxLayout(page.root);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    page.appNameLabel = new ui::Label(page.root);
+    // Themed labels: readable on the page's dark background in either palette.
+    page.appNameLabel = new Label(page.root);
     page.appNameLabel->setAlignment(Qt::AlignCenter);
     QFont big = page.appNameLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
     page.appNameLabel->setFont(big);
-    page.messageLabel = new ui::Label(page.root);
+    page.messageLabel = new Label(page.root);
     page.messageLabel->setWordWrap(true);
     page.messageLabel->setAlignment(Qt::AlignCenter);
     page.continueButton = new ui::Button(page.root);
@@ -32,6 +35,9 @@ RequestPage makeRequestPage(std::function<void()> next) {
     layout->addStretch(1);
     layout->addWidget(page.continueButton, 0, Qt::AlignHCenter);
     page.continueButton->addAction(ui::ControlEvent::touchUpInside, std::move(next));
+    // Enter leads on, as the arrow does.
+    page.continueButton->setIsDefault(true);
+    page.continueButton->setAccessibilityLabel(localizedString("Continue"));
     return page;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/ActivityIndicator.h"
+#include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -81,7 +82,12 @@ void TableWithSearchVC::doSearchForText(const std::string& text) {
             auto self = std::static_pointer_cast<TableWithSearchVC>(weak.lock());
             if (!self) return;
             deliver();
-            if (self->tableView) self->tableView->reloadData();
+            if (!self->tableView) return;
+            self->tableView->reloadData();
+            // Typing in the field, the first result is highlighted: Enter opens it, the arrows move on.
+            if (self->searchBar && self->searchBar->textField()->hasFocus() &&
+                !self->searchBar->text().empty())
+                self->tableView->moveHighlight(1);
         });
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/BrightnessOverlay.h"
 #include "shell/LoadingViewController.h"
+#include "shell/MainScreenViewController.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/Window.h"
 
@@ -47,6 +48,11 @@ void AppDelegate::applicationDidFinishLaunching(bool show) {
         window_->resize(screen->availableSize() * 0.8);
     }
     window_->installEventFilter(this);
+    // Find opens the catalogue's search once the main screen is up.
+    window_->onFind = [this] {
+        if (auto* main = dynamic_cast<MainScreenViewController*>(window_->rootViewController()))
+            main->openCatalogSearch();
+    };
     overlay_ = new BrightnessOverlay(window_.get());
 
     loading_ = std::make_shared<LoadingViewController>();

@@ -1,6 +1,8 @@
 #include "shell/MainScreenViewController.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -21,6 +23,7 @@
 #include "ui/kit/Label.h"
 #include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
+#include "ui/kit/SearchBar.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -208,6 +211,9 @@ void MainScreenViewController::viewWillAppear(bool) {
 
 void MainScreenViewController::viewDidAppear(bool) {
     if (gDidAppear) return;
+    // The keyboard steers the sky from the start (and comes back to it when the first-run pages close).
+    if (sky.controller && sky.controller->isViewLoaded())
+        sky.controller->view()->setFocus(Qt::OtherFocusReason);
     if (services.verifyLocation) services.verifyLocation();
     if (services.updateInterfaceOrientation) services.updateInterfaceOrientation();
     const bool determined =
@@ -337,8 +343,15 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
             },
             [this, controller, menuView, coversSky](bool) {
                 menuView->setGeometry(menuArea_);
+                // The keyboard goes with the menu (the sky that had it is hidden now), unless it is in
+                // the menu already (the search field Find opened).
+                QWidget* focus = view()->window()->focusWidget();
+                const bool keyboardInMenu = focus && menuView->isAncestorOf(focus);
                 setSkyShown(false);
                 if (coversSky) sky.controller->endAppearanceTransition();
+                if (auto* nav = dynamic_cast<ui::NavigationController*>(controller.get());
+                    nav && !keyboardInMenu)
+                    nav->focusTopPage();
                 if (displayedMenuView && displayedMenuView != menuView) {
                     displayedMenuView->hide();
                     displayedMenuView->setParent(nullptr);
@@ -369,6 +382,12 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
         },
         [this, menuView, shown, uncoversSky](bool) {
             if (menuView) {
+                // The keyboard goes back to the sky with the menu (also when a field in it gave the focus
+                // up before).
+                QWidget* focus = view()->window()->focusWidget();
+                if ((!focus || menuView->isAncestorOf(focus)) && sky.controller &&
+                    sky.controller->isViewLoaded())
+                    sky.controller->view()->setFocus(Qt::OtherFocusReason);
                 menuView->hide();
                 menuView->setParent(nullptr);
             }
@@ -486,6 +505,34 @@ void MainScreenViewController::openObjectDetails(const std::shared_ptr<Celestial
         showMenu(catalogNavigationController);
         displayedMenu = Menu::catalog;
     }
+}
+
+void MainScreenViewController::openCatalogSearch() {
+    if (animating && displayedMenu != Menu::catalog) return;
+    catalogNavigationController->popToRootViewController(false);
+    if (displayedMenu != Menu::catalog) displayMenu(Menu::catalog);
+    if (catalogNavigationController->viewControllers().empty()) return;
+    QWidget* root = catalogNavigationController->viewControllers().front()->view();
+    for (auto* child : root->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<ui::SearchBar*>(child)) {
+            bar->becomeFirstResponder();
+            return;
+        }
+    if (auto* field = root->findChild<QLineEdit*>()) field->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool MainScreenViewController::performCancel() {
+    if (animating) return true;
+    if (displayedMenu != Menu::none) {
+        if (displayedMenuViewController && displayedMenuViewController->performCancel()) return true;
+        skyScreen();
+        return true;
+    }
+    if (timeControl_) {
+        toggleTimeControl();
+        return true;
+    }
+    return false;
 }
 
 void MainScreenViewController::goToLocationSettings() {

@@ -117,6 +117,11 @@ public:
     void compassButtonTapped();
     void openObjectDetails(const std::shared_ptr<CelestialObject>& object);
     void goToLocationSettings();
+    // Find: shows the catalogue at its root with the keyboard in its search field.
+    void openCatalogSearch();
+
+    // Esc: the shown menu's own back step, else closing the menu; without a menu, closing the time panel.
+    bool performCancel() override;
 
     // The time panel over the sky: opened and closed by the time button and its own close action.
     void toggleTimeControl();

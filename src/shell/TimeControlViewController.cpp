@@ -114,8 +114,10 @@ void TimeControlViewController::loadView() {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(6);
-    auto add = [&](ui::Button* b, const char* title, std::function<void()> action) {
+    // The buttons show symbols: each says what it does when the pointer rests on it.
+    auto add = [&](ui::Button* b, const char* title, const char* tip, std::function<void()> action) {
         b->setTitle(title);
+        b->setAccessibilityLabel(localizedString(tip));
         b->addAction(ui::ControlEvent::touchUpInside, std::move(action));
         b->setMinimumWidth(36);
         buttons->addWidget(b);
@@ -123,14 +125,14 @@ void TimeControlViewController::loadView() {
     rewindButton = new TimeControlButton(panel);
     fastForwardButton = new TimeControlButton(panel);
     lockButton = new Button(panel);
-    add(new Button(panel), "−", [this] { stepWithDelta(-1); });
-    add(rewindButton, "◀◀", [this] { playBackward(); });
-    add(new Button(panel), "■", [this] { stop(); });
-    add(fastForwardButton, "▶▶", [this] { playForward(); });
-    add(new Button(panel), "+", [this] { stepWithDelta(+1); });
+    add(new Button(panel), "−", "Step back", [this] { stepWithDelta(-1); });
+    add(rewindButton, "◀◀", "Run backward", [this] { playBackward(); });
+    add(new Button(panel), "■", "Stop", [this] { stop(); });
+    add(fastForwardButton, "▶▶", "Run forward", [this] { playForward(); });
+    add(new Button(panel), "+", "Step forward", [this] { stepWithDelta(+1); });
     buttons->addStretch(1);
-    add(lockButton, "", [this] { lock(); });
-    add(new Button(panel), "✕", [this] { close(); });
+    add(lockButton, "", "Lock to now", [this] { lock(); });
+    add(new Button(panel), "✕", "Close", [this] { close(); });
     column->addLayout(buttons);
     setView(panel);
 }

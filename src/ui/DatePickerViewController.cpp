@@ -33,6 +33,7 @@ void DatePickerViewController::loadView() {
     layout->addStretch(1);
     datePicker_->addAction(ui::ControlEvent::valueChanged, [this] { dateChanged(*datePicker_); });
     done->addAction(ui::ControlEvent::touchUpInside, [this] { doneTapped(); });
+    done->setIsDefault(true); // Enter takes the date
     setView(root);
 }
 

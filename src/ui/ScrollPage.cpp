@@ -1,6 +1,9 @@
 #include "ui/ScrollPage.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include "ui/kit/ViewController.h"
 
 namespace orvella {
 
@@ -13,6 +16,8 @@ QScrollArea* makeScrollPage(QWidget* content, QWidget* parent) {
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on; the background shows through
+    // A wheel notch moves the page by three lines, whatever the content's height when it was set.
+    page->verticalScrollBar()->setSingleStep(ui::kScrollLinePixels);
     return page;
 }
 

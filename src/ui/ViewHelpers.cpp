@@ -207,6 +207,7 @@ void addCloseButton(const std::shared_ptr<ui::ViewController>& controller) {
                                                     [weak](ui::BarButtonItem&) {
                                                         if (auto c = weak.lock()) closeTapped(*c);
                                                     });
+    item->setAccessibilityLabel(localizedString("Close"));
     auto& nav = controller->navigationItem();
     auto items = nav.rightBarButtonItems();
     items.insert(items.begin(), item);

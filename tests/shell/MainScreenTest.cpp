@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ShellTestSupport.h"
@@ -23,6 +25,9 @@
 #include "ui/Button.h"
 #include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
+#include "ui/kit/SearchBar.h"
+#include "ui/kit/TextField.h"
+#include "ui/kit/View.h"
 
 using namespace orvella;
 using Menu = MainScreenViewController::Menu;
@@ -43,7 +48,7 @@ struct Fixture {
     std::shared_ptr<ui::ViewController> skyController = std::make_shared<ui::ViewController>();
     std::shared_ptr<MainScreenViewController> screen;
 
-    Fixture() {
+    explicit Fixture(std::function<std::shared_ptr<ui::ViewController>()> makeCatalogRoot = {}) {
         test::ensureApplication();
         MainScreenViewController::Sky sky;
         sky.controller = skyController;
@@ -54,6 +59,7 @@ struct Fixture {
         services.playSound = [this](const std::string& s) { sounds.push_back(s); };
         services.sendOpenedObjectDetails = [this](const std::string& id) { opened.push_back(id); };
         services.startLocationUpdates = [this] { ++firstFlows; };
+        services.makeCatalogRoot = std::move(makeCatalogRoot);
         MainScreenViewController::resetShared();
         MainScreenViewController::sharedSky() = sky;
         MainScreenViewController::sharedServices() = services;
@@ -283,4 +289,65 @@ TEST(MainScreen, TheHideInterfaceModeLeavesTheCoordinatesPanelNearlyTransparent)
         EXPECT_DOUBLE_EQ(ui::layerOf(f.screen->coordinatesView).alpha, 0.015);
     }
     hideUIMode = saved;
+}
+
+namespace {
+// A catalogue root with a search field above its content.
+class SearchRoot : public ui::ViewController {
+public:
+    ui::SearchBar* bar = nullptr;
+
+protected:
+    void loadView() override {
+        auto* root = new ui::View();
+        auto* layout = new QVBoxLayout(root);
+        bar = new ui::SearchBar(root);
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        setView(root);
+    }
+};
+} // namespace
+
+TEST(MainScreen, TheSkyHasTheKeyboardFindOpensTheSearchAndEscClosesMenuAndPanel) {
+    std::shared_ptr<SearchRoot> root = std::make_shared<SearchRoot>();
+    Fixture f([root] { return root; });
+    // The sky has the keyboard from the first appearance.
+    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+
+    f.screen->openCatalogSearch();
+    f.settle();
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
+    ASSERT_NE(root->bar, nullptr);
+    EXPECT_EQ(f.screen->view()->focusWidget(), root->bar->textField());
+    // Again, from a page pushed over the root: back at the root, in its field.
+    f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
+    f.screen->openCatalogSearch();
+    f.settle();
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
+    EXPECT_EQ(f.screen->view()->focusWidget(), root->bar->textField());
+
+    // Esc steps back in the menu, then closes it, and the keyboard goes back to the sky.
+    f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
+    EXPECT_TRUE(f.screen->performCancel());
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
+    EXPECT_TRUE(f.screen->performCancel());
+    f.settle();
+    EXPECT_EQ(f.screen->displayedMenu, Menu::none);
+    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+
+    // A menu opened with its button takes the keyboard from the sky, which it hides.
+    f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_TRUE(f.screen->displayedMenuView->isAncestorOf(f.screen->view()->focusWidget()));
+    EXPECT_TRUE(f.screen->performCancel());
+    f.settle();
+    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+
+    // Then the time panel; with nothing open Esc does nothing here.
+    f.screen->toggleTimeControl();
+    EXPECT_TRUE(f.screen->performCancel());
+    EXPECT_EQ(f.screen->timeControl(), nullptr);
+    EXPECT_FALSE(f.screen->performCancel());
 }

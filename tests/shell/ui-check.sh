@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# The real program under Xvfb: it waits for the first frame, checks the sky is drawn, opens each menu and
-# the time panel, and quits; then the settings must be written with the crash flag cleared.
+# The real program under Xvfb, twice on one fresh documents folder.
+# 1. As a newcomer, with the keyboard alone (window-check.py): the first-run pages on top and readable,
+#    the almanac opaque over the catalogue, Ctrl+Q quitting with the settings written.
+# 2. With --ui-check: it waits for the first frame, checks the sky is drawn, opens each menu and the time
+#    panel, and quits; then the settings must be written with the crash flag cleared.
 # Usage: ui-check.sh <orvella executable>
+# ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part; reference/ holds the
+# first-run page and the almanac over the catalogue as the check saw them (reduced to 640x400).
 set -euo pipefail
 exe="$1"
 home="$(mktemp -d)"
@@ -12,6 +17,15 @@ unset QT_QPA_PLATFORM
 # ORVELLA_UI_CHECK_PRELOAD (the sanitizer build) is preloaded into the program only, not into Xvfb.
 preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
+here="$(cd "$(dirname "$0")" && pwd)"
+for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+xvfb-run -a -s "-screen 0 1280x800x24" python3 "$here/window-check.py" "$exe" "$home" || {
+    echo "FAIL: the window check"
+    exit 1
+}
+
 out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"

@@ -1,5 +1,6 @@
 #include "ui/kit/AlertController.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -84,7 +85,8 @@ void AlertController::loadView() {
                                                                           : QColor(10, 132, 255);
         b->setTitleColor(c);
         b->setTintColor(c);
-        if (actions_[i].style() == AlertAction::Style::cancel) {
+        // The button Enter presses stands out.
+        if (i == preferredAction()) {
             QFont f = b->font();
             f.setBold(true);
             b->setFont(f);
@@ -94,6 +96,40 @@ void AlertController::loadView() {
         buttons_[i] = b;
     }
     setView(dim);
+}
+
+std::optional<std::size_t> AlertController::preferredAction() const {
+    if (preferred_ && *preferred_ < actions_.size()) return preferred_;
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style() == AlertAction::Style::defaultStyle) return i;
+    return cancelAction();
+}
+
+std::optional<std::size_t> AlertController::cancelAction() const {
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style() == AlertAction::Style::cancel) return i;
+    if (actions_.size() == 1) return 0;
+    return std::nullopt;
+}
+
+bool AlertController::performCancel() {
+    auto index = cancelAction();
+    if (!index) return true; // the alert stays until one of its actions is chosen
+    choose(*index);
+    return true;
+}
+
+bool AlertController::performDefaultAction() {
+    if (QWidget* focus = QApplication::focusWidget())
+        for (std::size_t i = 0; i < buttons_.size(); ++i)
+            if (buttons_[i] && buttons_[i] == focus) {
+                choose(i);
+                return true;
+            }
+    auto index = preferredAction();
+    if (!index) return true;
+    choose(*index);
+    return true;
 }
 
 void AlertController::choose(std::size_t index) {

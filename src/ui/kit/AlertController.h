@@ -51,6 +51,19 @@ public:
     // What tapping the action's button does: closes the alert, then runs the handler.
     void choose(std::size_t index);
 
+    // The action Enter chooses: the one set here, else the first of the default style, else the cancel
+    // action (never a destructive one unless it was set). Nothing when there is none.
+    void setPreferredAction(std::size_t index) { preferred_ = index; }
+    std::optional<std::size_t> preferredAction() const;
+    // The cancel action, which Esc chooses; an alert with one action only closes through it.
+    std::optional<std::size_t> cancelAction() const;
+
+    // Esc chooses the cancel action; Enter the action of the focused button, else the preferred one.
+    bool performCancel() override;
+    bool performDefaultAction() override;
+    // The screen beneath shows through the dimmed backdrop.
+    bool isSeeThrough() const override { return true; }
+
 protected:
     void loadView() override;
 
@@ -60,6 +73,7 @@ private:
     std::vector<Button*> buttons_;
     std::vector<std::function<void(TextField&)>> fieldConfigurations_;
     std::vector<TextField*> fields_;
+    std::optional<std::size_t> preferred_;
 };
 
 } // namespace orvella::ui

@@ -9,12 +9,19 @@ namespace orvella::ui {
 
 Button::Button(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, [this] { sendActions(ControlEvent::touchUpInside); });
 }
 
 void Button::setTitle(const std::string& title) {
     setText(QString::fromStdString(title));
     updateGeometry();
+}
+
+void Button::setAccessibilityLabel(const std::string& label) {
+    setAccessibleName(QString::fromStdString(label));
+    if (toolTip().isEmpty() || toolTip() == accessibleName()) setToolTip(QString::fromStdString(label));
 }
 
 void Button::setTitleColor(const QColor& color, ControlState state) {
@@ -68,6 +75,17 @@ void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintLayerBackground(this, painter);
     painter.setRenderHint(QPainter::Antialiasing);
+    const Layer layer = layerOf(this);
+    const double radius = layer.cornerRadius > 0 ? layer.cornerRadius : 6;
+    // Hover: a light veil of the tint over the button.
+    if (isEnabled() && underMouse() && !isDown()) {
+        QColor veil = tintColor_;
+        veil.setAlphaF(0.18);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(veil);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        painter.setBrush(Qt::NoBrush);
+    }
     ControlState state = !isEnabled()  ? ControlState::disabled
                          : isDown()    ? ControlState::highlighted
                          : isChecked() ? ControlState::selected
@@ -97,6 +115,13 @@ void Button::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(x, r.top(), textW + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
     paintLayerBorder(this, painter);
+    if (hasFocus()) {
+        QColor ring = tintColor_;
+        ring.setAlphaF(0.8);
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
 }
 
 } // namespace orvella::ui

@@ -1,5 +1,8 @@
 #pragma once
-// A push button: a title and/or a template image drawn in the tint colour, over its layer.
+// A push button: a title and/or a template image drawn in the tint colour, over its layer. Under the
+// mouse it lightens; with the keyboard focus (Tab, never a click, which leaves the focus where it was) it
+// shows a ring, and Space presses it. A button with only an image shows its accessibility label as its
+// tool tip.
 
 #include <map>
 #include <optional>
@@ -42,6 +45,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The words a screen reader says for the button; an image-only button shows them as its tool tip.
+    void setAccessibilityLabel(const std::string& label);
+    std::string accessibilityLabel() const { return accessibleName().toStdString(); }
+
+    // The page's default button: Enter presses it (ViewController::performDefaultAction).
+    void setIsDefault(bool isDefault) { isDefault_ = isDefault; }
+    bool isDefault() const { return isDefault_; }
+
 protected:
     virtual void didMoveToWindow() {}
     bool event(QEvent* event) override;
@@ -52,6 +63,7 @@ private:
     QColor tintColor_{0, 122, 255};
     QImage image_;
     bool notifiedOnce_ = false;
+    bool isDefault_ = false;
 };
 
 } // namespace orvella::ui

@@ -1,11 +1,13 @@
 #include "ui/kit/NavigationController.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/TableView.h"
 #include "ui/kit/View.h"
 
 namespace orvella::ui {
@@ -26,6 +28,9 @@ NavigationController::~NavigationController() {
 
 void NavigationController::loadView() {
     auto* root = new View();
+    // Opaque: a page never shows what lies beneath the stack, and a page that repaints (a new value, a
+    // new size) is painted over the window's background, never over its own old pixels.
+    root->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -53,8 +58,11 @@ void NavigationController::loadView() {
     layout->addWidget(stack_, 1);
     setView(root);
 
-    for (auto& c : children())
+    for (auto& c : children()) {
+        clearContradictoryFills(c->view());
+        setWheelSteps(c->view());
         stack_->addWidget(c->view());
+    }
     if (auto* top = topViewController()) stack_->setCurrentWidget(top->view());
     bar_->setVisible(!barHidden_);
     setBarTextColor(barText_);
@@ -73,11 +81,20 @@ std::vector<ViewController*> NavigationController::childrenShownWithView() const
 void NavigationController::show(ViewController* from, ViewController* to, bool animated,
                                 const std::vector<std::shared_ptr<ViewController>>& removed) {
     bool live = isAppeared();
+    // The keyboard follows the page when it was on the page going away, or nowhere.
+    bool moveFocus = false;
+    if (stack_) {
+        QWidget* focus = QApplication::focusWidget();
+        moveFocus = stack_->isVisible() && (!focus || focus->window() != stack_->window() ||
+                                            stack_->isAncestorOf(focus) || !focus->isVisible());
+    }
     if (live && from) from->beginAppearanceTransition(false, animated);
     if (live && to) to->beginAppearanceTransition(true, animated);
     if (stack_) {
         if (to) {
             QWidget* v = to->view();
+            clearContradictoryFills(v);
+            setWheelSteps(v);
             if (stack_->indexOf(v) < 0) stack_->addWidget(v);
             stack_->setCurrentWidget(v);
         }
@@ -90,6 +107,23 @@ void NavigationController::show(ViewController* from, ViewController* to, bool a
     if (live && from) from->endAppearanceTransition();
     if (live && to) to->endAppearanceTransition();
     refreshBar();
+    if (moveFocus && to && to->isViewLoaded()) focusPage(to->view());
+}
+
+void NavigationController::focusTopPage() {
+    if (auto* top = topViewController(); top && top->isViewLoaded()) focusPage(top->view());
+}
+
+void NavigationController::focusPage(QWidget* page) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && page->isAncestorOf(focus)) return;
+    // Its list, so that the arrows move through the rows; else the page itself.
+    for (auto* child : page->findChildren<QWidget*>())
+        if (auto* table = dynamic_cast<TableView*>(child); table && table->isVisible()) {
+            table->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> screen, bool animated) {
@@ -120,6 +154,11 @@ void NavigationController::popToRootViewController(bool animated) {
         r->removeFromParent();
     }
     show(top.get(), children().front().get(), animated, removed);
+}
+
+bool NavigationController::performCancel() {
+    if (auto* top = topViewController(); top && top->isAppeared() && top->performCancel()) return true;
+    return popViewController(true) != nullptr;
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden) {
@@ -169,6 +208,7 @@ void NavigationController::refreshBar() {
         const auto& below = *children()[children().size() - 2];
         std::string backTitle = below.navigationItem().title().value_or(below.title());
         back_->setTitle("\u2039 " + (backTitle.empty() ? std::string("Back") : backTitle));
+        back_->setToolTip(QStringLiteral("Back (Esc)"));
         back_->setVisible(true);
     } else {
         back_->setVisible(false);
@@ -187,6 +227,7 @@ void NavigationController::refreshBar() {
         if (!item->image().isNull())
             b->setImage(item->image().scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         b->setTitle(item->title());
+        if (!item->accessibilityLabel().empty()) b->setAccessibilityLabel(item->accessibilityLabel());
         if (item->style() == BarButtonItem::Style::done) {
             QFont f = b->font();
             f.setBold(true);

@@ -44,6 +44,11 @@ public:
     // Re-reads the top screen's title and buttons.
     void refreshBar();
 
+    // Esc: the top screen's own cancel action, else a step back (nothing at the root).
+    bool performCancel() override;
+    // Gives the top page the keyboard (its list, else the page itself) unless it has it already.
+    void focusTopPage();
+
 protected:
     void loadView() override;
     std::vector<ViewController*> childrenShownWithView() const override;
@@ -51,6 +56,8 @@ protected:
 private:
     void show(ViewController* from, ViewController* to, bool animated,
               const std::vector<std::shared_ptr<ViewController>>& removed);
+    // Gives the page shown the keyboard: its list, else the page itself.
+    static void focusPage(QWidget* page);
     View* bar_ = nullptr;
     Button* back_ = nullptr;
     Label* title_ = nullptr;

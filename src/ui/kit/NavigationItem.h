@@ -22,12 +22,16 @@ public:
     const std::string& title() const { return title_; }
     const QImage& image() const { return image_; }
     Style style() const { return style_; }
+    // What the button is for, in words: its tool tip and accessible name (an image-only button needs it).
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
     // What a tap does.
     void trigger();
 
 private:
     std::string title_;
     QImage image_;
+    std::string accessibilityLabel_;
     Style style_;
     Action action_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/ViewController.h"
 
 namespace orvella::ui {
 
@@ -66,6 +68,75 @@ TableView::TableView(Style style, QWidget* parent)
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutRows(); });
     // A finger drags the list on touch screens.
     QScroller::grabGesture(scroll_->viewport(), QScroller::TouchGesture);
+    // With the keyboard focus the list moves its highlight with the arrows instead of scrolling.
+    scroll_->installEventFilter(this);
+    setFocusProxy(scroll_);
+    scroll_->verticalScrollBar()->setSingleStep(kScrollLinePixels);
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        switch (key->key()) {
+        case Qt::Key_Up:
+            return moveHighlight(-1);
+        case Qt::Key_Down:
+            return moveHighlight(1);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return openHighlightedRow();
+        default:
+            return false;
+        }
+    }
+    return View::eventFilter(watched, event);
+}
+
+bool TableView::moveHighlight(int step) {
+    std::vector<IndexPath> rows;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < rowCounts_[std::size_t(s)]; ++r)
+            rows.push_back({s, r});
+    if (rows.empty() || step == 0) return false;
+    std::ptrdiff_t next;
+    if (!selected_) {
+        next = step > 0 ? 0 : std::ptrdiff_t(rows.size()) - 1;
+    } else {
+        auto at = std::find(rows.begin(), rows.end(), *selected_);
+        if (at == rows.end()) return false;
+        next = std::clamp(std::ptrdiff_t(at - rows.begin()) + step, std::ptrdiff_t(0),
+                          std::ptrdiff_t(rows.size()) - 1);
+        if (rows[std::size_t(next)] == *selected_) return false;
+    }
+    const IndexPath target = rows[std::size_t(next)];
+    scrollRowToVisible(target);
+    selectRow(target, false);
+    return true;
+}
+
+bool TableView::openHighlightedRow() {
+    if (!selected_ || !isValid(*selected_)) return false;
+    userSelectedRow(*selected_);
+    return true;
+}
+
+void TableView::scrollRowToVisible(IndexPath ip) {
+    if (!isValid(ip)) return;
+    if (offsetsDirty_) recomputeOffsets();
+    std::size_t index = 0;
+    for (int s = 0; s < ip.section; ++s)
+        index += std::size_t(rowCounts_[std::size_t(s)]);
+    index += std::size_t(ip.row);
+    const int top = int(std::floor(slots_[index].top));
+    const int bottom = int(std::ceil(slots_[index].top + rowHeight(ip)));
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int visible = scroll_->viewport()->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + visible)
+        bar->setValue(bottom - visible);
+    layoutRows();
 }
 
 TableView::~TableView() {

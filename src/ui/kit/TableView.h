@@ -108,6 +108,14 @@ public:
     // What a user's tap on the row does: selects it and tells the delegate.
     void userSelectedRow(IndexPath indexPath);
 
+    // The keyboard: Up and Down (step -1 and +1) move the highlight, the selected row, to the row above or
+    // below and scroll it into view, without telling the delegate; Enter opens the highlighted row as a
+    // tap would. Each returns false when it did nothing (no rows, the end of the list, no highlight).
+    bool moveHighlight(int step);
+    bool openHighlightedRow();
+    // Scrolls as little as it takes to show the whole row.
+    void scrollRowToVisible(IndexPath indexPath);
+
     // The delegate's swipe actions of the row; performing one runs its handler.
     std::vector<ContextualAction> swipeActions(IndexPath indexPath);
     // A right click: the actions in a menu at the point.
@@ -137,6 +145,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TableBody;

@@ -44,7 +44,8 @@ void TextField::focusOutEvent(QFocusEvent* event) {
 void TextField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (!shouldReturn || shouldReturn(*this)) resignFirstResponder();
-        event->accept();
+        // The key goes on to the screen: an alert's default button, the highlighted row of a search.
+        event->ignore();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text field. Gaining the focus sends editingDidBegin, every change the user makes
 // editingChanged, losing the focus editingDidEnd. Return asks shouldReturn (when set) and, when it agrees,
-// the field gives up the focus.
+// the field gives up the focus; either way the key goes on to its parents (the screen's default action,
+// the highlighted row of a search).
 
 #include <functional>
 #include <string>

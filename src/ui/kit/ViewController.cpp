@@ -1,30 +1,113 @@
 #include "ui/kit/ViewController.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 
+#include "ui/kit/Button.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/View.h"
+#include "ui/kit/Window.h"
 
 namespace orvella::ui {
 
 namespace {
-// Keeps a presented view covering the window it is shown over.
-class FillParentFilter : public QObject {
+
+// What a presentation adds to the presented view: it keeps the view covering the window it is shown
+// over, knows its screen (for the window's keys) and remembers which widget had the keyboard focus
+// before, to give it back when the screen closes.
+class Presentation : public QObject {
 public:
-    FillParentFilter(QWidget* child, QWidget* host) : QObject(child), child_(child) {
+    Presentation(QWidget* view, QWidget* host, std::weak_ptr<ViewController> screen)
+        : QObject(view), screen(std::move(screen)), view_(view), host_(host) {
+        setObjectName(QStringLiteral("orvella-presentation"));
         host->installEventFilter(this);
+        previousFocus = host->focusWidget();
+    }
+    ~Presentation() override {
+        if (host_) host_->removeEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && child_ && watched == child_->parentWidget())
-            child_->setGeometry(child_->parentWidget()->rect());
+        if (event->type() == QEvent::Resize && view_ && watched == view_->parentWidget())
+            view_->setGeometry(view_->parentWidget()->rect());
         return false;
     }
+    static Presentation* of(const QWidget* view) {
+        return view->findChild<Presentation*>(QStringLiteral("orvella-presentation"),
+                                              Qt::FindDirectChildrenOnly);
+    }
+
+    std::weak_ptr<ViewController> screen;
+    QPointer<QWidget> previousFocus;
 
 private:
-    QPointer<QWidget> child_;
+    QPointer<QWidget> view_;
+    QPointer<QWidget> host_;
 };
+
+// The view of the screen presented on top in the window: the last shown child that carries a
+// presentation (a window's children are kept in stacking order).
+QWidget* topPresentedView(const QWidget* window) {
+    if (!window) return nullptr;
+    const QObjectList& children = window->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (w && !w->isHidden() && Presentation::of(w)) return w;
+    }
+    return nullptr;
+}
+
+// Gives the presented view the keyboard focus: its first text field, else the view itself. Nothing
+// changes while the focus is already inside it.
+void focusInto(QWidget* view) {
+    QWidget* current = view->window()->focusWidget();
+    if (current && current->isVisible() && (current == view || view->isAncestorOf(current))) return;
+    for (auto* field : view->findChildren<QLineEdit*>())
+        if (field->isVisibleTo(view) && field->isEnabled() && (field->focusPolicy() & Qt::TabFocus)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+// Nothing beneath a presented screen takes the keyboard: when the focus lands outside the top
+// presentation of its window (Tab walking on, a widget beneath asking for it), it goes back in.
+void keepFocusInPresentations() {
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        static bool moving = false;
+        if (moving || !now) return;
+        QWidget* top = topPresentedView(now->window());
+        if (!top || now == top || top->isAncestorOf(now)) return;
+        moving = true;
+        focusInto(top);
+        moving = false;
+    });
+}
+
 } // namespace
+
+void clearContradictoryFills(QWidget* root) {
+    if (!root) return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets)
+        if (w->autoFillBackground() && w->testAttribute(Qt::WA_NoSystemBackground) &&
+            !w->testAttribute(Qt::WA_OpaquePaintEvent))
+            w->setAutoFillBackground(false);
+}
+
+void setWheelSteps(QWidget* root) {
+    if (!root) return;
+    QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(root)) areas.prepend(area);
+    for (auto* area : areas)
+        area->verticalScrollBar()->setSingleStep(kScrollLinePixels);
+}
 
 ViewController::ViewController() = default;
 
@@ -97,15 +180,31 @@ void ViewController::present(std::shared_ptr<ViewController> screen, bool animat
         return;
     }
     QWidget* host = view()->window();
+    // A presenter whose view is not in a window (a screen that is not on screen) presents over the
+    // application's window.
+    if (host == view() && !host->isVisible())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != host && dynamic_cast<Window*>(w)) {
+                host = w;
+                break;
+            }
     screen->presenting_ = this;
     presented_ = screen;
     QWidget* v = screen->view();
+    if (Presentation* old = Presentation::of(v)) delete old;
     v->setParent(host);
     v->setGeometry(host->rect());
-    new FillParentFilter(v, host);
+    new Presentation(v, host, screen);
+    // Opaque: the screen beneath shows nowhere, and whatever the screen repaints is painted over its
+    // background, never over an old frame of itself.
+    clearContradictoryFills(v);
+    setWheelSteps(v);
+    if (!screen->isSeeThrough()) v->setAutoFillBackground(true);
     screen->beginAppearanceTransition(true, animated);
     v->raise();
     v->show();
+    keepFocusInPresentations();
+    focusInto(v);
     screen->endAppearanceTransition();
     if (completion) completion();
 }
@@ -126,9 +225,25 @@ void ViewController::dismissAnimated(bool animated, std::function<void()> comple
     // Screens presented over the closing one close with it.
     if (screen->presented_) screen->dismissAnimated(false);
     screen->beginAppearanceTransition(false, animated);
+    QPointer<QWidget> host;
+    QPointer<QWidget> previousFocus;
     if (QWidget* v = screen->view_) {
+        host = v->parentWidget();
+        if (Presentation* presentation = Presentation::of(v)) {
+            previousFocus = presentation->previousFocus;
+            delete presentation;
+        }
         v->hide();
         v->setParent(nullptr);
+    }
+    // The keyboard focus goes back to where it was before the screen came, or into the presentation now
+    // on top.
+    if (host) {
+        QWidget* top = topPresentedView(host);
+        if (previousFocus && previousFocus->isVisible() && (!top || top->isAncestorOf(previousFocus)))
+            previousFocus->setFocus(Qt::OtherFocusReason);
+        else if (top)
+            focusInto(top);
     }
     screen->endAppearanceTransition();
     screen->presenting_ = nullptr;
@@ -144,6 +259,40 @@ void ViewController::endEditing() {
     if (!view_) return;
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == view_ || view_->isAncestorOf(focus))) focus->clearFocus();
+}
+
+bool ViewController::performCancel() {
+    auto shown = childrenShownWithView();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->isAppeared() && (*it)->performCancel()) return true;
+    return false;
+}
+
+bool ViewController::performDefaultAction() {
+    auto shown = childrenShownWithView();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->isAppeared() && (*it)->performDefaultAction()) return true;
+    if (!view_ || !view_->isVisible()) return false;
+    // The focused button, else the page's default button.
+    if (auto* focused = dynamic_cast<Button*>(QApplication::focusWidget());
+        focused && focused->isEnabled() && view_->isAncestorOf(focused)) {
+        focused->click();
+        return true;
+    }
+    for (auto* child : view_->findChildren<QAbstractButton*>())
+        if (auto* button = dynamic_cast<Button*>(child);
+            button && button->isDefault() && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
+ViewController* ViewController::topPresentedViewController(const QWidget* window) {
+    QWidget* top = topPresentedView(window);
+    if (!top) return nullptr;
+    auto screen = Presentation::of(top)->screen.lock();
+    return screen.get();
 }
 
 std::vector<ViewController*> ViewController::childrenShownWithView() const {

@@ -17,6 +17,18 @@ namespace orvella::ui {
 
 class NavigationController;
 
+// A widget that fills its background automatically but also has no background of its own (a translucent
+// one) is taken by Qt as opaque, so nothing is painted beneath it, while it paints no background itself:
+// whatever was on screen there before stays (an old value under a new one, the page beneath, stale tiles
+// after a resize). Screens are shown through this, which stops such widgets from claiming to fill.
+void clearContradictoryFills(QWidget* root);
+
+// Pixels a scrolling area moves for one line (a wheel notch scrolls three): Qt takes a twentieth of the
+// content's height when the content is set, a few pixels for content that grows later.
+constexpr int kScrollLinePixels = 20;
+// Gives every scrolling area in the view that step (screens are shown through this too).
+void setWheelSteps(QWidget* root);
+
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     ViewController();
@@ -57,6 +69,22 @@ public:
 
     // Ends text editing in the view: the focused field loses the focus.
     void endEditing();
+
+    // Esc: the screen's cancel or back action (an alert's cancel button, a step back in a navigation
+    // stack, closing a menu). True when the screen acted; the default asks the children shown with the
+    // view, the last first.
+    virtual bool performCancel();
+    // Enter: the screen's default action (an alert's default button). True when the screen acted. The
+    // default asks the children shown with the view, the last first, then presses the focused button of
+    // the view or, without one, its default button (Button::setIsDefault).
+    virtual bool performDefaultAction();
+    // A presented screen hides what lies beneath: its view is filled with the window's background colour
+    // (its palette's Window role) unless the screen lets the screen beneath show through, as an alert's
+    // dimmed backdrop does.
+    virtual bool isSeeThrough() const { return false; }
+
+    // The screen presented on top in the window (the last one presented that is still shown), or nothing.
+    static ViewController* topPresentedViewController(const QWidget* window);
 
     // True between viewWillAppear and viewWillDisappear.
     bool isAppeared() const { return appeared_; }

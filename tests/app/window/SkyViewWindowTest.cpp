@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QWheelEvent>
@@ -18,9 +19,13 @@
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SkyViewScale.h"
+#include "app/SummaryBoxViewController.h"
 #include "astro/Location.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
+#include "ui/kit/View.h"
+#include "ui/kit/ViewController.h"
+#include "ui/kit/Window.h"
 
 using namespace orvella;
 
@@ -170,6 +175,154 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         EXPECT_GT(view.frameCount(), pausedAt);
         EXPECT_EQ(resized.width(), 300 * int(view.devicePixelRatio()));
         EXPECT_GT(distinctColours(resized), 20);
+    }
+    SkyViewController::setShared(nullptr);
+    Location::setCurrent(nullptr);
+    Star::unloadStars();
+}
+
+namespace {
+// The sky view filling a screen, as the main screen embeds it.
+class SkyScreen : public ui::ViewController {
+public:
+    SkyScreen(std::shared_ptr<SkyViewController> sky, SkyView::Presentation presentation)
+        : sky_(std::move(sky)), presentation_(presentation) {}
+    SkyView* skyView = nullptr;
+
+protected:
+    void loadView() override {
+        auto* root = new ui::View();
+        skyView = new SkyView(sky_, root, presentation_);
+        setView(root);
+    }
+    void viewWillAppear(bool) override { skyView->setGeometry(view()->rect()); }
+
+private:
+    std::shared_ptr<SkyViewController> sky_;
+    SkyView::Presentation presentation_;
+};
+
+// A screen that counts the presses reaching it and draws nothing of its own.
+class PressCounter : public ui::View {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+};
+class CountingScreen : public ui::ViewController {
+public:
+    PressCounter* counter = nullptr;
+
+protected:
+    void loadView() override {
+        counter = new PressCounter();
+        setView(counter);
+    }
+};
+
+// The window's pixels as the X server shows them.
+QImage onScreen(QWidget& window) {
+    QCoreApplication::processEvents();
+    QTest::qWait(100);
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+TEST_P(SkyViewWindow, PresentedScreenCoversTheSkyAndTakesTheInput) {
+    test::TempHome home;
+    application();
+    Star::loadStars();
+    auto location = std::make_shared<Location>();
+    location->setWithLongitude(0, 0.9);
+    location->useLocationManager = false;
+    Location::setCurrent(location);
+    auto sky = std::make_shared<SkyViewController>(true);
+    SkyViewController::setShared(sky);
+    sky->loadSettings();
+    sky->trackingFlag = false;
+    sky->setJulianDate(2460320.5);
+    sky->setNowFlag(false);
+    {
+        ui::Window window;
+        window.resize(320, 240);
+        auto root = std::make_shared<SkyScreen>(sky, GetParam());
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitForFrames(*root->skyView, 2));
+        ASSERT_GT(distinctColours(onScreen(window)), 20);
+
+        auto modal = std::make_shared<CountingScreen>();
+        root->present(modal, false);
+        // Every pixel of the window is the presented screen's background: none of the sky.
+        const QImage covered = onScreen(window);
+        EXPECT_EQ(distinctColours(covered), 1);
+        EXPECT_EQ(covered.pixelColor(160, 120), window.palette().color(QPalette::Window));
+        // A drag across the middle reaches the presented screen, not the sky.
+        const double azimuth = sky->azimuth;
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 120));
+        QTest::mouseMove(window.windowHandle(), QPoint(200, 120));
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 120));
+        EXPECT_EQ(modal->counter->presses, 1);
+        EXPECT_EQ(sky->azimuth, azimuth);
+        // The keyboard is the presented screen's too.
+        EXPECT_EQ(window.focusWidget(), modal->view());
+
+        // Closed, it uncovers the sky.
+        modal->dismissAnimated(false);
+        EXPECT_GT(distinctColours(onScreen(window)), 20);
+    }
+    SkyViewController::setShared(nullptr);
+    Location::setCurrent(nullptr);
+    Star::unloadStars();
+}
+
+TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
+    test::TempHome home;
+    application();
+    Star::loadStars();
+    auto location = std::make_shared<Location>();
+    location->setWithLongitude(0, 0.9);
+    location->useLocationManager = false;
+    Location::setCurrent(location);
+    auto sky = std::make_shared<SkyViewController>(true);
+    SkyViewController::setShared(sky);
+    sky->loadSettings();
+    sky->trackingFlag = false;
+    sky->setJulianDate(2460320.5);
+    sky->setNowFlag(false);
+    {
+        SkyView view(sky, nullptr, GetParam());
+        view.resize(320, 240);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitForFrames(view, 3));
+        std::vector<CelestialObjectPtr> opened;
+        view.summaryBox()->host.openObjectDetails = [&](const CelestialObjectPtr& o) { opened.push_back(o); };
+        // A point of the view with an object under it.
+        std::optional<QPointF> at;
+        for (int y = 20; y < 220 && !at; y += 4)
+            for (int x = 20; x < 300 && !at; x += 4)
+                if (sky->objectAt(Vec2d(x / 320.0, y / 240.0))) at = QPointF(x, y);
+        ASSERT_TRUE(at) << "no object in the view";
+        // As the window system sends a double click: press, release, double click, release.
+        sendMouse(view, QEvent::MouseButtonPress, *at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, *at, Qt::LeftButton, Qt::NoButton);
+        const CelestialObjectPtr selected = sky->selectedObject();
+        ASSERT_TRUE(selected);
+        EXPECT_TRUE(opened.empty());
+        sendMouse(view, QEvent::MouseButtonDblClick, *at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, *at, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->name(), selected->name());
+        // The second click did not select the object off again.
+        ASSERT_TRUE(sky->selectedObject());
+        EXPECT_EQ(sky->selectedObject()->name(), selected->name());
+        view.summaryBox()->host.openObjectDetails = nullptr;
     }
     SkyViewController::setShared(nullptr);
     Location::setCurrent(nullptr);

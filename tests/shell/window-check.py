@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""The real program in a real X window, used with the keyboard alone as a newcomer would.
+
+On a fresh documents folder: the first-run location page must show at once, readable (an opaque page,
+not the sky); Enter leads on through the permission alert and the notification page to the sky. Then
+Ctrl+F opens the catalogue, Esc leaves its search, Down and Enter open the almanac, and no pixel of the
+catalogue may show inside the almanac's frame. Ctrl+Q quits, and the settings must be written with the
+answers given.
+
+Usage (under an X server, e.g. xvfb-run): window-check.py <orvella executable> <documents folder>
+With ORVELLA_WINDOW_CHECK_SHOTS set to a folder, the screenshots are written there.
+Needs xdotool and ImageMagick's import.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+exe, home = sys.argv[1], sys.argv[2]
+shots = os.environ.get("ORVELLA_WINDOW_CHECK_SHOTS")
+BACKGROUND = (0, 0, 0)  # the window's background (the palette's Window colour)
+NAVIGATION_BAR = (10, 10, 14)  # the menus' navigation bar
+
+
+def fail(why):
+    print("FAIL: " + why)
+    if program.poll() is None:
+        program.kill()
+    try:
+        print(open(log_path).read()[-4000:])
+    except OSError:
+        pass
+    sys.exit(1)
+
+
+class Shot:
+    """A screenshot of the program's window, as rows of RGB bytes."""
+
+    def __init__(self):
+        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        # P6 <width> <height> <max> then the pixels.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while ppm[at : at + 1].isspace():
+                at += 1
+            end = at
+            while not ppm[end : end + 1].isspace():
+                end += 1
+            fields.append(ppm[at:end])
+            at = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[at + 1 : at + 1 + 3 * self.width * self.height]
+        self.raw = ppm
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i : i + 3])
+
+    def save(self, name):
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            subprocess.run(["convert", "ppm:-", os.path.join(shots, name + ".png")], input=self.raw, check=True)
+
+    def colours(self, step=2):
+        return {self.pixel(x, y) for y in range(0, self.height, step) for x in range(0, self.width, step)}
+
+    def background_share(self, step=4):
+        n = total = 0
+        for y in range(0, self.height, step):
+            for x in range(0, self.width, step):
+                total += 1
+                n += self.pixel(x, y) == BACKGROUND
+        return n / total
+
+    def alert_box(self):
+        """An alert's box: most of the window's centre in the box's grey (its colour, 240/255 opaque, over
+        the dimmed window)."""
+        cx, cy = self.width // 2, self.height // 2
+        grey = total = 0
+        for dy in range(-30, 31, 6):
+            for dx in range(-100, 101, 10):
+                r, g, b = self.pixel(cx + dx, cy + dy)
+                total += 1
+                grey += 30 <= r <= 45 and abs(r - g) <= 3 and 0 <= b - r <= 8
+        return grey > 0.6 * total
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--window", window, "--clearmodifiers", *names], check=True)
+
+
+def wait_for(what, test, timeout=60):
+    """Waits until two screenshots in a row pass the test and are the same (nothing is moving)."""
+    end = time.time() + timeout
+    previous = None
+    while time.time() < end:
+        shot = Shot()
+        if test(shot):
+            if previous is not None and previous.data == shot.data:
+                return shot
+            previous = shot
+        else:
+            previous = None
+        time.sleep(0.3)
+    shot.save("timed-out")
+    fail("waited %d s for %s" % (timeout, what))
+
+
+def page(shot):
+    """A first-run page: the window's background nearly everywhere, text in the middle and the continue
+    button near the bottom; no alert over it."""
+    if shot.background_share() < 0.9 or shot.alert_box():
+        return False
+    w, h = shot.width, shot.height
+
+    def lit(y0, y1):
+        return any(
+            sum(shot.pixel(x, y)) > 300 for y in range(y0, y1, 2) for x in range(w // 4, 3 * w // 4, 2)
+        )
+
+    return lit(h // 3, 2 * h // 3) and lit(3 * h // 4, h - 4)
+
+
+def menu(shot):
+    """A menu over the sky: its navigation bar along the top of the window."""
+    bar = [shot.pixel(x, y) for y in range(4, 16, 2) for x in range(100, 300, 4)]
+    return sum(p == NAVIGATION_BAR for p in bar) > 0.9 * len(bar)
+
+
+def sky(shot):
+    return not shot.alert_box() and shot.background_share() < 0.97 and len(shot.colours()) > 60
+
+
+env = dict(os.environ, ORVELLA_HOME=home)
+preload = os.environ.get("ORVELLA_UI_CHECK_PRELOAD")
+if preload:
+    env["LD_PRELOAD"] = preload
+log_path = os.path.join(home, "window-check.log")
+program = subprocess.Popen(
+    [exe, "--size", "1280x800"], env=env, stdout=open(log_path, "w"), stderr=subprocess.STDOUT
+)
+
+# The window, and the keyboard on it.
+window = None
+end = time.time() + 60
+while time.time() < end and window is None:
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvella$"], capture_output=True)
+    if found.returncode == 0 and found.stdout.split():
+        window = found.stdout.split()[0].decode()
+    elif program.poll() is not None:
+        fail("the program ended before its window showed")
+    else:
+        time.sleep(0.2)
+if window is None:
+    fail("no window")
+subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+# 1. The location page, at once and readable.
+first = wait_for("the first-run location page", page)
+first.save("first-run")
+print("window check: first-run page shown")
+key("Return")
+wait_for("the location permission alert", lambda s: s.alert_box())
+key("Return")  # Allow
+second = wait_for("the notification page", lambda s: page(s) and s.data != first.data)
+print("window check: notification page shown")
+key("Return")
+wait_for("the sky after the first-run pages", sky)
+print("window check: onboarding completed by keyboard")
+
+# 2. The almanac over the catalogue.
+key("ctrl+f")
+wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
+key("Escape")  # out of the search, back to the catalogue's list
+key("Down")  # the first row: the almanac
+catalogue = wait_for("the catalogue", menu)
+catalogue.save("catalogue")
+key("Return")
+almanac = wait_for("the almanac", lambda s: menu(s) and s.data != catalogue.data, timeout=30)
+almanac.save("almanac-over-catalogue")
+# The almanac's frame: the menu area under the navigation bar, left of the round buttons.
+left, top, right, bottom = 0, 60, almanac.width - 150, almanac.height
+catalogue_pixels = shown_through = 0
+for y in range(top, bottom):
+    for x in range(left, right):
+        c = catalogue.pixel(x, y)
+        if c == BACKGROUND:
+            continue
+        catalogue_pixels += 1
+        shown_through += almanac.pixel(x, y) == c
+if catalogue_pixels < 2000:
+    fail("the catalogue was not shown (%d pixels of it)" % catalogue_pixels)
+if shown_through > catalogue_pixels // 100:
+    fail("%d of the catalogue's %d pixels show inside the almanac" % (shown_through, catalogue_pixels))
+print("window check: almanac opaque over the catalogue (%d of %d)" % (shown_through, catalogue_pixels))
+
+# 3. Ctrl+Q quits in order, and the settings are written.
+key("ctrl+q")
+try:
+    status = program.wait(timeout=30)
+except subprocess.TimeoutExpired:
+    fail("Ctrl+Q did not quit")
+if status != 0:
+    fail("the program ended with status %d" % status)
+defaults = json.load(open(os.path.join(home, "defaults.json")))
+if defaults.get("crashed") != {"t": "bool", "v": False}:
+    fail("crashed flag is %r" % (defaults.get("crashed"),))
+answer = defaults.get("locationAuthorizationStatus", {}).get("v")
+if answer is None or answer < 3:
+    fail("the location answer was not kept: %r" % (answer,))
+print("window check: quit with Ctrl+Q, settings written")
