@@ -13,6 +13,9 @@ unset QT_QPA_PLATFORM
 preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
 umask 000
+# The first-run answers are in place, as after a first start (the first-run pages would cover the sky and
+# hold back the walk); the file is made open to all here, so only the program's own rewrite can close it.
+printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
 out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" ORVELLA_HOME="$home" TMPDIR="$tmp" \
     "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
