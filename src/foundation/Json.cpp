@@ -89,24 +89,11 @@ nlohmann::json jsonFromValue(const Value& v) {
 
 bool jsonDepthWithin(std::string_view text, int maxDepth) {
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
+    return scanJsonOutsideStrings(text, [&](char c) {
+        if (c == '[' || c == '{') return ++depth <= maxDepth;
+        if ((c == ']' || c == '}') && depth > 0) --depth;
+        return true;
+    });
 }
 
 nlohmann::json parseJsonDocument(std::string_view text) {

@@ -18,6 +18,27 @@ namespace orvella {
 // rather than allowed to exhaust the stack.
 inline constexpr int kMaxJsonDepth = 512;
 
+// Walks a JSON text once, without parsing or recursion, and calls `visit(c)` for every character outside
+// string literals: a string's opening quote is visited, its contents (escapes included) and its closing
+// quote are not. Stops and answers false as soon as `visit` answers false; true otherwise.
+template <typename Visit> bool scanJsonOutsideStrings(std::string_view text, Visit&& visit) {
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (!visit(c)) return false;
+    }
+    return true;
+}
+
 // True when no array or object in the text nests deeper than `maxDepth` (brackets inside strings do not
 // count). Runs before parsing, in one pass without recursion.
 bool jsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);

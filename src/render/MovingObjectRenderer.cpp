@@ -146,35 +146,6 @@ void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandE
     encoder.setDepthStencilState(depthStencilStateAlways());
 }
 
-Camera MovingObjectRenderer::imageCamera(MovingObject& object, double w, double h, const Vec3d& viewpoint,
-                                         const Vec3d& up, double t) {
-    object.updateToTime(t);
-    const Vec3d p = object.position();
-    const double R = object.metalModel ? object.metalModel->boundingRadius(&object, t) : 0;
-    double dist = 10 * R;
-    double base = 0;
-    if (dist == 0) {
-        ORV_LOG_WARNING("viewRadius of 0, so we will not render this");
-        base = 0.17453292519943295;
-        dist = 1.0570008340246156e-9;
-    } else {
-        base = R / dist * 2.4;
-    }
-    Camera camera;
-    camera.zNear = 1;
-    camera.zFar = 1e4;
-    const double scale = mainScreenScale();
-    camera.scaleFactor = scale;
-    camera.screenWidth = w * scale;
-    camera.screenHeight = h * scale;
-    const Vec3d away = viewpoint - p;
-    camera.position = p + away * (dist / away.length());
-    camera.lookAtWithUp(p, up);
-    camera.fieldOfView = base * (std::max(w, h) / std::min(w, h));
-    camera.needsUpdate = true;
-    return camera;
-}
-
 void MovingObjectRenderer::setImageOptions(RendererOptions& o, double t) {
     o.deepSkyObjectLimitingMagnitude = -99;
     o.deepSkyLabels = o.deepSkyRealisticImages = o.deepSkySymbols = false;
@@ -188,16 +159,6 @@ void MovingObjectRenderer::setImageOptions(RendererOptions& o, double t) {
     o.redModeFlag = false;
     o.timeout = true;
     o.planetLabelsFlag = o.compassLabelsFlag = o.shouldRenderTelrad = false;
-}
-
-std::optional<gpu::Image> MovingObjectRenderer::renderImage(MovingObject& object, double w, double h,
-                                                            const Vec3d& viewpoint, const Vec3d& up,
-                                                            double t) {
-    if (!object.metalModel) return std::nullopt;
-    const Camera camera = imageCamera(object, w, h, viewpoint, up, t);
-    Renderer& renderer = Renderer::shared();
-    setImageOptions(renderer.options, t);
-    return renderer.renderImage(camera);
 }
 
 } // namespace orvella

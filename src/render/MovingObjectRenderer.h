@@ -1,7 +1,7 @@
 #pragma once
 // Planets, moons, comets, asteroids and satellites in the frame: a lit 3D model when the disc is more
 // than a point across, a star-like point while the body is bright enough, and its name label. Also the
-// label offset below a body and the off-screen picture of one body.
+// label offset below a body and the renderer options of a picture of one body.
 //
 // Positions are light-years, camera-relative on the GPU; magnitudes carry the body's rendering bonuses.
 
@@ -43,16 +43,8 @@ public:
     // How far below the body's centre its label hangs, light-years.
     static double labelRadiusAtTime(MovingObject& object, double t);
 
-    // The camera that frames the body for a picture of w x h points seen from `viewpoint`: at ten
-    // bounding radii, 0.24 rad across the shorter side. The body is moved to t.
-    static Camera imageCamera(MovingObject& object, double w, double h, const Vec3d& viewpoint,
-                              const Vec3d& up, double t);
     // The shared renderer's options for a picture of one body at t.
     static void setImageOptions(RendererOptions& options, double t);
-    // The picture of one body by the shared renderer (its options stay as set); nothing when the body
-    // has no model (the plain picture of a sky object applies then) or the frame could not be made.
-    static std::optional<gpu::Image> renderImage(MovingObject& object, double w, double h,
-                                                 const Vec3d& viewpoint, const Vec3d& up, double t);
 };
 
 } // namespace orvella

@@ -422,19 +422,24 @@ std::optional<gpu::Image> Renderer::renderImage(const Camera& camera) {
     return imageFromTexture(*target->colorTexture());
 }
 
+Camera pictureCamera(const RenderRequest& request) {
+    const double scale = mainScreenScale();
+    Camera camera;
+    camera.zNear = request.zNear;
+    camera.zFar = request.zFar;
+    camera.scaleFactor = scale;
+    camera.screenWidth = request.sizeInPoints[0] * scale;
+    camera.screenHeight = request.sizeInPoints[1] * scale;
+    camera.position = request.viewpoint;
+    camera.lookAtWithUp(request.target, request.up);
+    camera.fieldOfView = request.fieldOfView;
+    return camera;
+}
+
 void installPictureRenderer() {
     ObjectScreens::setPictureRenderer([](const RenderRequest& request) -> PicturePtr {
         Renderer& renderer = Renderer::shared();
-        const double scale = mainScreenScale();
-        Camera camera;
-        camera.zNear = request.zNear;
-        camera.zFar = request.zFar;
-        camera.scaleFactor = scale;
-        camera.screenWidth = request.sizeInPoints[0] * scale;
-        camera.screenHeight = request.sizeInPoints[1] * scale;
-        camera.position = request.viewpoint;
-        camera.lookAtWithUp(request.target, request.up);
-        camera.fieldOfView = request.fieldOfView;
+        const Camera camera = pictureCamera(request);
         MovingObjectRenderer::setImageOptions(renderer.options, request.julianDate);
         renderer.options.starLimitingMagnitude = request.starLimitingMagnitude;
         renderer.options.timeout = request.timeout;

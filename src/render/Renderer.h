@@ -31,6 +31,8 @@
 
 namespace orvella {
 
+struct RenderRequest;
+
 class Renderer {
 public:
     using Options = RendererOptions;
@@ -117,6 +119,9 @@ private:
                   const Mat3d& frame);
 };
 
+// The camera of a picture the object model asks for: at the request's viewpoint looking at its target,
+// the request's field and depth range, its size in points times the screen's scale.
+Camera pictureCamera(const RenderRequest& request);
 // Makes the shared renderer answer the object model's requests for pictures of single objects.
 void installPictureRenderer();
 

@@ -168,23 +168,7 @@ TEST_F(WithEarth, ADamagedPlaceIsKeptAsABackupBeforeQuitWritesTheDefault) {
     const auto path = home.path() / "Location.plist";
     // A binary list of 200,000 nested arrays (it overflowed the stack inside the property-list library),
     // then a list with a text where the latitude belongs.
-    std::string deep = "bplist00";
-    std::vector<std::uint32_t> offsets;
-    const std::uint32_t levels = 200000;
-    for (std::uint32_t i = 0; i < levels; ++i) {
-        offsets.push_back(std::uint32_t(deep.size()));
-        deep += char(i + 1 < levels ? 0xA1 : 0xA0);
-        for (int b = 2; i + 1 < levels && b >= 0; --b)
-            deep += char(((i + 1) >> (8 * b)) & 0xff);
-    }
-    const std::uint64_t table = deep.size();
-    for (std::uint32_t o : offsets)
-        for (int b = 2; b >= 0; --b)
-            deep += char((o >> (8 * b)) & 0xff);
-    deep += std::string(6, '\0') + char(3) + char(3);
-    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
-        for (int b = 7; b >= 0; --b)
-            deep += char((v >> (8 * b)) & 0xff);
+    const std::string deep = test::deepBinaryPropertyList(200000, 3);
     const std::string textLatitude = propertyListBinary(
         Value(ValueDict{{"latitude", Value("north")}, {"longitude", 0.2}, {"useLocationManager", false}}));
 

@@ -33,34 +33,6 @@ std::string nested(const std::string& open, const std::string& close, int levels
     return s;
 }
 
-// A binary property list of `levels` arrays, each holding the next one.
-std::string deepBinaryPropertyList(std::uint32_t levels) {
-    std::string out = "bplist00";
-    std::vector<std::uint32_t> offsets;
-    for (std::uint32_t i = 0; i < levels; ++i) {
-        offsets.push_back(std::uint32_t(out.size()));
-        if (i + 1 < levels) {
-            out += char(0xA1);
-            std::uint32_t ref = i + 1;
-            for (int b = 3; b >= 0; --b)
-                out += char((ref >> (8 * b)) & 0xff);
-        } else {
-            out += char(0xA0);
-        }
-    }
-    std::uint64_t table = out.size();
-    for (std::uint32_t o : offsets)
-        for (int b = 3; b >= 0; --b)
-            out += char((o >> (8 * b)) & 0xff);
-    out += std::string(6, '\0');
-    out += char(4); // offset size
-    out += char(4); // reference size
-    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
-        for (int b = 7; b >= 0; --b)
-            out += char((v >> (8 * b)) & 0xff);
-    return out;
-}
-
 // The logger's lines while it lives.
 class CapturedLog {
 public:
@@ -119,11 +91,11 @@ TEST(JsonDepth, ConversionsOfDeepValuesThrow) {
 TEST(PropertyListLimits, DeepListsAreRefused) {
     const std::string xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
     EXPECT_FALSE(parsePropertyList(xmlHead + nested("<array>", "</array>", 50000) + "</plist>"));
-    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(5000)));
+    EXPECT_FALSE(parsePropertyList(test::deepBinaryPropertyList(5000)));
     EXPECT_TRUE(
         parsePropertyList(xmlHead + nested("<array>", "</array>", kMaxPropertyListDepth) + "</plist>"));
-    EXPECT_TRUE(parsePropertyList(deepBinaryPropertyList(kMaxPropertyListDepth)));
-    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(kMaxPropertyListDepth + 1)));
+    EXPECT_TRUE(parsePropertyList(test::deepBinaryPropertyList(kMaxPropertyListDepth)));
+    EXPECT_FALSE(parsePropertyList(test::deepBinaryPropertyList(kMaxPropertyListDepth + 1)));
     // Empty arrays written as <array/> do not open a level.
     EXPECT_TRUE(parsePropertyList(xmlHead + "<array>" + std::string(5000, ' ') + "<array/></array></plist>"));
 }
@@ -162,7 +134,7 @@ TEST(PropertyListLimits, DeepBinaryListsAreRefusedBeforeTheLibraryRecurses) {
     // 200,000 levels overflowed an 8 MiB stack inside libplist, at every start when written as
     // Location.plist.
     CapturedLog log;
-    EXPECT_FALSE(parsePropertyList(deepBinaryPropertyList(200000)));
+    EXPECT_FALSE(parsePropertyList(test::deepBinaryPropertyList(200000)));
     EXPECT_TRUE(log.contains("Refusing a property list: nested deeper than 512 levels")) << log.text();
 }
 

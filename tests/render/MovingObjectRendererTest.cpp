@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "RenderSupport.h"
 #include "astro/BrightnessCalculator.h"
-#include "foundation/Logger.h"
 #include "gpu/CommandBuffer.h"
 #include "gpu/RenderTarget.h"
 #include "render/ClutterPrevention.h"
@@ -269,26 +267,4 @@ TEST(MovingObjectRenderer, ModelIsDrawnCameraRelativeWithinItsOwnDepthRange) {
     encoder2->endEncoding();
     commands2->commit();
     EXPECT_EQ(b.model->last.camera.zNear, 1.0570008340246156e-13);
-}
-
-TEST(MovingObjectRenderer, PictureFramesTheBodyFromTenRadii) {
-    Body b = bodyAhead(10, 0);
-    const double R = b.model->boundingRadius(nullptr, 0);
-    const Camera c =
-        MovingObjectRenderer::imageCamera(*b.object, 200, 100, Vec3d(0, -5, 0), Vec3d(0, 0, 1), 0);
-    EXPECT_NEAR((c.position - b.object->position()).length(), 10 * R, 1e-18);
-    EXPECT_NEAR(c.forward[1], 1, 1e-12);
-    EXPECT_NEAR(c.fieldOfView, 0.24 * 2, 1e-12); // 0.24 rad across the shorter side
-    EXPECT_EQ(c.zNear, 1);
-    EXPECT_EQ(c.zFar, 1e4);
-
-    std::ostringstream out;
-    Logger::shared().setOutput(&out);
-    b.object->metalModel = std::make_shared<RecordingModel>(0, true);
-    const Camera fallback =
-        MovingObjectRenderer::imageCamera(*b.object, 100, 100, Vec3d(0, -5, 0), Vec3d(0, 0, 1), 0);
-    Logger::shared().setOutput(&std::cout);
-    EXPECT_NE(out.str().find("viewRadius of 0, so we will not render this"), std::string::npos);
-    EXPECT_NEAR((fallback.position - b.object->position()).length(), 1.0570008340246156e-9, 1e-18);
-    EXPECT_NEAR(fallback.fieldOfView, 0.17453292519943295, 1e-15);
 }

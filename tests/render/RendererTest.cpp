@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "astro/OrbitCodable.h"
 #include "catalog/Cursor.h"
 #include "catalog/StarDatabase.h"
+#include "foundation/Logger.h"
 #include "foundation/Mat.h"
 #include "gpu/CommandBuffer.h"
 #include "gpu/RenderTarget.h"
@@ -338,27 +341,72 @@ TEST(Renderer, OffScreenImageIsTheCameraSizeTimesItsScale) {
     EXPECT_FALSE(r.renderImage(c));
 }
 
+// A body's picture as the object model asks the installed renderer for it: the body in the middle.
 TEST(Renderer, PictureOfOneBodyHasItCentred) {
     renderer();
     MovingObject::resetAll();
     auto b = body("solo", Vec3d(0.5e-5, 1e-5, 0.2e-5), 3000, -2);
     MovingObject::planets() = {b};
-    auto image = MovingObjectRenderer::renderImage(*b, 64, 64, Vec3d(0, 0, 0), Vec3d(0, 0, 1), kJ2000);
+    installPictureRenderer();
+    auto picture = b->renderImage(true, Vec2d(64, 64), Vec3d(0, 0, 0), Vec3d(0, 0, 1), kJ2000);
+    ObjectScreens::reset();
     MovingObject::resetAll();
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->width, 64);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 64);
+    auto red = [&](int x, int y) { return picture->rgba[std::size_t(y * 64 + x) * 4]; };
     // The lit (ambient) disc: its extent is symmetric about the centre.
     int minX = 64, maxX = -1, minY = 64, maxY = -1;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            if (image->pixel(x, y)[0] > 8) {
+            if (red(x, y) > 8) {
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
                 minY = std::min(minY, y), maxY = std::max(maxY, y);
             }
     ASSERT_GE(maxX, 0);
     EXPECT_NEAR((minX + maxX) / 2.0, 31.5, 1.0);
     EXPECT_NEAR((minY + maxY) / 2.0, 31.5, 1.0);
-    EXPECT_LT(image->pixel(0, 0)[0], 8);
+    EXPECT_LT(red(0, 0), 8);
+}
+
+// The camera of a body's picture as the object model asks the installed renderer for it: ten bounding
+// radii from the body on the viewpoint's side, 0.24 rad across the picture's shorter side; a model of
+// radius 0 is warned about and pictured with 10 degrees from 10,000 km.
+TEST(Renderer, PictureFramesTheBodyFromTenRadii) {
+    renderer();
+    MovingObject::resetAll();
+    installPictureRenderer();
+    auto installed = ObjectScreens::pictureRenderer();
+    std::vector<Camera> cameras;
+    ObjectScreens::setPictureRenderer([&](const RenderRequest& request) {
+        cameras.push_back(pictureCamera(request));
+        return installed(request);
+    });
+    const Vec3d place(0, 1e-5, 0);
+    auto b = body("framed", place, 3000, -2);
+    auto flat = body("flat", place, 0, -2);
+    MovingObject::planets() = {b};
+    const double R = b->metalModel->boundingRadius(b.get(), kJ2000);
+    ASSERT_GT(R, 0);
+    b->renderImage(true, Vec2d(200, 100), Vec3d(0, -5, 0), Vec3d(0, 0, 1), kJ2000);
+    std::ostringstream out;
+    Logger::shared().setOutput(&out);
+    flat->renderImage(true, Vec2d(100, 100), Vec3d(0, -5, 0), Vec3d(0, 0, 1), kJ2000);
+    Logger::shared().setOutput(&std::cout);
+    ObjectScreens::reset();
+    MovingObject::resetAll();
+
+    ASSERT_EQ(cameras.size(), 2u);
+    const Camera& c = cameras[0];
+    EXPECT_NEAR((c.position - place).length(), 10 * R, 1e-18);
+    EXPECT_NEAR(c.forward[1], 1, 1e-12);
+    EXPECT_NEAR(c.fieldOfView, 0.24 * 2, 1e-12); // 0.24 rad across the shorter side
+    EXPECT_EQ(c.zNear, 1);
+    EXPECT_EQ(c.zFar, 1e4);
+
+    const Camera& fallback = cameras[1];
+    EXPECT_NE(out.str().find("viewRadius of 0, so we will not render this"), std::string::npos);
+    EXPECT_NEAR((fallback.position - place).length(), 1.0570008340246156e-9, 1e-18);
+    EXPECT_NEAR(fallback.fieldOfView, 0.17453292519943295, 1e-15);
 }
 
 // Pictures the object model asks for come from the shared renderer, the object in the middle.

@@ -561,23 +561,7 @@ TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
 TEST_F(CatalogScreensTest, ADeepBinaryBookmarksFileIsRefusedAndKept) {
     // 150,000 nested one-element arrays (7 bytes a level): the property-list library's recursion overflowed
     // the stack on them before any limit of ours applied.
-    std::string deep = "bplist00";
-    std::vector<std::uint32_t> offsets;
-    const std::uint32_t levels = 150000;
-    for (std::uint32_t i = 0; i < levels; ++i) {
-        offsets.push_back(std::uint32_t(deep.size()));
-        deep += char(i + 1 < levels ? 0xA1 : 0xA0);
-        for (int b = 2; i + 1 < levels && b >= 0; --b)
-            deep += char(((i + 1) >> (8 * b)) & 0xff);
-    }
-    const std::uint64_t table = deep.size();
-    for (std::uint32_t o : offsets)
-        for (int b = 2; b >= 0; --b)
-            deep += char((o >> (8 * b)) & 0xff);
-    deep += std::string(6, '\0') + char(3) + char(3);
-    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
-        for (int b = 7; b >= 0; --b)
-            deep += char((v >> (8 * b)) & 0xff);
+    const std::string deep = test::deepBinaryPropertyList(150000, 3);
     const auto path = BookmarksController::plistFilePath();
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(writeFileAtomically(path, deep));

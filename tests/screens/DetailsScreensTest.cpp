@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DetailsPageSupport.h"
 #include "IcsReader.h"
 #include "ScreensTestSupport.h"
 #include "app/SkyViewController.h"
@@ -363,15 +364,10 @@ TEST_F(DetailsScreens, StarPageFollowsTheClockWhileTheSkyIsCovered) {
     SkyViewController::setShared(skyView);
     ASSERT_TRUE(manualMainQueue());
 
-    StarPtr sirius;
-    for (const auto& star : Star::searchWithString("Sirius"))
-        if (star->name() == "Sirius") sirius = star;
+    const StarPtr sirius = starNamed("Sirius");
     ASSERT_TRUE(sirius);
-    auto page = std::dynamic_pointer_cast<StarDetailsViewController>(sirius->detailsViewController());
+    auto page = openStarPage(sirius);
     ASSERT_TRUE(page);
-    page->view()->resize(380, 1100);
-    page->beginAppearanceTransition(true, false);
-    page->endAppearanceTransition();
     ASSERT_TRUE(page->coordinatesController);
     const std::string before = page->coordinatesController->altitudeValue->text();
 

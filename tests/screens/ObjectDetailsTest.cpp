@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "../catalog/feeds/LoopbackServer.h"
+#include "DetailsPageSupport.h"
 #include "ScreensTestSupport.h"
 #include "astro/Rotator.h"
 #include "catalog/feeds/AppSpecific.h"
@@ -326,12 +327,9 @@ TEST_F(ObjectDetails, MoonsRowPushesTheMoonsList) {
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
 
-    const auto& sections = screen->delegate().sections;
-    std::optional<ui::IndexPath> moonsRow;
-    for (int s = 0; s < int(sections.size()); ++s)
-        for (int r = 0; r < int(sections[s].entries.size()); ++r)
-            if (sections[s].entries[r].title == "Moons") moonsRow = ui::IndexPath{s, r};
+    const auto moonsRow = rowTitled(*screen, "Moons");
     ASSERT_TRUE(moonsRow);
+    const auto& sections = screen->delegate().sections;
     EXPECT_EQ(sections[moonsRow->section].entries[moonsRow->row].subTitle, "2");
     screen->tableView()->userSelectedRow(*moonsRow);
 
@@ -340,10 +338,7 @@ TEST_F(ObjectDetails, MoonsRowPushesTheMoonsList) {
         std::dynamic_pointer_cast<CelestialObjectTableViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->title(), "Moons");
-    std::vector<std::string> names;
-    for (const auto& moon : list->objects)
-        names.push_back(moon->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Phobos", "Deimos"}));
+    EXPECT_EQ(namesOf(list->objects), (std::vector<std::string>{"Phobos", "Deimos"}));
     ObjectDetailsViewController::resetPageMakers();
     ObjectScreens::reset();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DetailsPageSupport.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "app/SkyViewController.h"
@@ -71,11 +72,7 @@ TEST_F(InstalledDetailsPages, MarsMoonsRowPushesTheListOfItsMoons) {
     page->beginAppearanceTransition(true, false);
     page->endAppearanceTransition();
 
-    const auto& sections = page->delegate().sections;
-    std::optional<ui::IndexPath> moonsRow;
-    for (int s = 0; s < int(sections.size()); ++s)
-        for (int r = 0; r < int(sections[s].entries.size()); ++r)
-            if (sections[s].entries[r].title == "Moons") moonsRow = ui::IndexPath{s, r};
+    const auto moonsRow = test::rowTitled(*page, "Moons");
     ASSERT_TRUE(moonsRow);
     page->tableView()->userSelectedRow(*moonsRow);
 
@@ -83,10 +80,7 @@ TEST_F(InstalledDetailsPages, MarsMoonsRowPushesTheListOfItsMoons) {
     auto list =
         std::dynamic_pointer_cast<CelestialObjectTableViewController>(navigation->viewControllers().back());
     ASSERT_TRUE(list);
-    std::vector<std::string> names;
-    for (const auto& moon : list->objects)
-        names.push_back(moon->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Phobos", "Deimos"}));
+    EXPECT_EQ(test::namesOf(list->objects), (std::vector<std::string>{"Phobos", "Deimos"}));
 }
 
 // "Now" on, no frame runs (a menu covers the sky): two minutes later by the clock, the star page's
@@ -99,15 +93,10 @@ TEST_F(InstalledDetailsPages, StarPageAltitudeMovesWithTheClockWhileTheSkyIsCove
     sky->updateDate();
     ASSERT_EQ(sky->julianDate(), clock);
 
-    StarPtr vega;
-    for (const auto& star : Star::searchWithString("Vega"))
-        if (star->name() == "Vega") vega = star;
+    const StarPtr vega = test::starNamed("Vega");
     ASSERT_TRUE(vega);
-    auto page = std::dynamic_pointer_cast<StarDetailsViewController>(vega->detailsViewController());
+    auto page = test::openStarPage(vega);
     ASSERT_TRUE(page);
-    page->view()->resize(380, 1100);
-    page->beginAppearanceTransition(true, false);
-    page->endAppearanceTransition();
     ASSERT_TRUE(page->coordinatesController);
     const std::string before = page->coordinatesController->altitudeValue->text();
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace orvella::test {
 
@@ -53,6 +54,33 @@ std::string readTextFile(const std::filesystem::path& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::string deepBinaryPropertyList(std::uint32_t levels, int width) {
+    auto bigEndian = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int b = bytes - 1; b >= 0; --b)
+            out += char((value >> (8 * b)) & 0xff);
+    };
+    std::string out = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t i = 0; i < levels; ++i) {
+        offsets.push_back(std::uint32_t(out.size()));
+        if (i + 1 < levels) {
+            out += char(0xA1);
+            bigEndian(out, i + 1, width);
+        } else {
+            out += char(0xA0);
+        }
+    }
+    const std::uint64_t table = out.size();
+    for (std::uint32_t o : offsets)
+        bigEndian(out, o, width);
+    out += std::string(6, '\0');
+    out += char(width); // offset size
+    out += char(width); // reference size
+    for (std::uint64_t v : {std::uint64_t(levels), std::uint64_t(0), table})
+        bigEndian(out, v, 8);
+    return out;
 }
 
 } // namespace orvella::test

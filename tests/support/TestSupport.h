@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test executable.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -42,5 +43,9 @@ std::filesystem::path fixturePath(const std::string& name);
 
 // The whole contents of a file ("" when it cannot be read).
 std::string readTextFile(const std::filesystem::path& path);
+
+// A binary property list of `levels` arrays, each holding the next one (the last one empty), its object
+// references and offsets `width` bytes wide (3 or 4): 1 + 2 x width bytes a level.
+std::string deepBinaryPropertyList(std::uint32_t levels, int width = 4);
 
 } // namespace orvella::test

@@ -24,28 +24,15 @@ std::optional<ValueList> recordList(const Value& root, const std::string& key) {
 std::size_t topLevelListElements(std::string_view text) {
     std::size_t count = 0;
     int depth = 0;
-    bool inString = false, escaped = false;
     bool inTopList = false;   // inside an array that is a value of the root object
     bool expectValue = false; // just after that array's '[' or one of its commas
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    scanJsonOutsideStrings(text, [&](char c) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
         if (expectValue) {
             expectValue = false;
             if (c != ']') ++count;
         }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
         case '[':
         case '{':
             ++depth;
@@ -65,7 +52,8 @@ std::size_t topLevelListElements(std::string_view text) {
         default:
             break;
         }
-    }
+        return true;
+    });
     return count;
 }
 

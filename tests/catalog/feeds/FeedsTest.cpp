@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sqlite3.h>
@@ -82,6 +83,15 @@ std::string file(int version, const std::string& key, const std::vector<std::str
     for (const auto& r : records)
         list += (list.empty() ? "" : ",") + r;
     return "{\"version\": " + std::to_string(version) + ", \"" + key + "\": [" + list + "]}";
+}
+
+// Runs one update of the downloader and waits for its answer: whether the update changed the feed, or
+// nothing when no answer came.
+std::optional<bool> updateOnce(CacheDownloader& downloader) {
+    std::optional<bool> changed;
+    downloader.updateWithCallback([&](auto, bool c) { changed = c; });
+    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); })) return std::nullopt;
+    return changed;
 }
 
 struct BroadcastCounter {
@@ -220,13 +230,7 @@ TEST(CometDownloader, DownloadsAreDecodedOffTheMainQueue) {
     auto noting = std::make_shared<ThreadNotingModel>();
     FeedObjectModel::setShared(noting);
     CometDownloader comets;
-    bool done = false, changed = false;
-    comets.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_TRUE(changed);
+    EXPECT_EQ(updateOnce(comets), true);
     EXPECT_EQ(ids(noting->list(MovingObjectKind::comets)), (std::vector<std::string>{"c2P", "c3P"}));
     // The stored copy was read at creation on this thread; the download once, on another.
     ASSERT_EQ(noting->threads.size(), 2u);
@@ -266,13 +270,7 @@ TEST(CometDownloader, AnAnswerInflatingPastTheFeedBoundIsRefused) {
     CometDownloader comets;
     BroadcastCounter changedBroadcast("cometDataDidChange");
     test::CapturedLog log;
-    bool done = false, changed = true;
-    comets.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_FALSE(changed);
+    EXPECT_EQ(updateOnce(comets), false);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
     EXPECT_EQ(changedBroadcast.count, 0);
@@ -341,25 +339,13 @@ TEST(CometDownloader, ABadDownloadNeverReplacesTheStoredFeed) {
     CometDownloader comets;
     ASSERT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 
-    bool done = false, changed = true;
-    comets.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_FALSE(changed);
+    EXPECT_EQ(updateOnce(comets), false);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 
     // A good answer replaces both.
     answer = file(3, "objects", {keplerRecord("c2P")});
-    done = false;
-    comets.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_TRUE(changed);
+    EXPECT_EQ(updateOnce(comets), true);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), answer);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c2P"});
 }
@@ -413,13 +399,7 @@ TEST(SatelliteDownloader, AnAllStaleAnswerLeavesTheStoredCopy) {
     });
     SatelliteDownloader satellites;
     ASSERT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
-    bool done = false, changed = true;
-    satellites.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_FALSE(changed);
+    EXPECT_EQ(updateOnce(satellites), false);
     EXPECT_EQ(test::readTextFile(satellites.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
 }
@@ -604,13 +584,7 @@ TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
         return LoopbackServer::response(200, file(3, "objects", {}), {{"Content-Type", "application/json"}});
     });
     CometDownloader comets;
-    bool done = false, changed = true;
-    comets.updateWithCallback([&](auto, bool c) {
-        done = true;
-        changed = c;
-    });
-    ASSERT_TRUE(test::pumpMainQueueUntil([&] { return done; }));
-    EXPECT_FALSE(changed);
+    EXPECT_EQ(updateOnce(comets), false);
     EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 }
@@ -659,9 +633,7 @@ TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
     });
     mode_t previous = ::umask(0);
     CometDownloader comets;
-    bool done = false;
-    comets.updateWithCallback([&](auto, bool) { done = true; });
-    bool answered = test::pumpMainQueueUntil([&] { return done; });
+    const bool answered = updateOnce(comets).has_value();
     ::umask(previous);
     ASSERT_TRUE(answered);
     struct stat st {};

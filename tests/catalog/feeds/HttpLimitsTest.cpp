@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,24 @@ Result fetch(HttpRequest request) {
     return future.get();
 }
 
+// Makes the server answer every request with a body of `bytes` bytes, announced in its header and sent
+// one byte at a time, `seconds` apart.
+void answerDripping(LoopbackServer& server, std::size_t bytes, double seconds) {
+    server.setHandler([bytes, seconds](const auto&) {
+        LoopbackServer::Reply reply;
+        reply.raw =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\nConnection: close\r\n\r\n";
+        reply.drip = std::string(bytes, 'x');
+        reply.dripSeconds = seconds;
+        return reply;
+    });
+}
+
 } // namespace
 
 TEST(HttpLimits, ADrippingAnswerEndsAtTheDeadline) {
     LoopbackServer server;
-    server.setHandler([](const auto&) {
-        LoopbackServer::Reply reply;
-        reply.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n";
-        reply.drip = std::string(1000, 'x'); // one byte every 0.4 s: never a stall of 1 s
-        reply.dripSeconds = 0.4;
-        return reply;
-    });
+    answerDripping(server, 1000, 0.4); // one byte every 0.4 s: never a stall of 1 s
     HttpRequest request;
     request.url = server.url("/drip");
     request.timeout = 1;
@@ -61,13 +69,7 @@ TEST(HttpLimits, AnAnswerTricklingInIsAStall) {
     // 40 bytes a second for five seconds: progress to a byte-a-second check, so it used to run until the
     // deadline (ten time-outs) and succeed; below a kibibyte a second it is a stall of one time-out.
     LoopbackServer server;
-    server.setHandler([](const auto&) {
-        LoopbackServer::Reply reply;
-        reply.raw = "HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\n";
-        reply.drip = std::string(200, 'x');
-        reply.dripSeconds = 0.025;
-        return reply;
-    });
+    answerDripping(server, 200, 0.025);
     HttpRequest request;
     request.url = server.url("/trickle");
     request.timeout = 1;
