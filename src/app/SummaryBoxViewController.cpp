@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "foundation/Bundle.h"
+#include "foundation/Localization.h"
 #include "sky/SkyViewState.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Image.h"
@@ -14,6 +16,9 @@ namespace orvella {
 
 namespace {
 
+// The card's buttons, in widget units (the screen's scale comes on top through Qt).
+constexpr int kButtonSize = 36;
+
 QImage imageOf(const PicturePtr& picture) {
     if (!picture) return {};
     if (picture->path) return QImage(QString::fromStdString(*picture->path));
@@ -25,11 +30,23 @@ QImage imageOf(const PicturePtr& picture) {
     return {};
 }
 
-ui::Button* makeButton(const std::string& title) {
+// A round icon button of the card: the bundle's picture tinted white (red in night vision), with its
+// name as tooltip and accessible name.
+ui::Button* makeButton(const QImage& image, const std::string& name) {
     auto* button = new ui::Button;
-    button->setTitle(title);
+    button->setImage(image);
+    button->setTintColor(QColor(Qt::white));
     button->setTitleColor(QColor(Qt::white));
+    const QString text = QString::fromStdString(localizedString(name));
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    button->setFixedSize(kButtonSize, kButtonSize);
     return button;
+}
+
+QImage bundleImage(const std::string& file) {
+    auto path = bundleResource(file);
+    return path ? QImage(QString::fromStdString(path->string())) : QImage();
 }
 
 } // namespace
@@ -58,10 +75,13 @@ void SummaryBoxViewController::loadView() {
     stackView->addArrangedSubview(buttonStackView);
     row->addWidget(stackView, 1);
 
-    bullsEyeButton = makeButton("◎");
-    infoButton = makeButton("ⓘ");
-    dismissButton = makeButton("✕");
-    lockButton = makeButton("🔒");
+    bullsEyeButton = makeButton(bundleImage("textures/target.png"), "Go to");
+    infoButton = makeButton(ui::imageNamed("infoButton"), "Details");
+    dismissButton = makeButton(ui::imageNamed("close"), "Close");
+    // The lock is a glyph of the Symbola font (installed with the program's packages).
+    lockButton = makeButton(QImage(), "Follow");
+    lockButton->setTitle("\U0001F512");
+    lockButton->setFont(QFont("Symbola", 16));
     lockButton->setCheckable(true);
     bullsEyeButton->addAction(ui::ControlEvent::touchUpInside, [this] { targetButtonTapped(); });
     infoButton->addAction(ui::ControlEvent::touchUpInside, [this] { infoButtonTapped(); });

@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/QtConversion.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/View.h"
@@ -149,23 +150,32 @@ void MainScreenViewController::loadView() {
     auto* box = new QBoxLayout(QBoxLayout::LeftToRight, tabBarStackView);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(kGap);
-    auto addButton = [&](const char* title, const char* tip, std::function<void()> action) {
+    // Each round button shows a picture of the bundle, tinted by the style.
+    auto addButton = [&](const char* image, const char* tip, std::function<void()> action) {
         auto* b = new MainScreenButton(tabBarStackView);
-        b->setTitle(title);
-        b->setToolTip(QString::fromStdString(localizedString(tip)));
+        b->setImage(ui::imageNamed(image));
+        const QString name = QString::fromStdString(localizedString(tip));
+        b->setToolTip(name);
+        b->setAccessibleName(name);
         b->setFixedSize(kButtonSize, kButtonSize);
         b->addAction(ui::ControlEvent::touchUpInside, std::move(action));
         box->addWidget(b);
         return b;
     };
-    skyButton = addButton("✦", "Sky", [this] { tabButtonTappedWithSender(int(Menu::none)); });
-    catalogButton = addButton("☰", "Catalog", [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
-    bookmarksButton =
-        addButton("★", "Bookmarks", [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
-    settingsButton = addButton("⚙", "Settings", [this] { tabButtonTappedWithSender(int(Menu::settings)); });
+    skyButton = addButton("stars", "Sky", [this] { tabButtonTappedWithSender(int(Menu::none)); });
+    catalogButton =
+        addButton("catalog/planets", "Catalog", [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
+    bookmarksButton = addButton("catalog/bookmark", "Bookmarks",
+                                [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
+    // The bundle has no gear: the settings button shows the gear of the DejaVu fonts.
+    settingsButton = addButton("", "Settings", [this] { tabButtonTappedWithSender(int(Menu::settings)); });
+    settingsButton->setTitle("\u2699");
+    QFont gear("DejaVu Sans");
+    gear.setPixelSize(26);
+    settingsButton->setFont(gear);
     box->addStretch(1);
-    timeButton = addButton("◷", "Time", [this] { timeButtonTapped(); });
-    compassButton = addButton("◎", "Compass", [this] { compassButtonTapped(); });
+    timeButton = addButton("time", "Time", [this] { timeButtonTapped(); });
+    compassButton = addButton("compassSettings", "Compass", [this] { compassButtonTapped(); });
     setView(view);
 }
 

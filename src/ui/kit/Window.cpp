@@ -1,5 +1,7 @@
 #include "ui/kit/Window.h"
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 Window::Window(QWidget* parent) : QWidget(parent) {
@@ -7,6 +9,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
+    followStyle();
 }
 
 Window::~Window() {
