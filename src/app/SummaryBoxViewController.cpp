@@ -116,6 +116,11 @@ void SummaryBoxViewController::update() {
     const MapMode mode = sky ? sky->mapMode() : MapMode::planetarium;
     bullsEyeButton->setVisible(mode == MapMode::threeD);
     lockButton->setVisible(mode != MapMode::threeD);
+    // New texts may need more height: the card grows upwards, its bottom edge stays.
+    QWidget* card = view();
+    const int needed = card->sizeHint().height();
+    if (card->parentWidget() && needed > card->height())
+        card->setGeometry(card->x(), card->y() + card->height() - needed, card->width(), needed);
 }
 
 void SummaryBoxViewController::updateImage() {

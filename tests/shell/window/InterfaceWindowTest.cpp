@@ -242,15 +242,30 @@ MovingObjectPtr planetNamed(const std::string& name) {
 TEST(InterfaceWindow, NightVisionLeavesNoColourButRedInTheWindow) {
     ProgramWindow program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
-    auto jupiter = planetNamed("Jupiter");
-    ASSERT_TRUE(jupiter);
+    // The Moon high in the sky (the sky's clock set to the next such hour), zoomed in until it is
+    // drawn as a lit globe.
     auto controller = SkyViewController::shared();
-    controller->selectAndLookAt(jupiter);
+    MovingObjectPtr body = MovingObject::moon();
+    ASSERT_TRUE(body);
+    double t = controller->julianDate();
+    for (int hour = 0; hour < 72 && body->altitudeAtTime(t) < 0.5; ++hour)
+        t += 1.0 / 24;
+    ASSERT_GE(body->altitudeAtTime(t), 0.5);
+    controller->setNowFlag(false);
+    controller->setJulianDate(t);
+    runFor(0.5);
+    controller->selectAndLookAt(body);
+    controller->trackingObject = body; // the card's lock: the view follows the Moon
+    runFor(1.0);
+    for (int i = 0; i < 20; ++i) {
+        controller->pinchWithRatio(1.2, 0);
+        runFor(0.03);
+    }
     Styles::setUseRedMode(true);
     runFor(2.0);
     auto card = program.skyView()->summaryBox();
     ASSERT_TRUE(card->view()->isVisible()) << "the summary box is not shown";
-    ASSERT_EQ(card->object, jupiter);
+    ASSERT_EQ(card->object, body);
 
     const QImage image = program.grab();
     image.save(QString::fromStdString(std::string(ORVELLA_TEST_BINARY_DIR) + "/night-vision.png"));
@@ -260,7 +275,9 @@ TEST(InterfaceWindow, NightVisionLeavesNoColourButRedInTheWindow) {
     // The normal look has colour (the check above sees it).
     Styles::setUseRedMode(false);
     runFor(1.0);
-    EXPECT_GT(colourLeaks(program.grab()).count, 1000);
+    const QImage normal = program.grab();
+    normal.save(QString::fromStdString(std::string(ORVELLA_TEST_BINARY_DIR) + "/normal-vision.png"));
+    EXPECT_GT(colourLeaks(normal).count, 1000);
 }
 
 TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
