@@ -32,12 +32,12 @@ QImage imageOf(const PicturePtr& picture) {
 
 // A round icon button of the card: the bundle's picture tinted white (red in night vision), with its
 // name as tooltip and accessible name.
-ui::Button* makeButton(const QImage& image, const std::string& name) {
+ui::Button* makeButton(const QImage& image, const std::string& localizedName) {
     auto* button = new ui::Button;
     button->setImage(image);
     button->setTintColor(QColor(Qt::white));
     button->setTitleColor(QColor(Qt::white));
-    const QString text = QString::fromStdString(localizedString(name));
+    const QString text = QString::fromStdString(localizedName);
     button->setToolTip(text);
     button->setAccessibleName(text);
     button->setFixedSize(kButtonSize, kButtonSize);
@@ -75,11 +75,11 @@ void SummaryBoxViewController::loadView() {
     stackView->addArrangedSubview(buttonStackView);
     row->addWidget(stackView, 1);
 
-    bullsEyeButton = makeButton(bundleImage("textures/target.png"), "Go to");
-    infoButton = makeButton(ui::imageNamed("infoButton"), "Details");
-    dismissButton = makeButton(ui::imageNamed("close"), "Close");
+    bullsEyeButton = makeButton(bundleImage("textures/target.png"), localizedString("Go to"));
+    infoButton = makeButton(ui::imageNamed("infoButton"), localizedString("Details"));
+    dismissButton = makeButton(ui::imageNamed("close"), localizedString("Close"));
     // The lock is a glyph of the Symbola font (installed with the program's packages).
-    lockButton = makeButton(QImage(), "Follow");
+    lockButton = makeButton(QImage(), localizedString("Follow"));
     lockButton->setTitle("\U0001F512");
     lockButton->setFont(QFont("Symbola", 16));
     lockButton->setCheckable(true);

@@ -151,31 +151,33 @@ void MainScreenViewController::loadView() {
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(kGap);
     // Each round button shows a picture of the bundle, tinted by the style.
-    auto addButton = [&](const char* image, const char* tip, std::function<void()> action) {
+    auto addButton = [&](const char* image, const std::string& name, std::function<void()> action) {
         auto* b = new MainScreenButton(tabBarStackView);
-        b->setImage(ui::imageNamed(image));
-        const QString name = QString::fromStdString(localizedString(tip));
-        b->setToolTip(name);
-        b->setAccessibleName(name);
+        if (*image) b->setImage(ui::imageNamed(image));
+        b->setToolTip(QString::fromStdString(name));
+        b->setAccessibleName(QString::fromStdString(name));
         b->setFixedSize(kButtonSize, kButtonSize);
         b->addAction(ui::ControlEvent::touchUpInside, std::move(action));
         box->addWidget(b);
         return b;
     };
-    skyButton = addButton("stars", "Sky", [this] { tabButtonTappedWithSender(int(Menu::none)); });
-    catalogButton =
-        addButton("catalog/planets", "Catalog", [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
-    bookmarksButton = addButton("catalog/bookmark", "Bookmarks",
+    skyButton =
+        addButton("stars", localizedString("Sky"), [this] { tabButtonTappedWithSender(int(Menu::none)); });
+    catalogButton = addButton("catalog/planets", localizedString("Catalog"),
+                              [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
+    bookmarksButton = addButton("catalog/bookmark", localizedString("Bookmarks"),
                                 [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
     // The bundle has no gear: the settings button shows the gear of the DejaVu fonts.
-    settingsButton = addButton("", "Settings", [this] { tabButtonTappedWithSender(int(Menu::settings)); });
+    settingsButton = addButton("", localizedString("Settings"),
+                               [this] { tabButtonTappedWithSender(int(Menu::settings)); });
     settingsButton->setTitle("\u2699");
     QFont gear("DejaVu Sans");
     gear.setPixelSize(26);
     settingsButton->setFont(gear);
     box->addStretch(1);
-    timeButton = addButton("time", "Time", [this] { timeButtonTapped(); });
-    compassButton = addButton("compassSettings", "Compass", [this] { compassButtonTapped(); });
+    timeButton = addButton("time", localizedString("Time"), [this] { timeButtonTapped(); });
+    compassButton =
+        addButton("compassSettings", localizedString("Compass"), [this] { compassButtonTapped(); });
     setView(view);
 }
 
