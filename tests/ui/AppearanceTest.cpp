@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -61,6 +62,11 @@ TEST_F(AppearanceTest, ColoursAreRedOfTheirBrightnessOnlyInNightVision) {
     const QImage shown = ui::shownImage(picture).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.pixel(0, 0), qRgba(150, 0, 0, 255));
     EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);
+    EXPECT_EQ(
+        ui::shownStyleSheet("QLineEdit { background: rgba(255,255,255,30); color: white; border: 1px solid "
+                            "#3a3a3c; }"),
+        "QLineEdit { background: rgba(255,0,0,30); color: rgba(255,0,0,255); border: 1px solid "
+        "rgba(58,0,0,255); }");
 }
 
 TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
@@ -87,6 +93,15 @@ TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
     tinted.setColor(QPalette::Window, QColor(10, 10, 14));
     panel->setPalette(tinted);
     panel->setGeometry(220, 10, 60, 60);
+    // A field coloured by a style sheet, and rich text with colours of its own.
+    auto* field = new QLineEdit("Field", &window);
+    field->setStyleSheet("QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; }");
+    field->setGeometry(10, 140, 120, 24);
+    auto* rich = new ui::Label(&window);
+    rich->setTextFormat(Qt::RichText);
+    rich->QLabel::setText("<span style=\"color: #9a9a9a;\"><b>Grey</b></span> and <i>blue</i>");
+    rich->setTextColor(QColor(80, 80, 255));
+    rich->setGeometry(140, 140, 150, 24);
     window.show();
 
     setRed(false);
@@ -110,4 +125,6 @@ TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(10, 10, 14));
     EXPECT_EQ(late->palette().color(QPalette::Window), QColor(0, 60, 200));
+    EXPECT_EQ(field->styleSheet(),
+              "QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; }");
 }

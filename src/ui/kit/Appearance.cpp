@@ -4,11 +4,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include "platform/NotificationCenter.h"
 #include "platform/Styles.h"
+#include "ui/QtConversion.h"
 #include "ui/kit/Label.h"
 
 namespace orvella::ui {
@@ -58,10 +63,94 @@ QPalette shownPalette(const QPalette& palette) {
     return out;
 }
 
+QString shownStyleSheet(const QString& sheet) {
+    if (!nightVision() || sheet.isEmpty()) return sheet;
+    // #rgb, #rrggbb, rgb(...), rgba(...) and the names white, black, gray/grey.
+    static const QRegularExpression colour(
+        R"(#[0-9a-fA-F]{6}\b|#[0-9a-fA-F]{3}\b|rgba?\([^)]*\)|\b(?:white|black|gr[ae]y)\b)");
+    QString out;
+    qsizetype last = 0;
+    for (auto it = colour.globalMatch(sheet); it.hasNext();) {
+        const auto match = it.next();
+        QString token = match.captured();
+        QColor c;
+        if (token.startsWith("rgb")) {
+            const QStringList parts = token.mid(token.indexOf('(') + 1).chopped(1).split(',');
+            if (parts.size() >= 3) {
+                c = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(),
+                           parts[2].trimmed().toInt());
+                if (parts.size() == 4) {
+                    const QString a = parts[3].trimmed();
+                    c.setAlpha(a.contains('.') ? int(a.toDouble() * 255 + 0.5) : a.toInt());
+                }
+            }
+        } else {
+            c = QColor(token == "grey" ? QString("gray") : token);
+        }
+        out += sheet.mid(last, match.capturedStart() - last);
+        if (c.isValid()) {
+            const QColor shown = shownColor(c);
+            token = QString("rgba(%1,%2,%3,%4)")
+                        .arg(shown.red())
+                        .arg(shown.green())
+                        .arg(shown.blue())
+                        .arg(shown.alpha());
+        }
+        out += token;
+        last = match.capturedEnd();
+    }
+    out += sheet.mid(last);
+    return out;
+}
+
+QPalette nightApplicationPalette(const QPalette& base) {
+    // Qt's own widgets (fields, scroll bars, menus) in the night palette's colours: dark reds behind,
+    // the brighter reds for text.
+    const AppStyle style = currentStyle();
+    auto c = [](const Color& colour) { return toQColor(colour); };
+    QPalette p = shownPalette(base);
+    for (int g = 0; g < int(QPalette::NColorGroups); ++g) {
+        const auto group = QPalette::ColorGroup(g);
+        const bool off = group == QPalette::Disabled;
+        p.setColor(group, QPalette::Window, c(style.primaryDarker));
+        p.setColor(group, QPalette::Base, c(style.primaryDarker));
+        p.setColor(group, QPalette::AlternateBase, c(style.primaryDark));
+        p.setColor(group, QPalette::Button, c(style.primaryDark));
+        p.setColor(group, QPalette::Light, c(style.primaryMedium));
+        p.setColor(group, QPalette::Midlight, c(style.primaryMedium));
+        p.setColor(group, QPalette::Mid, c(style.primaryDark));
+        p.setColor(group, QPalette::Dark, c(style.primaryDarker));
+        p.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
+        p.setColor(group, QPalette::Highlight, c(style.primaryMedium));
+        p.setColor(group, QPalette::HighlightedText, c(style.brightest));
+        p.setColor(group, QPalette::ToolTipBase, c(style.primaryDarker));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+                          QPalette::BrightText})
+            p.setColor(group, role, c(off ? style.primaryMedium : style.primaryBright));
+        p.setColor(group, QPalette::PlaceholderText, c(style.primaryMedium));
+    }
+    return p;
+}
+
 namespace {
 
 constexpr const char* kPlainPalette = "orvellaPlainPalette";
 constexpr const char* kShownPalette = "orvellaShownPalette";
+constexpr const char* kPlainSheet = "orvellaPlainStyleSheet";
+constexpr const char* kShownSheet = "orvellaShownStyleSheet";
+
+// A style sheet a widget set for itself, in the look of the moment (kept as its code set it).
+void showOwnStyleSheet(QWidget* widget) {
+    const QString current = widget->styleSheet();
+    const QVariant shown = widget->property(kShownSheet);
+    if (current.isEmpty() && !shown.isValid()) return;
+    const QString plain =
+        shown.isValid() && shown.toString() == current ? widget->property(kPlainSheet).toString() : current;
+    const QString now = shownStyleSheet(plain);
+    widget->setProperty(kPlainSheet, plain);
+    widget->setProperty(kShownSheet, now);
+    if (now != current) widget->setStyleSheet(now);
+}
 
 // A palette a widget set for itself (a background, a text colour) in the look of the moment. The
 // palette as the widget's code set it is kept, so the normal look comes back exactly.
@@ -84,21 +173,77 @@ void showOwnPalette(QWidget* widget) {
 
 void applyStyle() {
     static const QPalette base = QApplication::palette();
-    QApplication::setPalette(shownPalette(base));
+    QApplication::setPalette(nightVision() ? nightApplicationPalette(base) : base);
     for (QWidget* widget : QApplication::allWidgets()) {
         showOwnPalette(widget);
+        showOwnStyleSheet(widget);
         widget->update();
     }
 }
 
-// Widgets made while night vision is on take it when they are first shown.
+// Widgets made while night vision is on take it when they are first shown, and a palette or style
+// sheet their code sets later is shown at once.
 class PolishFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Polish && nightVision() && object->isWidgetType())
+        const auto type = event->type();
+        if ((type == QEvent::Polish || type == QEvent::PaletteChange || type == QEvent::StyleChange) &&
+            nightVision() && object->isWidgetType() && !busy_) {
+            busy_ = true;
             showOwnPalette(static_cast<QWidget*>(object));
+            showOwnStyleSheet(static_cast<QWidget*>(object));
+            busy_ = false;
+        }
         return false;
+    }
+
+private:
+    bool busy_ = false;
+};
+
+// What Qt's style draws itself (scroll bars, field frames, spin buttons) mixes its own greys into the
+// palette's colours: in night vision each such piece is drawn into a picture first and shown in reds.
+class NightStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        drawShown(painter, option->rect,
+                  [&](QPainter* p) { QProxyStyle::drawPrimitive(element, option, p, widget); });
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        drawShown(painter, option->rect,
+                  [&](QPainter* p) { QProxyStyle::drawControl(element, option, p, widget); });
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        drawShown(painter, option->rect,
+                  [&](QPainter* p) { QProxyStyle::drawComplexControl(control, option, p, widget); });
+    }
+
+private:
+    template <class Draw> static void drawShown(QPainter* painter, const QRect& rect, Draw draw) {
+        if (!nightVision() || rect.isEmpty() || !painter->device()) {
+            draw(painter);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QImage picture((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.setRenderHints(painter->renderHints());
+            p.setFont(painter->font());
+            p.setPen(painter->pen());
+            p.setBrush(painter->brush());
+            p.translate(-rect.topLeft());
+            draw(&p);
+        }
+        painter->drawImage(rect.topLeft(), shownImage(picture));
     }
 };
 
@@ -112,6 +257,7 @@ void followStyle() {
     NotificationCenter::shared().addObserver(Styles::styleChanged(),
                                              [](const std::string&, const Value&) { applyStyle(); });
     qApp->installEventFilter(new PolishFilter(qApp));
+    QApplication::setStyle(new NightStyle());
     applyStyle();
 }
 

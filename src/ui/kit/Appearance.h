@@ -19,10 +19,16 @@ QColor shownColor(const QColor& color);
 QImage shownImage(const QImage& image);
 // Every colour of the palette as shownColor.
 QPalette shownPalette(const QPalette& palette);
+// A style sheet with its colours (#hex, rgb(), rgba(), white, black, gray) as shownColor.
+QString shownStyleSheet(const QString& sheet);
+// The application palette of night vision for Qt's own widgets: the night palette's dark reds behind,
+// its brighter reds for text (the rest of `base` as shownColor).
+QPalette nightApplicationPalette(const QPalette& base);
 
 // Starts following the style (once per process; later calls do nothing): on every "styleChanged" the
 // application palette becomes shownPalette of Qt's own, every label of the kit re-applies its text
-// colour and every widget repaints. The window calls it when it is made.
+// colour, widgets with a palette of their own get it shown, and every widget repaints. The window and
+// the kit's views, labels and buttons call it when they are made.
 void followStyle();
 
 } // namespace orvella::ui

@@ -9,6 +9,7 @@
 namespace orvella::ui {
 
 Button::Button(QWidget* parent) : QAbstractButton(parent) {
+    followStyle();
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { sendActions(ControlEvent::touchUpInside); });
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Layer.h"
@@ -33,6 +34,7 @@ QFont withEmoji(const QFont& font) {
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) {
+    followStyle();
     setTextFormat(Qt::PlainText);
     setTextColor(textColor_);
 }
@@ -64,9 +66,11 @@ bool Label::event(QEvent* event) {
 }
 
 void Label::paintEvent(QPaintEvent* event) {
-    if (nightVision() && !paintingForNightVision_ && hasEmoji(QLabel::text())) {
-        // Colour glyphs keep their colours whatever the pen: draw the label into a picture and show
-        // the picture in reds.
+    const bool rich =
+        textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(QLabel::text()));
+    if (nightVision() && !paintingForNightVision_ && (rich || hasEmoji(QLabel::text()))) {
+        // Colour glyphs and the colours of rich text keep their colours whatever the pen: draw the
+        // label into a picture and show the picture in reds.
         const qreal ratio = devicePixelRatioF();
         QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);

@@ -133,7 +133,7 @@ void MapView::paintEvent(QPaintEvent*) {
         for (int copy = -1; copy <= 1; ++copy) {
             const QPointF tip(base.x() + copy * 360.0 / s, base.y());
             if (tip.x() < -20 || tip.x() > width() + 20) continue;
-            painter.setPen(QPen(QColor(40, 40, 40), 2));
+            painter.setPen(QPen(shownColor(QColor(40, 40, 40)), 2));
             painter.drawLine(tip, tip - QPointF(0, 14));
             painter.setPen(QPen(shownColor(Qt::white), 1.5));
             painter.setBrush(shownColor(QColor(230, 40, 40)));

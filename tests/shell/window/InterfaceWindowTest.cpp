@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -166,49 +168,6 @@ ui::TableView* visibleTable(QWidget* root) {
     return visibleWidget<ui::TableView>(root);
 }
 
-// Checks the window, then follows the rows of the top screen's table that push a screen, to `depth`
-// levels (at most `perTable` rows of each table).
-void walk(ProgramWindow& program, ui::NavigationController& navigation, int depth, int perTable,
-          std::set<std::string>& missing, int& screens) {
-    QWidget* window = program.delegate->window();
-    const auto found = missingGlyphs(window);
-    missing.insert(found.begin(), found.end());
-    ++screens;
-    if (depth == 0) return;
-    ui::ViewController* top = navigation.topViewController();
-    // The feedback rows hand pages and mail to the desktop: not followed.
-    if (dynamic_cast<FeedbackViewController*>(top)) return;
-    ui::TableView* table = top ? visibleTable(top->view()) : nullptr;
-    if (!table) return;
-    int visited = 0;
-    for (int section = 0; section < table->numberOfSections(); ++section)
-        for (int row = 0; row < table->numberOfRows(section) && visited < perTable; ++row, ++visited) {
-            const std::size_t before = navigation.viewControllers().size();
-            table->userSelectedRow({section, row});
-            runFor(0.5);
-            if (auto* presenter = navigation.topViewController();
-                presenter && presenter->presentedViewController()) {
-                const auto inAlert = missingGlyphs(window);
-                missing.insert(inAlert.begin(), inAlert.end());
-                presenter->dismissAnimated(false);
-                runFor(0.3);
-            }
-            if (navigation.viewControllers().size() > before) {
-                walk(program, navigation, depth - 1, perTable, missing, screens);
-                while (navigation.viewControllers().size() > before)
-                    navigation.popViewController(false);
-                runFor(0.4);
-            }
-        }
-}
-
-std::string describe(const std::set<std::string>& missing) {
-    std::string out;
-    for (const auto& m : missing)
-        out += "  " + m + "\n";
-    return out;
-}
-
 // The first pixels whose green or blue is above a tenth of their red (a unit of rounding allowed).
 struct Leak {
     int count = 0;
@@ -229,6 +188,61 @@ Leak colourLeaks(const QImage& image) {
             }
         }
     return leak;
+}
+
+// Checks the window (its glyphs; in night vision its colours too), then follows the rows of the top
+// screen's table that push a screen, to `depth` levels (at most `perTable` rows of each table).
+void walk(ProgramWindow& program, ui::NavigationController& navigation, int depth, int perTable,
+          std::set<std::string>& missing, int& screens, std::set<std::string>& colourful) {
+    QWidget* window = program.delegate->window();
+    const auto found = missingGlyphs(window);
+    missing.insert(found.begin(), found.end());
+    ++screens;
+    // Each screen's picture, to look at: <build>/tests/shell/screens/<palette>-<n>.png.
+    QDir().mkpath(QString(ORVELLA_TEST_BINARY_DIR) + "/screens");
+    const QImage picture = program.grab();
+    picture.save(QString("%1/screens/%2-%3.png")
+                     .arg(ORVELLA_TEST_BINARY_DIR, Styles::useRedMode() ? "red" : "normal")
+                     .arg(screens));
+    if (Styles::useRedMode()) {
+        ui::ViewController* shown = navigation.topViewController();
+        if (const Leak leak = colourLeaks(picture); leak.count > 0)
+            colourful.insert(std::string(shown ? typeid(*shown).name() : "?") + " (screen " +
+                             std::to_string(screens) + "):" + leak.examples);
+    }
+    if (depth == 0) return;
+    ui::ViewController* top = navigation.topViewController();
+    // The feedback rows hand pages and mail to the desktop: not followed.
+    if (dynamic_cast<FeedbackViewController*>(top)) return;
+    ui::TableView* table = top ? visibleTable(top->view()) : nullptr;
+    if (!table) return;
+    int visited = 0;
+    for (int section = 0; section < table->numberOfSections(); ++section)
+        for (int row = 0; row < table->numberOfRows(section) && visited < perTable; ++row, ++visited) {
+            const std::size_t before = navigation.viewControllers().size();
+            table->userSelectedRow({section, row});
+            runFor(0.5);
+            if (auto* presenter = navigation.topViewController();
+                presenter && presenter->presentedViewController()) {
+                const auto inAlert = missingGlyphs(window);
+                missing.insert(inAlert.begin(), inAlert.end());
+                presenter->dismissAnimated(false);
+                runFor(0.3);
+            }
+            if (navigation.viewControllers().size() > before) {
+                walk(program, navigation, depth - 1, perTable, missing, screens, colourful);
+                while (navigation.viewControllers().size() > before)
+                    navigation.popViewController(false);
+                runFor(0.4);
+            }
+        }
+}
+
+std::string describe(const std::set<std::string>& missing) {
+    std::string out;
+    for (const auto& m : missing)
+        out += "  " + m + "\n";
+    return out;
 }
 
 MovingObjectPtr planetNamed(const std::string& name) {
@@ -280,13 +294,15 @@ TEST(InterfaceWindow, NightVisionLeavesNoColourButRedInTheWindow) {
     EXPECT_GT(colourLeaks(normal).count, 1000);
 }
 
+// Every screen the menus lead to, two levels down, in both palettes: no text with a character that no
+// installed font draws, and in night vision no pixel with green or blue above a tenth of its red.
 TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
     ProgramWindow program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
     for (bool red : {false, true}) {
         SCOPED_TRACE(red ? "night vision" : "normal");
         Styles::setUseRedMode(red);
-        std::set<std::string> missing;
+        std::set<std::string> missing, colourful;
         int screens = 0;
 
         // The sky with a planet's card, then the time panel.
@@ -310,7 +326,7 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
             while (navigation->viewControllers().size() > 1)
                 navigation->popViewController(false);
             runFor(0.3);
-            walk(program, *navigation, 2, 12, missing, screens);
+            walk(program, *navigation, 2, 12, missing, screens, colourful);
         }
         // A planet's details page.
         program.main()->openObjectDetails(planetNamed("Mars"));
@@ -354,5 +370,7 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
 
         EXPECT_GE(screens, 20);
         EXPECT_TRUE(missing.empty()) << "characters no installed font draws:\n" << describe(missing);
+        EXPECT_TRUE(colourful.empty()) << "screens with green or blue in night vision:\n"
+                                       << describe(colourful);
     }
 }
