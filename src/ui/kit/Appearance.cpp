@@ -152,6 +152,18 @@ void showOwnStyleSheet(QWidget* widget) {
     if (now != current) widget->setStyleSheet(now);
 }
 
+// Whether two palettes set the same colours themselves (what they inherit does not count).
+bool sameOwnColours(const QPalette& a, const QPalette& b) {
+    if (a.resolveMask() != b.resolveMask()) return false;
+    for (int g = 0; g < int(QPalette::NColorGroups); ++g)
+        for (int r = 0; r < int(QPalette::NColorRoles); ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            if (a.isBrushSet(group, role) && a.brush(group, role) != b.brush(group, role)) return false;
+        }
+    return true;
+}
+
 // A palette a widget set for itself (a background, a text colour) in the look of the moment. The
 // palette as the widget's code set it is kept, so the normal look comes back exactly.
 void showOwnPalette(QWidget* widget) {
@@ -162,13 +174,22 @@ void showOwnPalette(QWidget* widget) {
     }
     const QVariant shown = widget->property(kShownPalette);
     // Unless the widget's code set a palette of its own since, the plain one is the one kept.
-    QPalette plain = shown.isValid() && shown.value<QPalette>() == widget->palette()
+    QPalette plain = shown.isValid() && sameOwnColours(shown.value<QPalette>(), widget->palette())
                          ? widget->property(kPlainPalette).value<QPalette>()
                          : widget->palette();
-    const QPalette now = nightVision() ? shownPalette(plain) : plain;
+    // Only the colours the widget set itself; the rest comes from the (night) application palette.
+    QPalette now = plain;
+    if (nightVision())
+        for (int g = 0; g < int(QPalette::NColorGroups); ++g)
+            for (int r = 0; r < int(QPalette::NColorRoles); ++r) {
+                const auto group = QPalette::ColorGroup(g);
+                const auto role = QPalette::ColorRole(r);
+                if (plain.isBrushSet(group, role))
+                    now.setColor(group, role, shownColor(plain.color(group, role)));
+            }
     widget->setProperty(kPlainPalette, QVariant::fromValue(plain));
     widget->setProperty(kShownPalette, QVariant::fromValue(now));
-    if (now != widget->palette()) widget->setPalette(now);
+    if (!sameOwnColours(now, widget->palette())) widget->setPalette(now);
 }
 
 void applyStyle() {
