@@ -117,3 +117,39 @@ TEST(ScreenScale, At192DpiEveryTextAndControlIsTwiceIts96DpiSize) {
     EXPECT_GE(normal.textHeight, 8);
     EXPECT_NEAR(dense.textHeight, 2 * normal.textHeight, 2);
 }
+
+// The round buttons over the sky: each icon fills at least 18 pixels of its 44-pixel button and stands
+// out from the button's dark face.
+TEST(ScreenScale, RoundButtonIconsAreAtLeastEighteenPixels) {
+    test::ensureApplication();
+    MainScreenViewController::Sky sky;
+    sky.controller = std::make_shared<ui::ViewController>();
+    sky.clock = std::make_shared<PlainSkyClock>();
+    MainScreenViewController::resetShared();
+    MainScreenViewController::sharedSky() = sky;
+    auto main = MainScreenViewController::shared();
+    main->view()->resize(800, 600);
+    main->view()->show();
+    test::advanceMainQueue(0.5);
+    int buttons = 0;
+    for (MainScreenButton* button :
+         {main->skyButton.data(), main->catalogButton.data(), main->bookmarksButton.data(),
+          main->settingsButton.data(), main->timeButton.data(), main->compassButton.data()}) {
+        ASSERT_TRUE(button);
+        button->setIsOn(true);
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // Inside the ring: what differs clearly from the face's colour.
+        const QRgb face = image.pixel(image.width() / 2, 7);
+        QRect icon;
+        for (int y = 7; y < image.height() - 7; ++y)
+            for (int x = 7; x < image.width() - 7; ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (std::abs(qGray(p) - qGray(face)) > 60) icon |= QRect(x, y, 1, 1);
+            }
+        EXPECT_GE(std::max(icon.width(), icon.height()), 18) << button->toolTip().toStdString();
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 6);
+    main->view()->hide();
+    MainScreenViewController::resetShared();
+}
