@@ -102,12 +102,29 @@ TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
     rich->QLabel::setText("<span style=\"color: #9a9a9a;\"><b>Grey</b></span> and <i>blue</i>");
     rich->setTextColor(QColor(80, 80, 255));
     rich->setGeometry(140, 140, 150, 24);
+    rich->setObjectName("rich");
+    auto* emoji = new ui::Label(&window);
+    emoji->setText("Berlin \U0001F1E9\U0001F1EA");
+    emoji->setTextColor(QColor(128, 128, 128));
+    emoji->setGeometry(10, 170, 150, 24);
+    emoji->setObjectName("emoji");
+    label->setObjectName("label");
     window.show();
 
     setRed(false);
     EXPECT_GT(colourLeaks(window.grab().toImage()), 500);
     setRed(true);
-    EXPECT_EQ(colourLeaks(window.grab().toImage()), 0);
+    const QImage red = window.grab().toImage();
+    EXPECT_EQ(colourLeaks(red), 0);
+    // Red text is still there, also where the text brings its own colours.
+    for (QWidget* text : std::initializer_list<QWidget*>{label, rich, emoji}) {
+        const QImage part = red.copy(text->geometry()).convertToFormat(QImage::Format_ARGB32);
+        int lit = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                lit += qRed(part.pixel(x, y)) > 60;
+        EXPECT_GT(lit, 20) << text->objectName().toStdString();
+    }
     EXPECT_EQ(label->textColor(), QColor(Qt::white)); // the colour as set is kept
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 

@@ -22,6 +22,22 @@ bool nightVision() {
     return Styles::useRedMode();
 }
 
+void NightVisionEffect::draw(QPainter* painter) {
+    if (!nightVision()) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (source.isNull()) return;
+    QImage shown = shownImage(source.toImage());
+    shown.setDevicePixelRatio(source.devicePixelRatio());
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(offset, shown);
+    painter->restore();
+}
+
 namespace {
 
 // The red of the same brightness: the larger of the red component and the luminance.

@@ -4,6 +4,7 @@
 // application palette that Qt's own widgets (text fields, scroll bars, sliders) paint with is red too.
 
 #include <QColor>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPalette>
 
@@ -24,6 +25,16 @@ QString shownStyleSheet(const QString& sheet);
 // The application palette of night vision for Qt's own widgets: the night palette's dark reds behind,
 // its brighter reds for text (the rest of `base` as shownColor).
 QPalette nightApplicationPalette(const QPalette& base);
+
+// Draws its widget through a picture shown in reds (for what a widget paints in colours that no palette
+// gives, such as colour emoji); it draws the widget unchanged while night vision is off.
+class NightVisionEffect : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter* painter) override;
+};
 
 // Starts following the style (once per process; later calls do nothing): on every "styleChanged" the
 // application palette becomes shownPalette of Qt's own, every label of the kit re-applies its text

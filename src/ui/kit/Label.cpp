@@ -1,6 +1,7 @@
 #include "ui/kit/Label.h"
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -31,6 +32,8 @@ QFont withEmoji(const QFont& font) {
     return out;
 }
 
+constexpr const char* kNightVisionEffect = "orvellaNightVisionEffect";
+
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -43,6 +46,7 @@ void Label::setText(const std::string& text) {
     const QString shown = QString::fromStdString(text);
     QLabel::setText(shown);
     if (hasEmoji(shown)) setFont(withEmoji(font()));
+    updateNightVisionEffect();
 }
 
 void Label::setTextColor(const QColor& color) {
@@ -52,6 +56,7 @@ void Label::setTextColor(const QColor& color) {
     p.setColor(QPalette::WindowText, shown);
     p.setColor(QPalette::Text, shown);
     setPalette(p);
+    updateNightVisionEffect();
 }
 
 bool Label::event(QEvent* event) {
@@ -65,23 +70,34 @@ bool Label::event(QEvent* event) {
     return result;
 }
 
-void Label::paintEvent(QPaintEvent* event) {
+bool Label::needsNightVisionEffect() const {
+    // Colour glyphs and the colours of rich text keep their colours whatever the pen.
     const bool rich =
         textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(QLabel::text()));
-    if (nightVision() && !paintingForNightVision_ && (rich || hasEmoji(QLabel::text()))) {
-        // Colour glyphs and the colours of rich text keep their colours whatever the pen: draw the
-        // label into a picture and show the picture in reds.
-        const qreal ratio = devicePixelRatioF();
-        QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        paintingForNightVision_ = true;
-        render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        paintingForNightVision_ = false;
-        QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), shownImage(image));
-        return;
+    return nightVision() && (rich || hasEmoji(QLabel::text()));
+}
+
+void Label::updateNightVisionEffect() {
+    QGraphicsEffect* current = graphicsEffect();
+    const bool ours = current && current->property(kNightVisionEffect).toBool();
+    if (needsNightVisionEffect()) {
+        // A label with an effect of its own (a shadow) keeps it.
+        if (!current) {
+            auto* effect = new NightVisionEffect(this);
+            effect->setProperty(kNightVisionEffect, true);
+            setGraphicsEffect(effect);
+        }
+    } else if (ours) {
+        setGraphicsEffect(nullptr);
     }
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    // Text set through QLabel directly, or a style changed since: the effect follows after this paint.
+    const bool ours = graphicsEffect() && graphicsEffect()->property(kNightVisionEffect).toBool();
+    if (needsNightVisionEffect() != ours)
+        QMetaObject::invokeMethod(
+            this, [this] { updateNightVisionEffect(); }, Qt::QueuedConnection);
     {
         QPainter painter(this);
         paintLayerBackground(this, painter);

@@ -30,9 +30,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // In night vision, text with colours of its own (rich text, emoji) is drawn through an effect that
+    // shows it in reds.
+    bool needsNightVisionEffect() const;
+    void updateNightVisionEffect();
+
     QColor textColor_{0, 0, 0};
     bool notifiedOnce_ = false;
-    bool paintingForNightVision_ = false;
 };
 
 } // namespace orvella::ui

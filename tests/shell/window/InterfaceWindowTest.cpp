@@ -333,29 +333,22 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
         runFor(1.0);
         const auto onDetails = missingGlyphs(program.delegate->window());
         missing.insert(onDetails.begin(), onDetails.end());
-        // City search results, with their countries' flags.
+        // City search results, with their countries' flags (the search the location settings open).
         program.main()->goToLocationSettings();
         runFor(0.8);
         auto settings = program.main()->settingsNavigationController;
-        ui::SearchBar* bar = nullptr;
-        for (int i = 0; i < 4 && !bar; ++i) {
-            QWidget* top = settings->topViewController()->view();
-            bar = visibleWidget<ui::SearchBar>(top);
-            if (!bar) {
-                // The city search is one row down from the location settings.
-                auto* table = visibleTable(top);
-                if (!table) break;
-                table->userSelectedRow({0, 0});
-                runFor(0.6);
-            }
-        }
-        if (auto* city = dynamic_cast<CityViewController*>(settings->topViewController())) {
-            city->searchForQuery("Berlin");
-            runFor(0.8);
-            ASSERT_FALSE(city->cities.empty());
-        }
+        auto city = std::make_shared<CityViewController>();
+        settings->pushViewController(city, false);
+        runFor(0.5);
+        city->searchForQuery("Berlin");
+        city->tableView->reloadData();
+        runFor(0.8);
+        ASSERT_FALSE(city->cities.empty());
+        ASSERT_NE(city->cities.front().flagEmoji(), "");
         const auto onCities = missingGlyphs(program.delegate->window());
         missing.insert(onCities.begin(), onCities.end());
+        program.grab().save(
+            QString("%1/screens/cities-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
         program.openMenu(Menu::none);
         // The first-run page.
         ASSERT_TRUE(program.firstRunPage);
