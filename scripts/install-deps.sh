@@ -18,7 +18,9 @@ packages=(
     libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libjpeg-dev
     # application
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-positioning-dev qt6-sensors-dev qt6-multimedia-dev
-    fonts-liberation2
+    # fonts: text (Liberation, DejaVu), symbols the interface draws (DejaVu, Symbola: planet signs, the
+    # lock, circled letters) and the colour flags of city rows (Noto Color Emoji)
+    fonts-liberation2 fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
     # the graphics driver warm-up at start-up (its own X11 connection)
     libx11-dev
     # headless widget tests

@@ -262,7 +262,9 @@ const std::shared_ptr<SummaryBoxViewController>& SkyView::summaryBox() const {
 void SkyView::layoutCard() {
     QWidget* view = summaryCardView();
     const int w = std::min(420, std::max(width() - 16, 200));
-    view->setGeometry(8, std::max(8, height() - 128), w, 120);
+    // Tall enough for its texts and buttons in the fonts of this screen.
+    const int h = std::max(120, view->sizeHint().height());
+    view->setGeometry(8, std::max(8, height() - h - 8), w, h);
 }
 
 void SkyView::resizeEvent(QResizeEvent* event) {

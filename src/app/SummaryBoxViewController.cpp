@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "foundation/Bundle.h"
 #include "foundation/Localization.h"
 #include "sky/SkyViewState.h"
 #include "ui/kit/Button.h"
@@ -15,6 +16,9 @@ namespace orvella {
 
 namespace {
 
+// The card's buttons, in widget units (the screen's scale comes on top through Qt).
+constexpr int kButtonSize = 36;
+
 QImage imageOf(const PicturePtr& picture) {
     if (!picture) return {};
     if (picture->path) return QImage(QString::fromStdString(*picture->path));
@@ -26,11 +30,23 @@ QImage imageOf(const PicturePtr& picture) {
     return {};
 }
 
-ui::Button* makeButton(const std::string& title) {
+// A round icon button of the card: the bundle's picture tinted white (red in night vision), with its
+// name as tooltip and accessible name.
+ui::Button* makeButton(const QImage& image, const std::string& localizedName) {
     auto* button = new ui::Button;
-    button->setTitle(title);
+    button->setImage(image);
+    button->setTintColor(QColor(Qt::white));
     button->setTitleColor(QColor(Qt::white));
+    const QString text = QString::fromStdString(localizedName);
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    button->setFixedSize(kButtonSize, kButtonSize);
     return button;
+}
+
+QImage bundleImage(const std::string& file) {
+    auto path = bundleResource(file);
+    return path ? QImage(QString::fromStdString(path->string())) : QImage();
 }
 
 } // namespace
@@ -59,10 +75,13 @@ void SummaryBoxViewController::loadView() {
     stackView->addArrangedSubview(buttonStackView);
     row->addWidget(stackView, 1);
 
-    bullsEyeButton = makeButton("◎");
-    infoButton = makeButton("ⓘ");
-    dismissButton = makeButton("✕");
-    lockButton = makeButton("🔒");
+    bullsEyeButton = makeButton(bundleImage("textures/target.png"), localizedString("Go to"));
+    infoButton = makeButton(ui::imageNamed("infoButton"), localizedString("Details"));
+    dismissButton = makeButton(ui::imageNamed("close"), localizedString("Close"));
+    // The lock is a glyph of the Symbola font (installed with the program's packages).
+    lockButton = makeButton(QImage(), localizedString("Follow"));
+    lockButton->setTitle("\U0001F512");
+    lockButton->setFont(QFont("Symbola", 16));
     lockButton->setCheckable(true);
     bullsEyeButton->addAction(ui::ControlEvent::touchUpInside, [this] { targetButtonTapped(); });
     infoButton->addAction(ui::ControlEvent::touchUpInside, [this] { infoButtonTapped(); });
@@ -71,11 +90,6 @@ void SummaryBoxViewController::loadView() {
     lockButton->addAction(ui::ControlEvent::touchUpInside, [this] {
         if (host.setTrackingObject) host.setTrackingObject(lockButton->isChecked() ? object : nullptr);
     });
-    // Each button says what it does when the pointer rests on it.
-    bullsEyeButton->setAccessibilityLabel(localizedString("Fly to"));
-    infoButton->setAccessibilityLabel(localizedString("Details"));
-    dismissButton->setAccessibilityLabel(localizedString("Close"));
-    lockButton->setAccessibilityLabel(localizedString("Keep centred"));
     buttonStackView->addArrangedSubview(bullsEyeButton);
     buttonStackView->addArrangedSubview(infoButton);
     buttonStackView->addArrangedSubview(dismissButton);
@@ -102,6 +116,11 @@ void SummaryBoxViewController::update() {
     const MapMode mode = sky ? sky->mapMode() : MapMode::planetarium;
     bullsEyeButton->setVisible(mode == MapMode::threeD);
     lockButton->setVisible(mode != MapMode::threeD);
+    // New texts may need more height: the card grows upwards, its bottom edge stays.
+    QWidget* card = view();
+    const int needed = card->sizeHint().height();
+    if (card->parentWidget() && needed > card->height())
+        card->setGeometry(card->x(), card->y() + card->height() - needed, card->width(), needed);
 }
 
 void SummaryBoxViewController::updateImage() {

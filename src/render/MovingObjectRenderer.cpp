@@ -68,7 +68,7 @@ void MovingObjectRenderer::render(MovingObject& object, gpu::RenderCommandEncode
             ClutterPrevention::addClearRectWithRect({screen[0] - D / 2, screen[1] - D / 2, D, D},
                                                     std::numeric_limits<float>::max());
         const float alpha = std::clamp(float((lim - m) / kModelFadeMagnitudes), 0.0f, 1.0f);
-        renderModel(object, encoder, camera, t, alpha);
+        renderModel(object, encoder, camera, t, alpha, options.redModeFlag);
     }
 
     const float brightness = float(lim - m);
@@ -90,7 +90,7 @@ void MovingObjectRenderer::render(MovingObject& object, gpu::RenderCommandEncode
 }
 
 void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandEncoder& encoder,
-                                       const Camera& camera, double t, float alpha) {
+                                       const Camera& camera, double t, float alpha, bool redMode) {
     if (!object.metalModel) return;
     const Vec3d p = object.position();
 
@@ -141,6 +141,7 @@ void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandE
     arguments.position = p - camera.position;
     arguments.alpha = alpha;
     arguments.t = t;
+    arguments.redModeFlag = redMode;
     object.metalModel->draw(arguments);
 
     encoder.setDepthStencilState(depthStencilStateAlways());

@@ -38,8 +38,9 @@ public:
                        const Camera& camera, const RendererOptions& options, bool reserveDisc = true);
     // Draws the body's model with the Sun's light and its eclipsers, depth-tested only against itself;
     // nothing without a model.
+    // `redMode` draws it in the red night-vision look.
     static void renderModel(MovingObject& object, gpu::RenderCommandEncoder& encoder, const Camera& camera,
-                            double t, float alpha);
+                            double t, float alpha, bool redMode = false);
     // How far below the body's centre its label hangs, light-years.
     static double labelRadiusAtTime(MovingObject& object, double t);
 

@@ -8,6 +8,7 @@
 
 #include "astro/Astronomy.h"
 #include "astro/Location.h"
+#include "catalog/FixedObjectDatabase.h"
 #include "catalog/StarDatabase.h"
 #include "foundation/Fatal.h"
 #include "gpu/RenderTarget.h"
@@ -240,7 +241,9 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         renderTelrad(encoder, pass);
     }
     step("selection");
-    SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get());
+    if (options.selectedObject)
+        SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get(),
+                                     FixedObjectDatabase::mediaTime(), options.redModeFlag);
     encoder.endEncoding();
 }
 

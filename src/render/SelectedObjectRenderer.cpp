@@ -12,10 +12,14 @@
 namespace orvella::SelectedObjectRenderer {
 
 namespace {
-const std::shared_ptr<gpu::RenderPipelineState>& pipeline() {
-    // Not rebuilt for the red style: the mark keeps its own colours.
-    static const auto state = makeTexturedPipelineState(false);
-    return state;
+// The mark's pipeline for the normal or the red night-vision look.
+const std::shared_ptr<gpu::RenderPipelineState>& pipeline(bool redMode) {
+    if (redMode) {
+        static const auto red = makeTexturedPipelineState(true);
+        return red;
+    }
+    static const auto normal = makeTexturedPipelineState(false);
+    return normal;
 }
 const std::shared_ptr<gpu::Texture>& targetTexture() {
     static const auto texture = cachedTexture(std::string("target"));
@@ -61,8 +65,8 @@ void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObj
     draw(encoder, camera, object, FixedObjectDatabase::mediaTime());
 }
 
-void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object,
-          double mediaTime) {
+void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, double mediaTime,
+          bool redMode) {
     if (!object) return;
     const double w = camera.screenWidth / camera.scaleFactor, h = camera.screenHeight / camera.scaleFactor;
     const Float4x4 matrix = pixelOrthographicMatrix(float(w), float(h));
@@ -78,7 +82,7 @@ void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObj
         vertices[i].uv = uvs[i];
     }
     encoder.pushDebugGroup("SelectedObjectRenderer");
-    encoder.setRenderPipelineState(pipeline());
+    encoder.setRenderPipelineState(pipeline(redMode));
     encoder.setVertexBytes(vertices, sizeof vertices, 0);
     encoder.setVertexBytes(&matrix, sizeof matrix, 1);
     encoder.setFragmentTexture(texture, 0);

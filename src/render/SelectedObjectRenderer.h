@@ -32,9 +32,9 @@ Marker marker(const Camera& camera, const Vec3d& p, double g);
 // Nothing without an object, or when the picture is missing from the bundle; else one quad at the
 // current media time.
 void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object);
-// As above at the given media time in seconds.
-void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object,
-          double mediaTime);
+// As above at the given media time in seconds; `redMode` draws it in the red night-vision look.
+void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, double mediaTime,
+          bool redMode = false);
 
 } // namespace SelectedObjectRenderer
 

@@ -9,6 +9,8 @@
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
+#include "sky/SkyViewState.h"
+#include "ui/kit/Appearance.h"
 
 namespace orvella {
 
@@ -108,11 +110,11 @@ void GroundTrackMapView::paintEvent(QPaintEvent*) {
         painter.save();
         painter.translate(0, h);
         painter.scale(1, -1); // the picture's rows run top-down
-        painter.drawImage(QRectF(0, 0, w, h), map_);
+        painter.drawImage(QRectF(0, 0, w, h), ui::shownImage(map_));
         painter.restore();
     } else {
-        painter.fillRect(map, QColor(12, 30, 60));
-        painter.setPen(QPen(QColor(60, 90, 130), 1));
+        painter.fillRect(map, ui::shownColor(QColor(12, 30, 60)));
+        painter.setPen(QPen(ui::shownColor(QColor(60, 90, 130)), 1));
         for (int i = 1; i < 12; ++i)
             painter.drawLine(QPointF(w * i / 12, 0), QPointF(w * i / 12, h));
         for (int i = 1; i < 6; ++i)

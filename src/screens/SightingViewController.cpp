@@ -22,6 +22,7 @@
 #include "screens/DetailsFormatting.h"
 #include "ui/QtConversion.h"
 #include "ui/kit/AlertController.h"
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
@@ -66,10 +67,10 @@ void SightingMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double r = std::min(width(), height()) / 2.0;
-    QColor accent = toQColor(StyleColors::primaryBrightFixed());
+    QColor accent = ui::shownColor(toQColor(StyleColors::primaryBrightFixed()));
     // The sky disc with altitude rings every 30 degrees and the cardinal points.
     painter.setPen(QPen(accent, 1));
-    painter.setBrush(QColor(8, 12, 30));
+    painter.setBrush(ui::shownColor(QColor(8, 12, 30)));
     painter.drawEllipse(QPointF(r, r), r - 0.5, r - 0.5);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(accent.darker(180), 1));
@@ -86,7 +87,7 @@ void SightingMapView::paintEvent(QPaintEvent*) {
         else
             track.lineTo(p);
     }
-    painter.setPen(QPen(QColor::fromRgbF(0.75f, 0.75f, 0.15f), 2));
+    painter.setPen(QPen(ui::shownColor(QColor::fromRgbF(0.75f, 0.75f, 0.15f)), 2));
     painter.drawPath(track);
 
     painter.setPen(accent);

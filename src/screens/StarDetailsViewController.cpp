@@ -19,6 +19,7 @@
 #include "screens/RiseSetViewController.h"
 #include "sky/SkyViewState.h"
 #include "ui/QtConversion.h"
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
 
@@ -89,10 +90,10 @@ void HertzsprungRussellDiagramView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF r = pictureRect();
     if (!picture_.isNull())
-        painter.drawImage(r, picture_);
+        painter.drawImage(r, ui::shownImage(picture_));
     else
-        painter.fillRect(r, QColor(10, 10, 20));
-    QColor accent = toQColor(StyleColors::primaryBrightFixed());
+        painter.fillRect(r, ui::shownColor(QColor(10, 10, 20)));
+    QColor accent = ui::shownColor(toQColor(StyleColors::primaryBrightFixed()));
     painter.setPen(accent);
     painter.drawRect(r);
 
@@ -109,7 +110,7 @@ void HertzsprungRussellDiagramView::paintEvent(QPaintEvent*) {
 
     if (!marker_.shown) return;
     QPointF c = markerCenter();
-    painter.setPen(QPen(QColor(Qt::white), 2));
+    painter.setPen(QPen(ui::shownColor(QColor(Qt::white)), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(c, 8, 8);
     painter.drawLine(c + QPointF(-12, 0), c + QPointF(-5, 0));

@@ -1,7 +1,9 @@
 #include "shell/Application.h"
 #include "shell/DesktopServices.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainScreenViewController.h"
+#include "shell/ScreenResolution.h"
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
 #include "ui/kit/QtMainQueue.h"
@@ -30,19 +33,19 @@ namespace orvella {
 
 namespace {
 
+// "WIDTHxHEIGHT", both plain decimal numbers; the range is the caller's.
 bool parseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t used = 0;
-        w = std::stoi(text.substr(0, x), &used);
-        if (used != x) return false;
-        h = std::stoi(text.substr(x + 1), &used);
-        if (used != text.size() - x - 1) return false;
-    } catch (const std::exception&) {
+    if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 9 || text.size() - x - 1 > 9)
         return false;
-    }
-    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+    auto digits = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string width = text.substr(0, x), height = text.substr(x + 1);
+    if (!digits(width) || !digits(height)) return false;
+    w = std::stoi(width);
+    h = std::stoi(height);
+    return true;
 }
 
 bool parseNumber(const std::string& text, double& out) {
@@ -53,19 +56,6 @@ bool parseNumber(const std::string& text, double& out) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// Services every run needs before start-up: the main queue on the event loop and the local
-// notification centre (due notifications go to the log until a desktop presenter is installed).
-void installBaseServices() {
-    setMainQueue(std::make_shared<ui::QtMainQueue>());
-    if (!LocalNotificationCenter::current()) {
-        LocalNotificationCenter::setCurrent(
-            std::make_shared<StoredNotificationCenter>(mainQueue(), [](const NotificationRequest& request) {
-                ORV_LOG_INFO("Notification: " + request.content.title);
-            }));
-    }
-    ObjectDetailsViewController::registerWithObjectModel();
 }
 
 // Spins the event loop until the set-up worker has finished.
@@ -127,11 +117,54 @@ int runWindow(const LaunchOptions& options) {
 
 } // namespace
 
+void installBaseServices() {
+    setMainQueue(std::make_shared<ui::QtMainQueue>());
+    if (!LocalNotificationCenter::current()) {
+        LocalNotificationCenter::setCurrent(
+            std::make_shared<StoredNotificationCenter>(mainQueue(), [](const NotificationRequest& request) {
+                ORV_LOG_INFO("Notification: " + request.content.title);
+            }));
+    }
+    ObjectDetailsViewController::registerWithObjectModel();
+}
+
+std::string launchVersion() {
+    return "Orvella " ORVELLA_VERSION "\n";
+}
+
 std::string launchUsage() {
-    return "Usage: orvella [--snapshot FILE] [--size WIDTHxHEIGHT] [--quit-after-first-frame] [--ui-check]\n"
-           "               [--run-for SECONDS] [--measure-frames N]\n"
-           "With no display, or with --snapshot, Orvella starts off-screen and writes a PNG of the sky for\n"
-           "the current time and place (default file: orvella-sky.png).\n";
+    return "Usage: orvella [OPTION]...\n"
+           "Opens Orvella's window. With no display, or with --snapshot, starts off-screen and writes a PNG\n"
+           "of the sky for the current time and place instead.\n"
+           "\n"
+           "Options:\n"
+           "  --snapshot FILE           write a PNG of the sky to FILE and end (with no display: "
+           "orvella-sky.png)\n"
+           "  --size WIDTHxHEIGHT       size of the window or the snapshot in pixels, each side 64 to 16384\n"
+           "  --quit-after-first-frame  end once the sky's first frame is drawn\n"
+           "  --ui-check                draw the first frame, open each menu and the time panel, then quit\n"
+           "  --run-for SECONDS         quit after running this many seconds\n"
+           "  --measure-frames N        redraw continuously and print the mean time of N frames\n"
+           "  --version                 print the version and end\n"
+           "  -h, --help                print this help and end\n"
+           "\n"
+           "Environment:\n"
+           "  ORVELLA_HOME              folder of the settings and user data (default "
+           "$XDG_DATA_HOME/Orvella)\n"
+           "  ORVELLA_RESOURCES         folder of the built-in data (default: the one installed with the "
+           "program)\n"
+           "  XDG_DATA_HOME             base of the user data folder when ORVELLA_HOME is unset "
+           "(~/.local/share)\n"
+           "  DISPLAY                   the X11 display for the window; with no display the snapshot is "
+           "written\n"
+           "  WAYLAND_DISPLAY           the Wayland display for the window\n"
+           "  QT_QPA_PLATFORM           Qt's window system; offscreen or minimal writes the snapshot\n"
+           "  LANGUAGE                  the interface's language until one is chosen in the settings\n"
+           "  LC_ALL, LC_MESSAGES, LANG the language when LANGUAGE is unset, in this order\n"
+           "  SCREENSHOTS               when set, start from empty settings (for screenshots)\n"
+           "  HIDE_UI                   when set, hide the interface over the sky\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument.\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string* error) {
@@ -141,36 +174,62 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
         return std::nullopt;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // The option's value: the next argument, when there is one.
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= args.size()) return nullptr;
-            return &args[++i];
+        // "--name=value" is the same as "--name value".
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name.resize(eq);
+            }
+        }
+        // The option's value: after "=", else the next argument; nothing when there is none.
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
         };
-        if (a == "--snapshot") {
+        auto got = [](const std::optional<std::string>& v) {
+            return v ? (v->empty() ? "an empty value" : *v) : "nothing";
+        };
+        auto flag = [&](bool& target) -> bool {
+            if (inlineValue) return false;
+            target = true;
+            return true;
+        };
+        if (name == "--snapshot") {
             auto v = value();
-            if (!v || v->empty()) return fail("--snapshot needs a file name");
+            if (!v || v->empty()) return fail("--snapshot expects a file name, got " + got(v));
             o.snapshotPath = *v;
-        } else if (a == "--size") {
+        } else if (name == "--size") {
             auto v = value();
-            if (!v || !parseSize(*v, o.width, o.height))
-                return fail("--size needs WIDTHxHEIGHT (64 to 16384)");
-        } else if (a == "--quit-after-first-frame") {
-            o.quitAfterFirstFrame = true;
-        } else if (a == "--ui-check") {
-            o.uiCheck = true;
-        } else if (a == "--run-for") {
+            int w = 0, h = 0;
+            if (!v || !parseSize(*v, w, h)) return fail("--size expects WIDTHxHEIGHT, got " + got(v));
+            if (w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail("--size expects each side from 64 to 16384 pixels, got " + *v);
+            o.width = w;
+            o.height = h;
+        } else if (name == "--run-for") {
             auto v = value();
-            if (!v || !parseNumber(*v, o.runSeconds)) return fail("--run-for needs a number of seconds");
-        } else if (a == "--measure-frames") {
+            if (!v || !parseNumber(*v, o.runSeconds))
+                return fail("--run-for expects a number of seconds, got " + got(v));
+        } else if (name == "--measure-frames") {
             auto v = value();
             double n = 0;
-            if (!v || !parseNumber(*v, n) || n < 1) return fail("--measure-frames needs a positive count");
+            if (!v || !parseNumber(*v, n) || n < 1 || n != std::floor(n))
+                return fail("--measure-frames expects a positive whole number, got " + got(v));
             o.measureFrames = int(n);
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
+        } else if (name == "--quit-after-first-frame" || name == "--ui-check" || name == "--help" ||
+                   name == "-h" || name == "--version") {
+            bool& target = name == "--quit-after-first-frame" ? o.quitAfterFirstFrame
+                           : name == "--ui-check"             ? o.uiCheck
+                           : name == "--version"              ? o.version
+                                                              : o.help;
+            if (!flag(target)) return fail(name + " takes no value, got " + *inlineValue);
+        } else if (name.rfind("-", 0) == 0 && name.size() > 1) {
+            return fail("unknown option " + name);
         } else {
-            return fail("unknown option " + a);
+            return fail("unexpected argument " + (name.empty() ? std::string("\"\"") : name));
         }
     }
     return o;
@@ -194,11 +253,16 @@ int orvellaMain(int argc, char** argv) {
     std::string error;
     auto options = parseLaunchOptions(args, &error);
     if (!options) {
-        std::cerr << "orvella: " << error << "\n" << launchUsage();
+        std::cerr << "orvella: " << error << "\n"
+                  << "Try 'orvella --help' for the options.\n";
         return 2;
     }
     if (options->help) {
         std::cout << launchUsage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << launchVersion();
         return 0;
     }
     const bool offscreen = options->snapshotPath.has_value() || !hasDisplay();
@@ -206,6 +270,7 @@ int orvellaMain(int argc, char** argv) {
         if (!options->snapshotPath) options->snapshotPath = "orvella-sky.png";
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (!offscreen) followDisplayResolution();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvella");
     installBaseServices();

@@ -21,12 +21,21 @@ struct LaunchOptions {
     double runSeconds = 0;            // end after this many seconds of running
     int measureFrames = 0;            // redraw continuously and report the mean frame time of this many
     bool help = false;
+    bool version = false;
 };
 
-// Nothing (and the reason) for an unknown option or a bad value.
+// Nothing, and the reason naming the argument, for an unknown option or a bad value.
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments,
                                                 std::string* error);
+// The help: every option and environment variable, one line each.
 std::string launchUsage();
+// "Orvella" and the version, one line.
+std::string launchVersion();
+
+// Services every run needs before start-up: the main queue on Qt's event loop, the local notification
+// centre (due notifications go to the log until a desktop presenter is installed), the object model's
+// details screens. Needs the QApplication.
+void installBaseServices();
 
 // Whether a window system is there to open a window on.
 bool hasDisplay();

@@ -9,10 +9,12 @@
 #include "astro/Location.h"
 #include "foundation/Calendar.h"
 #include "foundation/Formatting.h"
+#include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "platform/DefaultsAccess.h"
 #include "platform/UserDefaults.h"
 #include "ui/Button.h"
+#include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
 
 namespace orvella {
@@ -48,8 +50,9 @@ InfoBar::InfoBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     barModeButton = new MainScreenButton(this);
-    barModeButton->setText("i");
-    barModeButton->setFixedSize(28, 28);
+    barModeButton->setImage(ui::imageNamed("infoButton"));
+    barModeButton->setToolTip(QString::fromStdString(localizedString("Information shown")));
+    barModeButton->setFixedSize(30, 30);
     labelContainer = new QWidget(this);
     auto* inner = new QHBoxLayout(labelContainer);
     inner->setContentsMargins(8, 2, 8, 2);

@@ -20,6 +20,7 @@
 #include "ui/Button.h"
 #include "ui/QtConversion.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
@@ -164,23 +165,34 @@ void MainScreenViewController::loadView() {
     auto* box = new QBoxLayout(QBoxLayout::LeftToRight, tabBarStackView);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(kGap);
-    auto addButton = [&](const char* title, const char* tip, std::function<void()> action) {
+    // Each round button shows a picture of the bundle, tinted by the style.
+    auto addButton = [&](const char* image, const std::string& name, std::function<void()> action) {
         auto* b = new MainScreenButton(tabBarStackView);
-        b->setTitle(title);
-        b->setToolTip(QString::fromStdString(localizedString(tip)));
+        if (*image) b->setImage(ui::imageNamed(image));
+        b->setToolTip(QString::fromStdString(name));
+        b->setAccessibleName(QString::fromStdString(name));
         b->setFixedSize(kButtonSize, kButtonSize);
         b->addAction(ui::ControlEvent::touchUpInside, std::move(action));
         box->addWidget(b);
         return b;
     };
-    skyButton = addButton("✦", "Sky", [this] { tabButtonTappedWithSender(int(Menu::none)); });
-    catalogButton = addButton("☰", "Catalog", [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
-    bookmarksButton =
-        addButton("★", "Bookmarks", [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
-    settingsButton = addButton("⚙", "Settings", [this] { tabButtonTappedWithSender(int(Menu::settings)); });
+    skyButton =
+        addButton("stars", localizedString("Sky"), [this] { tabButtonTappedWithSender(int(Menu::none)); });
+    catalogButton = addButton("catalog/planets", localizedString("Catalog"),
+                              [this] { tabButtonTappedWithSender(int(Menu::catalog)); });
+    bookmarksButton = addButton("catalog/bookmark", localizedString("Bookmarks"),
+                                [this] { tabButtonTappedWithSender(int(Menu::bookmarks)); });
+    // The bundle has no gear: the settings button shows the gear of the DejaVu fonts.
+    settingsButton = addButton("", localizedString("Settings"),
+                               [this] { tabButtonTappedWithSender(int(Menu::settings)); });
+    settingsButton->setTitle("\u2699");
+    QFont gear("DejaVu Sans");
+    gear.setPixelSize(26);
+    settingsButton->setFont(gear);
     box->addStretch(1);
-    timeButton = addButton("◷", "Time", [this] { timeButtonTapped(); });
-    compassButton = addButton("◎", "Compass", [this] { compassButtonTapped(); });
+    timeButton = addButton("time", localizedString("Time"), [this] { timeButtonTapped(); });
+    compassButton =
+        addButton("compassSettings", localizedString("Compass"), [this] { compassButtonTapped(); });
     setView(view);
 }
 

@@ -414,7 +414,7 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
         poll->stop();
         poll->deleteLater();
         std::cout << "First frame after " << secondsSinceLaunch() << " s (" << view->width() << "x"
-                  << view->height() << ")" << std::endl;
+                  << view->height() << ", scale " << view->devicePixelRatioF() << ")" << std::endl;
         if (options.quitAfterFirstFrame) {
             QCoreApplication::quit();
             return;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/QtConversion.h"
+#include "ui/kit/Appearance.h"
 
 namespace orvella {
 
@@ -36,7 +37,7 @@ void drawAttributedText(QPainter& painter, const AttributedString& text, QPointF
         QFont f = runFont(run.attributes);
         if (run.attributes.kern) f.setLetterSpacing(QFont::AbsoluteSpacing, *run.attributes.kern);
         painter.setFont(f);
-        painter.setPen(toQColor(run.attributes.foregroundColor.value_or(Color::black())));
+        painter.setPen(ui::shownColor(toQColor(run.attributes.foregroundColor.value_or(Color::black()))));
         QString s = QString::fromStdString(run.text);
         double baseline = topLeft.y() + ascent - run.attributes.baselineOffset.value_or(0);
         painter.drawText(QPointF(x, baseline), s);

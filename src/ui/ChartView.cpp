@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "ui/AttributedText.h"
+#include "ui/kit/Appearance.h"
 
 namespace orvella {
 
@@ -98,7 +99,7 @@ void ChartView::paintEvent(QPaintEvent*) {
 
     double x0 = xAxis.range.lowerBound, x1 = xAxis.range.upperBound;
     double y0 = yAxis.range.lowerBound, y1 = yAxis.range.upperBound;
-    QPen grey(kGrey, 1);
+    QPen grey(ui::shownColor(kGrey), 1);
     painter.setPen(grey);
     QPainterPath frame;
     frame.moveTo(mapToView(Vec2d(x0, y0)));
@@ -119,7 +120,7 @@ void ChartView::paintEvent(QPaintEvent*) {
         path.moveTo(mapToView(s.points.front()));
         for (std::size_t i = 1; i < s.points.size(); ++i)
             path.lineTo(mapToView(s.points[i]));
-        painter.setPen(QPen(s.color, 1));
+        painter.setPen(QPen(ui::shownColor(s.color), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }

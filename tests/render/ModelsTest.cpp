@@ -432,6 +432,65 @@ TEST(MetalComet, ComaAndTailsAwayFromTheSun) {
     SkyViewState::setShared(nullptr);
 }
 
+// Night vision: the red flag of the draw takes the red variant of the general shader.
+TEST(NightVision, BodiesAndCometsAreDrawnInRedsOfTheirBrightness) {
+    auto onlyRed = [](const gpu::Image& image, int& litPixels) {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const auto p = image.pixel(x, y);
+                if (p[1] * 10 > p[0] || p[2] * 10 > p[0]) return false;
+                litPixels += p[0] > 20;
+            }
+        return true;
+    };
+
+    storeWhiteTexture("testWhiteCube", true);
+    auto globe = makeMetalSpheroid(
+        model(R"({"type":"spheroid","radii":[9460.7,9460.7,9460.7],"baseMap":"testWhiteCube"})"));
+    const Vec3d p(0, 4 * R, 0);
+    MetalModelDrawArguments a;
+    a.camera = cameraLooking(Vec3d(0, 1, 0), Vec3d(0, 0, 1), 4 * R, R);
+    a.position = p;
+    a.lights = {sunAt(p + Vec3d(1000 * R, 0, 0))};
+    const Frame normal = drawModel(*globe, a);
+    a.redModeFlag = true;
+    const Frame red = drawModel(*globe, a);
+    int lit = 0;
+    EXPECT_TRUE(onlyRed(red.image, lit));
+    EXPECT_GT(lit, 200);
+    // White sunlight in the normal look: as bright in red as the normal look's luminance.
+    EXPECT_GT(normal.image.pixel(kSize / 2 + 20, kSize / 2)[1], 150);
+    EXPECT_NEAR(red.at(20, 0), normal.at(20, 0), 2);
+    // The normal look again afterwards (the model keeps no red program).
+    a.redModeFlag = false;
+    EXPECT_EQ(drawModel(*globe, a).image.pixel(kSize / 2 + 20, kSize / 2)[1],
+              normal.image.pixel(kSize / 2 + 20, kSize / 2)[1]);
+
+    for (const char* name : {"coma", "ionTail", "dustTail"})
+        storeWhiteTexture(name, false);
+    auto sun = std::make_shared<MovingObject>();
+    MovingObject comet;
+    comet._position = Vec3d(MetalComet::kAULightYears, 0, 0);
+    comet._illuminator = sun;
+    comet.orbit = OrbitSpline::forMovingObject(makeOrbit(OrbitCodable::decode(
+        json::parse(R"({"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,)"
+                    R"("k":0.0002959122082855911,"eccentricity":0.5})"))));
+    comet._brightnessCalculator = std::make_shared<BrightnessCalculatorComet>(0.0, 10.0);
+    SkyViewState::setShared(std::make_shared<FixedSkyView>(2451545));
+    const double t = MetalComet::tailLength(MetalComet::kAUSquared);
+    MetalModelDrawArguments c;
+    c.camera = cameraLooking(Vec3d(0, 1, 0), Vec3d(0, 0, 1), 3 * t, t);
+    c.position = Vec3d(0, 3 * t, 0);
+    c.object = &comet;
+    c.redModeFlag = true;
+    MetalComet tails;
+    const Frame redComet = drawModel(tails, c);
+    lit = 0;
+    EXPECT_TRUE(onlyRed(redComet.image, lit));
+    EXPECT_GT(lit, 100);
+    SkyViewState::setShared(nullptr);
+}
+
 TEST(MakeMetalModel, KindsFromRecords) {
     EXPECT_FALSE(makeMetalModel(model(R"({"type":"group"})")));
     auto empty = std::dynamic_pointer_cast<MetalModelGroup>(

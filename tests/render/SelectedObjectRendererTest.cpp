@@ -61,6 +61,23 @@ TEST_F(SelectedObjectRendererTest, TargetSurroundsTheProjectedObject) {
     EXPECT_NEAR(litCount(image, 0), 36 * 36, 2 * 36 + 1);
 }
 
+TEST_F(SelectedObjectRendererTest, NightVisionDrawsTheMarkInRed) {
+    // An object behind the camera: the green arrow. Night vision draws it in red of its brightness.
+    PointObject object(Vec3d(-1, 0.1, 0));
+    auto normal = renderSky(camera, [&](auto& encoder) {
+        SelectedObjectRenderer::draw(encoder, camera, &object, 0.25, /*redMode=*/false);
+    });
+    auto red = renderSky(camera, [&](auto& encoder) {
+        SelectedObjectRenderer::draw(encoder, camera, &object, 0.25, /*redMode=*/true);
+    });
+    const int arrow = litCount(normal, 1);
+    EXPECT_GT(arrow, 100);
+    EXPECT_EQ(litCount(normal, 0), 0);
+    EXPECT_NEAR(litCount(red, 0), arrow, arrow / 10);
+    EXPECT_EQ(litCount(red, 1, 0), 0);
+    EXPECT_EQ(litCount(red, 2, 0), 0);
+}
+
 TEST_F(SelectedObjectRendererTest, ScaleFactorWorksInPoints) {
     Camera c = camera;
     c.scaleFactor = 2;

@@ -120,3 +120,29 @@ TEST_F(SummaryBox, InactiveApplicationKeepsTheCard) {
     card->update();
     EXPECT_EQ(card->titleLabel->text(), title);
 }
+
+// Each button shows a picture of the bundle, or a glyph an installed font draws, and names itself in a
+// tooltip; the card is tall enough for its texts and buttons.
+TEST_F(SummaryBox, ButtonsShowPicturesOrDrawableGlyphsWithTooltips) {
+    card->object = mars;
+    card->update();
+    const std::pair<ui::Button*, std::string> buttons[] = {{card->bullsEyeButton, "Go to"},
+                                                           {card->infoButton, "Details"},
+                                                           {card->dismissButton, "Close"},
+                                                           {card->lockButton, "Follow"}};
+    for (const auto& [button, name] : buttons) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(button->toolTip().toStdString(), name);
+        if (button->image().isNull()) {
+            ASSERT_FALSE(button->text().isEmpty());
+            for (char32_t c : button->text().toUcs4())
+                EXPECT_TRUE(QFontMetrics(button->font()).inFontUcs4(c)) << std::hex << unsigned(c);
+        } else {
+            EXPECT_GE(std::min(button->image().width(), button->image().height()), 36);
+        }
+        EXPECT_GE(button->width(), 30);
+    }
+    EXPECT_GE(card->view()->sizeHint().height(), card->titleLabel->sizeHint().height() +
+                                                     card->propertiesLabel->sizeHint().height() +
+                                                     card->infoButton->height());
+}

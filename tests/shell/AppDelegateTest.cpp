@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "platform/AppInfo.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -79,15 +83,116 @@ TEST(LaunchOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o->width, 1920);
     EXPECT_EQ(o->height, 1080);
     EXPECT_DOUBLE_EQ(o->runSeconds, 2.5);
+    o = parseLaunchOptions({"--size=800x600", "--measure-frames=30", "--ui-check", "--version"}, &error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    EXPECT_EQ(o->measureFrames, 30);
+    EXPECT_TRUE(o->uiCheck);
+    EXPECT_TRUE(o->version);
+}
+
+TEST(LaunchOptions, AWrongArgumentIsNamed) {
     const std::pair<std::vector<std::string>, std::string> bad[] = {
-        {{"--snapshot"}, "--snapshot needs a file name"},
-        {{"--size", "1920"}, "--size needs WIDTHxHEIGHT (64 to 16384)"},
-        {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT (64 to 16384)"},
-        {{"--measure-frames", "0"}, "--measure-frames needs a positive count"},
-        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--bogus=1"}, "unknown option --bogus"},
+        {{"sky.png"}, "unexpected argument sky.png"},
+        {{"--snapshot"}, "--snapshot expects a file name, got nothing"},
+        {{"--snapshot="}, "--snapshot expects a file name, got an empty value"},
+        {{"--size", "abc"}, "--size expects WIDTHxHEIGHT, got abc"},
+        {{"--size", "1920"}, "--size expects WIDTHxHEIGHT, got 1920"},
+        {{"--size", " 80x80"}, "--size expects WIDTHxHEIGHT, got  80x80"},
+        {{"--size", "-80x80"}, "--size expects WIDTHxHEIGHT, got -80x80"},
+        {{"--size", "99999999999x80"}, "--size expects WIDTHxHEIGHT, got 99999999999x80"},
+        {{"--size"}, "--size expects WIDTHxHEIGHT, got nothing"},
+        {{"--size", "10x10"}, "--size expects each side from 64 to 16384 pixels, got 10x10"},
+        {{"--size", "64x16385"}, "--size expects each side from 64 to 16384 pixels, got 64x16385"},
+        {{"--run-for", "soon"}, "--run-for expects a number of seconds, got soon"},
+        {{"--run-for", "-1"}, "--run-for expects a number of seconds, got -1"},
+        {{"--measure-frames", "0"}, "--measure-frames expects a positive whole number, got 0"},
+        {{"--measure-frames", "2.5"}, "--measure-frames expects a positive whole number, got 2.5"},
+        {{"--ui-check=yes"}, "--ui-check takes no value, got yes"},
+        {{"--help", "--frobnicate"}, "unknown option --frobnicate"},
     };
     for (const auto& [args, message] : bad) {
-        EXPECT_FALSE(parseLaunchOptions(args, &error).has_value());
+        std::string error;
+        EXPECT_FALSE(parseLaunchOptions(args, &error).has_value()) << args.front();
         EXPECT_EQ(error, message);
+    }
+}
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// The whole program with these arguments, its standard output and error captured.
+ProgramRun runProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), "orvella");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    ProgramRun run;
+    run.status = orvellaMain(int(args.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+} // namespace
+
+TEST(CommandLine, AWrongArgumentEndsWithStatusTwoAndNamesIt) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bogus"}, "orvella: unknown option --bogus\nTry 'orvella --help' for the options.\n"},
+        {{"--size", "abc"},
+         "orvella: --size expects WIDTHxHEIGHT, got abc\nTry 'orvella --help' for the options.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        ProgramRun run = runProgram(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLine, VersionIsTheBundlesVersion) {
+    ProgramRun run = runProgram({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Orvella " + AppInfo::appVersion() + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndVariableOnALineOfItsOwn) {
+    ProgramRun run = runProgram({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::map<std::string, int> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_LE(line.size(), 110u) << line;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (line.rfind("  ", 0) == 0) ++lines[first];
+    }
+    for (const char* name :
+         {"--snapshot", "--size", "--quit-after-first-frame", "--ui-check", "--run-for", "--measure-frames",
+          "--version", "-h,", "ORVELLA_HOME", "ORVELLA_RESOURCES", "XDG_DATA_HOME", "DISPLAY",
+          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "SCREENSHOTS", "HIDE_UI"})
+        EXPECT_EQ(lines[name], 1) << name;
+    // Every option the parser takes is in the help.
+    for (const char* option : {"--quit-after-first-frame", "--ui-check", "--version", "--help"}) {
+        std::string error;
+        EXPECT_TRUE(parseLaunchOptions({option}, &error).has_value()) << option;
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

@@ -21,15 +21,21 @@ const std::shared_ptr<Mesh>& MetalAtmosphere::sharedMesh() {
     return mesh;
 }
 
-const GeneralShader& MetalAtmosphere::sharedProgram() {
-    static const GeneralShader program = [] {
+const GeneralShader& MetalAtmosphere::sharedProgram(bool redMode) {
+    auto make = [](bool red) {
         GeneralShader::PipelineParameters p;
+        p.redModeFlag = red;
         p.vertexDescriptor = sharedMesh()->vertexDescriptor;
         p.sourceRGBBlendFactor = gpu::BlendFactor::sourceAlpha;
         p.destinationRGBBlendFactor = gpu::BlendFactor::one;
         return GeneralShader(nullptr, p);
-    }();
-    return program;
+    };
+    if (redMode) {
+        static const GeneralShader red = make(true);
+        return red;
+    }
+    static const GeneralShader normal = make(false);
+    return normal;
 }
 
 std::optional<Mat4d> MetalAtmosphere::limbDiscMatrix(const Mat4d& M0, const Mat4d& V) {
@@ -57,9 +63,10 @@ void MetalAtmosphere::draw(const MetalModelDrawArguments& a) {
     const auto M = limbDiscMatrix(M0, V);
     if (!M) return;
     a.encoder->setDepthStencilState(depthStencilStateAlways());
-    sharedProgram().draw(*a.encoder, *sharedMesh(), *M, V, camera.metalProjectionMatrix(),
-                         GeneralShader::normalMatrix(*M), a.lights, base, camera.position, 1.0f, nullptr,
-                         nullptr, nullptr, gpu::CullMode::none, {});
+    sharedProgram(a.redModeFlag)
+        .draw(*a.encoder, *sharedMesh(), *M, V, camera.metalProjectionMatrix(),
+              GeneralShader::normalMatrix(*M), a.lights, base, camera.position, 1.0f, nullptr, nullptr,
+              nullptr, gpu::CullMode::none, {});
     a.encoder->setDepthStencilState(depthStencilStateLess());
 }
 

@@ -33,7 +33,8 @@ public:
     static std::optional<Mat4d> limbDiscMatrix(const Mat4d& M0, const Mat4d& V);
 
     static const std::shared_ptr<Mesh>& sharedMesh();
-    static const GeneralShader& sharedProgram();
+    // The program for the normal or the red (night vision) look.
+    static const GeneralShader& sharedProgram(bool redMode = false);
 };
 
 } // namespace orvella

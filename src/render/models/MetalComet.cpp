@@ -62,15 +62,21 @@ MetalComet::Sprites MetalComet::spriteMatrices(const Vec3d& p, const Vec3d& u, c
     return out;
 }
 
-const GeneralShader& MetalComet::sharedProgram() {
-    static const GeneralShader program = [] {
+const GeneralShader& MetalComet::sharedProgram(bool redMode) {
+    auto make = [](bool red) {
         GeneralShader::PipelineParameters p;
+        p.redModeFlag = red;
         p.vertexDescriptor = Mesh::sharedQuad()->vertexDescriptor;
         p.sourceRGBBlendFactor = gpu::BlendFactor::sourceAlpha;
         p.destinationRGBBlendFactor = gpu::BlendFactor::one;
         return GeneralShader(nullptr, p);
-    }();
-    return program;
+    };
+    if (redMode) {
+        static const GeneralShader red = make(true);
+        return red;
+    }
+    static const GeneralShader normal = make(false);
+    return normal;
 }
 
 void MetalComet::draw(const MetalModelDrawArguments& a) {
@@ -116,8 +122,9 @@ void MetalComet::draw(const MetalModelDrawArguments& a) {
     const auto& quad = *Mesh::sharedQuad();
     for (const auto& [M, texture] :
          {std::pair{sprites.coma, coma}, std::pair{sprites.ionTail, ion}, std::pair{sprites.dustTail, dust}})
-        sharedProgram().draw(*a.encoder, quad, M, V, P, GeneralShader::normalMatrix(M), lights, texture,
-                             camera.position, 1.0f, nullptr, nullptr, nullptr, gpu::CullMode::none, {});
+        sharedProgram(a.redModeFlag)
+            .draw(*a.encoder, quad, M, V, P, GeneralShader::normalMatrix(M), lights, texture, camera.position,
+                  1.0f, nullptr, nullptr, nullptr, gpu::CullMode::none, {});
     a.encoder->setDepthStencilState(depthStencilStateLess());
 }
 

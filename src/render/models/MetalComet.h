@@ -45,7 +45,8 @@ public:
                                   const Vec3d& right, const Vec3d& up, const Vec3d& forward, double ionAspect,
                                   double dustAspect);
 
-    static const GeneralShader& sharedProgram();
+    // The program for the normal or the red (night vision) look.
+    static const GeneralShader& sharedProgram(bool redMode = false);
 };
 
 } // namespace orvella

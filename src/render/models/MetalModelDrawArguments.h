@@ -25,6 +25,7 @@ struct MetalModelDrawArguments {
     Vec3d position;                    // the object's position minus the camera's
     float alpha = 1;                   // fade, 0..1
     double t = 0;                      // Julian date of the frame
+    bool redModeFlag = false;          // night vision: the red variant of the pipelines
 };
 
 // T(p) x Q x shape: the body's place, orientation and shape.

@@ -25,15 +25,21 @@ const std::shared_ptr<Mesh>& MetalRings::sharedMesh() {
     return mesh;
 }
 
-const GeneralShader& MetalRings::sharedProgram() {
-    static const GeneralShader program = [] {
+const GeneralShader& MetalRings::sharedProgram(bool redMode) {
+    auto make = [](bool red) {
         GeneralShader::PipelineParameters p;
+        p.redModeFlag = red;
         p.vertexDescriptor = sharedMesh()->vertexDescriptor;
         p.sourceRGBBlendFactor = gpu::BlendFactor::sourceAlpha;
         p.destinationRGBBlendFactor = gpu::BlendFactor::oneMinusSourceAlpha;
         return GeneralShader(nullptr, p);
-    }();
-    return program;
+    };
+    if (redMode) {
+        static const GeneralShader red = make(true);
+        return red;
+    }
+    static const GeneralShader normal = make(false);
+    return normal;
 }
 
 void MetalRings::draw(const MetalModelDrawArguments& a) {
@@ -53,9 +59,10 @@ void MetalRings::draw(const MetalModelDrawArguments& a) {
     if (!base) return;
     const Camera& camera = a.camera;
     camera.updateMatrices();
-    sharedProgram().draw(*a.encoder, *sharedMesh(), M, camera.viewMatrix(), camera.metalProjectionMatrix(),
-                         GeneralShader::normalMatrix(M), lights, base, camera.position, 1.0f, nullptr,
-                         nullptr, nullptr, gpu::CullMode::none, eclipsers);
+    sharedProgram(a.redModeFlag)
+        .draw(*a.encoder, *sharedMesh(), M, camera.viewMatrix(), camera.metalProjectionMatrix(),
+              GeneralShader::normalMatrix(M), lights, base, camera.position, 1.0f, nullptr, nullptr, nullptr,
+              gpu::CullMode::none, eclipsers);
 }
 
 } // namespace orvella

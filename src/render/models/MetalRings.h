@@ -30,7 +30,8 @@ public:
     void draw(const MetalModelDrawArguments& arguments) override;
 
     static const std::shared_ptr<Mesh>& sharedMesh();
-    static const GeneralShader& sharedProgram();
+    // The program for the normal or the red (night vision) look.
+    static const GeneralShader& sharedProgram(bool redMode = false);
 };
 
 } // namespace orvella

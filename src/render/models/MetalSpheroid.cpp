@@ -31,8 +31,9 @@ const std::shared_ptr<Mesh>& MetalSpheroid::sharedMesh() {
     return mesh;
 }
 
-GeneralShader::PipelineParameters MetalSpheroid::pipelineParameters() const {
+GeneralShader::PipelineParameters MetalSpheroid::pipelineParameters(bool redMode) const {
     GeneralShader::PipelineParameters p;
+    p.redModeFlag = redMode;
     p.specularMapFlag = specularMapName.has_value();
     p.darkMapFlag = darkMapName.has_value();
     p.normalMapFlag = normalMapName.has_value();
@@ -53,7 +54,8 @@ void MetalSpheroid::draw(const MetalModelDrawArguments& a) {
     auto specular = cachedCubeTexture(specularMapName);
     auto dark = cachedCubeTexture(darkMapName);
     auto normal = cachedCubeTexture(normalMapName);
-    if (!program) program = GeneralShader(nullptr, pipelineParameters());
+    if (!program || program->pipelineParameters->redModeFlag != a.redModeFlag)
+        program = GeneralShader(nullptr, pipelineParameters(a.redModeFlag));
     program->draw(*a.encoder, *sharedMesh(), M, camera.viewMatrix(), camera.metalProjectionMatrix(),
                   GeneralShader::normalMatrix(M), a.lights, base, camera.position, reflectanceMultiplier,
                   specular, dark, normal, gpu::CullMode::none, a.eclipsers);

@@ -30,7 +30,7 @@ public:
     void draw(const MetalModelDrawArguments& arguments) override;
 
     // The parameters of this spheroid's pipeline: a flag for each map named, cube maps, alpha blending.
-    GeneralShader::PipelineParameters pipelineParameters() const;
+    GeneralShader::PipelineParameters pipelineParameters(bool redMode = false) const;
     // "    MetalSpheroid" and one line per field indented by six blanks; absent names print "nil".
     std::string description() const;
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 namespace {
@@ -48,7 +50,7 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     const double r = std::min(width(), height()) / 2.0;
     for (int i = 0; i < kSpokes; ++i) {
-        QColor c = color_;
+        QColor c = shownColor(color_);
         // The spoke at the current step is brightest, the ones behind it fade.
         c.setAlphaF(animating_ ? 0.25 + 0.75 * double((i - step_ + kSpokes) % kSpokes) / (kSpokes - 1) : 0.5);
         painter.setPen(QPen(c, 2.5, Qt::SolidLine, Qt::RoundCap));

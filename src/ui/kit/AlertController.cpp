@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/TextField.h"
@@ -62,8 +63,11 @@ void AlertController::loadView() {
     fields_.clear();
     for (const auto& configure : fieldConfigurations_) {
         auto* field = new TextField(box);
-        field->setStyleSheet("QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; "
-                             "border-radius: 6px; padding: 4px; }");
+        field->setStyleSheet(QString("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                     "border-radius: 6px; padding: 4px; }")
+                                 .arg(shownColor(QColor(0x1c, 0x1c, 0x1e)).name(),
+                                      shownColor(Qt::white).name(),
+                                      shownColor(QColor(0x3a, 0x3a, 0x3c)).name()));
         if (configure) configure(*field);
         v->addWidget(field);
         fields_.push_back(field);

@@ -2,12 +2,14 @@
 
 #include <QPainter>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/View.h"
 
 namespace orvella::ui {
 
 Button::Button(QWidget* parent) : QAbstractButton(parent) {
+    followStyle();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -90,7 +92,7 @@ void Button::paintEvent(QPaintEvent*) {
                          : isDown()    ? ControlState::highlighted
                          : isChecked() ? ControlState::selected
                                        : ControlState::normal;
-    QColor title = titleColor(state).value_or(tintColor_);
+    QColor title = shownColor(titleColor(state).value_or(tintColor_));
     if (isDown()) title.setAlphaF(title.alphaF() * 0.5);
 
     QRect r = rect().adjusted(4, 4, -4, -4);
@@ -103,7 +105,7 @@ void Button::paintEvent(QPaintEvent*) {
     int total = imageSize.width() + gap + textW;
     int x = r.left() + (r.width() - total) / 2;
     if (!image_.isNull()) {
-        QColor tint = tintColor_;
+        QColor tint = shownColor(tintColor_);
         if (isDown()) tint.setAlphaF(tint.alphaF() * 0.5);
         QRect ir(QPoint(x, r.top() + (r.height() - imageSize.height()) / 2), imageSize);
         painter.drawImage(

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 ImageView::ImageView(QWidget* parent) : View(parent) {
@@ -17,6 +19,15 @@ void ImageView::setImage(const QImage& image) {
     image_ = image;
     updateGeometry();
     update();
+}
+
+const QImage& ImageView::shownImage() const {
+    if (!ui::nightVision()) return image_;
+    if (shownKey_ != image_.cacheKey()) {
+        shown_ = ui::shownImage(image_);
+        shownKey_ = image_.cacheKey();
+    }
+    return shown_;
 }
 
 void ImageView::setContentMode(ContentMode mode) {
@@ -67,7 +78,7 @@ void ImageView::paintEvent(QPaintEvent*) {
                 QRectF(QPointF(bounds.center().x() - s.width() / 2, bounds.center().y() - s.height() / 2), s);
             break;
         }
-        p.drawImage(target, image_);
+        p.drawImage(target, shownImage());
         p.restore();
     }
     paintLayerBorder(this, p);

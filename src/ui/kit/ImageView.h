@@ -30,8 +30,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The image as painted: itself, or its red version in night vision (made once per image).
+    const QImage& shownImage() const;
+
     QImage image_;
     ContentMode mode_ = ContentMode::scaleToFill;
+    mutable QImage shown_;
+    mutable qint64 shownKey_ = 0;
 };
 
 } // namespace orvella::ui

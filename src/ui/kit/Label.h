@@ -1,5 +1,6 @@
 #pragma once
-// A text label with a text colour and a layer.
+// A text label with a text colour and a layer. Text with emoji (a city's flag) falls back to the colour
+// emoji font that the install script installs; in night vision such text is shown in reds like the rest.
 
 #include <string>
 
@@ -7,6 +8,9 @@
 #include <QLabel>
 
 namespace orvella::ui {
+
+// The font family of flags and other emoji ("Noto Color Emoji", Debian's fonts-noto-color-emoji).
+extern const char* const kEmojiFamily;
 
 class Label : public QLabel {
 public:
@@ -16,6 +20,7 @@ public:
     std::string text() const { return QLabel::text().toStdString(); }
     bool hasText() const { return !QLabel::text().isEmpty(); }
 
+    // The colour as set; it is shown as ui::shownColor (red in night vision).
     void setTextColor(const QColor& color);
     QColor textColor() const { return textColor_; }
 
@@ -25,6 +30,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // In night vision, text with colours of its own (rich text, emoji) is drawn through an effect that
+    // shows it in reds.
+    bool needsNightVisionEffect() const;
+    void updateNightVisionEffect();
+
     QColor textColor_{0, 0, 0};
     bool notifiedOnce_ = false;
 };

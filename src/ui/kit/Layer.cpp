@@ -1,4 +1,5 @@
 #include "ui/kit/Layer.h"
+#include "ui/kit/Appearance.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -73,7 +74,8 @@ void paintLayerBackground(QWidget* widget, QPainter& painter) {
     if (!layer.backgroundColor || layer.backgroundColor->alpha() == 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedPath(QRectF(widget->rect()), layer.cornerRadius), *layer.backgroundColor);
+    painter.fillPath(roundedPath(QRectF(widget->rect()), layer.cornerRadius),
+                     shownColor(*layer.backgroundColor));
     painter.restore();
 }
 
@@ -85,7 +87,7 @@ void paintLayerBorder(QWidget* widget, QPainter& painter) {
     // The border lies inside the bounds, as a layer's border does.
     double w = layer.borderWidth;
     QRectF r = QRectF(widget->rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
-    QPen pen(*layer.borderColor);
+    QPen pen(shownColor(*layer.borderColor));
     pen.setWidthF(w);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

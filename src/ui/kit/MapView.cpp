@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 namespace {
@@ -80,9 +82,18 @@ QPointF MapView::pointForCoordinate(const MapCoordinate& coordinate) const {
             height() / 2.0 - (coordinate.latitude - region_.center.latitude) / s};
 }
 
+const QImage& MapView::shownMap() const {
+    if (!nightVision()) return image_;
+    if (shownMapKey_ != image_.cacheKey()) {
+        shownMap_ = shownImage(image_);
+        shownMapKey_ = image_.cacheKey();
+    }
+    return shownMap_;
+}
+
 void MapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(11, 30, 58));
+    painter.fillRect(rect(), shownColor(QColor(11, 30, 58)));
     const double s = degreesPerPixel();
     const double west = region_.center.longitude - width() / 2.0 * s; // longitude at x = 0
     const double north = region_.center.latitude + height() / 2.0 * s;
@@ -103,14 +114,14 @@ void MapView::paintEvent(QPaintEvent*) {
             const QRectF source((target.left() - world.left()) * sx, (target.top() - world.top()) * sy,
                                 target.width() * sx, target.height() * sy);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, s > 360.0 / image_.width());
-            painter.drawImage(target, image_, source);
+            painter.drawImage(target, shownMap(), source);
         } else {
-            painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+            painter.setPen(QPen(shownColor(QColor(255, 255, 255, 40)), 1));
             for (int longitude = -180; longitude <= 180; longitude += 30)
                 painter.drawLine(QPointF(xOf(offset + longitude), world.top()),
                                  QPointF(xOf(offset + longitude), world.bottom()));
             for (int latitude = -90; latitude <= 90; latitude += 30) {
-                painter.setPen(QPen(QColor(255, 255, 255, latitude == 0 ? 90 : 40), 1));
+                painter.setPen(QPen(shownColor(QColor(255, 255, 255, latitude == 0 ? 90 : 40)), 1));
                 painter.drawLine(QPointF(world.left(), yOf(latitude)), QPointF(world.right(), yOf(latitude)));
             }
         }
@@ -122,10 +133,10 @@ void MapView::paintEvent(QPaintEvent*) {
         for (int copy = -1; copy <= 1; ++copy) {
             const QPointF tip(base.x() + copy * 360.0 / s, base.y());
             if (tip.x() < -20 || tip.x() > width() + 20) continue;
-            painter.setPen(QPen(QColor(40, 40, 40), 2));
+            painter.setPen(QPen(shownColor(QColor(40, 40, 40)), 2));
             painter.drawLine(tip, tip - QPointF(0, 14));
-            painter.setPen(QPen(Qt::white, 1.5));
-            painter.setBrush(QColor(230, 40, 40));
+            painter.setPen(QPen(shownColor(Qt::white), 1.5));
+            painter.setBrush(shownColor(QColor(230, 40, 40)));
             painter.drawEllipse(tip - QPointF(0, 19), 6, 6);
         }
     }

@@ -65,8 +65,12 @@ protected:
 private:
     void clampRegion();
     double maximumDegreesPerPixel() const;
+    // The map as painted: itself, or its red version in night vision (made once per map).
+    const QImage& shownMap() const;
 
     QImage image_;
+    mutable QImage shownMap_;
+    mutable qint64 shownMapKey_ = 0;
     MapRegion region_;
     std::optional<MapCoordinate> annotation_;
     std::optional<QPointF> pressedAt_;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 SegmentedControl::SegmentedControl(const std::vector<std::string>& items, QWidget* parent)
@@ -72,7 +74,8 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(r, 6, 6);
-    p.setPen(QPen(tint_, 1));
+    const QColor tint = shownColor(tint_);
+    p.setPen(QPen(tint, 1));
     p.drawPath(outline);
     int n = numberOfSegments();
     if (n == 0) return;
@@ -82,13 +85,13 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
         if (i == selected_) {
             p.save();
             p.setClipPath(outline);
-            p.fillRect(seg, tint_);
+            p.fillRect(seg, tint);
             p.restore();
         }
         if (i > 0) p.drawLine(QPointF(seg.left(), r.top()), QPointF(seg.left(), r.bottom()));
-        p.setPen(i == selected_ ? QColor(0, 0, 0) : tint_);
+        p.setPen(i == selected_ ? QColor(0, 0, 0) : tint);
         p.drawText(seg, Qt::AlignCenter, QString::fromStdString(titles_[std::size_t(i)]));
-        p.setPen(QPen(tint_, 1));
+        p.setPen(QPen(tint, 1));
     }
 }
 

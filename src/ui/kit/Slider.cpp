@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 Slider::Slider(QWidget* parent) : QWidget(parent) {
@@ -107,15 +109,15 @@ void Slider::paintEvent(QPaintEvent*) {
     QRectF track(r + 1, cy - 2, std::max(0.0, width() - 2 * r - 2), 4);
     QPainterPath path;
     path.addRoundedRect(track, 2, 2);
-    p.fillPath(path, QColor(120, 120, 128, 110));
-    QColor tint = minimumTint_;
+    p.fillPath(path, shownColor(QColor(120, 120, 128, 110)));
+    QColor tint = shownColor(minimumTint_);
     if (!isEnabled()) tint.setAlphaF(tint.alphaF() * 0.5);
     p.save();
     p.setClipRect(QRectF(0, 0, x, height()));
     p.fillPath(path, tint);
     p.restore();
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
-    p.setBrush(QColor(255, 255, 255));
+    p.setBrush(shownColor(QColor(255, 255, 255)));
     p.drawEllipse(QPointF(x, cy), r, r);
 }
 

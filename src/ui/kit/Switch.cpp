@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
@@ -27,7 +29,7 @@ void Switch::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     double radius = track.height() / 2;
-    QColor trackColor = isOn() ? onTint_ : QColor(120, 120, 128, 80);
+    QColor trackColor = shownColor(isOn() ? onTint_ : QColor(120, 120, 128, 80));
     if (!isEnabled()) trackColor.setAlphaF(trackColor.alphaF() * 0.5);
     QPainterPath path;
     path.addRoundedRect(track, radius, radius);
@@ -35,7 +37,7 @@ void Switch::paintEvent(QPaintEvent*) {
     double d = track.height() - 4;
     double x = isOn() ? track.right() - 2 - d : track.left() + 2;
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
-    p.setBrush(QColor(255, 255, 255));
+    p.setBrush(shownColor(QColor(255, 255, 255)));
     p.drawEllipse(QRectF(x, track.top() + 2, d, d));
 }
 

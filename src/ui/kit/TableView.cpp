@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QScroller>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/ViewController.h"
@@ -357,7 +358,7 @@ void TableView::layoutRows() {
 
 void TableView::paintSeparators(QPainter& painter) {
     if (separatorStyle_ != SeparatorStyle::singleLine) return;
-    painter.setPen(QColor(128, 128, 128, 90));
+    painter.setPen(shownColor(QColor(128, 128, 128, 90)));
     for (auto& [ip, cell] : visible_) {
         if (ip.row + 1 >= numberOfRows(ip.section)) continue;
         int y = cell->geometry().bottom();

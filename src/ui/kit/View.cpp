@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "ui/kit/Appearance.h"
+
 namespace orvella::ui {
 
 bool isMoveToWindowEvent(QEvent* event, bool& notifiedOnce) {
@@ -17,7 +19,9 @@ bool isMoveToWindowEvent(QEvent* event, bool& notifiedOnce) {
     return false;
 }
 
-View::View(QWidget* parent) : QWidget(parent) {}
+View::View(QWidget* parent) : QWidget(parent) {
+    followStyle();
+}
 
 void View::setBackgroundColor(const std::optional<QColor>& color) {
     Layer layer = layerOf(this);

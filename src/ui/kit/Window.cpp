@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/TableView.h"
 
 namespace orvella::ui {
@@ -37,6 +38,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::AlternateBase, QColor(36, 36, 40));
     p.setColor(QPalette::PlaceholderText, QColor(140, 140, 150));
     setPalette(p);
+    followStyle();
 
     // The platform's sequences, with the usual desktop keys where a platform has none (one shortcut per
     // action: two shortcuts on one key would both be ambiguous and neither would fire).

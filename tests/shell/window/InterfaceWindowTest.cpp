@@ -1,0 +1,369 @@
+// The program's own window under a virtual X server: start-up as the program runs it, the real sky
+// view, the real screens. Each test runs in a process of its own (one window per process).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+
+#include "TestSupport.h"
+#include "app/SkyView.h"
+#include "app/SkyViewController.h"
+#include "app/SummaryBoxViewController.h"
+#include "platform/Styles.h"
+#include "screens/CityViewController.h"
+#include "screens/settings/FeedbackViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/Application.h"
+#include "shell/DesktopServices.h"
+#include "shell/MainScreenViewController.h"
+#include "shell/SkyComposition.h"
+#include "sky/MovingObject.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/SearchBar.h"
+#include "ui/kit/TableView.h"
+#include "ui/kit/Window.h"
+
+using namespace orvella;
+using Menu = MainScreenViewController::Menu;
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "orvella_shell_window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv); // lives for the whole run
+    return *app;
+}
+
+// Runs the event loop until the condition holds or `seconds` pass.
+bool runUntil(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void runFor(double seconds) {
+    runUntil([] { return false; }, seconds);
+}
+
+// The window as the program opens it, on a fresh documents folder; the first-run pages are left out
+// here (they would cover the sky) and looked at on their own.
+struct ProgramWindow {
+    test::TempHome home;
+    AppDelegate* delegate = nullptr;
+    std::function<std::shared_ptr<ui::ViewController>()> firstRunPage;
+
+    ProgramWindow() {
+        application();
+        installBaseServices();
+        delegate = new AppDelegate();
+        delegate->initialSize = QSize(1024, 700);
+        installSkyComposition(/*offscreen=*/false);
+        installDesktopServices();
+        firstRunPage = MainScreenViewController::sharedServices().makeLocationRequest;
+        MainScreenViewController::sharedServices().makeLocationRequest = nullptr;
+        installRunChecks(LaunchOptions{}, *delegate);
+        delegate->applicationDidFinishLaunching();
+    }
+    ~ProgramWindow() {
+        Styles::setUseRedMode(false);
+        delegate->window()->hide();
+    }
+    std::shared_ptr<MainScreenViewController> main() const { return MainScreenViewController::shared(); }
+    SkyView* skyView() const {
+        auto& controller = MainScreenViewController::sharedSky().controller;
+        return controller ? dynamic_cast<SkyView*>(controller->view()) : nullptr;
+    }
+    // Start-up done, the main screen shown and the sky drawn.
+    bool waitForSky() {
+        return runUntil(
+            [&] {
+                return delegate->window()->rootViewController() == main().get() && skyView() &&
+                       skyView()->frameCount() > 2;
+            },
+            120);
+    }
+    QImage grab() const {
+        QWidget* window = delegate->window();
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    void openMenu(Menu menu) {
+        if (main()->displayedMenu != menu) main()->tabButtonTappedWithSender(int(menu));
+        runFor(0.6);
+    }
+};
+
+// Every text the window shows on its visible labels, buttons and fields, with the widget's font.
+struct ShownText {
+    std::string where;
+    QString text;
+    QFont font;
+};
+
+std::vector<ShownText> shownTexts(QWidget* root) {
+    std::vector<ShownText> out;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible()) continue;
+        const std::string where = w->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(w)) out.push_back({where, label->text(), label->font()});
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            out.push_back({where, button->text(), button->font()});
+        if (auto* field = qobject_cast<QLineEdit*>(w)) {
+            out.push_back({where, field->text(), field->font()});
+            out.push_back({where, field->placeholderText(), field->font()});
+        }
+        if (!w->toolTip().isEmpty()) out.push_back({where + " tooltip", w->toolTip(), QApplication::font()});
+    }
+    return out;
+}
+
+// The characters of the window's texts that no font (nor its fallbacks) can draw, each once, with where.
+std::set<std::string> missingGlyphs(QWidget* root) {
+    std::set<std::string> missing;
+    for (const ShownText& shown : shownTexts(root)) {
+        const QFontMetrics metrics(shown.font);
+        for (char32_t c : shown.text.toUcs4()) {
+            // Layout characters draw nothing; the joiners and selectors of emoji sequences neither.
+            if (c < 0x20 || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || QChar::isSpace(c)) continue;
+            if (metrics.inFontUcs4(c)) continue;
+            std::ostringstream s;
+            s << "U+" << std::hex << std::uppercase << unsigned(c) << " in \""
+              << shown.text.left(40).toStdString() << "\" (" << shown.where << ", "
+              << shown.font.family().toStdString() << ")";
+            missing.insert(s.str());
+        }
+    }
+    return missing;
+}
+
+// The kit's widgets have no meta-object of their own: found by their C++ type.
+template <class T> T* visibleWidget(QWidget* root) {
+    if (auto* w = dynamic_cast<T*>(root); w && w->isVisible()) return w;
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (auto* w = dynamic_cast<T*>(child); w && w->isVisible()) return w;
+    return nullptr;
+}
+
+ui::TableView* visibleTable(QWidget* root) {
+    return visibleWidget<ui::TableView>(root);
+}
+
+// The first pixels whose green or blue is above a tenth of their red (a unit of rounding allowed).
+struct Leak {
+    int count = 0;
+    std::string examples;
+};
+
+Leak colourLeaks(const QImage& image) {
+    Leak leak;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (10 * g <= r + 10 && 10 * b <= r + 10) continue;
+            if (++leak.count <= 8) {
+                std::ostringstream s;
+                s << " (" << x << "," << y << ")=" << r << "/" << g << "/" << b;
+                leak.examples += s.str();
+            }
+        }
+    return leak;
+}
+
+// Checks the window (its glyphs; in night vision its colours too), then follows the rows of the top
+// screen's table that push a screen, to `depth` levels (at most `perTable` rows of each table).
+void walk(ProgramWindow& program, ui::NavigationController& navigation, int depth, int perTable,
+          std::set<std::string>& missing, int& screens, std::set<std::string>& colourful) {
+    QWidget* window = program.delegate->window();
+    const auto found = missingGlyphs(window);
+    missing.insert(found.begin(), found.end());
+    ++screens;
+    // Each screen's picture, to look at: <build>/tests/shell/screens/<palette>-<n>.png.
+    QDir().mkpath(QString(ORVELLA_TEST_BINARY_DIR) + "/screens");
+    const QImage picture = program.grab();
+    picture.save(QString("%1/screens/%2-%3.png")
+                     .arg(ORVELLA_TEST_BINARY_DIR, Styles::useRedMode() ? "red" : "normal")
+                     .arg(screens));
+    if (Styles::useRedMode()) {
+        ui::ViewController* shown = navigation.topViewController();
+        if (const Leak leak = colourLeaks(picture); leak.count > 0)
+            colourful.insert(std::string(shown ? typeid(*shown).name() : "?") + " (screen " +
+                             std::to_string(screens) + "):" + leak.examples);
+    }
+    if (depth == 0) return;
+    ui::ViewController* top = navigation.topViewController();
+    // The feedback rows hand pages and mail to the desktop: not followed.
+    if (dynamic_cast<FeedbackViewController*>(top)) return;
+    ui::TableView* table = top ? visibleTable(top->view()) : nullptr;
+    if (!table) return;
+    int visited = 0;
+    for (int section = 0; section < table->numberOfSections(); ++section)
+        for (int row = 0; row < table->numberOfRows(section) && visited < perTable; ++row, ++visited) {
+            const std::size_t before = navigation.viewControllers().size();
+            table->userSelectedRow({section, row});
+            runFor(0.5);
+            if (auto* presenter = navigation.topViewController();
+                presenter && presenter->presentedViewController()) {
+                const auto inAlert = missingGlyphs(window);
+                missing.insert(inAlert.begin(), inAlert.end());
+                presenter->dismissAnimated(false);
+                runFor(0.3);
+            }
+            if (navigation.viewControllers().size() > before) {
+                walk(program, navigation, depth - 1, perTable, missing, screens, colourful);
+                while (navigation.viewControllers().size() > before)
+                    navigation.popViewController(false);
+                runFor(0.4);
+            }
+        }
+}
+
+std::string describe(const std::set<std::string>& missing) {
+    std::string out;
+    for (const auto& m : missing)
+        out += "  " + m + "\n";
+    return out;
+}
+
+MovingObjectPtr planetNamed(const std::string& name) {
+    for (const auto& planet : MovingObject::planets())
+        if (planet->name() == name) return planet;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(InterfaceWindow, NightVisionLeavesNoColourButRedInTheWindow) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    // The Moon high in the sky (the sky's clock set to the next such hour), zoomed in until it is
+    // drawn as a lit globe.
+    auto controller = SkyViewController::shared();
+    MovingObjectPtr body = MovingObject::moon();
+    ASSERT_TRUE(body);
+    double t = controller->julianDate();
+    for (int hour = 0; hour < 72 && body->altitudeAtTime(t) < 0.5; ++hour)
+        t += 1.0 / 24;
+    ASSERT_GE(body->altitudeAtTime(t), 0.5);
+    controller->setNowFlag(false);
+    controller->setJulianDate(t);
+    runFor(0.5);
+    controller->selectAndLookAt(body);
+    controller->trackingObject = body; // the card's lock: the view follows the Moon
+    runFor(1.0);
+    for (int i = 0; i < 20; ++i) {
+        controller->pinchWithRatio(1.2, 0);
+        runFor(0.03);
+    }
+    Styles::setUseRedMode(true);
+    runFor(2.0);
+    auto card = program.skyView()->summaryBox();
+    ASSERT_TRUE(card->view()->isVisible()) << "the summary box is not shown";
+    ASSERT_EQ(card->object, body);
+
+    const QImage image = program.grab();
+    image.save(QString::fromStdString(std::string(ORVELLA_TEST_BINARY_DIR) + "/night-vision.png"));
+    const Leak leak = colourLeaks(image);
+    EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+
+    // The normal look has colour (the check above sees it).
+    Styles::setUseRedMode(false);
+    runFor(1.0);
+    const QImage normal = program.grab();
+    normal.save(QString::fromStdString(std::string(ORVELLA_TEST_BINARY_DIR) + "/normal-vision.png"));
+    EXPECT_GT(colourLeaks(normal).count, 1000);
+}
+
+// Every screen the menus lead to, two levels down, in both palettes: no text with a character that no
+// installed font draws, and in night vision no pixel with green or blue above a tenth of its red.
+TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        std::set<std::string> missing, colourful;
+        int screens = 0;
+
+        // The sky with a planet's card, then the time panel.
+        SkyViewController::shared()->selectAndLookAt(planetNamed("Saturn"));
+        runFor(1.0);
+        const auto onSky = missingGlyphs(program.delegate->window());
+        missing.insert(onSky.begin(), onSky.end());
+        program.main()->timeButtonTapped();
+        runFor(0.6);
+        const auto onPanel = missingGlyphs(program.delegate->window());
+        missing.insert(onPanel.begin(), onPanel.end());
+        program.main()->timeButtonTapped();
+        runFor(0.6);
+
+        // Each menu and the screens its rows open, two levels down.
+        for (Menu menu : {Menu::catalog, Menu::settings, Menu::bookmarks}) {
+            program.openMenu(menu);
+            auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+                program.main()->displayedMenuViewController);
+            ASSERT_TRUE(navigation);
+            while (navigation->viewControllers().size() > 1)
+                navigation->popViewController(false);
+            runFor(0.3);
+            walk(program, *navigation, 2, 12, missing, screens, colourful);
+        }
+        // A planet's details page.
+        program.main()->openObjectDetails(planetNamed("Mars"));
+        runFor(1.0);
+        const auto onDetails = missingGlyphs(program.delegate->window());
+        missing.insert(onDetails.begin(), onDetails.end());
+        // City search results, with their countries' flags (the search the location settings open).
+        program.main()->goToLocationSettings();
+        runFor(0.8);
+        auto settings = program.main()->settingsNavigationController;
+        auto city = std::make_shared<CityViewController>();
+        settings->pushViewController(city, false);
+        runFor(0.5);
+        city->searchForQuery("Berlin");
+        city->tableView->reloadData();
+        runFor(0.8);
+        ASSERT_FALSE(city->cities.empty());
+        ASSERT_NE(city->cities.front().flagEmoji(), "");
+        const auto onCities = missingGlyphs(program.delegate->window());
+        missing.insert(onCities.begin(), onCities.end());
+        program.grab().save(
+            QString("%1/screens/cities-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        program.openMenu(Menu::none);
+        // The first-run page.
+        ASSERT_TRUE(program.firstRunPage);
+        auto firstRun = std::make_shared<ui::NavigationController>(program.firstRunPage());
+        program.main()->present(firstRun, false);
+        runFor(0.6);
+        const auto onFirstRun = missingGlyphs(program.delegate->window());
+        missing.insert(onFirstRun.begin(), onFirstRun.end());
+        ++screens;
+        program.main()->dismissAnimated(false);
+        runFor(0.4);
+
+        EXPECT_GE(screens, 20);
+        EXPECT_TRUE(missing.empty()) << "characters no installed font draws:\n" << describe(missing);
+        EXPECT_TRUE(colourful.empty()) << "screens with green or blue in night vision:\n"
+                                       << describe(colourful);
+    }
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QWidget>
+
+#include "UiTestSupport.h"
+#include "platform/Styles.h"
+#include "ui/kit/Appearance.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/ImageView.h"
+#include "ui/kit/Label.h"
+#include "ui/kit/Slider.h"
+#include "ui/kit/View.h"
+#include "ui/kit/Window.h"
+
+using namespace orvella;
+
+namespace {
+
+// Pixels whose green or blue is above a tenth of their red (one unit of rounding allowed).
+int colourLeaks(const QImage& grab) {
+    const QImage image = grab.convertToFormat(QImage::Format_ARGB32);
+    int leaks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            leaks += 10 * qGreen(p) > qRed(p) + 10 || 10 * qBlue(p) > qRed(p) + 10;
+        }
+    return leaks;
+}
+
+class AppearanceTest : public test::WidgetTest {
+protected:
+    ~AppearanceTest() override { Styles::setUseRedMode(false); }
+    void setRed(bool on) {
+        Styles::setUseRedMode(on);
+        test::drainMainQueue();
+    }
+};
+
+} // namespace
+
+TEST_F(AppearanceTest, ColoursAreRedOfTheirBrightnessOnlyInNightVision) {
+    const QColor white(255, 255, 255), lavender(0xa0, 0xa0, 0xd7), blue(10, 132, 255, 128);
+    setRed(false);
+    EXPECT_EQ(ui::shownColor(lavender), lavender);
+    setRed(true);
+    const std::pair<QColor, QColor> cases[] = {
+        {white, QColor(255, 0, 0)},
+        {QColor(0x9b, 0x9b, 0x9b), QColor(0x9b, 0, 0)}, // a grey: its own level
+        {lavender, QColor(0xa6, 0, 0)},                 // the larger of red and luminance
+        {QColor(255, 0, 0), QColor(255, 0, 0)},         // red stays
+        {blue, QColor(110, 0, 0, 128)},                 // a blue link stays visible, alpha kept
+        {QColor(0, 0, 0), QColor(0, 0, 0)},
+    };
+    for (const auto& [colour, shown] : cases)
+        EXPECT_EQ(ui::shownColor(colour), shown) << colour.name().toStdString();
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 255, 0, 255));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    const QImage shown = ui::shownImage(picture).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixel(0, 0), qRgba(150, 0, 0, 255));
+    EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 0);
+    EXPECT_EQ(
+        ui::shownStyleSheet("QLineEdit { background: rgba(255,255,255,30); color: white; border: 1px solid "
+                            "#3a3a3c; }"),
+        "QLineEdit { background: rgba(255,0,0,30); color: rgba(255,0,0,255); border: 1px solid "
+        "rgba(58,0,0,255); }");
+}
+
+TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
+    ui::Window window; // follows the style
+    window.resize(300, 200);
+    auto* label = new ui::Label(&window);
+    label->setText("White text");
+    label->setTextColor(Qt::white);
+    label->setGeometry(10, 10, 150, 30);
+    auto* button = new ui::Button(&window);
+    button->setTitle("Go");
+    button->setTitleColor(QColor(10, 132, 255));
+    button->setGeometry(10, 50, 80, 30);
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(QColor(40, 200, 60));
+    auto* picture = new ui::ImageView(green, &window);
+    picture->setGeometry(100, 50, 40, 40);
+    auto* slider = new ui::Slider(&window);
+    slider->setGeometry(10, 100, 200, 30);
+    // A panel that paints a background of its own palette (set by its screen, not by the kit).
+    auto* panel = new QWidget(&window);
+    panel->setAutoFillBackground(true);
+    QPalette tinted = panel->palette();
+    tinted.setColor(QPalette::Window, QColor(10, 10, 14));
+    panel->setPalette(tinted);
+    panel->setGeometry(220, 10, 60, 60);
+    // A field coloured by a style sheet, and rich text with colours of its own.
+    auto* field = new QLineEdit("Field", &window);
+    field->setStyleSheet("QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; }");
+    field->setGeometry(10, 140, 120, 24);
+    auto* rich = new ui::Label(&window);
+    rich->setTextFormat(Qt::RichText);
+    rich->QLabel::setText("<span style=\"color: #9a9a9a;\"><b>Grey</b></span> and <i>blue</i>");
+    rich->setTextColor(QColor(80, 80, 255));
+    rich->setGeometry(140, 140, 150, 24);
+    rich->setObjectName("rich");
+    auto* emoji = new ui::Label(&window);
+    emoji->setText("Berlin \U0001F1E9\U0001F1EA");
+    emoji->setTextColor(QColor(128, 128, 128));
+    emoji->setGeometry(10, 170, 150, 24);
+    emoji->setObjectName("emoji");
+    label->setObjectName("label");
+    window.show();
+
+    setRed(false);
+    EXPECT_GT(colourLeaks(window.grab().toImage()), 500);
+    setRed(true);
+    const QImage red = window.grab().toImage();
+    EXPECT_EQ(colourLeaks(red), 0);
+    // Red text is still there, also where the text brings its own colours.
+    for (QWidget* text : std::initializer_list<QWidget*>{label, rich, emoji}) {
+        const QImage part = red.copy(text->geometry()).convertToFormat(QImage::Format_ARGB32);
+        int lit = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                lit += qRed(part.pixel(x, y)) > 60;
+        EXPECT_GT(lit, 20) << text->objectName().toStdString();
+    }
+    EXPECT_EQ(label->textColor(), QColor(Qt::white)); // the colour as set is kept
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    // Made while night vision is on: red from its first showing.
+    auto* late = new QWidget(&window);
+    late->setAutoFillBackground(true);
+    QPalette blue = late->palette();
+    blue.setColor(QPalette::Window, QColor(0, 60, 200));
+    late->setPalette(blue);
+    late->setGeometry(220, 100, 60, 60);
+    late->show();
+    EXPECT_EQ(colourLeaks(window.grab().toImage()), 0);
+
+    setRed(false);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(10, 10, 14));
+    EXPECT_EQ(late->palette().color(QPalette::Window), QColor(0, 60, 200));
+    EXPECT_EQ(field->styleSheet(),
+              "QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; }");
+}
