@@ -7,6 +7,8 @@ exe="$1"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export ORVELLA_HOME="$home"
+# The first-run answers are in place, as after a first start (the first-run pages hold back the first frame).
+printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
 unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING \
     QT_USE_PHYSICAL_DPI
 

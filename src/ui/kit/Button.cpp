@@ -81,7 +81,7 @@ void Button::paintEvent(QPaintEvent*) {
     const double radius = layer.cornerRadius > 0 ? layer.cornerRadius : 6;
     // Hover: a light veil of the tint over the button.
     if (isEnabled() && underMouse() && !isDown()) {
-        QColor veil = tintColor_;
+        QColor veil = shownColor(tintColor_);
         veil.setAlphaF(0.18);
         painter.setPen(Qt::NoPen);
         painter.setBrush(veil);
@@ -118,7 +118,7 @@ void Button::paintEvent(QPaintEvent*) {
     }
     paintLayerBorder(this, painter);
     if (hasFocus()) {
-        QColor ring = tintColor_;
+        QColor ring = shownColor(tintColor_);
         ring.setAlphaF(0.8);
         painter.setPen(QPen(ring, 1.5));
         painter.setBrush(Qt::NoBrush);
