@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real program under Xvfb ends in order on SIGTERM, SIGINT and SIGHUP: once its sky is drawn, each
+# signal ends it within the time limit with status 0, the settings written and the crash flag cleared;
+# the next start keeps a stored setting instead of wiping the store as after a crash.
+# Usage: signal-check.sh <orvella executable>
+# SIGNAL_CHECK_SECONDS: the time limit for the exit (default 2).
+set -euo pipefail
+exe="$1"
+
+if [ -z "${SIGNAL_CHECK_INNER:-}" ]; then
+    unset QT_QPA_PLATFORM
+    exec env SIGNAL_CHECK_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$exe"
+fi
+
+# Job control: background jobs keep the default SIGINT instead of ignoring it.
+set -m
+limit="${SIGNAL_CHECK_SECONDS:-2}"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export ORVELLA_HOME="$home"
+preload=()
+if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
+
+fail() {
+    echo "FAIL: $1"
+    [ -f "$home/out.txt" ] && tail -40 "$home/out.txt"
+    exit 1
+}
+
+# A stored setting the program reads and writes back: the equatorial grid off (it is on by default).
+cat >"$home/defaults.json" <<'JSON'
+{"equatorialGridFlag": {"t": "bool", "v": false}}
+JSON
+
+check_store() {
+    python3 - "$home/defaults.json" "$1" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+if d.get("equatorialGridFlag") != {"t": "bool", "v": False}:
+    sys.exit("FAIL (%s): the stored setting is %r" % (sys.argv[2], d.get("equatorialGridFlag")))
+if d.get("crashed") != {"t": "bool", "v": False}:
+    sys.exit("FAIL (%s): the crash flag is %r" % (sys.argv[2], d.get("crashed")))
+PY
+}
+
+for signal in TERM INT HUP; do
+    env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$home/out.txt" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 1200); do
+        grep -q "^First frame" "$home/out.txt" && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its first frame"
+        sleep 0.05
+    done
+    grep -q "^First frame" "$home/out.txt" || { kill -KILL "$pid"; fail "no first frame within 60 s"; }
+    start=$(date +%s%N)
+    kill -s "$signal" "$pid"
+    while kill -0 "$pid" 2>/dev/null; do
+        if (($(date +%s%N) - start > limit * 1000000000)); then
+            kill -KILL "$pid"
+            fail "still running $limit s after SIG$signal"
+        fi
+        sleep 0.02
+    done
+    status=0
+    wait "$pid" || status=$?
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
+    grep -q "Received SIG$signal, quitting" "$home/out.txt" || fail "no quit logged for SIG$signal"
+    check_store "after SIG$signal"
+    echo "SIG$signal: ended in order after $elapsed ms"
+done
+
+# The next start finds no crash and keeps the setting.
+env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$home/out.txt" 2>&1 || fail "the next start failed"
+if grep -q "Crashed, clearing settings" "$home/out.txt"; then fail "the next start took the run for a crash"; fi
+check_store "next start"
+echo "next start kept the stored setting"
