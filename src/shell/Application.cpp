@@ -98,9 +98,10 @@ std::string drawnPlaceAndMoment(double julianDate) {
     std::string place;
     auto location = Location::current();
     const bool stored = std::filesystem::exists(pathForDocumentsFile("Location.plist"));
-    if (location) {
+    if (location && (stored || location->latitude != 0 || location->longitude != 0)) {
         place = latitudeString(location->latitude) + " " + longitudeString(location->longitude);
-        if (!stored) place += " (no place stored yet)";
+    } else if (location) {
+        place = "0° N 0° E (no place stored yet)";
     } else {
         place = "no place";
     }
