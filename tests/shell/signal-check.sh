@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb ends in order on SIGTERM, SIGINT and SIGHUP: once its sky is drawn, each
 # signal ends it within the time limit with status 0, the settings written and the crash flag cleared;
-# the next start keeps a stored setting instead of wiping the store as after a crash.
+# the next start keeps a stored setting instead of wiping the store as after a crash. After a real crash
+# (SIGKILL) the next start copies the store beside itself before clearing it.
 # Usage: signal-check.sh <orvella executable>
 # SIGNAL_CHECK_SECONDS: the time limit for the exit (default 2).
 set -euo pipefail
@@ -75,3 +76,26 @@ env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$home/out.t
 if grep -q "Crashed, clearing settings" "$home/out.txt"; then fail "the next start took the run for a crash"; fi
 check_store "next start"
 echo "next start kept the stored setting"
+
+# A real crash (SIGKILL cannot be handled) leaves the flag set: the next start keeps a copy of the store
+# beside it, names it in the log, and only then clears the settings.
+env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$home/out.txt" 2>&1 &
+pid=$!
+for _ in $(seq 1 1200); do
+    grep -q "^First frame" "$home/out.txt" && break
+    sleep 0.05
+done
+kill -KILL "$pid"
+{ wait "$pid"; } 2>/dev/null || true
+env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$home/out.txt" 2>&1 || fail "the start after a crash failed"
+grep -q "Crashed, clearing settings" "$home/out.txt" || fail "the crash was not noticed"
+backup="$(sed -n 's/.*The settings before the crash were kept as \(.*\)$/\1/p' "$home/out.txt")"
+[ -n "$backup" ] && [ -f "$backup" ] || fail "no copy of the settings named in the log"
+[ "$(dirname "$backup")" = "$home" ] || fail "the copy $backup is not beside the store"
+python3 - "$backup" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+if d.get("equatorialGridFlag") != {"t": "bool", "v": False} or d.get("crashed") != {"t": "bool", "v": True}:
+    sys.exit("FAIL: the copy does not hold the settings before the crash: %r" % d)
+PY
+echo "after a crash: the old settings kept in $(basename "$backup")"
