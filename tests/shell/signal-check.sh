@@ -22,9 +22,11 @@ export ORVELLA_HOME="$home"
 preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
 
+# Each run writes its own log, so a run never reads the lines of the one before.
+log=""
 fail() {
     echo "FAIL: $1"
-    [ -f "$home/out.txt" ] && tail -40 "$home/out.txt"
+    [ -n "$log" ] && [ -f "$log" ] && tail -40 "$log"
     exit 1
 }
 
@@ -45,14 +47,15 @@ PY
 }
 
 for signal in TERM INT HUP; do
-    env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$home/out.txt" 2>&1 &
+    log="$home/run-$signal.txt"
+    env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$log" 2>&1 &
     pid=$!
     for _ in $(seq 1 1200); do
-        grep -q "^First frame" "$home/out.txt" && break
+        grep -q "^First frame" "$log" && break
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its first frame"
         sleep 0.05
     done
-    grep -q "^First frame" "$home/out.txt" || { kill -KILL "$pid"; fail "no first frame within 60 s"; }
+    grep -q "^First frame" "$log" || { kill -KILL "$pid"; fail "no first frame within 60 s"; }
     start=$(date +%s%N)
     kill -s "$signal" "$pid"
     while kill -0 "$pid" 2>/dev/null; do
@@ -66,30 +69,34 @@ for signal in TERM INT HUP; do
     wait "$pid" || status=$?
     elapsed=$((($(date +%s%N) - start) / 1000000))
     [ "$status" -eq 0 ] || fail "exit status $status after SIG$signal"
-    grep -q "Received SIG$signal, quitting" "$home/out.txt" || fail "no quit logged for SIG$signal"
+    grep -q "Received SIG$signal, quitting" "$log" || fail "no quit logged for SIG$signal"
     check_store "after SIG$signal"
     echo "SIG$signal: ended in order after $elapsed ms"
 done
 
 # The next start finds no crash and keeps the setting.
-env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$home/out.txt" 2>&1 || fail "the next start failed"
-if grep -q "Crashed, clearing settings" "$home/out.txt"; then fail "the next start took the run for a crash"; fi
+log="$home/next-start.txt"
+env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$log" 2>&1 || fail "the next start failed"
+if grep -q "Crashed, clearing settings" "$log"; then fail "the next start took the run for a crash"; fi
 check_store "next start"
 echo "next start kept the stored setting"
 
 # A real crash (SIGKILL cannot be handled) leaves the flag set: the next start keeps a copy of the store
 # beside it, names it in the log, and only then clears the settings.
-env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$home/out.txt" 2>&1 &
+log="$home/crash.txt"
+env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 1200); do
-    grep -q "^First frame" "$home/out.txt" && break
+    grep -q "^First frame" "$log" && break
     sleep 0.05
 done
+grep -q "^First frame" "$log" || { kill -KILL "$pid"; fail "no first frame within 60 s"; }
 kill -KILL "$pid"
 { wait "$pid"; } 2>/dev/null || true
-env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$home/out.txt" 2>&1 || fail "the start after a crash failed"
-grep -q "Crashed, clearing settings" "$home/out.txt" || fail "the crash was not noticed"
-backup="$(sed -n 's/.*The settings before the crash were kept as \(.*\)$/\1/p' "$home/out.txt")"
+log="$home/after-crash.txt"
+env "${preload[@]}" "$exe" --size 800x600 --quit-after-first-frame >"$log" 2>&1 || fail "the start after a crash failed"
+grep -q "Crashed, clearing settings" "$log" || fail "the crash was not noticed"
+backup="$(sed -n 's/.*The settings before the crash were kept as \(.*\)$/\1/p' "$log")"
 [ -n "$backup" ] && [ -f "$backup" ] || fail "no copy of the settings named in the log"
 [ "$(dirname "$backup")" = "$home" ] || fail "the copy $backup is not beside the store"
 python3 - "$backup" <<'PY'
