@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 
@@ -177,7 +178,8 @@ double SkyViewController::date() const {
 
 void SkyViewController::setDate(double secondsSinceReferenceDate) {
     if (!std::isfinite(secondsSinceReferenceDate)) return;
-    julianDate_ = secondsSinceReferenceDate / kSecondsPerDay + kJulianDateOfReferenceDate;
+    julianDate_ =
+        clampedToDrawnDates(secondsSinceReferenceDate / kSecondsPerDay + kJulianDateOfReferenceDate);
 }
 
 void SkyViewController::timeChangedTo(double secondsSinceReferenceDate) {
@@ -432,6 +434,13 @@ void SkyViewController::loadSettings() {
     starLabelsFlag = flag("starLabelsFlag", true);
     deepSkyLimitingMagnitudeParameter = number("deepSkyLimitingMagnitudeParameter", 0);
     julianDate_ = number("julianDate", nowJulianDate());
+    if (clampedToDrawnDates(julianDate_) != julianDate_) {
+        char stored[32];
+        std::snprintf(stored, sizeof stored, "%.10g", julianDate_);
+        ORV_LOG_WARNING(std::string("The stored date (JD ") + stored +
+                        ") is outside the dates the sky is drawn for; using the nearest one");
+        julianDate_ = clampedToDrawnDates(julianDate_);
+    }
     coordinatesViewHidden = flag("infoBarIsHidden", false);
     if (host.coordinatesViewHiddenChanged) host.coordinatesViewHiddenChanged(coordinatesViewHidden);
     mapMode_ = mapModeFromRaw(userDefaultsInteger("mapMode").value_or(0));
@@ -934,7 +943,7 @@ void SkyViewController::applyBookmark(const Bookmark& b) {
         if (std::isfinite(b.longitude) && std::isfinite(b.latitude))
             location->setWithLongitude(b.longitude * kDegrees, b.latitude * kDegrees);
     }
-    julianDate_ = keep(b.julianDate, julianDate_);
+    julianDate_ = clampedToDrawnDates(keep(b.julianDate, julianDate_));
     setNowFlag(false);
     if (nowButton) {
         nowButton->setOn(false);

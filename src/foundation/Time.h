@@ -19,6 +19,14 @@ inline constexpr double kJ2000 = 2451545.0;
 inline constexpr double kSecondsPerDay = 86400.0;
 // A time that does not exist (never rises, not found); shown as "-".
 inline constexpr double kNoDate = 1.7976931348623157e308;
+// The dates the sky is drawn for: the span of the planetary theory, from 3000 BC January 1 (proleptic
+// Julian calendar, JD 625673.5) to AD 3000 January 1 (JD 2816787.5). Dates read from a store are held
+// to it.
+inline constexpr double kEarliestJulianDate = 625673.5;
+inline constexpr double kLatestJulianDate = 2816787.5;
+inline double clampedToDrawnDates(double jd) {
+    return jd < kEarliestJulianDate ? kEarliestJulianDate : jd > kLatestJulianDate ? kLatestJulianDate : jd;
+}
 
 inline Date dateFromJulianDate(double jd) {
     return Date{(jd - kJulianDateOfReferenceDate) * kSecondsPerDay};

@@ -1,7 +1,11 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <vector>
 
 #include "foundation/Logger.h"
 #include "platform/ApplicationNotifications.h"
@@ -18,6 +22,8 @@ bool screenshotMode = false;
 bool hideUIMode = false;
 
 namespace {
+
+constexpr std::size_t kMaxCrashBackups = 5;
 
 // Set by read() until write(): a normal exit with the flag still set writes the flags first.
 std::atomic<bool> crashFlagPending{false};
@@ -40,6 +46,38 @@ std::optional<std::string> storedText(const std::string& key) {
     return std::nullopt;
 }
 
+// Copies the defaults file to "<file>.crashed-<UTC time>.bak" beside it, user-only; the copy's path, or
+// nothing when the copy could not be made. The five newest copies are kept.
+std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem::path& store) {
+    namespace fs = std::filesystem;
+    const std::time_t seconds = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string prefix = store.filename().string() + ".crashed-";
+    fs::path backup;
+    std::error_code ec;
+    for (int n = 0; n < 100; ++n) {
+        backup = store.parent_path() / (prefix + stamp + (n ? "-" + std::to_string(n) : "") + ".bak");
+        if (!fs::exists(backup, ec)) break;
+    }
+    if (!fs::copy_file(store, backup, fs::copy_options::none, ec) || ec) return std::nullopt;
+    fs::permissions(backup, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(store.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0)
+            kept.push_back(entry.path());
+    }
+    // The stamps sort by time.
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + kMaxCrashBackups < kept.size(); ++i)
+        fs::remove(kept[i], ec);
+    return backup;
+}
+
 } // namespace
 
 Settings& Settings::shared() {
@@ -58,8 +96,16 @@ Settings::Settings() {
 void Settings::read() {
     auto& store = UserDefaults::standard();
     if (store.boolValue("crashed") == true) {
-        ORV_LOG_WARNING("Crashed, clearing settings");
-        store.removeDomain();
+        // The settings may be what made the run fail, so they go; a copy stays beside the store.
+        const std::filesystem::path file = store.filePath();
+        if (auto backup = backUpBeforeCrashWipe(file)) {
+            ORV_LOG_WARNING("Crashed, clearing settings");
+            ORV_LOG_WARNING("The settings before the crash were kept as " + backup->string());
+            store.removeDomain();
+        } else {
+            ORV_LOG_ERROR("Crashed, but the settings could not be copied beside " + file.string() +
+                          "; keeping them");
+        }
     }
     store.set("crashed", true);
 

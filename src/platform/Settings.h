@@ -30,9 +30,11 @@ public:
     // Made on first use; it saves the flags whenever the application resigns active or terminates.
     static Settings& shared();
 
-    // Start-up step 4. After a run that did not save (the crash flag is still set) the whole defaults
-    // store is wiped first; then the flag is set until the next write, the flags are loaded and the
-    // red-mode and large-font settings applied to the styles.
+    // Start-up step 4. After a run that did not save (the crash flag is still set) the defaults file is
+    // copied beside itself ("defaults.json.crashed-<UTC time>.bak", the five newest kept; the log names
+    // the copy) and the whole store is wiped; when no copy can be made, nothing is wiped. Then the flag is
+    // set until the next write, the flags are loaded and the red-mode and large-font settings applied to
+    // the styles.
     void read();
     // Saves the flags and clears the crash flag. Also runs at a normal process exit after read(), so an
     // ordinary quit never leaves the crash flag behind.

@@ -200,6 +200,7 @@ void CatalogRootViewController::localize() {
 
 void CatalogRootViewController::beginSearch() {
     displayingSearchResults_ = true;
+    noResults_ = false;
     setTitle(localizedString("Search"));
     setLeftCatalogButton(true);
     refreshTable();
@@ -216,6 +217,7 @@ void CatalogRootViewController::doneSearch() {
         self->setLeftCatalogButton(false);
         self->setTitle(localizedString("Catalog"));
         self->searchResults_.clear();
+        self->noResults_ = false;
         self->displayingSearchResults_ = false;
         self->refreshTable();
     });
@@ -235,6 +237,7 @@ BackgroundSearch::Work CatalogRootViewController::searchForText(const std::strin
             // Results that arrive after the search was closed stay away from the entries.
             if (!self || !self->displayingSearchResults_) return;
             self->searchResults_ = std::move(results);
+            self->noResults_ = self->searchResults_.empty();
         };
     };
 }
@@ -264,11 +267,18 @@ void CatalogRootViewController::searchBarTextDidEndEditing() {
 }
 
 int CatalogRootViewController::numberOfRows(ui::TableView&, int) {
+    if (showsNoResults()) return 1;
     return int(displayingSearchResults_ ? searchResults_.size() : entryTitles_.size());
 }
 
 ui::TableCell* CatalogRootViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const auto row = std::size_t(indexPath.row);
+    if (showsNoResults()) {
+        TableViewCell* cell = TableViewCell::withText(localizedString("No results"), std::nullopt, "", table);
+        cell->setAccessoryType(ui::CellAccessory::none);
+        cell->setEnabled(false);
+        return cell;
+    }
     if (displayingSearchResults_) return objectCell(*searchResults_.at(row), table);
     QImage icon = catalogIcon(entries_.at(row).icon);
     TableViewCell* cell = TableViewCell::withText(

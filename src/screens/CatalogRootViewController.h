@@ -44,6 +44,8 @@ public:
 
     // Current state.
     bool displayingSearchResults() const { return displayingSearchResults_; }
+    // The last search found nothing: the table shows one "No results" row.
+    bool showsNoResults() const { return displayingSearchResults_ && noResults_ && searchResults_.empty(); }
     const std::vector<CelestialObjectPtr>& searchResults() const { return searchResults_; }
     const std::vector<std::string>& entries() const { return entryTitles_; }
 
@@ -78,6 +80,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> entryTitles_;
     bool displayingSearchResults_ = false;
+    bool noResults_ = false;
     ObserverToken languageObserver_;
 };
 

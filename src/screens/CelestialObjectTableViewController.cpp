@@ -62,6 +62,8 @@ void CelestialObjectTableViewController::loadView() {
     count->setContentsMargins(16, 4, 8, 4);
     objectCountLabel = new ui::Label(countRow);
     objectCountLabel->setTextColor(toQColor(StyleColors::primaryBrightFixed()));
+    // An empty list's explanation may take two lines.
+    objectCountLabel->setWordWrap(true);
     count->addWidget(objectCountLabel, 1);
     tableView = new ui::TableView(ui::TableView::Style::plain, root);
     layout->addWidget(header.view);
@@ -90,10 +92,19 @@ void CelestialObjectTableViewController::refresh() {
     updateObjectCountLabel();
 }
 
+std::string CelestialObjectTableViewController::objectCountText() const {
+    const bool searched = searchBar && !searchBar->text().empty();
+    if (searched && displayedObjects.empty()) return localizedString("No results");
+    if (objects.empty()) {
+        const std::string why = emptyListText();
+        if (!why.empty()) return why;
+    }
+    return QLocale().toString(qlonglong(numObjects())).toStdString() + " " + localizedString("objects");
+}
+
 void CelestialObjectTableViewController::updateObjectCountLabel() {
     if (!objectCountLabel) return;
-    objectCountLabel->setText(QLocale().toString(qlonglong(numObjects())).toStdString() + " " +
-                              localizedString("objects"));
+    objectCountLabel->setText(objectCountText());
 }
 
 void CelestialObjectTableViewController::setupRefreshControl() {

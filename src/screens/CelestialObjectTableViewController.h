@@ -49,8 +49,13 @@ public:
     }
     // The count the label shows.
     virtual std::int64_t numObjects() const { return std::int64_t(displayedObjects.size()); }
+    // Why the list has no objects at all, shown instead of the count; empty text shows the count.
+    virtual std::string emptyListText() const { return {}; }
     void refresh();
+    // The count ("12 objects"), "No results" after a search that found nothing, or emptyListText() when
+    // the list itself is empty.
     void updateObjectCountLabel();
+    std::string objectCountText() const;
     // The title key of the list.
     virtual std::string titleKey() const { return {}; }
 

@@ -70,8 +70,10 @@ void CityViewController::viewDidLoad() {
 
 void CityViewController::searchForQuery(const std::string& query) {
     cities.clear();
+    noResults = false;
     if (scalarCount(query) < 2) return;
     if (db) cities = City::search(*db, foldForSearch(query), Translate::translateLanguage());
+    noResults = cities.empty();
     if (tableView) tableView->reloadData();
 }
 
@@ -96,15 +98,24 @@ void CityViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
 
 void CityViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
     cities.clear();
+    noResults = false;
     tableView->reloadData();
     bar.resignFirstResponder();
 }
 
 int CityViewController::numberOfRows(ui::TableView&, int) {
-    return int(cities.size());
+    return cities.empty() && noResults ? 1 : int(cities.size());
 }
 
 ui::TableCell* CityViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (cities.empty()) {
+        auto* cell = new ui::TableCell(ui::CellStyle::defaultStyle, std::string("no_results_cell"));
+        cell->setBackgroundColor(QColor(Qt::black));
+        cell->textLabel()->setText(localizedString("No results"));
+        cell->textLabel()->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+        cell->setEnabled(false);
+        return cell;
+    }
     const City& city = cities.at(std::size_t(indexPath.row));
     auto* cell = new ui::TableCell(ui::CellStyle::subtitle, std::string("city_cell"));
     cell->setBackgroundColor(QColor(Qt::black));

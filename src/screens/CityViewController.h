@@ -30,6 +30,8 @@ public:
     std::function<void()> callback;
     std::shared_ptr<Connection> db;
     std::vector<City> cities;
+    // A query of two or more characters found no place: the table shows one "No results" row.
+    bool noResults = false;
 
     // Fills cities for the query; queries the database only for two characters or more.
     void searchForQuery(const std::string& query);

@@ -11,6 +11,7 @@
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
 #include "catalog/feeds/SatelliteDownloader.h"
+#include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Settings.h"
@@ -162,16 +163,20 @@ void RefreshableListViewController::viewDidLoad() {
     setupRefreshControl();
 }
 
+bool RefreshableListViewController::canRefreshFrom(CacheDownloader& source) {
+    if (source.url()) return true;
+    if (refreshControl) refreshControl->endRefreshing();
+    presentAlertWithMessage(*this, localizedString("$FEED_REFRESH_NO_SERVER"));
+    return false;
+}
+
 AsteroidListController::AsteroidListController() {
     setWithObjects(asObjects(MovingObject::asteroids()));
 }
 
 void AsteroidListController::update() {
     CacheDownloader& source = downloader ? *downloader : AsteroidDownloader::shared();
-    if (!source.url()) {
-        if (refreshControl) refreshControl->endRefreshing();
-        return;
-    }
+    if (!canRefreshFrom(source)) return;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     source.updateWithCallback([weak](std::optional<HttpError>, bool changed) {
         auto self = std::static_pointer_cast<AsteroidListController>(weak.lock());
@@ -224,10 +229,7 @@ CometListViewController::sortWithObjects(std::vector<CelestialObjectPtr> list) {
 
 void CometListViewController::update() {
     CacheDownloader& source = downloader ? *downloader : CometDownloader::shared();
-    if (!source.url()) {
-        if (refreshControl) refreshControl->endRefreshing();
-        return;
-    }
+    if (!canRefreshFrom(source)) return;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     source.updateWithCallback([weak](std::optional<HttpError> error, bool) {
         auto self = std::static_pointer_cast<CometListViewController>(weak.lock());
@@ -260,12 +262,14 @@ SatelliteListViewController::sortWithObjects(std::vector<CelestialObjectPtr> lis
     return up;
 }
 
+std::string SatelliteListViewController::emptyListText() const {
+    CacheDownloader& source = downloader ? *downloader : SatelliteDownloader::shared();
+    return localizedString(source.url() ? "$NO_SATELLITES_REFRESH" : "$NO_SATELLITES_NO_SERVER");
+}
+
 void SatelliteListViewController::update() {
     CacheDownloader& source = downloader ? *downloader : SatelliteDownloader::shared();
-    if (!source.url()) {
-        if (refreshControl) refreshControl->endRefreshing();
-        return;
-    }
+    if (!canRefreshFrom(source)) return;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     source.updateWithCallback([weak](std::optional<HttpError>, bool changed) {
         auto self = std::static_pointer_cast<SatelliteListViewController>(weak.lock());
@@ -285,10 +289,7 @@ ExoplanetListViewController::ExoplanetListViewController() {
 
 void ExoplanetListViewController::update() {
     CacheDownloader& source = downloader ? *downloader : ExoplanetDownloader::shared();
-    if (!source.url()) {
-        if (refreshControl) refreshControl->endRefreshing();
-        return;
-    }
+    if (!canRefreshFrom(source)) return;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     source.updateWithCallback([weak](std::optional<HttpError> error, bool changed) {
         auto self = std::static_pointer_cast<ExoplanetListViewController>(weak.lock());

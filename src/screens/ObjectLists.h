@@ -72,6 +72,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // With no data server set, ends the refresh and says so in an alert; false then.
+    bool canRefreshFrom(CacheDownloader& source);
 };
 
 class AsteroidListController : public RefreshableListViewController {
@@ -102,6 +104,9 @@ public:
     SatelliteListViewController();
     std::string titleKey() const override { return "Satellites"; }
     void update() override;
+    // No satellite: their element sets are older than the 28 days they are used for, and, when no data
+    // server is set, there is no way to fetch newer ones.
+    std::string emptyListText() const override;
     std::vector<CelestialObjectPtr> sortWithObjects(std::vector<CelestialObjectPtr> list) override;
 };
 

@@ -15,7 +15,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include "astro/Location.h"
 #include "events/NotificationWorker.h"
+#include "foundation/Bundle.h"
+#include "foundation/Formatting.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/HeadlessContext.h"
@@ -27,6 +30,8 @@
 #include "shell/ScreenResolution.h"
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
+#include "shell/TerminationSignals.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/QtMainQueue.h"
 
 namespace orvella {
@@ -68,6 +73,34 @@ void runSetupToEnd() {
     }
 }
 
+// After the event loop has ended: a set-up that had started runs to its end (its steps take a second or
+// two and wait for the main queue).
+void finishSetupAfterQuit() {
+    SetupWorker& worker = SetupWorker::shared();
+    while (worker.started() && !worker.finished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(2);
+    }
+}
+
+// The place and the moment of the sky drawn off screen, for the line that reports the picture.
+std::string drawnPlaceAndMoment(double julianDate) {
+    std::string place;
+    auto location = Location::current();
+    const bool stored = std::filesystem::exists(pathForDocumentsFile("Location.plist"));
+    if (location && (stored || location->latitude != 0 || location->longitude != 0)) {
+        place = latitudeString(location->latitude) + " " + longitudeString(location->longitude);
+    } else if (location) {
+        place = "0° N 0° E (no place stored yet)";
+    } else {
+        place = "no place";
+    }
+    const std::string moment =
+        DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
+            ->string(dateFromJulianDate(julianDate));
+    return "the sky over " + place + " at " + moment;
+}
+
 int runSnapshot(const LaunchOptions& options) {
     const int width = options.width ? options.width : 1920;
     const int height = options.height ? options.height : 1080;
@@ -79,8 +112,16 @@ int runSnapshot(const LaunchOptions& options) {
         return 1;
     }
     installSkyComposition(/*offscreen=*/true);
+    // A signal during the run ends it once start-up is through (the settings are then written at exit),
+    // without drawing.
+    TerminationSignals::install([](int) {});
     runSetupToEnd();
-    auto image = renderSkySnapshot(width, height);
+    if (const int signal = TerminationSignals::received()) {
+        std::cerr << "orvella: stopped by " << TerminationSignals::name(signal) << "; no picture written\n";
+        return 128 + signal;
+    }
+    double drawnJulianDate = julianDateNow();
+    auto image = renderSkySnapshot(width, height, &drawnJulianDate);
     if (!image) {
         std::cerr << "orvella: the sky could not be drawn\n";
         return 1;
@@ -95,10 +136,8 @@ int runSnapshot(const LaunchOptions& options) {
         std::cerr << "orvella: cannot write " << path.string() << ": " << e.what() << "\n";
         return 1;
     }
-    std::cout << "Wrote the sky of "
-              << DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
-                     ->string(now())
-              << " (" << width << "x" << height << ") to " << path.string() << std::endl;
+    std::cout << "Wrote " << drawnPlaceAndMoment(drawnJulianDate) << " (" << width << "x" << height << ") to "
+              << path.string() << std::endl;
     return 0;
 }
 
@@ -108,8 +147,16 @@ int runWindow(const LaunchOptions& options) {
     installSkyComposition(/*offscreen=*/false);
     installDesktopServices();
     installRunChecks(options, *delegate);
+    // A kill, Ctrl+C or a logout quits as the window's own quit does: the application announces that it
+    // terminates (the settings are written, the crash flag cleared) and the event loop ends.
+    TerminationSignals::install([](int) { QCoreApplication::quit(); });
     delegate->applicationDidFinishLaunching();
     const int status = QApplication::exec();
+    // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
+    // let finish before anything they use goes away.
+    finishSetupAfterQuit();
+    // A slide or fade still running ends now, while the views its completion refers to exist.
+    ui::Animation::finishAll();
     delete delegate;
     tearDownSkyComposition();
     return status;
@@ -274,7 +321,9 @@ int orvellaMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvella");
     installBaseServices();
-    return offscreen ? runSnapshot(*options) : runWindow(*options);
+    const int status = offscreen ? runSnapshot(*options) : runWindow(*options);
+    TerminationSignals::uninstall();
+    return status;
 }
 
 } // namespace orvella

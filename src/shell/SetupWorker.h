@@ -73,6 +73,8 @@ public:
     void appDidBecomeActive();
 
     bool finished() const { return finished_; }
+    // True once setup() has started the steps.
+    bool started() const { return queue_ != nullptr; }
 
     // Seconds by which update passes asked for together wait, so they run as one.
     static constexpr double kUpdatePassDelay = 2.0;

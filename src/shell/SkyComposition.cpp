@@ -335,8 +335,18 @@ void walkThroughScreens() {
                           m->timeControl()->close();
                           return true;
                       }});
+    // Quitting while a menu slides in: the slide's completion must not outlive the application.
     steps->push_back({300, [] {
-                          std::cout << "UI check: done" << std::endl;
+                          gMainScreen.lock()->tabButtonTappedWithSender(2);
+                          return true;
+                      }});
+    steps->push_back({60, [] {
+                          auto m = gMainScreen.lock();
+                          if (!m->animating) {
+                              failCheck("the menu was not sliding when the quit came");
+                              return false;
+                          }
+                          std::cout << "UI check: done (quit during a menu's slide)" << std::endl;
                           QCoreApplication::quit();
                           return true;
                       }});
@@ -378,7 +388,7 @@ void tearDownSkyComposition() {
     c.compassButton.reset();
 }
 
-std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
+std::optional<gpu::Image> renderSkySnapshot(int width, int height, double* drawnJulianDate) {
     auto controller = composition().controller;
     if (!controller || !gpu::Device::systemDefault()) return std::nullopt;
     // Every star the frame wants, without the interactive loading budget.
@@ -391,6 +401,7 @@ std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
     controller->viewDidLoad();
     controller->startAnimation();
     controller->drawInMTKView(view);
+    if (drawnJulianDate) *drawnJulianDate = controller->julianDate();
     std::optional<gpu::Image> image = view.target.readPixels();
     controller->stopAnimation();
     controller->metalView = nullptr;

@@ -19,9 +19,10 @@ void installSkyComposition(bool offscreen);
 // Lets the widgets go while the application still exists (before it quits for good).
 void tearDownSkyComposition();
 
-// One frame of the sky view's camera for the current time and place, width x height pixels, drawn off
-// screen; nothing when no frame could be drawn.
-std::optional<gpu::Image> renderSkySnapshot(int width, int height);
+// One frame of the sky view's camera for the sky view's time (now, or the stored date when the clock is
+// not locked to now) and the observer's place, width x height pixels, drawn off screen; nothing when no
+// frame could be drawn. `drawnJulianDate` receives the moment drawn.
+std::optional<gpu::Image> renderSkySnapshot(int width, int height, double* drawnJulianDate = nullptr);
 
 // The checks and measurements of the command line (first frame, the walk through the menus, the frame
 // timing, a timed end).

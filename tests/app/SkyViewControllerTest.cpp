@@ -91,6 +91,37 @@ TEST(SkyViewController, SavesEveryKeyAtOnceAndLoadsThemBack) {
     EXPECT_EQ(g.sky->mapMode(), MapMode::planetarium);
 }
 
+TEST(SkyViewController, StoredDatesAreHeldToTheDrawnSpan) {
+    struct Case {
+        double stored;
+        double loaded;
+    };
+    for (const Case c : {Case{1e300, kLatestJulianDate}, Case{-1e300, kEarliestJulianDate},
+                         Case{kLatestJulianDate + 1, kLatestJulianDate},
+                         Case{kEarliestJulianDate - 0.5, kEarliestJulianDate},
+                         Case{kLatestJulianDate, kLatestJulianDate}, Case{2451545.0, 2451545.0}}) {
+        TempHome home;
+        ControllerFixture f;
+        UserDefaults::standard().set("nowFlag", Value(false));
+        UserDefaults::standard().set("timeLastActive", Value(f.now));
+        UserDefaults::standard().set("julianDate", Value(c.stored));
+        f.sky->loadSettings();
+        EXPECT_FALSE(f.sky->nowFlag());
+        EXPECT_EQ(f.sky->julianDate(), c.loaded) << c.stored;
+
+        // A bookmark's date, and a date set through the platform date, likewise.
+        Bookmark b = f.sky->makeBookmark();
+        b.julianDate = c.stored;
+        f.sky->applyBookmark(b);
+        EXPECT_EQ(f.sky->julianDate(), c.loaded) << c.stored;
+        f.sky->setDate((c.stored - kJulianDateOfReferenceDate) * kSecondsPerDay);
+        EXPECT_NEAR(f.sky->julianDate(), c.loaded, 1e-6) << c.stored;
+    }
+    // Each end is a whole year: 3000 BC and AD 3000, January 1 at 0h.
+    EXPECT_EQ(kEarliestJulianDate, 625673.5);
+    EXPECT_EQ(kLatestJulianDate, 2816787.5);
+}
+
 TEST(SkyViewController, AwayForMoreThanThreeHoursReturnsToThePresent) {
     struct Case {
         double hoursAway;

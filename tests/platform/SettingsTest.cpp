@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -274,6 +276,62 @@ TEST(Settings, CrashFlagWipesTheStore) {
     EXPECT_EQ(d.boolValue("crashed"), true);
     EXPECT_TRUE(soundFlag);
     EXPECT_FALSE(Styles::useRedMode());
+    resetFlags();
+}
+
+// The crash-flag files beside the defaults store, oldest first.
+static std::vector<std::filesystem::path> crashBackups(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("defaults.json.crashed-", 0) == 0)
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(Settings, CrashWipeKeepsACopyOfTheOldValues) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("crashed", true);
+    d.set("soundFlag", false);
+    d.set("mapMode", 2);
+    LogCapture log;
+    Settings::shared().read();
+    EXPECT_EQ(d.object("mapMode"), std::nullopt);
+
+    const auto backups = crashBackups(d.filePath().parent_path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].parent_path(), d.filePath().parent_path());
+    EXPECT_EQ(backups[0].extension(), ".bak");
+    EXPECT_NE(log.text().find("The settings before the crash were kept as " + backups[0].string()),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::status(backups[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    auto text = readFile(backups[0]);
+    ASSERT_TRUE(text);
+    auto old = UserDefaults::decode(*text);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->at("mapMode"), Value(std::int64_t(2)));
+    EXPECT_EQ(old->at("soundFlag"), Value(false));
+    EXPECT_EQ(old->at("crashed"), Value(true));
+    resetFlags();
+}
+
+TEST(Settings, CrashCopiesKeepTheFiveNewest) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("crashed", true);
+    const auto folder = d.filePath().parent_path();
+    for (const char* stamp :
+         {"20200101T000000Z", "20200102T000000Z", "20200103T000000Z", "20200104T000000Z", "20200105T000000Z"})
+        ASSERT_TRUE(writeFileAtomically(folder / ("defaults.json.crashed-" + std::string(stamp) + ".bak"),
+                                        "{}", FileAccess::privateToUser));
+    Settings::shared().read();
+    const auto backups = crashBackups(folder);
+    ASSERT_EQ(backups.size(), 5u);
+    EXPECT_EQ(backups.front().filename(), "defaults.json.crashed-20200102T000000Z.bak");
+    EXPECT_NE(backups.back().filename().string().find("defaults.json.crashed-20"), std::string::npos);
+    EXPECT_EQ(UserDefaults::decode(*readFile(backups.back()))->at("crashed"), Value(true));
     resetFlags();
 }
 

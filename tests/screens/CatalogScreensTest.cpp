@@ -16,6 +16,7 @@
 #include "catalog/feeds/CacheDownloader.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Localization.h"
 #include "foundation/PropertyList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -34,8 +35,10 @@
 #include "sky/MovingObject.h"
 #include "sky/ObjectScreens.h"
 #include "sky/Star.h"
+#include "ui/TableViewCell.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/RefreshControl.h"
 #include "ui/kit/TableCell.h"
@@ -215,6 +218,46 @@ TEST_F(CatalogScreensTest, BurstOfKeystrokesShowsOnlyTheLastTextsResults) {
     EXPECT_EQ(root->title(), "Catalog");
     EXPECT_EQ(root->tableView->numberOfRows(0), 12);
     saveGrab(navigation->view(), "catalog-root");
+}
+
+TEST_F(CatalogScreensTest, SearchesWithoutResultsSayNoResults) {
+    // The catalogue-wide search: one row that says so, and choosing it does nothing.
+    auto root = std::make_shared<CatalogRootViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(root);
+    appear(*navigation);
+    root->searchBar->typeText("Qzxqzx");
+    ASSERT_TRUE(pumpUntil([&] { return !root->isSearching(); }));
+    drain();
+    EXPECT_TRUE(root->searchResults().empty());
+    EXPECT_TRUE(root->showsNoResults());
+    ASSERT_EQ(root->tableView->numberOfRows(0), 1);
+    auto* cell = dynamic_cast<TableViewCell*>(root->cellForRow(*root->tableView, {0, 0}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->titleLabel()->text(), "No results");
+    EXPECT_FALSE(cell->enabled());
+    root->didSelectRow(*root->tableView, {0, 0});
+    if (auto* q = manualMainQueue()) q->advance(0.3);
+    EXPECT_TRUE(selected.empty());
+    // A text that finds something replaces the row with the results.
+    root->searchBar->typeText("Jupiter");
+    ASSERT_TRUE(pumpUntil([&] { return !root->isSearching(); }));
+    drain();
+    EXPECT_FALSE(root->showsNoResults());
+    EXPECT_EQ(root->tableView->numberOfRows(0), int(root->searchResults().size()));
+
+    // A list's own search: the count gives way to "No results", and comes back with the results.
+    auto planets = std::make_shared<PlanetListViewController>();
+    appear(*planets);
+    const std::string count = planets->objectCountLabel->text();
+    EXPECT_NE(count.find(" objects"), std::string::npos);
+    planets->searchBar->typeText("Qzxqzx");
+    ASSERT_TRUE(pumpUntil([&] { return !planets->isSearching(); }));
+    drain();
+    EXPECT_TRUE(planets->displayedObjects.empty());
+    EXPECT_EQ(planets->objectCountLabel->text(), "No results");
+    planets->searchBar->typeText("");
+    drain();
+    EXPECT_EQ(planets->objectCountLabel->text(), count);
 }
 
 // ---- order keys ----
@@ -398,6 +441,53 @@ TEST_F(CatalogScreensTest, FailedExoplanetRefreshShowsOneErrorAndKeepsTheList) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertTitle(), "Error");
     EXPECT_EQ(list->objects.size(), before);
+}
+
+TEST_F(CatalogScreensTest, AnEmptySatelliteListSaysWhy) {
+    // The texts as the English table of the bundle gives them.
+    auto english = readPropertyListFile(*bundleResource("translate-en", "plist"));
+    ASSERT_TRUE(english && english->dict());
+    const ValueDict table = *english->dict();
+    setTranslationLookup([table](const std::string& key) -> std::optional<std::string> {
+        auto it = table.find(key);
+        if (it == table.end()) return std::nullopt;
+        return it->second.asString();
+    });
+    struct RestoreLookup {
+        ~RestoreLookup() { setTranslationLookup({}); }
+    } restore;
+    MovingObject::satellites().clear();
+    struct Case {
+        std::string url;
+        const char* text;
+    };
+    LoopbackServer server;
+    for (const Case& c :
+         {Case{"",
+               "No satellites: the element sets on hand are older than 28 days, and no data server is set "
+               "to download new ones."},
+          Case{server.url("/satellites.json"),
+               "No satellites: the element sets on hand are older than 28 days. Refresh the list to download "
+               "new ones."}}) {
+        PlanetoidFeed feed(c.url);
+        auto list = std::make_shared<SatelliteListViewController>();
+        list->downloader = &feed;
+        auto navigation = std::make_shared<ui::NavigationController>(list);
+        appear(*navigation);
+        EXPECT_TRUE(list->objects.empty());
+        EXPECT_EQ(list->objectCountLabel->text(), c.text) << c.url;
+        if (!c.url.empty()) continue;
+        // A refresh with nowhere to download from says so instead of doing nothing visible.
+        list->refreshControl->userRequestedRefresh();
+        drain();
+        EXPECT_FALSE(list->refreshControl->isRefreshing());
+        auto* alert = dynamic_cast<ui::AlertController*>(list->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(),
+                  "No data server is set, so this list cannot be downloaded again; it shows "
+                  "the data on hand.");
+        EXPECT_TRUE(server.requests().empty());
+    }
 }
 
 // ---- moons ----

@@ -333,6 +333,25 @@ TEST_F(CitySearch, CancelClearsTheListAndKeepsTheText) {
     EXPECT_EQ(screen->searchBar->text(), "spring");
 }
 
+TEST_F(CitySearch, AQueryWithoutPlacesSaysNoResults) {
+    screen->searchBar->typeText("Zzqx");
+    EXPECT_TRUE(screen->cities.empty());
+    ASSERT_EQ(screen->tableView->numberOfRows(0), 1);
+    std::unique_ptr<ui::TableCell> cell(screen->cellForRow(*screen->tableView, {0, 0}));
+    EXPECT_EQ(cell->textLabel()->text(), "No results");
+    EXPECT_FALSE(cell->isEnabled());
+    // Choosing that row moves nobody.
+    const double latitude = Location::current()->latitude;
+    screen->didSelectRow(*screen->tableView, {0, 0});
+    EXPECT_EQ(Location::current()->latitude, latitude);
+    // Too short a query is no search: nothing is said.
+    screen->searchBar->typeText("Z");
+    EXPECT_EQ(screen->tableView->numberOfRows(0), 0);
+    screen->searchBar->typeText("Mu");
+    EXPECT_EQ(screen->tableView->numberOfRows(0), 1);
+    EXPECT_EQ(screen->cities.size(), 1u);
+}
+
 TEST_F(CitySearch, LiteralUnderscoreAndMissingNames) {
     screen->searchBar->typeText("Under_");
     ASSERT_EQ(screen->cities.size(), 1u);

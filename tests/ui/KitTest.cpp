@@ -321,6 +321,38 @@ TEST_F(KitTest, AnimationStillRunningWhenItsQueueGoesAwayIsFreed) {
     EXPECT_TRUE(animation.expired());
 }
 
+TEST_F(KitTest, FinishAllEndsRunningAnimationsAndTheirCompletionsAtOnce) {
+    // What the application does when it quits with a menu sliding in: the slide's completion runs now and
+    // lets go of what it holds, instead of inside the application's destruction.
+    QObject target;
+    double slide = 0, fade = 1;
+    std::vector<std::string> done;
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watched = held;
+    Animation::start(
+        &target, "menu", 0.25, 0, 1, [&](double v) { slide = v; },
+        [&, held = std::move(held)](bool finished) {
+            done.push_back(finished ? "slide finished" : "slide cancelled");
+            // A completion that starts another animation: that one ends too.
+            Animation::start(
+                &target, "fade", 0.5, 1, 0, [&](double v) { fade = v; },
+                [&](bool f) { done.push_back(f ? "fade finished" : "fade cancelled"); });
+        });
+    test::advanceMainQueue(0.1);
+    ASSERT_LT(slide, 1);
+    EXPECT_FALSE(watched.expired());
+    Animation::finishAll();
+    EXPECT_EQ(slide, 1);
+    EXPECT_EQ(fade, 0);
+    EXPECT_EQ(done, (std::vector<std::string>{"slide finished", "fade finished"}));
+    EXPECT_TRUE(watched.expired());
+    // Nothing is left to run.
+    test::advanceMainQueue(1);
+    EXPECT_EQ(done.size(), 2u);
+    Animation::finishAll();
+    EXPECT_EQ(done.size(), 2u);
+}
+
 TEST_F(KitTest, QtMainQueueRunsTasksOnTheEventLoopInTimeOrder) {
     QtMainQueue queue;
     EXPECT_TRUE(queue.isCurrent());

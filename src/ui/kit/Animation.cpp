@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -69,6 +70,19 @@ void Animation::step() {
 
 void Animation::cancel() {
     if (running_) finish(false);
+}
+
+void Animation::finishAll() {
+    // Completions may start new animations (a fade-out's completion starts the fade-in): a few rounds
+    // end those too, and a chain that keeps starting more is cut off.
+    for (int round = 0; round < 8 && !running().empty(); ++round) {
+        std::vector<std::shared_ptr<Animation>> pending;
+        for (const auto& [key, weak] : running())
+            if (auto a = weak.lock()) pending.push_back(std::move(a));
+        running().clear();
+        for (const auto& a : pending)
+            if (a->running_) a->finish(true);
+    }
 }
 
 void Animation::finish(bool finished) {

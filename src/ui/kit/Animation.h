@@ -24,6 +24,10 @@ public:
 
     // Stops where it is; the completion gets false.
     void cancel();
+    // Ends every running animation at its end value and runs its completion, also those that the
+    // completions start. The application calls it when it quits, before its widgets go: a completion left
+    // pending would otherwise run, or let go of what it holds, inside the application's destruction.
+    static void finishAll();
     bool isRunning() const { return running_; }
 
     // Seconds between frames.
