@@ -146,6 +146,7 @@ Camera Renderer::passCamera(const Camera& camera) {
 
 void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     updateRedMode();
+    frame_ = {};
     // The first frame's deep-sky walk comes late in the frame and stops at its time budget: what it will
     // see is read meanwhile, beside the passes before it.
     if (options.timeout) startCatalogueReadAhead(camera);
@@ -202,7 +203,10 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     starRenderer->draw(encoder, pass);
     if (options.constellationArt && Constellation::haveTextures()) {
         step("constellationArt");
-        constellationImageRenderer.draw(texturePipeline(), encoder, pass);
+        frame_.art = constellationImageRenderer.draw(texturePipeline(), encoder, pass);
+        if (constellationImageRenderer.fading() &&
+            ConstellationImageRenderer::fieldOfViewFade(pass.fieldOfView) > 0)
+            frame_.pending = true;
     }
     step("deepSky");
     DeepSkyObjectRenderer::Options deepSky;
@@ -212,7 +216,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     deepSky.deepSkySymbols = options.deepSkySymbols;
     deepSky.redModeFlag = options.redModeFlag;
     deepSky.timeout = options.timeout;
-    DeepSkyObjectRenderer::draw(encoder, pass, deepSky);
+    if (DeepSkyObjectRenderer::draw(encoder, pass, deepSky)) frame_.pending = true;
 
     step("movingObjects");
     // A frame at another moment than the bodies' last placing (a picture of another date) places them
@@ -224,7 +228,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
                                      true);
 
     step("labels");
-    labelRenderer.drawLabels(texturePipeline(), encoder, pass);
+    frame_.labels = labelRenderer.drawLabels(texturePipeline(), encoder, pass);
 
     if (options.horizon && horizonTexture()) {
         step("ground");
@@ -242,6 +246,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     step("selection");
     SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get());
     encoder.endEncoding();
+    lastFrame_ = frame_;
 }
 
 void Renderer::startCatalogueReadAhead(const Camera& camera) {
@@ -270,12 +275,16 @@ void Renderer::renderStars(const Camera& camera, bool labels, double m) {
     auto database = starDatabase();
     if (!database) return;
     database->blockTimeStart = 0;
+    database->forgetNodesLeft();
     NodePtr root = database->getNode(1, options.timeout);
     if (!root) return;
     const float labelScale = float(200 * b);
-    database->visitVisibleStars(
-        normals, options.timeout, *root, copy.position, b,
-        [&](const ObjectPtr& object) { addStar(object, copy, labels, m, p, labelScale); });
+    database->visitVisibleStars(normals, options.timeout, *root, copy.position, b,
+                                [&](const ObjectPtr& object) {
+                                    ++frame_.stars;
+                                    addStar(object, copy, labels, m, p, labelScale);
+                                });
+    if (database->leftNodesForLater()) frame_.pending = true;
 }
 
 void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool labels, double m, double p,
