@@ -62,6 +62,27 @@ void BM_FirstWalkWithLoading(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstWalkWithLoading)->Unit(benchmark::kMillisecond);
 
+// Start-up's read-ahead: every node of the whole sky down to a limiting magnitude (tenths in the
+// argument), from a freshly opened catalogue.
+void BM_ReadAheadWholeSky(benchmark::State& state) {
+    const double magnitude = double(state.range(0)) / 10;
+    std::size_t stars = 0, nodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = StarDatabase::open(resource("stars.db"));
+        state.ResumeTiming();
+        stars = 0;
+        if (NodePtr root = db->getNode(1, false))
+            db->visitVisibleStars(PlaneNormals{}, false, *root, Vec3d(0.0, 0.0, 0.0),
+                                  FixedObjectDatabase::brightnessForMagnitude(magnitude),
+                                  [&](const ObjectPtr&) { ++stars; });
+        nodes = db->loadedNodeCount();
+    }
+    state.counters["stars"] = double(stars);
+    state.counters["nodes"] = double(nodes);
+}
+BENCHMARK(BM_ReadAheadWholeSky)->Arg(65)->Arg(75)->Arg(80)->Arg(85)->Unit(benchmark::kMillisecond);
+
 void BM_StarNameSearch(benchmark::State& state) {
     auto& db = stars();
     for (auto _ : state) {

@@ -42,7 +42,9 @@ void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera
     if (best && best != current) {
         previousConstellation = current;
         currentConstellation = best;
-        currentConstellationImageAlpha = 0;
+        // The first picture of the sky is there from its first frame; later ones cross-fade.
+        currentConstellationImageAlpha = chosen_ ? 0 : 1;
+        chosen_ = true;
     } else if (!best && current) {
         previousConstellation = current;
         currentConstellation.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The artwork picture of the one constellation the camera looks at, cross-fading over 17 frames when
-// the camera turns to another, and fading out below a field of view of 14 degrees (gone at 7).
+// the camera turns to another, and fading out below a field of view of 14 degrees (gone at 7). The first
+// picture a renderer chooses shows at once, so the sky's first frame is whole.
 
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
     static Float4x4 artMatrix(const Camera& camera);
 
 private:
+    // A picture was chosen before: the next one cross-fades.
+    bool chosen_ = false;
     // True when the picture was drawn.
     bool drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
                            const std::shared_ptr<Constellation>& constellation, float opacity);

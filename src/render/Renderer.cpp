@@ -23,6 +23,7 @@
 #include "render/MeteorShowerRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SelectedObjectRenderer.h"
+#include "render/SkyReadAhead.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
 #include "sky/Star.h"
@@ -177,8 +178,10 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         drawGrid(encoder, camera, true, eclipticToEquatorial());
     }
 
-    // The background is drawn while the star walk (CPU only) runs.
+    // The background is drawn while the star walk (CPU only) runs. What start-up reads ahead for the
+    // first view is in the catalogues before the walks.
     encoder.flush();
+    SkyReadAhead::wait();
     step("stars");
     renderStars(camera, options.starLabels, options.starLimitingMagnitude);
     if (options.constellationLines) {

@@ -129,7 +129,7 @@ int runWindow(const LaunchOptions& options) {
 
 std::string launchUsage() {
     return "Usage: orvella [--snapshot FILE] [--size WIDTHxHEIGHT] [--quit-after-first-frame] [--ui-check]\n"
-           "               [--run-for SECONDS] [--measure-frames N]\n"
+           "               [--run-for SECONDS] [--measure-frames N] [--frame-log]\n"
            "With no display, or with --snapshot, Orvella starts off-screen and writes a PNG of the sky for\n"
            "the current time and place (default file: orvella-sky.png).\n";
 }
@@ -167,6 +167,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             double n = 0;
             if (!v || !parseNumber(*v, n) || n < 1) return fail("--measure-frames needs a positive count");
             o.measureFrames = int(n);
+        } else if (a == "--frame-log") {
+            o.frameLog = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
