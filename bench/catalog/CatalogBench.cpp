@@ -7,6 +7,7 @@
 #include "catalog/Cursor.h"
 #include "catalog/DeepSkyObjectDatabase.h"
 #include "catalog/StarDatabase.h"
+#include "sky/DeepSkyObject.h"
 
 using namespace orvella;
 
@@ -62,9 +63,10 @@ void BM_FirstWalkWithLoading(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstWalkWithLoading)->Unit(benchmark::kMillisecond);
 
-// Start-up's read-ahead: every node of the whole sky down to a limiting magnitude (tenths in the
-// argument), from a freshly opened catalogue.
-void BM_ReadAheadWholeSky(benchmark::State& state) {
+// Reading every node of the whole sky down to a limiting magnitude (tenths in the argument) from a
+// freshly opened catalogue: what reading the whole sky ahead at start-up would cost (start-up reads
+// only the first view's part, as BM_FirstWalkWithLoading does for one field).
+void BM_FirstWalkWholeSky(benchmark::State& state) {
     const double magnitude = double(state.range(0)) / 10;
     std::size_t stars = 0, nodes = 0;
     for (auto _ : state) {
@@ -81,7 +83,7 @@ void BM_ReadAheadWholeSky(benchmark::State& state) {
     state.counters["stars"] = double(stars);
     state.counters["nodes"] = double(nodes);
 }
-BENCHMARK(BM_ReadAheadWholeSky)->Arg(65)->Arg(75)->Arg(80)->Arg(85)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstWalkWholeSky)->Arg(65)->Arg(75)->Arg(80)->Arg(85)->Unit(benchmark::kMillisecond);
 
 void BM_StarNameSearch(benchmark::State& state) {
     auto& db = stars();
@@ -98,26 +100,20 @@ void BM_StarNameSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_StarNameSearch)->Unit(benchmark::kMicrosecond);
 
+// The application's deep-sky search for a typed text, as the catalogue screen runs it: the exact
+// search (catalogue designations and names) and the prefix search over the name index, each giving
+// the objects themselves.
 void BM_DeepSkyNameSearch(benchmark::State& state) {
-    static auto db = DeepSkyObjectDatabase::open(resource("dso.db"));
-    const std::string sql = "   select distinct object_id from objects\n"
-                            "   left join common_names using(object_id)\n"
-                            "   left join translations using(object_id)\n"
-                            "   left join catalog_names using(object_id)\n"
-                            "   where common_name like ?\n"
-                            "   or translation like ? collate nocase\n"
-                            "   or search_name like ?\n"
-                            "   or name like ?\n"
-                            "   order by v_mag\n"
-                            "   limit 100";
+    setenv("ORVELLA_RESOURCES", ORVELLA_RESOURCES_DIR, 0);
+    if (!deepSkyObjectDatabase()) DeepSkyObject::loadObjects();
+    std::size_t found = 0;
     for (auto _ : state) {
-        auto c = db->db()->cursor();
-        c->execute(sql, {"M 3%", "M 3%", "M 3%", "M 3%"});
-        std::size_t n = 0;
-        for (const Row& r : *c)
-            n += db->getObject(*r.int64AtColumn(0)) != nullptr;
-        benchmark::DoNotOptimize(n);
+        found = DeepSkyObject::searchFor("M 3", false).size();
+        found += DeepSkyObject::searchFor("M 3", true).size();
+        benchmark::DoNotOptimize(found);
     }
+    state.counters["found"] = double(found);
+    state.SetLabel("DeepSkyObject::searchFor(\"M 3\") exact and prefix, as the catalogue screen");
 }
 BENCHMARK(BM_DeepSkyNameSearch)->Unit(benchmark::kMicrosecond);
 
