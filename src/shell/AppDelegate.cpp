@@ -181,6 +181,9 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Close:
             applicationWillTerminate();
             break;
+        case QEvent::Resize:
+            if (cover_) cover_->setGeometry(window_->rect());
+            break;
         default:
             break;
         }

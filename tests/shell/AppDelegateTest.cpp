@@ -71,6 +71,14 @@ TEST(LifeCycle, ShownIsActiveMinimisedOrHiddenResignsQuitTerminates) {
                                                applicationWillTerminate}));
 }
 
+TEST(LaunchOptions, FrameLogIsAskedForByName) {
+    std::string error;
+    auto o = parseLaunchOptions({"--run-for", "8", "--frame-log"}, &error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->frameLog);
+    EXPECT_FALSE(parseLaunchOptions({"--run-for", "8"}, &error)->frameLog);
+}
+
 TEST(LaunchOptions, ParsesTheCommandLine) {
     std::string error;
     auto o = parseLaunchOptions({"--snapshot", "sky.png", "--size", "1920x1080", "--run-for", "2.5"}, &error);
