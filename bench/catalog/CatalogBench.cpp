@@ -82,6 +82,7 @@ void BM_FirstWalkWholeSky(benchmark::State& state) {
     }
     state.counters["stars"] = double(stars);
     state.counters["nodes"] = double(nodes);
+    state.SetLabel("every node of the whole sky read from a fresh catalogue, no time budget");
 }
 BENCHMARK(BM_FirstWalkWholeSky)->Arg(65)->Arg(75)->Arg(80)->Arg(85)->Unit(benchmark::kMillisecond);
 
