@@ -33,6 +33,8 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
+    // A fade still running would step a delegate that is gone.
+    if (auto fade = coverFade_.lock()) fade->cancel();
     if (window_) window_->removeEventFilter(this);
     if (gShared == this) gShared = nullptr;
 }
@@ -139,12 +141,12 @@ void AppDelegate::fadeInMainScreen() {
     // The main screen's first paint, with the sky's first frame, happens now, under the still picture
     // of the loading screen; the fade then starts from a drawn frame.
     if (window_->isVisible()) window_->repaint();
-    ui::Animation::start(
-        this, "fade", kFadeSeconds, 1, 0, [this](double v) { cover_->setOpacity(v); },
-        [this](bool) {
-            delete cover_;
-            cover_ = nullptr;
-        });
+    coverFade_ = ui::Animation::start(
+        this, "fade", kFadeSeconds, 1, 0,
+        [this](double v) {
+            if (cover_) cover_->setOpacity(v);
+        },
+        [this](bool) { delete cover_.data(); });
 }
 
 void AppDelegate::setActive(bool active) {

@@ -9,14 +9,16 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 
 #include "ui/kit/ViewController.h"
 
 namespace orvella {
 
 namespace ui {
+class Animation;
 class Window;
-}
+} // namespace ui
 class BrightnessOverlay;
 class LoadingViewController;
 
@@ -74,8 +76,11 @@ private:
     std::shared_ptr<LoadingViewController> loading_;
     int rootSwitches_ = 0;
     // The picture of the loading screen fading out over the main screen.
+    // (A child of the window: it goes with the window, should the application end during the fade.)
     class LoadingCover;
-    LoadingCover* cover_ = nullptr;
+    QPointer<LoadingCover> cover_;
+    // Its fade, stopped when the delegate goes.
+    std::weak_ptr<ui::Animation> coverFade_;
     bool active_ = false;
     bool terminated_ = false;
     bool presenting_ = false;
