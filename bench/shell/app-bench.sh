@@ -4,7 +4,7 @@
 #      sky, with the renderer's counts of what each new frame drew; the sky's clock held at the launch
 #      moment, so a still sky draws the same frame again). Of each run:
 #      - launch (the process's start, as the kernel records it) to the first sky frame drawn (under the
-#        loading screen, which then fades out over it: the time the fade starts is printed too);
+#        loading screen, which then fades out over it: when the fade starts and ends is printed too);
 #      - launch to the complete sky: the first frame whose drawn star, label and art counts equal those
 #        of the steady frame (the last frame of the run, drawn with nothing pending);
 #      - black frames: paints of the window with no sky frame and nothing over it (the loading screen
@@ -42,15 +42,16 @@ for i in 1 2 3 4 5; do
         }
         /^Frame log .*black/ { black++ }
         /^Frame log / && shown == "" && $0 !~ /under the loading screen at 1\.00/ && $0 ~ /sky frame/ { shown = $3 }
+        /^Frame log / && uncovered == "" && $0 !~ /under the loading screen/ && $0 ~ /sky frame/ { uncovered = $3 }
         /^CPU while still:/ { cpu = $4 }
         /^peak-rss-kib/ { peak = $2 }
         END {
             complete = "never"
             for (k = 1; k <= n; k++) if (count[k] == count[n]) { complete = time[k]; break }
-            printf "%s %s %s %d %s %s %s\n", first, shown, complete, black, cpu, peak, count[n]
+            printf "%s %s %s %s %d %s %s %s\n", first, shown, uncovered, complete, black, cpu, peak, count[n]
         }')"
-    read -r first shown complete black cpu peak steady <<<"$summary"
-    echo "run $i: first frame $first s (the loading screen starts fading off it at $shown s), complete sky $complete s (steady frame: $steady), black frames $black, CPU while still $cpu cores, peak $peak KiB"
+    read -r first shown uncovered complete black cpu peak steady <<<"$summary"
+    echo "run $i: first frame $first s (the loading screen fades off it from $shown s to $uncovered s), complete sky $complete s (steady frame: $steady), black frames $black, CPU while still $cpu cores, peak $peak KiB"
     firsts+=("$first"); completes+=("$complete"); blacks+=("$black"); cpus+=("$cpu"); peaks+=("$peak")
 done
 echo "Launch to first frame, median: $(printf '%s\n' "${firsts[@]}" | median) s"
