@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
-#include <cmath>
 
 #include "events/NotificationWorker.h"
 #include "platform/AppInfo.h"

@@ -354,10 +354,6 @@ void walkThroughScreens() {
     (*run)(0);
 }
 
-} // namespace
-
-namespace {
-
 // The sky view's first view, worked out before the view exists: the controller's camera and limiting
 // magnitudes for a view filling the window, handed to the read-ahead.
 void readAheadFirstView() {
@@ -377,6 +373,42 @@ void readAheadFirstView() {
     const Camera camera = controller->drawingCamera();
     controller->metalView = nullptr;
     SkyReadAhead::start(camera, controller->starLimitingMagnitude, controller->deepSkyLimitingMagnitude);
+}
+
+// One line per paint of the sky (each window frame that shows it) from the sky view's making on: the
+// time since launch, the sky frame shown, what a new frame drew (the renderer's report), and what covers
+// it. A window frame with no sky frame and nothing over it is black.
+void logFrames(SkyView& view) {
+    // The sky's clock stands at the launch moment, so a still sky draws the same frame again and its
+    // counts can be compared from frame to frame.
+    auto controller = composition().controller;
+    if (controller) controller->nowJulianDate = [date = julianDateNow()] { return date; };
+    QPointer<SkyView> self(&view);
+    view.painted = [self](bool newFrame) {
+        if (!self) return;
+        const AppDelegate* delegate = AppDelegate::shared();
+        const double cover = delegate ? delegate->loadingScreenOpacity() : 0.0;
+        std::ostringstream line;
+        line.setf(std::ios::fixed);
+        line.precision(3);
+        line << "Frame log " << secondsSinceLaunch() << " s: ";
+        if (!self->hasFrame()) {
+            line << (cover >= 1 ? "no sky frame yet" : "no sky frame: black");
+        } else {
+            line << "sky frame " << self->frameCount();
+            auto c = composition().controller;
+            if (newFrame && c && c->renderer) {
+                const Renderer::FrameReport& r = c->renderer->lastFrame();
+                line << " (new: " << r.stars << " stars, " << r.labels << " labels, " << r.art << " art, "
+                     << (r.pending ? "pending" : "whole") << ")";
+            }
+        }
+        if (cover > 0) {
+            line.precision(2);
+            line << " under the loading screen at " << cover;
+        }
+        std::cout << line.str() << std::endl;
+    };
 }
 
 } // namespace
@@ -423,42 +455,6 @@ std::optional<gpu::Image> renderSkySnapshot(int width, int height) {
     controller->stopAnimation();
     controller->metalView = nullptr;
     return image;
-}
-
-// One line per paint of the sky (each window frame that shows it) from the sky view's making on: the
-// time since launch, the sky frame shown, what a new frame drew (the renderer's report), and what covers
-// it. A window frame with no sky frame and nothing over it is black.
-void logFrames(SkyView& view) {
-    // The sky's clock stands at the launch moment, so a still sky draws the same frame again and its
-    // counts can be compared from frame to frame.
-    auto controller = composition().controller;
-    if (controller) controller->nowJulianDate = [date = julianDateNow()] { return date; };
-    QPointer<SkyView> self(&view);
-    view.painted = [self](bool newFrame) {
-        if (!self) return;
-        const AppDelegate* delegate = AppDelegate::shared();
-        const double cover = delegate ? delegate->loadingScreenOpacity() : 0.0;
-        std::ostringstream line;
-        line.setf(std::ios::fixed);
-        line.precision(3);
-        line << "Frame log " << secondsSinceLaunch() << " s: ";
-        if (!self->hasFrame()) {
-            line << (cover >= 1 ? "no sky frame yet" : "no sky frame: black");
-        } else {
-            line << "sky frame " << self->frameCount();
-            auto c = composition().controller;
-            if (newFrame && c && c->renderer) {
-                const Renderer::FrameReport& r = c->renderer->lastFrame();
-                line << " (new: " << r.stars << " stars, " << r.labels << " labels, " << r.art << " art, "
-                     << (r.pending ? "pending" : "whole") << ")";
-            }
-        }
-        if (cover > 0) {
-            line.precision(2);
-            line << " under the loading screen at " << cover;
-        }
-        std::cout << line.str() << std::endl;
-    };
 }
 
 void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
