@@ -16,10 +16,12 @@
 #include "gpu/Device.h"
 #include "gpu/HeadlessContext.h"
 #include "gpu/RenderTarget.h"
+#include "platform/Styles.h"
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "render/RenderContext.h"
 #include "render/Renderer.h"
+#include "sky/Constellation.h"
 
 using namespace orvella;
 
@@ -78,6 +80,9 @@ struct Setup {
         if (!bench::bundleHasPicture("horizon"))
             textureCache().objectForKey("horizon", [] { return standIn(10, 30, 10, 200); });
         bench::loadWholeSky();
+        // The label styles and the constellation art, as start-up sets them up.
+        Styles::setup();
+        Constellation::initTextures();
         sky = std::make_shared<SkyViewController>(true);
         SkyViewController::setShared(sky);
         view.boundsSize = Vec2d(1920, 1080);
@@ -99,6 +104,7 @@ void BM_FullSkyFrame1920x1080(benchmark::State& state) {
     const Renderer::FrameReport& drawn = s.sky->renderer->lastFrame();
     state.counters["stars"] = drawn.stars;
     state.counters["labels"] = drawn.labels;
+    state.counters["art"] = drawn.art;
     state.SetLabel("wall time and process CPU (all threads) per frame drawn, read back and painted; " +
                    gpu::Device::systemDefault()->name());
 }
