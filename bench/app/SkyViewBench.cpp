@@ -1,19 +1,27 @@
 // Frame time of the full sky at 1920 x 1080 through the headless context (Mesa's software driver where
 // there is no GPU): every catalogue, all display switches, the Milky Way and the ground. Each iteration
-// is one whole frame of the sky view (update, encoding, drawing) and waits for the GL to finish it.
+// is one whole frame as the sky view shows it on a software driver: update, encoding, drawing, the
+// frame read back into a picture and that picture painted into a window-sized picture (the window's
+// backing store; handing it to the X server is not included). The time is wall time; the CPU time is
+// the process's over all threads (the software rasteriser's own threads do most of the drawing).
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <vector>
 
 #include "BenchSky.h"
 #include "gpu/Device.h"
 #include "gpu/HeadlessContext.h"
 #include "gpu/RenderTarget.h"
+#include "platform/Styles.h"
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "render/RenderContext.h"
+#include "render/Renderer.h"
+#include "sky/Constellation.h"
 
 using namespace orvella;
 
@@ -26,8 +34,17 @@ public:
         if (!target) target = std::make_unique<gpu::RenderTarget>(metalDevice(), 1920, 1080);
         return target->passDescriptor(clearColor);
     }
-    // Reading one value back waits until the GL has drawn the frame.
-    void presentDrawable() override { benchmark::DoNotOptimize(target->depthAt(0, 0)); }
+    // The sky view's picture presentation: the frame read back (which waits for the GL to draw it) and
+    // painted into the window's picture.
+    void presentDrawable() override {
+        if (picture.size() != QSize(target->width(), target->height()))
+            picture = QImage(target->width(), target->height(), QImage::Format_RGB32);
+        target->readBGRA(picture.bits(), std::size_t(picture.bytesPerLine()));
+        if (window.size() != picture.size()) window = QImage(picture.size(), QImage::Format_RGB32);
+        QPainter painter(&window);
+        painter.drawImage(QPointF(0, 0), picture);
+    }
+    QImage picture, window;
 };
 
 // A stand-in of the bundle picture's size class: six 1024-pixel faces side by side.
@@ -63,6 +80,9 @@ struct Setup {
         if (!bench::bundleHasPicture("horizon"))
             textureCache().objectForKey("horizon", [] { return standIn(10, 30, 10, 200); });
         bench::loadWholeSky();
+        // The label styles and the constellation art, as start-up sets them up.
+        Styles::setup();
+        Constellation::initTextures();
         sky = std::make_shared<SkyViewController>(true);
         SkyViewController::setShared(sky);
         view.boundsSize = Vec2d(1920, 1080);
@@ -81,8 +101,17 @@ void BM_FullSkyFrame1920x1080(benchmark::State& state) {
     for (auto _ : state)
         s.sky->drawInMTKView(s.view);
     state.counters["stars_limit"] = s.sky->starLimitingMagnitude;
-    state.SetLabel(gpu::Device::systemDefault()->name());
+    const Renderer::FrameReport& drawn = s.sky->renderer->lastFrame();
+    state.counters["stars"] = drawn.stars;
+    state.counters["labels"] = drawn.labels;
+    state.counters["art"] = drawn.art;
+    state.SetLabel("wall time and process CPU (all threads) per frame drawn, read back and painted; " +
+                   gpu::Device::systemDefault()->name());
 }
-BENCHMARK(BM_FullSkyFrame1920x1080)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_FullSkyFrame1920x1080)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "catalog/Cursor.h"
 #include "catalog/DeepSkyObjectDatabase.h"
 #include "catalog/StarDatabase.h"
+#include "sky/DeepSkyObject.h"
 
 using namespace orvella;
 
@@ -62,6 +63,29 @@ void BM_FirstWalkWithLoading(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstWalkWithLoading)->Unit(benchmark::kMillisecond);
 
+// Reading every node of the whole sky down to a limiting magnitude (tenths in the argument) from a
+// freshly opened catalogue: what reading the whole sky ahead at start-up would cost (start-up reads
+// only the first view's part, as BM_FirstWalkWithLoading does for one field).
+void BM_FirstWalkWholeSky(benchmark::State& state) {
+    const double magnitude = double(state.range(0)) / 10;
+    std::size_t stars = 0, nodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = StarDatabase::open(resource("stars.db"));
+        state.ResumeTiming();
+        stars = 0;
+        if (NodePtr root = db->getNode(1, false))
+            db->visitVisibleStars(PlaneNormals{}, false, *root, Vec3d(0.0, 0.0, 0.0),
+                                  FixedObjectDatabase::brightnessForMagnitude(magnitude),
+                                  [&](const ObjectPtr&) { ++stars; });
+        nodes = db->loadedNodeCount();
+    }
+    state.counters["stars"] = double(stars);
+    state.counters["nodes"] = double(nodes);
+    state.SetLabel("every node of the whole sky read from a fresh catalogue, no time budget");
+}
+BENCHMARK(BM_FirstWalkWholeSky)->Arg(65)->Arg(75)->Arg(80)->Arg(85)->Unit(benchmark::kMillisecond);
+
 void BM_StarNameSearch(benchmark::State& state) {
     auto& db = stars();
     for (auto _ : state) {
@@ -77,26 +101,20 @@ void BM_StarNameSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_StarNameSearch)->Unit(benchmark::kMicrosecond);
 
+// The application's deep-sky search for a typed text, as the catalogue screen runs it: the exact
+// search (catalogue designations and names) and the prefix search over the name index, each giving
+// the objects themselves.
 void BM_DeepSkyNameSearch(benchmark::State& state) {
-    static auto db = DeepSkyObjectDatabase::open(resource("dso.db"));
-    const std::string sql = "   select distinct object_id from objects\n"
-                            "   left join common_names using(object_id)\n"
-                            "   left join translations using(object_id)\n"
-                            "   left join catalog_names using(object_id)\n"
-                            "   where common_name like ?\n"
-                            "   or translation like ? collate nocase\n"
-                            "   or search_name like ?\n"
-                            "   or name like ?\n"
-                            "   order by v_mag\n"
-                            "   limit 100";
+    setenv("ORVELLA_RESOURCES", ORVELLA_RESOURCES_DIR, 0);
+    if (!deepSkyObjectDatabase()) DeepSkyObject::loadObjects();
+    std::size_t found = 0;
     for (auto _ : state) {
-        auto c = db->db()->cursor();
-        c->execute(sql, {"M 3%", "M 3%", "M 3%", "M 3%"});
-        std::size_t n = 0;
-        for (const Row& r : *c)
-            n += db->getObject(*r.int64AtColumn(0)) != nullptr;
-        benchmark::DoNotOptimize(n);
+        found = DeepSkyObject::searchFor("M 3", false).size();
+        found += DeepSkyObject::searchFor("M 3", true).size();
+        benchmark::DoNotOptimize(found);
     }
+    state.counters["found"] = double(found);
+    state.SetLabel("DeepSkyObject::searchFor(\"M 3\") exact and prefix, as the catalogue screen");
 }
 BENCHMARK(BM_DeepSkyNameSearch)->Unit(benchmark::kMicrosecond);
 

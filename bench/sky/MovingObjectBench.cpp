@@ -1,8 +1,17 @@
 // The per-frame bulk update of every moving object: the planets and moons, 1,000 asteroids, 500 comets
 // and 5,000 satellites from the built-in files (the satellite file repeated to reach 5,000); and the
 // update with 10,000 and 30,000 satellites, to show that the cost grows linearly with their number.
+//
+// The satellites of BM_UpdateSatellites are the built-in orbits with their element sets' epochs moved to
+// within a day before the benchmark's date (the built-in sets date from 2018: propagated eight years on,
+// many decay and fail, and deep-space orbits integrate the whole span at each re-anchoring). Every one of
+// them must propagate: a failure stops the benchmark with an error.
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
@@ -25,6 +34,63 @@ MovingObjectList firstOf(const char* name, std::size_t count) {
             i = 0;
         }
         out.push_back(all[i]);
+    }
+    return out;
+}
+
+// Days since the start of the year (1 on 1 January, 0 h) and the two-digit year of a Julian date, as an
+// element set's epoch field: "YYDDD.DDDDDDDD".
+std::string epochField(double julianDate) {
+    // 1 January 2000, 0 h is JD 2451544.5; years from there on (Gregorian, to 2099).
+    int year = 2000;
+    double start = 2451544.5;
+    for (;;) {
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        const double next = start + (leap ? 366 : 365);
+        if (julianDate < next) break;
+        start = next;
+        ++year;
+    }
+    char field[16];
+    std::snprintf(field, sizeof field, "%02d%012.8f", year % 100, julianDate - start + 1);
+    return field;
+}
+
+// The modulo-10 checksum of an element set line's first 68 columns.
+char checksum(const std::string& line) {
+    int sum = 0;
+    for (std::size_t i = 0; i < 68 && i < line.size(); ++i) {
+        if (line[i] >= '0' && line[i] <= '9') sum += line[i] - '0';
+        if (line[i] == '-') sum += 1;
+    }
+    return char('0' + sum % 10);
+}
+
+// The built-in satellite file with every element set's epoch moved to within a day before `julianDate`
+// (spread over the day in steps of 0.1 day), the other elements kept.
+std::string satellitesWithEpochsNear(double julianDate) {
+    std::string text = *readFile(*bundleResource("satellites", "json"));
+    const std::string key = "\"line1\":\"";
+    int n = 0;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const std::size_t line = at + key.size();
+        std::string one = text.substr(line, 69);
+        one.replace(18, 14, epochField(julianDate - 0.1 * (1 + n++ % 10)));
+        one[68] = checksum(one);
+        text.replace(line, 69, one);
+    }
+    return text;
+}
+
+// `count` satellites with epochs near `julianDate` (the file repeated as often as needed).
+MovingObjectList satellitesNear(double julianDate, std::size_t count) {
+    const std::string data = satellitesWithEpochsNear(julianDate);
+    MovingObjectList out;
+    while (out.size() < count) {
+        MovingObjectList all = MovingObject::loadMovingObjectsWithData(data);
+        if (all.empty()) break;
+        for (std::size_t i = 0; i < all.size() && out.size() < count; ++i)
+            out.push_back(all[i]);
     }
     return out;
 }
@@ -65,14 +131,28 @@ void BM_UpdateSatellites(benchmark::State& state) {
     const MovingObjectList asteroids = MovingObject::asteroids(), comets = MovingObject::comets();
     MovingObject::asteroids().clear();
     MovingObject::comets().clear();
-    MovingObject::satellites() = firstOf("satellites", std::size_t(state.range(0)));
+    MovingObject::satellites() = satellitesNear(kStart, std::size_t(state.range(0)));
     double t = kStart;
     MovingObject::updateAllToTime(t);
+    std::size_t failed = 0;
+    for (const MovingObjectPtr& satellite : MovingObject::satellites())
+        failed += !std::isfinite(satellite->position()[0]);
+    if (failed > 0) {
+        state.SkipWithError((std::to_string(failed) + " satellites failed to propagate").c_str());
+        MovingObject::satellites() = saved;
+        MovingObject::asteroids() = asteroids;
+        MovingObject::comets() = comets;
+        return;
+    }
     for (auto _ : state) {
         MovingObject::updateAllToTime(t);
         t += 1.0 / 86400 / 60;
     }
+    for (const MovingObjectPtr& satellite : MovingObject::satellites())
+        failed += !std::isfinite(satellite->position()[0]);
     state.counters["satellites"] = double(MovingObject::satellites().size());
+    state.counters["failed"] = double(failed);
+    state.SetLabel("one frame's update of the planets, moons and these satellites; epochs within a day");
     MovingObject::satellites() = saved;
     MovingObject::asteroids() = asteroids;
     MovingObject::comets() = comets;

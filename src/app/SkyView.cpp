@@ -369,10 +369,22 @@ void SkyView::drawPicture() {
 
 void SkyView::paintEvent(QPaintEvent*) {
     if (presentation_ != Presentation::picture) return;
+    const long long before = frames_;
     if (pictureIsStale()) drawPicture();
-    if (picture_.isNull()) return;
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), picture_);
+    if (!picture_.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), picture_);
+    }
+    if (painted) painted(frames_ > before);
+}
+
+bool SkyView::hasFrame() const {
+    return surface_ ? drawnFramebuffer_ != 0 : !picture_.isNull();
+}
+
+void SkyView::setFullRateInterval(int milliseconds) {
+    fullRateInterval_ = std::max(0, milliseconds);
+    if (timer_.isActive() && timer_.interval() != kSlowRateInterval) timer_.setInterval(fullRateInterval_);
 }
 
 void SkyView::requestFrame() {
@@ -428,6 +440,7 @@ void SkyView::paintGL() {
     controller_->drawInMTKView(*this);
     ++frames_;
     scheduleNextFrame();
+    if (painted) painted(true);
 }
 
 std::optional<gpu::RenderPassDescriptor> SkyView::currentRenderPassDescriptor() {
@@ -465,7 +478,7 @@ void SkyView::tick() {
 }
 
 void SkyView::scheduleNextFrame() {
-    const int interval = controller_->needsFullFrameRate() ? kFullRateInterval : kSlowRateInterval;
+    const int interval = controller_->needsFullFrameRate() ? fullRateInterval_ : kSlowRateInterval;
     if (timer_.interval() != interval) timer_.setInterval(interval);
     if (!controller_->isPaused() && !timer_.isActive()) timer_.start();
 }
@@ -473,7 +486,7 @@ void SkyView::scheduleNextFrame() {
 void SkyView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     controller_->startAnimation();
-    timer_.setInterval(kFullRateInterval);
+    timer_.setInterval(fullRateInterval_);
     timer_.start();
 }
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,14 @@ public:
     long long frameCount() const { return frames_; }
     // The interval of the frame timer now, milliseconds.
     int frameInterval() const { return timer_.interval(); }
+    // The full rate's interval, kFullRateInterval unless set; 0 draws each frame as soon as the last
+    // one is shown (the benchmark's measure of a frame's cost).
+    void setFullRateInterval(int milliseconds);
+    // Whether the view has a frame of the sky to show (before its first one it shows nothing).
+    bool hasFrame() const;
+    // Told at every paint of the sky (each time the window shows it), after it: whether the paint drew
+    // a new frame. For the frame log of the benchmark.
+    std::function<void(bool newFrame)> painted;
 
     // ---- MetalView ----
     std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() override;
@@ -137,6 +146,7 @@ private:
     QImage picture_;                            // the last frame read back from it
     bool frameWanted_ = true;                   // a new frame was asked for since the last one
     QTimer timer_;
+    int fullRateInterval_ = kFullRateInterval;
     // The GL widget's framebuffer and its size when the sky was last drawn into it (Qt makes a new one
     // when the widget is resized): a paused view keeps showing that frame.
     unsigned drawnFramebuffer_ = 0;

@@ -618,6 +618,8 @@ bool SkyViewController::needsFullFrameRate() const {
     if (trackingFlag && Orientation::shared().validDeviceMotionAttitude()) return true;
     // Sky time faster than the clock (one day per day is the clock's own pace).
     if (!nowFlag_ && std::abs(deltaTimePerSecond_) > 1.0001 / kSecondsPerDay) return true;
+    // The sky is not whole yet: the next frame draws more of it.
+    if (renderer && renderer->lastFrame().pending) return true;
     return false;
 }
 

@@ -217,8 +217,10 @@ public:
     Camera drawingCamera() const;
     // The last measured frames per second (shared by every sky view).
     static double framesPerSecond();
-    // Whether the next frames change anything beyond the clock: a drag, pinch, animated move, tracking
-    // or sky time faster than the clock. The window draws at full rate while this holds, else slowly.
+    // Whether the next frames change anything beyond the clock: a drag, pinch, animated move, tracking,
+    // sky time faster than the clock, or a last frame that left part of the sky for the next ones (the
+    // renderer's pending work: stars not loaded yet, a constellation picture fading). The window draws at
+    // full rate while this holds, else slowly.
     bool needsFullFrameRate() const;
 
     // ---- camera helpers ----

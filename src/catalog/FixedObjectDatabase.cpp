@@ -107,7 +107,10 @@ NodePtr FixedObjectDatabase::nodeForWalk(std::int64_t id, bool timeLimited) {
         auto it = nodes_.find(id);
         if (it != nodes_.end()) return it->second;
     }
-    if (budgetSpent(timeLimited)) return nullptr;
+    if (budgetSpent(timeLimited)) {
+        leftNodes_.store(true);
+        return nullptr;
+    }
     NodePtr node = loadNodeSphere(id);
     {
         std::lock_guard guard(mutex_);
@@ -125,7 +128,10 @@ NodePtr FixedObjectDatabase::withObjects(const OctTreeNode& node, bool timeLimit
         auto it = nodes_.find(node.id);
         if (it != nodes_.end() && it->second->objectsLoaded) return it->second;
     }
-    if (budgetSpent(timeLimited)) return nullptr;
+    if (budgetSpent(timeLimited)) {
+        leftNodes_.store(true);
+        return nullptr;
+    }
     auto full = std::make_shared<OctTreeNode>(node);
     full->setObjects(getObjects(node.id));
     full->objectsLoaded = true;

@@ -7,6 +7,7 @@
 // what is left is loaded by later passes.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -74,6 +75,10 @@ public:
     double blockTimeStart = 0;
     // Replaces the media clock (tests drive the budget by hand).
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Whether a time-limited walk stopped loading at its budget since the last call of
+    // forgetNodesLeft: the nodes it skipped wait for a later pass.
+    bool leftNodesForLater() const { return leftNodes_.load(); }
+    void forgetNodesLeft() { leftNodes_.store(false); }
 
     // One object by id; nothing when the catalogue has no such row.
     virtual ObjectPtr getObject(std::int64_t id);
@@ -163,6 +168,7 @@ private:
     std::unordered_map<std::int64_t, ObjectPtr> objects_;
     std::unordered_map<std::int64_t, NodePtr> nodes_;
     Clock clock_;
+    std::atomic<bool> leftNodes_{false};
 };
 
 } // namespace orvella

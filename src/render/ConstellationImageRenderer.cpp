@@ -42,7 +42,9 @@ void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera
     if (best && best != current) {
         previousConstellation = current;
         currentConstellation = best;
-        currentConstellationImageAlpha = 0;
+        // The first picture of the sky is there from its first frame; later ones cross-fade.
+        currentConstellationImageAlpha = chosen_ ? 0 : 1;
+        chosen_ = true;
     } else if (!best && current) {
         previousConstellation = current;
         currentConstellation.reset();
@@ -54,27 +56,31 @@ void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera
     }
 }
 
-void ConstellationImageRenderer::draw(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
-                                      gpu::RenderCommandEncoder& encoder, const Camera& camera) {
+int ConstellationImageRenderer::draw(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
+                                     gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     if (!texturedPipeline) fatal("No textured pipeline for the constellation art");
     const Float4x4 mvp = artMatrix(camera);
     updateCurrentConstellation(camera);
     const double w = fieldOfViewFade(camera.fieldOfView);
     encoder.pushDebugGroup("ConstellationArt");
     encoder.setRenderPipelineState(texturedPipeline);
-    drawConstellation(encoder, mvp, currentConstellation.lock(), float(currentConstellationImageAlpha * w));
-    drawConstellation(encoder, mvp, previousConstellation.lock(),
-                      float((1.0 - currentConstellationImageAlpha) * w));
+    const bool current = drawConstellation(encoder, mvp, currentConstellation.lock(),
+                                           float(currentConstellationImageAlpha * w));
+    const bool previous = drawConstellation(encoder, mvp, previousConstellation.lock(),
+                                            float((1.0 - currentConstellationImageAlpha) * w));
     encoder.popDebugGroup();
+    // Only one of the two is whole at a time: the current one once its fade has run, or the previous
+    // one before the current one has started.
+    return (current && !fading()) + (previous && currentConstellationImageAlpha == 0.0f);
 }
 
-void ConstellationImageRenderer::drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
+bool ConstellationImageRenderer::drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
                                                    const std::shared_ptr<Constellation>& constellation,
                                                    float opacity) {
     // Fully faded (the previous picture once the current one is in): blending leaves the sky as it is.
-    if (!constellation || !constellation->imageFileName || !(opacity > 0)) return;
+    if (!constellation || !constellation->imageFileName || !(opacity > 0)) return false;
     auto texture = cachedImageTexture(*constellation->imageFileName + ".png", Constellation::imageBundle());
-    if (!texture) return;
+    if (!texture) return false;
     encoder.setVertexBytes(&mvp, sizeof mvp, 1);
     const Vec3f* corners[4] = {&constellation->v1, &constellation->v2, &constellation->v4,
                                &constellation->v3};
@@ -89,6 +95,7 @@ void ConstellationImageRenderer::drawConstellation(gpu::RenderCommandEncoder& en
     encoder.setVertexBytes(vertices, sizeof vertices, 0);
     encoder.setFragmentTexture(texture, 0);
     encoder.drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4);
+    return true;
 }
 
 } // namespace orvella

@@ -1,6 +1,7 @@
 #pragma once
 // The artwork picture of the one constellation the camera looks at, cross-fading over 17 frames when
-// the camera turns to another, and fading out below a field of view of 14 degrees (gone at 7).
+// the camera turns to another, and fading out below a field of view of 14 degrees (gone at 7). The first
+// picture a renderer chooses shows at once, so the sky's first frame is whole.
 
 #include <memory>
 
@@ -27,9 +28,13 @@ public:
     // Runs the fade, or (once it has completed) chooses the constellation whose position is nearest the
     // camera's forward direction; in screenshot mode the choice shows at full opacity at once.
     void updateCurrentConstellation(const Camera& camera);
-    // Chooses and draws the current and the previous artwork with the Textured pipeline.
-    void draw(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
-              gpu::RenderCommandEncoder& encoder, const Camera& camera);
+    // Chooses and draws the current and the previous artwork with the Textured pipeline. Answers how
+    // many pictures it drew at the end of their cross-fade (none while a fade runs).
+    int draw(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
+             gpu::RenderCommandEncoder& encoder, const Camera& camera);
+
+    // A cross-fade between two pictures runs: the frames after this one still change the art.
+    bool fading() const { return currentConstellationImageAlpha < 1.0f; }
 
     // clamp((fov - 7 degrees) / 7 degrees, 0, 1).
     static double fieldOfViewFade(double fieldOfView);
@@ -37,7 +42,10 @@ public:
     static Float4x4 artMatrix(const Camera& camera);
 
 private:
-    void drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
+    // A picture was chosen before: the next one cross-fades.
+    bool chosen_ = false;
+    // True when the picture was drawn.
+    bool drawConstellation(gpu::RenderCommandEncoder& encoder, const Float4x4& mvp,
                            const std::shared_ptr<Constellation>& constellation, float opacity);
 };
 

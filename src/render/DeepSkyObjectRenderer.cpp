@@ -167,7 +167,7 @@ void readAhead(const Camera& camera, double limitingMagnitude) {
                                              brightnessLimit(limitingMagnitude), [](const ObjectPtr&) {});
 }
 
-void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options) {
+bool draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options) {
     encoder.pushDebugGroup("Deep Sky Objects");
     Camera c = walkCamera(camera);
     RenderContext context(&encoder, passMatrix(c));
@@ -175,15 +175,19 @@ void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Option
 
     const double limit = brightnessLimit(options.deepSkyObjectLimitingMagnitude);
     const double labelLimit = 15 * limit;
+    bool left = false;
     if (auto database = deepSkyObjectDatabase()) {
         database->blockTimeStart = 0;
+        database->forgetNodesLeft();
         if (NodePtr root = database->getNode(1, options.timeout)) {
             database->visitVisibleDeepSkyObjects(
                 c.frustumPlaneNormals(), options.timeout, *root, c.position, limit,
                 [&](const ObjectPtr& object) { drawObject(object, c, options, context, labelLimit); });
         }
+        left = database->leftNodesForLater();
     }
     encoder.popDebugGroup();
+    return left;
 }
 
 } // namespace orvella::DeepSkyObjectRenderer

@@ -64,7 +64,8 @@ struct TextureTables {
 const TextureTables& textureTables();
 
 // The pass: nothing without a deep-sky catalogue or its root node.
-void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options);
+// True when a time-limited walk left nodes for a later frame.
+bool draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, const Options& options);
 // The walk of `draw` without drawing and without a time budget: it only loads the catalogue nodes the
 // camera sees down to the limiting magnitude. Safe on any thread.
 void readAhead(const Camera& camera, double limitingMagnitude);

@@ -66,16 +66,18 @@ Vec4f apply(const Float4x4& m, const Vec4f& v) {
 constexpr float kNearPlaneTolerance = 1e-5f;
 } // namespace
 
-void LabelRenderer::drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
-                               gpu::RenderCommandEncoder& encoder, const Camera& camera) {
+int LabelRenderer::drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
+                              gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     if (!texturedPipeline) fatal("No textured pipeline for the labels");
     encoder.pushDebugGroup("Labels");
     encoder.setRenderPipelineState(texturedPipeline);
     const Float4x4 s = screenMatrix(camera);
     encoder.setVertexBytes(&s, sizeof s, 1);
     const Vec2d box = ClutterPrevention::boundingBox();
+    int drawn = 0;
     for (const ClutterPrevention::Label& label : ClutterPrevention::labels()) {
         if (!label.str) continue;
+        ++drawn;
         const float x0 = float(label.rect.minX()), x1 = float(label.rect.maxX());
         const float y0 = float(label.rect.minY()), y1 = float(label.rect.maxY());
         const std::array<TexturedVertex, 4> quad = {{{Vec4f(x0, y0, 0.5f, 1.0f), kWhite, Vec2f(0.0f, 0.0f)},
@@ -89,6 +91,7 @@ void LabelRenderer::drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& 
     }
     ClutterPrevention::clear();
     encoder.popDebugGroup();
+    return drawn;
 }
 
 std::vector<LabelRenderer::CompassPlacement> LabelRenderer::compassPlacements(const Camera& camera,

@@ -36,8 +36,9 @@ public:
     static Float4x4 screenMatrix(const Camera& camera);
 
     // Draws every placed label that has a string, in list order, then empties the placement list.
-    void drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
-                    gpu::RenderCommandEncoder& encoder, const Camera& camera);
+    // Answers how many it drew.
+    int drawLabels(const std::shared_ptr<gpu::RenderPipelineState>& texturedPipeline,
+                   gpu::RenderCommandEncoder& encoder, const Camera& camera);
 
     // A compass point that is on screen: its horizon anchor in screen points.
     struct CompassPlacement {

@@ -91,6 +91,18 @@ void prepareNamedTextureImages(const std::vector<std::string>& names) {
     }
 }
 
+void prepareBundleImages(const BundlePath& bundle, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        auto path = existing(bundleDirectory(bundle) / safeTextureName(name));
+        if (!path) continue; // the load reports it
+        try {
+            preparedImages().put(*path, gpu::Image::read(*path));
+        } catch (const std::exception&) {
+            // The load decodes it again and reports the error.
+        }
+    }
+}
+
 std::shared_ptr<gpu::Texture> loadNamedTexture(const std::string& name, const BundlePath& bundle) {
     auto folder = bundleDirectory(bundle) / "textures";
     auto path = namedTexturePath(name, bundle);

@@ -56,6 +56,9 @@ std::shared_ptr<gpu::Texture> loadNamedTexture(const std::string& name, const Bu
 // thread: no GPU work), and keeps them for the first load of each, which then only uploads. A picture
 // not decoded yet when it is loaded is decoded by the load as before.
 void prepareNamedTextureImages(const std::vector<std::string>& names);
+// The same for pictures of a bundle named exactly so (as loadTextureFromURL finds them: the
+// constellation art).
+void prepareBundleImages(const BundlePath& bundle, const std::vector<std::string>& names);
 std::shared_ptr<gpu::Texture> loadTextureFromURL(const BundlePath& bundle, const std::string& name,
                                                  const gpu::TextureLoaderOptions& options);
 std::shared_ptr<gpu::Texture> loadBundleTexture(const BundlePath& bundle, const std::string& name,

@@ -24,6 +24,7 @@
 #include "render/MeteorShowerRenderer.h"
 #include "render/RenderContext.h"
 #include "render/SelectedObjectRenderer.h"
+#include "render/SkyReadAhead.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
 #include "sky/Star.h"
@@ -147,6 +148,7 @@ Camera Renderer::passCamera(const Camera& camera) {
 
 void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     updateRedMode();
+    frame_ = {};
     // The first frame's deep-sky walk comes late in the frame and stops at its time budget: what it will
     // see is read meanwhile, beside the passes before it.
     if (options.timeout) startCatalogueReadAhead(camera);
@@ -177,8 +179,10 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         drawGrid(encoder, camera, true, eclipticToEquatorial());
     }
 
-    // The background is drawn while the star walk (CPU only) runs.
+    // The background is drawn while the star walk (CPU only) runs. What start-up reads ahead for the
+    // first view is in the catalogues before the walks.
     encoder.flush();
+    SkyReadAhead::wait();
     step("stars");
     renderStars(camera, options.starLabels, options.starLimitingMagnitude);
     if (options.constellationLines) {
@@ -203,7 +207,10 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     starRenderer->draw(encoder, pass);
     if (options.constellationArt && Constellation::haveTextures()) {
         step("constellationArt");
-        constellationImageRenderer.draw(texturePipeline(), encoder, pass);
+        frame_.art = constellationImageRenderer.draw(texturePipeline(), encoder, pass);
+        if (constellationImageRenderer.fading() &&
+            ConstellationImageRenderer::fieldOfViewFade(pass.fieldOfView) > 0)
+            frame_.pending = true;
     }
     step("deepSky");
     DeepSkyObjectRenderer::Options deepSky;
@@ -213,7 +220,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     deepSky.deepSkySymbols = options.deepSkySymbols;
     deepSky.redModeFlag = options.redModeFlag;
     deepSky.timeout = options.timeout;
-    DeepSkyObjectRenderer::draw(encoder, pass, deepSky);
+    if (DeepSkyObjectRenderer::draw(encoder, pass, deepSky)) frame_.pending = true;
 
     step("movingObjects");
     // A frame at another moment than the bodies' last placing (a picture of another date) places them
@@ -225,7 +232,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
                                      true);
 
     step("labels");
-    labelRenderer.drawLabels(texturePipeline(), encoder, pass);
+    frame_.labels = labelRenderer.drawLabels(texturePipeline(), encoder, pass);
 
     if (options.horizon && horizonTexture()) {
         step("ground");
@@ -245,6 +252,7 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get(),
                                      FixedObjectDatabase::mediaTime(), options.redModeFlag);
     encoder.endEncoding();
+    lastFrame_ = frame_;
 }
 
 void Renderer::startCatalogueReadAhead(const Camera& camera) {
@@ -273,12 +281,16 @@ void Renderer::renderStars(const Camera& camera, bool labels, double m) {
     auto database = starDatabase();
     if (!database) return;
     database->blockTimeStart = 0;
+    database->forgetNodesLeft();
     NodePtr root = database->getNode(1, options.timeout);
     if (!root) return;
     const float labelScale = float(200 * b);
-    database->visitVisibleStars(
-        normals, options.timeout, *root, copy.position, b,
-        [&](const ObjectPtr& object) { addStar(object, copy, labels, m, p, labelScale); });
+    database->visitVisibleStars(normals, options.timeout, *root, copy.position, b,
+                                [&](const ObjectPtr& object) {
+                                    ++frame_.stars;
+                                    addStar(object, copy, labels, m, p, labelScale);
+                                });
+    if (database->leftNodesForLater()) frame_.pending = true;
 }
 
 void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool labels, double m, double p,

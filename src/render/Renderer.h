@@ -66,6 +66,18 @@ public:
     gpu::PixelFormat colorPixelFormat;
     gpu::PixelFormat depthStencilPixelFormat;
 
+    // What a frame drew, and whether it left work for the frames after it.
+    struct FrameReport {
+        int stars = 0;  // stars of the catalogue's walk
+        int labels = 0; // names placed and drawn over the sky
+        int art = 0;    // constellation pictures drawn at the end of their cross-fade
+        // Something the frame wants is not drawn yet and a later frame will draw it: octree nodes that
+        // a walk did not reach within its loading budget, or a constellation picture still fading.
+        bool pending = false;
+    };
+    // The report of the last frame drawn.
+    const FrameReport& lastFrame() const { return lastFrame_; }
+
     // Told the name of every step of a frame as it runs (a switched-off step is not told); for tracing.
     std::function<void(const std::string&)> stepObserver;
 
@@ -110,6 +122,8 @@ public:
 
 private:
     std::future<void> catalogueReadAhead_;
+    FrameReport frame_;     // the frame being drawn
+    FrameReport lastFrame_; // the last one drawn
 
     void step(const std::string& name);
     void updateRedMode();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -31,6 +33,8 @@ AppDelegate::AppDelegate() {
 }
 
 AppDelegate::~AppDelegate() {
+    // A fade still running would step a delegate that is gone.
+    if (auto fade = coverFade_.lock()) fade->cancel();
     if (window_) window_->removeEventFilter(this);
     if (gShared == this) gShared = nullptr;
 }
@@ -81,30 +85,73 @@ void AppDelegate::applicationWillResignActive() {
     UserDefaults::standard().set("brightness", Value(double(window_ ? brightness() : 1.0f)));
 }
 
+// A still picture of the loading screen over the whole window, drawn at an opacity; it lets the screen
+// below it paint (it is not opaque to Qt), so the main screen draws its first frame under it. The loading
+// screen is its plain background with its texts and bar in the middle: the cover keeps the background's
+// colour and a picture of the part with the texts only, not of the whole window.
+class AppDelegate::LoadingCover : public QWidget {
+public:
+    LoadingCover(QWidget* window, QWidget* loading) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(window->rect());
+        if (loading) {
+            background_ = loading->palette().color(QPalette::Window);
+            content_ = loading->childrenRect();
+            if (!content_.isEmpty()) picture_ = loading->grab(content_);
+        }
+    }
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.fillRect(rect(), background_);
+        if (!picture_.isNull()) painter.drawPixmap(content_.topLeft(), picture_);
+    }
+
+private:
+    QColor background_ = Qt::black;
+    QRect content_;
+    QPixmap picture_;
+    double opacity_ = 1;
+};
+
+double AppDelegate::loadingScreenOpacity() const {
+    return cover_ ? cover_->opacity() : 0.0;
+}
+
 void AppDelegate::presentMainScreen() {
     if (presenting_) return;
     presenting_ = true;
-    ui::Animation::start(
-        this, "fade", kFadeSeconds, 1, 0, [this](double v) { overlay_->setVisibility(v); },
-        [this](bool) { fadeInMainScreen(); });
-    // The main screen and its views are made while the loading screen fades out, so that the fade-in
-    // starts with the sky view's first frame instead of with their making.
-    QTimer::singleShot(0, this, [this] {
-        if (!makeMainScreen || nextRoot_ || rootSwitches_ > 0) return;
-        nextRoot_ = makeMainScreen();
-        if (nextRoot_) nextRoot_->view();
-    });
+    QTimer::singleShot(0, this, [this] { fadeInMainScreen(); });
 }
 
 void AppDelegate::fadeInMainScreen() {
-    std::shared_ptr<ui::ViewController> root = std::move(nextRoot_);
-    if (!root && makeMainScreen) root = makeMainScreen();
-    if (root) {
-        window_->setRootViewController(root);
-        ++rootSwitches_;
-    }
-    overlay_->setVisibility(0);
-    ui::Animation::start(this, "fade", kFadeSeconds, 0, 1, [this](double v) { overlay_->setVisibility(v); });
+    if (rootSwitches_ > 0) return;
+    std::shared_ptr<ui::ViewController> root = makeMainScreen ? makeMainScreen() : nullptr;
+    if (!root) return;
+    ui::ViewController* loading = window_->rootViewController();
+    cover_ = new LoadingCover(window_.get(), loading && loading->isViewLoaded() ? loading->view() : nullptr);
+    window_->setRootViewController(root);
+    ++rootSwitches_;
+    cover_->show();
+    cover_->raise();
+    if (overlay_->isVisible()) overlay_->raise();
+    // The main screen's first paint, with the sky's first frame, happens now, under the still picture
+    // of the loading screen; the fade then starts from a drawn frame.
+    if (window_->isVisible()) window_->repaint();
+    coverFade_ = ui::Animation::start(
+        this, "fade", kFadeSeconds, 1, 0,
+        [this](double v) {
+            if (cover_) cover_->setOpacity(v);
+        },
+        [this](bool) { delete cover_.data(); });
 }
 
 void AppDelegate::setActive(bool active) {
@@ -140,6 +187,9 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Close:
             applicationWillTerminate();
+            break;
+        case QEvent::Resize:
+            if (cover_) cover_->setGeometry(window_->rect());
             break;
         default:
             break;

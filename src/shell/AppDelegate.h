@@ -9,14 +9,16 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 
 #include "ui/kit/ViewController.h"
 
 namespace orvella {
 
 namespace ui {
+class Animation;
 class Window;
-}
+} // namespace ui
 class BrightnessOverlay;
 class LoadingViewController;
 
@@ -44,11 +46,16 @@ public:
     void applicationDidFinishLaunching(bool show = true);
     // Stores the brightness under "brightness".
     void applicationWillResignActive();
-    // Fades the loading screen out over 0.5 s, then fadeInMainScreen.
+    // Starts the change to the main screen (fadeInMainScreen, in the next turn of the event loop).
     void presentMainScreen();
-    // The main screen becomes the root and fades in over 0.5 s.
+    // The main screen becomes the root under a picture of the loading screen as it last stood, draws
+    // its first frame there, and the picture fades out over 0.5 s onto it: the window never shows
+    // black between the two.
     void fadeInMainScreen();
     int rootSwitchCount() const { return rootSwitches_; }
+    // The opacity of the loading screen's picture over the main screen while it fades: 1 at the start,
+    // 0 once it has gone (and before the change).
+    double loadingScreenOpacity() const;
 
     float brightness() const;
     void setBrightness(float brightness);
@@ -68,8 +75,12 @@ private:
     BrightnessOverlay* overlay_ = nullptr;
     std::shared_ptr<LoadingViewController> loading_;
     int rootSwitches_ = 0;
-    // The main screen made during the loading screen's fade-out, until it becomes the root.
-    std::shared_ptr<ui::ViewController> nextRoot_;
+    // The picture of the loading screen fading out over the main screen.
+    // (A child of the window: it goes with the window, should the application end during the fade.)
+    class LoadingCover;
+    QPointer<LoadingCover> cover_;
+    // Its fade, stopped when the delegate goes.
+    std::weak_ptr<ui::Animation> coverFade_;
     bool active_ = false;
     bool terminated_ = false;
     bool presenting_ = false;

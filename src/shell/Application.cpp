@@ -192,6 +192,8 @@ std::string launchUsage() {
            "  --ui-check                draw the first frame, open each menu and the time panel, then quit\n"
            "  --run-for SECONDS         quit after running this many seconds\n"
            "  --measure-frames N        redraw continuously and print the mean time of N frames\n"
+           "  --frame-log               print a line for each paint of the sky (its counts, the loading "
+           "picture)\n"
            "  --version                 print the version and end\n"
            "  -h, --help                print this help and end\n"
            "\n"
@@ -266,10 +268,11 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             if (!v || !parseNumber(*v, n) || n < 1 || n != std::floor(n))
                 return fail("--measure-frames expects a positive whole number, got " + got(v));
             o.measureFrames = int(n);
-        } else if (name == "--quit-after-first-frame" || name == "--ui-check" || name == "--help" ||
-                   name == "-h" || name == "--version") {
+        } else if (name == "--quit-after-first-frame" || name == "--ui-check" || name == "--frame-log" ||
+                   name == "--help" || name == "-h" || name == "--version") {
             bool& target = name == "--quit-after-first-frame" ? o.quitAfterFirstFrame
                            : name == "--ui-check"             ? o.uiCheck
+                           : name == "--frame-log"            ? o.frameLog
                            : name == "--version"              ? o.version
                                                               : o.help;
             if (!flag(target)) return fail(name + " takes no value, got " + *inlineValue);

@@ -20,6 +20,7 @@ struct LaunchOptions {
     bool uiCheck = false;             // first frame, each menu, the time panel, then quit
     double runSeconds = 0;            // end after this many seconds of running
     int measureFrames = 0;            // redraw continuously and report the mean frame time of this many
+    bool frameLog = false;            // a line for each paint of the sky, the clock held at the launch
     bool help = false;
     bool version = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Night-vision dimming of the whole window: a black veil over everything that lets every input through
-// to the screens below. It also carries the fades between the loading and the main screen, so no
-// opacity effect ever sits on the sky's GL view.
+// to the screens below. (The change from the loading screen to the main screen fades a picture of the
+// loading screen over the drawn sky instead: no opacity effect ever sits on the sky's GL view.)
 
 #include <QWidget>
 

@@ -201,6 +201,8 @@ void SetupWorker::stepServices() {
     note("Exoplanet.loadExoplanets");
     Location::startup();
     note("Location.startup");
+    // The catalogues, the solar system and the observer's place are there: the first view is known.
+    if (services.readAheadFirstView) mainQueue().async([this] { services.readAheadFirstView(); });
     onMainAndWait([] { Settings::shared().read(); });
     note("Settings.read");
     if (services.startWatchLink) {

@@ -51,6 +51,9 @@ public:
         std::function<void()> startWatchLink;
         // Sends the start-up usage message (2 s after each became-active routine).
         std::function<void()> sendStartApp;
+        // Starts reading what the sky's first view needs (step 4, once the observer's place is known;
+        // main queue, without waiting).
+        std::function<void()> readAheadFirstView;
     };
     Services services;
 

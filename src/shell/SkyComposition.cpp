@@ -26,6 +26,7 @@
 #include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
+#include "foundation/Time.h"
 #include "gpu/Device.h"
 #include "gpu/RenderTarget.h"
 #include "platform/ApplicationNotifications.h"
@@ -35,6 +36,7 @@
 #include "platform/Settings.h"
 #include "render/MetalTextures.h"
 #include "render/Renderer.h"
+#include "render/SkyReadAhead.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
 #include "shell/MainScreenViewController.h"
@@ -45,6 +47,7 @@
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
 #include "ui/kit/AlertController.h"
+#include "ui/kit/Window.h"
 
 namespace orvella {
 
@@ -88,10 +91,17 @@ public:
     std::shared_ptr<SkyViewController> controller;
     QPointer<SkyView> skyView;
 
+    // Told of the sky view as soon as it is made, before its first frame (the run checks).
+    static std::function<void(SkyView&)>& viewMade() {
+        static std::function<void(SkyView&)> hook;
+        return hook;
+    }
+
 protected:
     void loadView() override {
         skyView = new SkyView(controller);
         setView(skyView);
+        if (viewMade()) viewMade()(*skyView);
     }
     void viewDidAppear(bool) override { controller->viewDidAppear(); }
     void viewWillDisappear(bool) override { controller->viewWillDisappear(); }
@@ -362,11 +372,69 @@ void walkThroughScreens() {
     (*run)(0);
 }
 
+// The sky view's first view, worked out before the view exists: the controller's camera and limiting
+// magnitudes for a view filling the window, handed to the read-ahead.
+void readAheadFirstView() {
+    auto controller = composition().controller;
+    const AppDelegate* delegate = AppDelegate::shared();
+    if (!controller || !delegate || !delegate->window() || controller->metalView) return;
+    const QWidget& window = *delegate->window();
+    struct Probe : MetalView {};
+    Probe probe;
+    probe.contentScaleFactor = skyViewScaleForScreen(window.screen());
+    const double pointsPerWidgetUnit = window.devicePixelRatioF() / probe.contentScaleFactor;
+    probe.boundsSize = Vec2d(window.width() * pointsPerWidgetUnit, window.height() * pointsPerWidgetUnit);
+    // The view's settings as it will load them (loading them is idempotent).
+    controller->loadSettings();
+    controller->metalView = &probe;
+    controller->update();
+    const Camera camera = controller->drawingCamera();
+    controller->metalView = nullptr;
+    SkyReadAhead::start(camera, controller->starLimitingMagnitude, controller->deepSkyLimitingMagnitude);
+}
+
+// One line per paint of the sky (each window frame that shows it) from the sky view's making on: the
+// time since launch, the sky frame shown, what a new frame drew (the renderer's report), and what covers
+// it. A window frame with no sky frame and nothing over it is black.
+void logFrames(SkyView& view) {
+    // The sky's clock stands at the launch moment, so a still sky draws the same frame again and its
+    // counts can be compared from frame to frame.
+    auto controller = composition().controller;
+    if (controller) controller->nowJulianDate = [date = julianDateNow()] { return date; };
+    QPointer<SkyView> self(&view);
+    view.painted = [self](bool newFrame) {
+        if (!self) return;
+        const AppDelegate* delegate = AppDelegate::shared();
+        const double cover = delegate ? delegate->loadingScreenOpacity() : 0.0;
+        std::ostringstream line;
+        line.setf(std::ios::fixed);
+        line.precision(3);
+        line << "Frame log " << secondsSinceLaunch() << " s: ";
+        if (!self->hasFrame()) {
+            line << (cover >= 1 ? "no sky frame yet" : "no sky frame: black");
+        } else {
+            line << "sky frame " << self->frameCount();
+            auto c = composition().controller;
+            if (newFrame && c && c->renderer) {
+                const Renderer::FrameReport& r = c->renderer->lastFrame();
+                line << " (new: " << r.stars << " stars, " << r.labels << " labels, " << r.art << " art, "
+                     << (r.pending ? "pending" : "whole") << ")";
+            }
+        }
+        if (cover > 0) {
+            line.precision(2);
+            line << " under the loading screen at " << cover;
+        }
+        std::cout << line.str() << std::endl;
+    };
+}
+
 } // namespace
 
 void installSkyComposition(bool offscreen) {
     launchTime();
     SetupWorker::shared().services.makeSkyView = [] { makeSkyView(); };
+    if (!offscreen) SetupWorker::shared().services.readAheadFirstView = [] { readAheadFirstView(); };
     if (offscreen) {
         installPictureRenderer();
     } else {
@@ -414,6 +482,11 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
         gMainScreen = main;
         return std::static_pointer_cast<ui::ViewController>(main);
     };
+    SkyScreen::viewMade() = [options](SkyView& view) {
+        if (options.frameLog) logFrames(view);
+        // The frame's own cost: each frame is drawn as soon as the last one is shown.
+        if (options.measureFrames > 0) view.setFullRateInterval(0);
+    };
     const bool watchFrames =
         options.quitAfterFirstFrame || options.uiCheck || options.measureFrames > 0 || options.runSeconds > 0;
     if (!watchFrames) return;
@@ -441,6 +514,9 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
             const int n = options.measureFrames;
             // Steady state: from 5 s after the first frame, when the start-up announcement (shown for 3 s
             // with its fades) and the first-run prompts have gone; their fades repaint the whole window.
+            // No frame timer paces the frames (see viewMade above): the time is the frame's cost, from
+            // one frame drawn, read back and shown to the next, and the CPU is the process's, over all
+            // of its threads (the software rasteriser's included).
             QTimer::singleShot(5000, qApp, [view, n] {
                 const long long start = view->frameCount();
                 const auto t0 = std::chrono::steady_clock::now();
@@ -454,8 +530,9 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                     const long long frames = view->frameCount() - start;
                     std::cout << "Frame time: " << 1000 * wall / double(frames) << " ms mean over " << frames
-                              << " frames; CPU " << 1000 * (processCpuSeconds() - cpu0) / double(frames)
-                              << " ms per frame" << std::endl;
+                              << " frames drawn back to back (no frame timer); CPU "
+                              << 1000 * (processCpuSeconds() - cpu0) / double(frames)
+                              << " ms per frame over all threads" << std::endl;
                     QCoreApplication::quit();
                 });
                 counter->start();

@@ -163,20 +163,26 @@ TEST(OctreeWalk, StopsAtTheTimeBudgetAndResumes) {
     std::size_t previous = 0;
     int passes = 0;
     std::set<std::int64_t> visited;
-    while (visited != full) {
+    // Until a pass says it left nothing for later.
+    for (bool left = true; left;) {
         ASSERT_LT(++passes, 100) << "the sky never filled in";
+        db->forgetNodesLeft();
         visited = walk(*db, camera, magnitude, true);
+        left = db->leftNodesForLater();
         EXPECT_TRUE(std::includes(full.begin(), full.end(), visited.begin(), visited.end()));
+        EXPECT_TRUE(visited == full || left) << "a pass that missed stars must say it left nodes";
         std::size_t loaded = db->loadedNodeCount() + db->nodesWithObjectsCount();
         EXPECT_GT(loaded, previous) << "every pass loads something new until the sky is complete";
         previous = loaded;
     }
+    EXPECT_EQ(visited, full);
     EXPECT_GT(passes, 2) << "the first pass must have stopped early";
     EXPECT_NE(db->blockTimeStart, 0.0);
 
     // Loaded nodes are always walked, whatever the budget.
     now = 1e6;
     EXPECT_EQ(walk(*db, camera, magnitude, true), full);
+    EXPECT_FALSE(db->leftNodesForLater());
 }
 
 TEST(OctreeWalk, UntimedPassLoadsEverythingItNeeds) {

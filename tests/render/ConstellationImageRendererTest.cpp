@@ -47,9 +47,13 @@ protected:
         Constellation::constellations().clear();
     }
 
-    gpu::Image frame(const Camera& camera) {
+    // `whole`, when given, receives the number of pictures the renderer drew whole.
+    gpu::Image frame(const Camera& camera, int* whole = nullptr) {
         auto pipeline = makeTexturedPipelineState(false);
-        return renderSky(camera, [&](auto& encoder) { renderer.draw(pipeline, encoder, camera); });
+        return renderSky(camera, [&](auto& encoder) {
+            const int drawn = renderer.draw(pipeline, encoder, camera);
+            if (whole) *whole = drawn;
+        });
     }
     void frames(const Camera& camera, int n) {
         for (int i = 0; i < n; ++i)
@@ -64,28 +68,40 @@ protected:
 
 } // namespace
 
-TEST_F(ConstellationImageRendererTest, ChosenArtworkFadesInOverSeventeenFrames) {
-    // The first frame chooses at once and starts the fade at 0.
-    auto first = frame(towardsA);
+TEST_F(ConstellationImageRendererTest, FirstArtworkShowsAtOnceLaterOnesCrossFadeOverSeventeenFrames) {
+    // The first frame chooses at once and shows the picture whole: the sky's first frame is complete.
+    int whole = -1;
+    auto first = frame(towardsA, &whole);
     EXPECT_EQ(renderer.currentConstellation.lock(), a);
     EXPECT_FALSE(renderer.previousConstellation.lock());
-    EXPECT_EQ(pixelAt(first, 64, 64, 0), 0);
-    frames(towardsA, 16);
-    EXPECT_NEAR(renderer.currentConstellationImageAlpha, 0.96f, 1e-5);
-    auto full = frame(towardsA); // the 17th step
     EXPECT_FLOAT_EQ(renderer.currentConstellationImageAlpha, 1.0f);
+    EXPECT_FALSE(renderer.fading());
+    EXPECT_EQ(whole, 1);
     // White artwork at a quarter opacity over black.
-    EXPECT_NEAR(pixelAt(full, 64, 64, 0), 64, 2);
-    EXPECT_NEAR(pixelAt(full, 64, 64, 2), 64, 2);
+    EXPECT_NEAR(pixelAt(first, 64, 64, 0), 64, 2);
+    EXPECT_NEAR(pixelAt(first, 64, 64, 2), 64, 2);
+    frame(towardsA, &whole);
+    EXPECT_EQ(whole, 1);
 
-    // Turning to B: A becomes the previous one and fades out on the frame B reaches full opacity.
-    frame(towardsB);
+    // Turning to B: A becomes the previous one (still whole on this frame) and B starts at 0.
+    frame(towardsB, &whole);
     EXPECT_EQ(renderer.currentConstellation.lock(), b);
     EXPECT_EQ(renderer.previousConstellation.lock(), a);
-    frames(towardsB, 16);
-    EXPECT_LT(renderer.currentConstellationImageAlpha, 1.0f);
-    frames(towardsB, 1);
+    EXPECT_FLOAT_EQ(renderer.currentConstellationImageAlpha, 0.0f);
+    EXPECT_TRUE(renderer.fading());
+    EXPECT_EQ(whole, 1);
+    // Mid-fade neither picture is whole.
+    frame(towardsB, &whole);
+    EXPECT_EQ(whole, 0);
+    frames(towardsB, 15);
+    EXPECT_NEAR(renderer.currentConstellationImageAlpha, 0.96f, 1e-5);
+    EXPECT_TRUE(renderer.fading());
+    // A fades out on the frame B reaches full opacity, the 17th step.
+    auto full = frame(towardsB, &whole);
     EXPECT_FLOAT_EQ(renderer.currentConstellationImageAlpha, 1.0f);
+    EXPECT_FALSE(renderer.fading());
+    EXPECT_EQ(whole, 1);
+    EXPECT_NEAR(pixelAt(full, 64, 64, 0), 64, 2);
 }
 
 TEST_F(ConstellationImageRendererTest, FieldOfViewFade) {

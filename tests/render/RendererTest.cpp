@@ -21,6 +21,7 @@
 #include "render/ClutterPrevention.h"
 #include "render/MetalTextures.h"
 #include "render/Renderer.h"
+#include "render/SkyReadAhead.h"
 #include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
 #include "sky/ObjectScreens.h"
@@ -686,4 +687,46 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     // The star itself in the middle of its picture.
     auto red = [&](int x, int y) { return starPicture->rgba[std::size_t(y * 64 + x) * 4]; };
     EXPECT_GT(red(32, 32) + red(31, 31), red(0, 0));
+}
+
+TEST(Renderer, StarsReadAheadForAViewLeaveNothingForItsFirstTimedWalk) {
+    Renderer& r = renderer();
+    Star::loadStars();
+    auto db = starDatabase();
+    ASSERT_TRUE(db);
+    r.options = RendererOptions();
+    r.options.timeout = true;
+    const Camera camera = cameraLookingAt(Vec3d(0, 1, 0), 128, 2);
+    auto queued = [&](const Camera& c) {
+        r.renderStars(c, false, 6);
+        const std::size_t n = r.starRenderer->pointVertices.size();
+        r.starRenderer->pointVertices.clear();
+        r.starRenderer->balls.clear();
+        r.starRenderer->flares.clear();
+        for (auto& q : r.starRenderer->bursts)
+            q.clear();
+        return n;
+    };
+    SkyReadAhead::start(camera, 6, 6);
+    SkyReadAhead::wait();
+    const std::size_t loaded = db->loadedNodeCount();
+    EXPECT_GT(loaded, 1u);
+
+    // A clock that spends the whole budget at the first load: the timed walk of the first frame still
+    // draws the whole view, because it has nothing left to load.
+    double now = 100;
+    db->setClock([&] { return now += 1.0; });
+    const std::size_t timed = queued(camera);
+    EXPECT_FALSE(db->leftNodesForLater());
+    EXPECT_EQ(db->loadedNodeCount(), loaded);
+    EXPECT_GT(timed, 0u);
+    r.options.timeout = false;
+    EXPECT_EQ(queued(camera), timed);
+
+    // A view the read-ahead did not cover is left to later frames under the same clock.
+    r.options.timeout = true;
+    queued(cameraLookingAt(Vec3d(0, -1, 0), 128, 2));
+    EXPECT_TRUE(db->leftNodesForLater());
+    db->setClock(nullptr);
+    Star::unloadStars();
 }

@@ -75,6 +75,33 @@ TEST(LifeCycle, ShownIsActiveMinimisedOrHiddenResignsQuitTerminates) {
                                                applicationWillTerminate}));
 }
 
+TEST(LifeCycle, TheApplicationMayEndWhileTheLoadingScreenFadesOut) {
+    test::ensureApplication();
+    test::TempHome home;
+    auto mainScreen = std::make_shared<ui::ViewController>();
+    {
+        AppDelegate delegate;
+        delegate.startSetup = [] {};
+        delegate.makeMainScreen = [&] { return mainScreen; };
+        delegate.applicationDidFinishLaunching(/*show=*/true);
+        delegate.presentMainScreen();
+        ASSERT_TRUE(test::pumpUntil([&] { return delegate.rootSwitchCount() == 1; }, 5));
+        test::advanceMainQueue(0.2);
+        EXPECT_GT(delegate.loadingScreenOpacity(), 0.0);
+        EXPECT_LT(delegate.loadingScreenOpacity(), 1.0);
+    }
+    // The fade's remaining steps find neither the delegate nor its window.
+    test::advanceMainQueue(1.0);
+}
+
+TEST(LaunchOptions, FrameLogIsAskedForByName) {
+    std::string error;
+    auto o = parseLaunchOptions({"--run-for", "8", "--frame-log"}, &error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->frameLog);
+    EXPECT_FALSE(parseLaunchOptions({"--run-for", "8"}, &error)->frameLog);
+}
+
 TEST(LaunchOptions, ParsesTheCommandLine) {
     std::string error;
     auto o = parseLaunchOptions({"--snapshot", "sky.png", "--size", "1920x1080", "--run-for", "2.5"}, &error);

@@ -118,17 +118,24 @@ TEST(Startup, StepsRunInOrderWithProgressAndTheRootSwitchesOnce) {
     EXPECT_TRUE(NotificationWorker::shared().ready());
     EXPECT_EQ(debugLoads, 1);
 
-    // The loading screen fades out (0.5 s), the main screen becomes the root once and fades in.
-    EXPECT_EQ(delegate.rootSwitchCount(), 0);
-    test::advanceMainQueue(0.6);
+    // The main screen becomes the root once, under a still picture of the loading screen that then
+    // fades out over 0.5 s onto it: the window never goes black in between.
+    ASSERT_TRUE(test::pumpUntil([&] { return delegate.rootSwitchCount() > 0; }, 5));
     EXPECT_EQ(delegate.rootSwitchCount(), 1);
     EXPECT_EQ(delegate.window()->rootViewController(), mainScreen.get());
-    test::advanceMainQueue(0.6);
+    EXPECT_DOUBLE_EQ(delegate.loadingScreenOpacity(), 1.0);
+    EXPECT_TRUE(delegate.overlay()->isHidden()) << "no black veil over the change";
+    test::advanceMainQueue(0.25);
+    EXPECT_GT(delegate.loadingScreenOpacity(), 0.0);
+    EXPECT_LT(delegate.loadingScreenOpacity(), 1.0);
+    EXPECT_TRUE(delegate.overlay()->isHidden());
+    test::advanceMainQueue(0.35);
+    EXPECT_DOUBLE_EQ(delegate.loadingScreenOpacity(), 0.0);
     EXPECT_DOUBLE_EQ(delegate.overlay()->visibility(), 1.0);
     EXPECT_EQ(delegate.rootSwitchCount(), 1);
     // The start-up message leaves 2 s after the routine.
     EXPECT_EQ(startMessages, 0);
-    test::advanceMainQueue(1.0);
+    test::advanceMainQueue(1.5);
     EXPECT_EQ(startMessages, 1);
 
     // Each later activation counts once and fetches the debug switch again.

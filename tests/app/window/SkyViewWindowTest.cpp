@@ -21,6 +21,8 @@
 #include "app/SkyViewScale.h"
 #include "app/SummaryBoxViewController.h"
 #include "astro/Location.h"
+#include "catalog/StarDatabase.h"
+#include "render/Renderer.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
 #include "ui/kit/View.h"
@@ -323,6 +325,59 @@ TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
         ASSERT_TRUE(sky->selectedObject());
         EXPECT_EQ(sky->selectedObject()->name(), selected->name());
         view.summaryBox()->host.openObjectDetails = nullptr;
+    }
+    SkyViewController::setShared(nullptr);
+    Location::setCurrent(nullptr);
+    Star::unloadStars();
+}
+
+TEST_P(SkyViewWindow, KeepsTheDisplayRateWhileTheSkyIsIncompleteAndSlowsOnceItIsWhole) {
+    test::TempHome home;
+    application();
+    Star::loadStars();
+    // Every reading of the catalogue's clock is a second later: each frame's star walk loads one node
+    // and leaves the rest for later frames.
+    double clock = 100;
+    starDatabase()->setClock([&clock] { return clock += 1; });
+    auto location = std::make_shared<Location>();
+    location->setWithLongitude(0, 0.9);
+    location->useLocationManager = false;
+    Location::setCurrent(location);
+    auto sky = std::make_shared<SkyViewController>(true);
+    SkyViewController::setShared(sky);
+    sky->loadSettings();
+    sky->trackingFlag = false;
+    sky->setJulianDate(2460320.5);
+    // Only the clock moves: nothing but the pending sky asks for the full rate.
+    sky->setNowFlag(true);
+    {
+        SkyView view(sky, nullptr, GetParam());
+        view.resize(320, 240);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitForFrames(view, 2));
+        ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
+        EXPECT_TRUE(sky->renderer->lastFrame().pending);
+        // Well past the time a complete still sky takes to slow down, it is still drawn at full rate.
+        QTest::qWait(1500);
+        EXPECT_TRUE(sky->renderer->lastFrame().pending);
+        EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
+        const long long before = view.frameCount();
+        QTest::qWait(500);
+        EXPECT_GT(view.frameCount(), before + 10) << "the view must keep drawing while the sky fills in";
+
+        // With the real clock the walks finish within their budget: once a frame leaves nothing for
+        // later, the view slows to the still sky's rate.
+        starDatabase()->setClock(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, 10000));
+        const Renderer::FrameReport whole = sky->renderer->lastFrame();
+        EXPECT_GT(whole.stars, 0);
+        ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));
+        EXPECT_EQ(view.frameInterval(), SkyView::kSlowRateInterval);
+        // A still sky draws the same again.
+        EXPECT_EQ(sky->renderer->lastFrame().stars, whole.stars);
+        EXPECT_EQ(sky->renderer->lastFrame().labels, whole.labels);
+        EXPECT_EQ(sky->renderer->lastFrame().art, whole.art);
     }
     SkyViewController::setShared(nullptr);
     Location::setCurrent(nullptr);
