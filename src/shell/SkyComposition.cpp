@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include <QApplication>
 #include <QImage>
@@ -490,9 +492,27 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
     const bool watchFrames =
         options.quitAfterFirstFrame || options.uiCheck || options.measureFrames > 0 || options.runSeconds > 0;
     if (!watchFrames) return;
+    // The start of the still-sky CPU measurement of a timed run (its CPU seconds and clock), once set.
+    using CpuMark = std::pair<double, std::chrono::steady_clock::time_point>;
+    auto stillSince = std::make_shared<std::optional<CpuMark>>();
+    if (options.runSeconds > 0) {
+        // A timed run counts from the launch, so it also ends when no sky frame comes (the first-run
+        // pages cover the sky until they are answered).
+        const double left = std::max(0.0, options.runSeconds - secondsSinceLaunch());
+        QTimer::singleShot(int(std::lround(left * 1000)), qApp, [stillSince] {
+            if (*stillSince) {
+                const auto [cpu0, t0] = **stillSince;
+                const double wall =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                std::cout << "CPU while still: " << (processCpuSeconds() - cpu0) / wall << " of a core over "
+                          << wall << " s" << std::endl;
+            }
+            QCoreApplication::quit();
+        });
+    }
     auto* poll = new QTimer(qApp);
     poll->setInterval(2);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, options] {
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, options, stillSince] {
         SkyView* view = composition().screen ? composition().screen->skyView.data() : nullptr;
         if (!view || view->frameCount() < 1) return;
         poll->stop();
@@ -540,18 +560,11 @@ void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
             return;
         }
         if (options.runSeconds > 0) {
-            // CPU while still: from 3 s after the first frame (the fade and the first star loads done).
+            // CPU while still: from 3 s after the first frame (the fade and the first star loads done) to
+            // the end of the run.
             const double settle = std::min(3.0, options.runSeconds / 2);
-            QTimer::singleShot(int(settle * 1000), qApp, [options, settle] {
-                const double cpu0 = processCpuSeconds();
-                const auto t0 = std::chrono::steady_clock::now();
-                QTimer::singleShot(int((options.runSeconds - settle) * 1000), qApp, [cpu0, t0] {
-                    const double wall =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                    std::cout << "CPU while still: " << (processCpuSeconds() - cpu0) / wall
-                              << " of a core over " << wall << " s" << std::endl;
-                    QCoreApplication::quit();
-                });
+            QTimer::singleShot(int(settle * 1000), qApp, [stillSince] {
+                *stillSince = CpuMark{processCpuSeconds(), std::chrono::steady_clock::now()};
             });
         }
     });
