@@ -4,6 +4,8 @@
 # readable and writable by the user only, or gone.
 # Usage: file-modes-check.sh <orvella executable>
 set -euo pipefail
+# An X server of its own for each run (tests/support/with-x-server.sh).
+x_server="$(cd "$(dirname "$0")/../support" && pwd)/with-x-server.sh"
 exe="$1"
 home="$(mktemp -d)"
 tmp="$(mktemp -d)"
@@ -16,7 +18,7 @@ umask 000
 # The first-run answers are in place, as after a first start (the first-run pages would cover the sky and
 # hold back the walk); the file is made open to all here, so only the program's own rewrite can close it.
 printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
-out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" ORVELLA_HOME="$home" TMPDIR="$tmp" \
+out="$("$x_server" -s "-screen 0 1280x800x24" env "${preload[@]}" ORVELLA_HOME="$home" TMPDIR="$tmp" \
     "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"

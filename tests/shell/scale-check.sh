@@ -3,6 +3,8 @@
 # takes twice its 96-dpi size (scale 2), at 96 it keeps it (scale 1).
 # Usage: scale-check.sh <orvella executable>
 set -euo pipefail
+# An X server of its own for each run (tests/support/with-x-server.sh).
+x_server="$(cd "$(dirname "$0")/../support" && pwd)/with-x-server.sh"
 exe="$1"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -17,7 +19,7 @@ if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI
 for case in "96 1" "192 2"; do
     set -- $case
     dpi="$1" scale="$2"
-    out="$(xvfb-run -a -s "-screen 0 1280x800x24 -dpi $dpi" env "${preload[@]}" "$exe" --size 640x400 \
+    out="$("$x_server" -s "-screen 0 1280x800x24 -dpi $dpi" env "${preload[@]}" "$exe" --size 640x400 \
         --quit-after-first-frame 2>&1)" || {
         echo "$out"
         echo "FAIL: the program ended with an error at $dpi dpi"

@@ -6,11 +6,13 @@
 # Usage: signal-check.sh <orvella executable>
 # SIGNAL_CHECK_SECONDS: the time limit for the exit (default 2).
 set -euo pipefail
+# An X server of its own for each run (tests/support/with-x-server.sh).
+x_server="$(cd "$(dirname "$0")/../support" && pwd)/with-x-server.sh"
 exe="$1"
 
 if [ -z "${SIGNAL_CHECK_INNER:-}" ]; then
     unset QT_QPA_PLATFORM
-    exec env SIGNAL_CHECK_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$exe"
+    exec env SIGNAL_CHECK_INNER=1 "$x_server" -s "-screen 0 1280x800x24" bash "$0" "$exe"
 fi
 
 # Job control: background jobs keep the default SIGINT instead of ignoring it.

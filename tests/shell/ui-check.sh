@@ -8,6 +8,8 @@
 # ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part; reference/ holds the
 # first-run page and the almanac over the catalogue as the check saw them (reduced to 640x400).
 set -euo pipefail
+# An X server of its own for each run (tests/support/with-x-server.sh).
+x_server="$(cd "$(dirname "$0")/../support" && pwd)/with-x-server.sh"
 exe="$1"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -21,12 +23,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 for tool in xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
-xvfb-run -a -s "-screen 0 1280x800x24" python3 "$here/window-check.py" "$exe" "$home" || {
+"$x_server" -s "-screen 0 1280x800x24" python3 "$here/window-check.py" "$exe" "$home" || {
     echo "FAIL: the window check"
     exit 1
 }
 
-out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
+out="$("$x_server" -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"
     exit 1

@@ -87,8 +87,23 @@ class Shot:
         return grey > 0.6 * total
 
 
-def key(*names):
-    subprocess.run(["xdotool", "key", "--window", window, "--clearmodifiers", *names], check=True)
+def key(*names, closes=False):
+    # The window is looked up for each key, and a key that did not reach it is sent again for a while. A key
+    # that closes the window may leave xdotool without its window as it restores the modifiers: whether it
+    # worked is seen from the program's exit.
+    for _ in range(25):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvella$"], capture_output=True)
+        ids = found.stdout.split() if found.returncode == 0 else []
+        if ids:
+            sent = subprocess.run(["xdotool", "key", "--window", ids[0].decode(), "--clearmodifiers", *names],
+                                  stderr=subprocess.DEVNULL)
+            if sent.returncode == 0 or closes:
+                return
+        if program.poll() is not None:
+            break
+        time.sleep(0.2)
+    fail("could not send %s to the window (the program %s)"
+         % ("+".join(names), "still runs" if program.poll() is None else "ended with %s" % program.poll()))
 
 
 def wait_for(what, test, timeout=60):
@@ -197,7 +212,7 @@ if shown_through > catalogue_pixels // 100:
 print("window check: almanac opaque over the catalogue (%d of %d)" % (shown_through, catalogue_pixels))
 
 # 3. Ctrl+Q quits in order, and the settings are written.
-key("ctrl+q")
+key("ctrl+q", closes=True)
 try:
     status = program.wait(timeout=30)
 except subprocess.TimeoutExpired:

@@ -303,6 +303,9 @@ TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         ASSERT_TRUE(waitForFrames(view, 3));
+        // The whole view loaded first: a star read in between would change what lies under the pointer.
+        ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, 10000));
         std::vector<CelestialObjectPtr> opened;
         view.summaryBox()->host.openObjectDetails = [&](const CelestialObjectPtr& o) { opened.push_back(o); };
         // A point of the view with an object under it.
