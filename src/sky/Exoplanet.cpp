@@ -223,7 +223,6 @@ void ExoplanetFeedModel::replaceMovingObjects(MovingObjectKind kind, FeedObjectL
 
 namespace {
 struct MadeExoplanets : FeedExoplanets {
-    std::size_t size() const override { return list.size(); }
     std::vector<ExoplanetPtr> list;
 };
 } // namespace

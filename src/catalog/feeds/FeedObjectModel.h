@@ -3,7 +3,6 @@
 // decoded file, and replace the global lists (each with one assignment). The object model installs its
 // implementation at start-up; until then RecordFeedModel keeps the decoded records themselves.
 
-#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,7 +31,6 @@ using FeedObjectList = std::vector<std::shared_ptr<FeedObject>>;
 class FeedExoplanets {
 public:
     virtual ~FeedExoplanets() = default;
-    virtual std::size_t size() const = 0;
 };
 
 enum class MovingObjectKind { comets, satellites, asteroids, moons };
@@ -118,7 +116,6 @@ FeedObjectList movingObjectsFromBytes(const std::string& bytes);
 class RecordExoplanets : public FeedExoplanets {
 public:
     explicit RecordExoplanets(std::vector<ExoplanetRecord> records) : records(std::move(records)) {}
-    std::size_t size() const override { return records.size(); }
     std::vector<ExoplanetRecord> records;
 };
 
