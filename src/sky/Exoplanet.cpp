@@ -221,12 +221,31 @@ void ExoplanetFeedModel::replaceMovingObjects(MovingObjectKind kind, FeedObjectL
     movingObjects_->replaceMovingObjects(kind, std::move(objects));
 }
 
+namespace {
+struct MadeExoplanets : FeedExoplanets {
+    std::vector<ExoplanetPtr> list;
+};
+} // namespace
+
 void ExoplanetFeedModel::replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) {
-    std::vector<ExoplanetPtr> made;
-    made.reserve(exoplanets.size());
+    replaceMadeExoplanets(exoplanetsFromRecords(std::move(exoplanets)));
+}
+
+std::shared_ptr<FeedExoplanets>
+ExoplanetFeedModel::exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) {
+    auto made = std::make_shared<MadeExoplanets>();
+    made->list.reserve(exoplanets.size());
     for (const ExoplanetRecord& record : exoplanets)
-        made.push_back(Exoplanet::fromRecord(record));
-    Exoplanet::setArray(std::move(made));
+        made->list.push_back(Exoplanet::fromRecord(record));
+    return made;
+}
+
+void ExoplanetFeedModel::replaceMadeExoplanets(std::shared_ptr<FeedExoplanets> made) {
+    // Rows another model kept are made here; anything else is not this model's, and the list stays.
+    if (auto* rows = dynamic_cast<RecordExoplanets*>(made.get()))
+        made = exoplanetsFromRecords(std::move(rows->records));
+    if (auto* objects = dynamic_cast<MadeExoplanets*>(made.get()))
+        Exoplanet::setArray(std::move(objects->list));
 }
 
 } // namespace orvella

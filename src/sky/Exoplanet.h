@@ -97,6 +97,9 @@ public:
     FeedObjectList movingObjectsFromData(const std::string& bytes) override;
     void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override;
     void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override;
+    // Exoplanet objects, made on whichever thread reads the feed.
+    std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) override;
+    void replaceMadeExoplanets(std::shared_ptr<FeedExoplanets> made) override;
 
     const std::shared_ptr<FeedObjectModel>& movingObjects() const { return movingObjects_; }
 

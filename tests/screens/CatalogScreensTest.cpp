@@ -13,13 +13,17 @@
 #include "ScreensTestSupport.h"
 #include "ScreensUsageSupport.h"
 #include "app/Bookmark.h"
+#include "catalog/Connection.h"
+#include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/CacheDownloader.h"
+#include "catalog/feeds/ExoplanetDownloader.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/PropertyList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "screens/BackgroundSearch.h"
 #include "screens/BookmarksController.h"
 #include "screens/CatalogRootViewController.h"
@@ -424,6 +428,49 @@ TEST_F(CatalogScreensTest, RefreshFromTheServerReplacesTheList) {
     EXPECT_EQ(list->searchBar->text(), "");
     EXPECT_EQ(server.requests().size(), 1u);
     saveGrab(list->view(), "catalog-planetoids");
+}
+
+TEST_F(CatalogScreensTest, ExoplanetRefreshFromTheServerReplacesTheList) {
+    // A catalogue of two planets, as the server sends it.
+    TempDir dir;
+    const auto path = dir.path() / "exoplanets.db";
+    {
+        auto db = Connection::open(path.string(), kOpenReadWriteCreate);
+        ASSERT_TRUE(db);
+        db->executescript(
+            "create table exoplanets (position_x, position_y, position_z, distanceKnown, mass_m_J, "
+            "radius_r_J, "
+            "orbitalPeriod_d, semiMajorAxis_au, eccentricity, inclination_deg, detectionType, "
+            "perihelionTime_JD, name, discoveryDate, exoplanetEncyclopediaLink, exoplanetDataExplorerLink, "
+            "msini_m_J, temperature, properName);"
+            "insert into exoplanets (position_x, position_y, position_z, name) values (1, 2, 3, 'Test-1 b');"
+            "insert into exoplanets (position_x, position_y, position_z, name) values (4, 5, 6, 'Test-2 "
+            "b');");
+    }
+    const std::string answer = readTextFile(path);
+    LoopbackServer server;
+    server.setHandler([&](const LoopbackServer::Request&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
+    });
+    const auto previousAddress = UserDefaults::standard().stringValue(AppSpecific::kDataServerAddressKey);
+    UserDefaults::standard().set(AppSpecific::kDataServerAddressKey, server.url(""));
+    const auto catalogue = Exoplanet::array();
+    {
+        ExoplanetDownloader feed;
+        auto list = std::make_shared<ExoplanetListViewController>();
+        list->downloader = &feed;
+        auto navigation = std::make_shared<ui::NavigationController>(list);
+        appear(*navigation);
+        EXPECT_GT(list->objects.size(), 2u);
+        list->refreshControl->userRequestedRefresh();
+        ASSERT_TRUE(pumpUntil([&] { return !list->refreshControl->isRefreshing(); }));
+        drain();
+        EXPECT_EQ(names(list->objects), (std::vector<std::string>{"Test-1 b", "Test-2 b"}));
+        EXPECT_EQ(list->presentedViewController(), nullptr);
+    }
+    UserDefaults::standard().set(AppSpecific::kDataServerAddressKey,
+                                 previousAddress ? Value(*previousAddress) : Value());
+    Exoplanet::setArray(catalogue);
 }
 
 TEST_F(CatalogScreensTest, FailedExoplanetRefreshShowsOneErrorAndKeepsTheList) {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <sqlite3.h>
@@ -96,8 +98,7 @@ double real(const Row& row, int column) {
 }
 
 // A downloaded database is outside input: read-only, no views, triggers or schema-defined functions,
-// its statements stopped after kMaxSeconds, at most kMaxRows planets.
-constexpr std::size_t kMaxRows = 200000;
+// its statements stopped after kMaxSeconds, at most kMaxExoplanetRows planets.
 constexpr double kMaxSeconds = 10;
 constexpr int kProgressSteps = 10000; // virtual-machine steps between two looks at the clock
 
@@ -117,6 +118,26 @@ bool makeDefensive(sqlite3* db) {
            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0;
 }
 
+// Planets read and made on the feeds' queue, waiting for processData() on the main queue.
+struct PreparedExoplanets {
+    std::string bytes;
+    std::shared_ptr<FeedObjectModel> model;
+    std::shared_ptr<FeedExoplanets> made;
+};
+
+std::mutex preparedLock;
+std::optional<PreparedExoplanets> prepared; // the latest only: a database may be tens of mebibytes
+
+// The planets prepared from these bytes under this model, taken once.
+std::shared_ptr<FeedExoplanets> takePrepared(const std::string& bytes,
+                                             const std::shared_ptr<FeedObjectModel>& model) {
+    std::lock_guard guard(preparedLock);
+    if (!prepared || prepared->model != model || prepared->bytes != bytes) return nullptr;
+    auto made = std::move(prepared->made);
+    prepared.reset();
+    return made;
+}
+
 } // namespace
 
 ExoplanetDownloader& ExoplanetDownloader::shared() {
@@ -132,6 +153,11 @@ ExoplanetDownloader::ExoplanetDownloader()
 
 std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes) {
     auto started = std::chrono::steady_clock::now();
+    if (bytes.size() > kMaxFeedFileBytes) {
+        ORV_LOG_ERROR("The exoplanet database holds more than " + std::to_string(kMaxFeedFileBytes >> 20) +
+                      " MiB (" + std::to_string(bytes.size()) + " bytes): refused");
+        return std::nullopt;
+    }
 
     TemporaryFile copy{uniqueTemporaryPath()};
     std::string database = bytes;
@@ -162,9 +188,9 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
             auto cursor = connection->cursor();
             cursor->execute(kQuery);
             while (auto row = cursor->next()) {
-                if (exoplanets.size() == kMaxRows) {
-                    ORV_LOG_ERROR("The exoplanet database has more than " + std::to_string(kMaxRows) +
-                                  " rows");
+                if (exoplanets.size() == kMaxExoplanetRows) {
+                    ORV_LOG_ERROR("The exoplanet database holds more than " +
+                                  std::to_string(kMaxExoplanetRows) + " planets: refused");
                     return std::nullopt;
                 }
                 auto x = row->doubleAtColumn(0), y = row->doubleAtColumn(1), z = row->doubleAtColumn(2);
@@ -207,12 +233,31 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     return exoplanets;
 }
 
-bool ExoplanetDownloader::processData(const std::string& bytes) {
+bool prepareExoplanets(const std::string& bytes) {
+    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
     auto exoplanets = readExoplanetDatabase(bytes);
     if (!exoplanets) return false;
-    FeedObjectModel::shared().replaceExoplanets(std::move(*exoplanets));
+    auto made = model->exoplanetsFromRecords(std::move(*exoplanets));
+    std::lock_guard guard(preparedLock);
+    prepared = PreparedExoplanets{bytes, std::move(model), std::move(made)};
+    return true;
+}
+
+bool ExoplanetDownloader::processData(const std::string& bytes) {
+    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
+    auto made = takePrepared(bytes, model);
+    if (!made) {
+        auto exoplanets = readExoplanetDatabase(bytes);
+        if (!exoplanets) return false;
+        made = model->exoplanetsFromRecords(std::move(*exoplanets));
+    }
+    model->replaceMadeExoplanets(std::move(made));
     NotificationCenter::shared().post(kDataDidChange);
     return true;
+}
+
+CacheDownloader::DataPreparer ExoplanetDownloader::dataPreparer() const {
+    return prepareExoplanets;
 }
 
 } // namespace orvella

@@ -17,10 +17,6 @@ SharedSlot<FeedObjectModel>& sharedSlot() {
     return slot;
 }
 
-std::shared_ptr<FeedObjectModel> sharedModel() {
-    return sharedSlot().getOrMake([] { return std::make_shared<RecordFeedModel>(); });
-}
-
 bool isPresent(const Value* v) {
     return v && !v->isNull();
 }
@@ -69,12 +65,26 @@ double julianDayOfJanuary0(int year) {
 
 } // namespace
 
+std::shared_ptr<FeedObjectModel> FeedObjectModel::sharedModel() {
+    return sharedSlot().getOrMake([] { return std::make_shared<RecordFeedModel>(); });
+}
+
 FeedObjectModel& FeedObjectModel::shared() {
     return *sharedModel();
 }
 
 void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
     sharedSlot().set(std::move(model));
+}
+
+std::shared_ptr<FeedExoplanets>
+FeedObjectModel::exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) {
+    return std::make_shared<RecordExoplanets>(std::move(exoplanets));
+}
+
+void FeedObjectModel::replaceMadeExoplanets(std::shared_ptr<FeedExoplanets> made) {
+    // Objects another model made are not this model's to take: the list stays.
+    if (auto* rows = dynamic_cast<RecordExoplanets*>(made.get())) replaceExoplanets(std::move(rows->records));
 }
 
 namespace {
@@ -92,7 +102,7 @@ TakeOnceStore<std::string, PreparedObjects>& preparedObjects() {
 } // namespace
 
 bool prepareMovingObjects(std::string bytes, std::string* failure) {
-    std::shared_ptr<FeedObjectModel> model = sharedModel();
+    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
     FeedObjectList objects;
     try {
         objects = model->movingObjectsFromData(bytes);
@@ -116,7 +126,7 @@ void discardPreparedMovingObjects() {
 }
 
 FeedObjectList movingObjectsFromBytes(const std::string& bytes) {
-    std::shared_ptr<FeedObjectModel> model = sharedModel();
+    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
     if (auto prepared =
             preparedObjects().take(bytes, [&](const PreparedObjects& p) { return p.model == model; }))
         return std::move(prepared->objects);

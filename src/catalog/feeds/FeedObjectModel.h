@@ -27,6 +27,12 @@ public:
 
 using FeedObjectList = std::vector<std::shared_ptr<FeedObject>>;
 
+// The exoplanets the object model made from a feed's rows, on any thread, waiting to become the list.
+class FeedExoplanets {
+public:
+    virtual ~FeedExoplanets() = default;
+};
+
 enum class MovingObjectKind { comets, satellites, asteroids, moons };
 
 class FeedObjectModel {
@@ -46,8 +52,15 @@ public:
     // Replaces one global list. For the moons, the first object also becomes the Moon.
     virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
     virtual void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) = 0;
+    // The exoplanets of a feed's rows, made on any thread; by default they stay rows. A model that makes
+    // objects of its own overrides this and replaceMadeExoplanets() together.
+    virtual std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets);
+    // Replaces the list with what exoplanetsFromRecords() made (by default, through replaceExoplanets()).
+    virtual void replaceMadeExoplanets(std::shared_ptr<FeedExoplanets> made);
 
     static FeedObjectModel& shared();
+    // The installed model itself, for work that must know later whether it is still the one installed.
+    static std::shared_ptr<FeedObjectModel> sharedModel();
     // Installs the object model's implementation; nullptr brings back a fresh RecordFeedModel.
     static void setShared(std::shared_ptr<FeedObjectModel> model);
 };
@@ -98,6 +111,13 @@ private:
 
 // Decodes a moving-object file and makes its objects through the shared model; throws FeedDecodingError.
 FeedObjectList movingObjectsFromBytes(const std::string& bytes);
+
+// Exoplanets that stay the rows they were made from: what the default exoplanetsFromRecords() gives.
+class RecordExoplanets : public FeedExoplanets {
+public:
+    explicit RecordExoplanets(std::vector<ExoplanetRecord> records) : records(std::move(records)) {}
+    std::vector<ExoplanetRecord> records;
+};
 
 // The epoch of a two-line element set's first line as a Julian date (UTC); nothing when unreadable.
 std::optional<double> tleEpochJulianDate(const std::string& line1);

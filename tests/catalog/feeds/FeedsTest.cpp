@@ -625,6 +625,136 @@ TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     EXPECT_EQ(left, (std::vector<std::string>{"orvella-4567.db", "orvella-notes.db"}));
 }
 
+namespace {
+
+// Notes the threads that make planets.
+struct PlanetThreadNotingModel : RecordFeedModel {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+    std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) override {
+        {
+            std::lock_guard guard(lock);
+            threads.push_back(std::this_thread::get_id());
+        }
+        return RecordFeedModel::exoplanetsFromRecords(std::move(exoplanets));
+    }
+};
+
+std::string planetRow(const std::string& name) {
+    return "1, 2, 3, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'Transit', NULL, '" + name +
+           "', '2001', '', '', NULL, NULL, NULL";
+}
+
+std::vector<std::string> planetNames() {
+    std::vector<std::string> names;
+    for (const auto& planet : model().exoplanets())
+        names.push_back(planet.commonName);
+    return names;
+}
+
+// A database of `count` planets at the origin, every other column NULL: about 25 bytes a planet.
+std::string databaseOfPlanets(int count) {
+    std::string columns = "0 as position_x, 0 as position_y, 0 as position_z";
+    for (const char* column :
+         {"distanceKnown", "mass_m_J", "radius_r_J", "orbitalPeriod_d", "semiMajorAxis_au", "eccentricity",
+          "inclination_deg", "detectionType", "perihelionTime_JD", "name", "discoveryDate",
+          "exoplanetEncyclopediaLink", "exoplanetDataExplorerLink", "msini_m_J", "temperature", "properName"})
+        columns += std::string(", NULL as ") + column;
+    return databaseFrom("create table exoplanets as with recursive r(n) as (select 1 union all select n + 1 "
+                        "from r limit " +
+                        std::to_string(count) + ") select " + columns + " from r");
+}
+
+// A good database of one planet with zero bytes after its last page, `size` bytes in all.
+std::string paddedDatabase(std::size_t size) {
+    std::string bytes = exoplanetDatabase({planetRow("padded b")});
+    bytes.resize(size, '\0');
+    return bytes;
+}
+
+} // namespace
+
+TEST(ExoplanetDownloader, DownloadsAreReadOffTheMainQueue) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.writeDocumentsFile("exoplanets.db", exoplanetDatabase({planetRow("stored b")}), 600);
+    const std::string answer = exoplanetDatabase({planetRow("new b"), planetRow("new c")});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
+    });
+    auto noting = std::make_shared<PlanetThreadNotingModel>();
+    FeedObjectModel::setShared(noting);
+    ExoplanetDownloader exoplanets;
+    EXPECT_EQ(planetNames(), std::vector<std::string>{"stored b"});
+    BroadcastCounter changed("exoplanetDataDidChange");
+    EXPECT_EQ(updateOnce(exoplanets), true);
+    EXPECT_EQ(planetNames(), (std::vector<std::string>{"new b", "new c"}));
+    EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), answer);
+    EXPECT_EQ(changed.count, 1);
+    // The stored copy was read at creation on this thread; the download once, on another.
+    ASSERT_EQ(noting->threads.size(), 2u);
+    EXPECT_EQ(noting->threads[0], std::this_thread::get_id());
+    EXPECT_NE(noting->threads[1], std::this_thread::get_id());
+    FeedObjectModel::setShared(nullptr);
+}
+
+TEST(ExoplanetDatabase, DatabasesBeyondAnyRealCatalogueAreRefused) {
+    test::FeedWorld world;
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> refusal; // the log line, or nothing when read
+    };
+    const Case cases[] = {
+        {databaseOfPlanets(int(kMaxExoplanetRows)), std::nullopt},
+        {databaseOfPlanets(int(kMaxExoplanetRows) + 1),
+         "The exoplanet database holds more than 200000 planets: refused"},
+        {paddedDatabase(kMaxFeedFileBytes), std::nullopt},
+        {paddedDatabase(kMaxFeedFileBytes + 1),
+         "The exoplanet database holds more than 64 MiB (67108865 bytes): refused"},
+    };
+    for (const Case& c : cases) {
+        test::CapturedLog log;
+        auto planets = readExoplanetDatabase(c.bytes);
+        EXPECT_EQ(planets.has_value(), !c.refusal) << c.bytes.size();
+        if (c.refusal) {
+            EXPECT_NE(log.text().find(*c.refusal), std::string::npos) << log.text();
+        }
+    }
+}
+
+TEST(ExoplanetDownloader, AnAnswerBeyondTheBoundsLeavesTheStoredCopyAndTheList) {
+    struct Case {
+        std::string answer;
+        const char* contentType;
+        const char* refusal;
+    };
+    // Too many planets, and a database padded with zeros past 64 MiB: each well under a mebibyte packed.
+    const Case cases[] = {
+        {test::gzipText(databaseOfPlanets(int(kMaxExoplanetRows) + 1)), "application/gzip",
+         "holds more than 200000 planets: refused"},
+        {test::gzipText(paddedDatabase(kMaxFeedFileBytes + 1)), "application/gzip",
+         "unpacks to more than 64 MiB, refused"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.answer.size(), std::size_t(1) << 20);
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        const std::string good = exoplanetDatabase({planetRow("stored b")});
+        world.writeDocumentsFile("exoplanets.db", good, 600);
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, c.answer, {{"Content-Type", c.contentType}});
+        });
+        ExoplanetDownloader exoplanets;
+        BroadcastCounter changed("exoplanetDataDidChange");
+        test::CapturedLog log;
+        EXPECT_EQ(updateOnce(exoplanets), false) << c.refusal;
+        EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), good);
+        EXPECT_EQ(planetNames(), std::vector<std::string>{"stored b"});
+        EXPECT_EQ(changed.count, 0);
+        EXPECT_NE(log.text().find(c.refusal), std::string::npos) << log.text();
+    }
+}
+
 TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
     test::FeedWorld world;
     std::string answer = file(3, "objects", {keplerRecord("c2P")});
