@@ -23,11 +23,7 @@ Float4x4 ConstellationImageRenderer::artMatrix(const Camera& camera) {
     return (camera.projectionMatrix() * lookAtMatrix(camera.forward, camera.up)).toFloat4x4();
 }
 
-void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera) {
-    if (currentConstellationImageAlpha < 1.0f) {
-        currentConstellationImageAlpha = std::min(currentConstellationImageAlpha + kFadeStep, 1.0f);
-        return;
-    }
+ConstellationPtr ConstellationImageRenderer::nearestConstellation(const Camera& camera) {
     ConstellationPtr best;
     double bestDot = 0;
     for (const ConstellationPtr& constellation : Constellation::constellations()) {
@@ -38,6 +34,15 @@ void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera
             best = constellation;
         }
     }
+    return best;
+}
+
+void ConstellationImageRenderer::updateCurrentConstellation(const Camera& camera) {
+    if (currentConstellationImageAlpha < 1.0f) {
+        currentConstellationImageAlpha = std::min(currentConstellationImageAlpha + kFadeStep, 1.0f);
+        return;
+    }
+    const ConstellationPtr best = nearestConstellation(camera);
     const ConstellationPtr current = currentConstellation.lock();
     if (best && best != current) {
         previousConstellation = current;

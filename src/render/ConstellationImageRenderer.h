@@ -40,6 +40,9 @@ public:
     static double fieldOfViewFade(double fieldOfView);
     // The camera's perspective (depth -1..1) x its rotation, without its position.
     static Float4x4 artMatrix(const Camera& camera);
+    // The constellation whose position is nearest the camera's forward direction, or null when none lies
+    // in front of it.
+    static std::shared_ptr<Constellation> nearestConstellation(const Camera& camera);
 
 private:
     // A picture was chosen before: the next one cross-fades.

@@ -6,6 +6,7 @@
 
 #include "catalog/StarDatabase.h"
 #include "foundation/Logger.h"
+#include "render/ConstellationImageRenderer.h"
 #include "render/DeepSkyObjectRenderer.h"
 #include "render/MetalTextures.h"
 #include "render/Renderer.h"
@@ -43,16 +44,7 @@ void readStars(const Camera& camera, double starLimitingMagnitude) {
 
 void readConstellationArt(const Camera& camera) {
     // The picture the art renderer chooses first: the constellation nearest the view's centre.
-    ConstellationPtr best;
-    double bestDot = 0;
-    for (const ConstellationPtr& constellation : Constellation::constellations()) {
-        if (!constellation) continue;
-        const double d = constellation->_position.dot(camera.forward);
-        if (d > bestDot) {
-            bestDot = d;
-            best = constellation;
-        }
-    }
+    const ConstellationPtr best = ConstellationImageRenderer::nearestConstellation(camera);
     if (best && best->imageFileName)
         prepareBundleImages(Constellation::imageBundle(), {*best->imageFileName + ".png"});
 }

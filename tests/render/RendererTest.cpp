@@ -127,6 +127,17 @@ StarPtr namedStar(const std::string& word) {
     return row ? Star::getObject(*row->int64AtColumn(0)) : nullptr;
 }
 
+// Empties the star renderer's queues; answers how many points were queued.
+std::size_t clearStarQueues(Renderer& r) {
+    const std::size_t n = r.starRenderer->pointVertices.size();
+    r.starRenderer->pointVertices.clear();
+    r.starRenderer->balls.clear();
+    r.starRenderer->flares.clear();
+    for (auto& q : r.starRenderer->bursts)
+        q.clear();
+    return n;
+}
+
 } // namespace
 
 TEST(Renderer, NewRendererHasTheDefaultOptionsAndDrawsTheDefaultPassesInOrder) {
@@ -543,11 +554,7 @@ TEST(Renderer, WholeFrameDrawsStarsAndBodiesWhereTheCameraProjectsThem) {
                     std::abs(l.rect.maxY() - (pb[1] - 16)) < 1e-6;
     EXPECT_TRUE(labelled);
     ClutterPrevention::clear();
-    r.starRenderer->pointVertices.clear();
-    r.starRenderer->balls.clear();
-    r.starRenderer->flares.clear();
-    for (auto& q : r.starRenderer->bursts)
-        q.clear();
+    clearStarQueues(r);
     Star::unloadStars();
 }
 
@@ -564,13 +571,7 @@ TEST(Renderer, StarWalkStopsAtItsBudgetAndResumesInLaterFrames) {
     const Camera camera = cameraLookingAt(Vec3d(0, 1, 0), 128, 2);
     auto queued = [&] {
         r.renderStars(camera, false, 6);
-        const std::size_t n = r.starRenderer->pointVertices.size();
-        r.starRenderer->pointVertices.clear();
-        r.starRenderer->balls.clear();
-        r.starRenderer->flares.clear();
-        for (auto& q : r.starRenderer->bursts)
-            q.clear();
-        return n;
+        return clearStarQueues(r);
     };
     std::vector<std::size_t> counts;
     std::size_t previous = 0;
@@ -699,13 +700,7 @@ TEST(Renderer, StarsReadAheadForAViewLeaveNothingForItsFirstTimedWalk) {
     const Camera camera = cameraLookingAt(Vec3d(0, 1, 0), 128, 2);
     auto queued = [&](const Camera& c) {
         r.renderStars(c, false, 6);
-        const std::size_t n = r.starRenderer->pointVertices.size();
-        r.starRenderer->pointVertices.clear();
-        r.starRenderer->balls.clear();
-        r.starRenderer->flares.clear();
-        for (auto& q : r.starRenderer->bursts)
-            q.clear();
-        return n;
+        return clearStarQueues(r);
     };
     SkyReadAhead::start(camera, 6, 6);
     SkyReadAhead::wait();

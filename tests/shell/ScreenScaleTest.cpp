@@ -50,14 +50,19 @@ struct Sizes {
     double ratio;    // the screen's device pixel ratio
 };
 
-// The main screen shown on `screen`, measured in device pixels.
-Sizes measureMainScreenOn(QScreen* screen) {
+// A fresh main screen over a plain sky view and clock.
+std::shared_ptr<MainScreenViewController> mainScreenOverPlainSky() {
     MainScreenViewController::Sky sky;
     sky.controller = std::make_shared<ui::ViewController>();
     sky.clock = std::make_shared<PlainSkyClock>();
     MainScreenViewController::resetShared();
     MainScreenViewController::sharedSky() = sky;
-    auto main = MainScreenViewController::shared();
+    return MainScreenViewController::shared();
+}
+
+// The main screen shown on `screen`, measured in device pixels.
+Sizes measureMainScreenOn(QScreen* screen) {
+    auto main = mainScreenOverPlainSky();
     QWidget* view = main->view();
     view->resize(800, 600);
     view->winId();
@@ -122,12 +127,7 @@ TEST(ScreenScale, At192DpiEveryTextAndControlIsTwiceIts96DpiSize) {
 // out from the button's dark face.
 TEST(ScreenScale, RoundButtonIconsAreAtLeastEighteenPixels) {
     test::ensureApplication();
-    MainScreenViewController::Sky sky;
-    sky.controller = std::make_shared<ui::ViewController>();
-    sky.clock = std::make_shared<PlainSkyClock>();
-    MainScreenViewController::resetShared();
-    MainScreenViewController::sharedSky() = sky;
-    auto main = MainScreenViewController::shared();
+    auto main = mainScreenOverPlainSky();
     main->view()->resize(800, 600);
     main->view()->show();
     test::advanceMainQueue(0.5);

@@ -122,15 +122,21 @@ bool TableView::openHighlightedRow() {
     return true;
 }
 
-void TableView::scrollRowToVisible(IndexPath ip) {
-    if (!isValid(ip)) return;
-    if (offsetsDirty_) recomputeOffsets();
+double TableView::rowTop(IndexPath ip) const {
+    // Slots are in row order: find this row's by its position in the flattened list.
     std::size_t index = 0;
     for (int s = 0; s < ip.section; ++s)
         index += std::size_t(rowCounts_[std::size_t(s)]);
     index += std::size_t(ip.row);
-    const int top = int(std::floor(slots_[index].top));
-    const int bottom = int(std::ceil(slots_[index].top + rowHeight(ip)));
+    return slots_[index].top;
+}
+
+void TableView::scrollRowToVisible(IndexPath ip) {
+    if (!isValid(ip)) return;
+    if (offsetsDirty_) recomputeOffsets();
+    const double rowY = rowTop(ip);
+    const int top = int(std::floor(rowY));
+    const int bottom = int(std::ceil(rowY + rowHeight(ip)));
     QScrollBar* bar = scroll_->verticalScrollBar();
     const int visible = scroll_->viewport()->height();
     if (top < bar->value())
@@ -342,13 +348,7 @@ void TableView::layoutRows() {
         if (QWidget* h = headerViews_[std::size_t(s)])
             h->setGeometry(0, int(sectionTops_[std::size_t(s)]), int(width), h->sizeHint().height());
     for (auto& [ip, cell] : visible_) {
-        // Slots are in row order: find this row's by its position in the flattened list.
-        std::size_t index = 0;
-        for (int s = 0; s < ip.section; ++s)
-            index += std::size_t(rowCounts_[std::size_t(s)]);
-        index += std::size_t(ip.row);
-        cell->setGeometry(0, int(std::lround(slots_[index].top)), int(width),
-                          int(std::lround(rowHeight(ip))));
+        cell->setGeometry(0, int(std::lround(rowTop(ip))), int(width), int(std::lround(rowHeight(ip))));
         cell->show();
     }
     placeSwipeStrip();
@@ -369,14 +369,10 @@ void TableView::paintSeparators(QPainter& painter) {
 void TableView::scrollToRow(IndexPath ip) {
     if (!isValid(ip)) return;
     if (offsetsDirty_) recomputeOffsets();
-    std::size_t index = 0;
-    for (int s = 0; s < ip.section; ++s)
-        index += std::size_t(rowCounts_[std::size_t(s)]);
-    index += std::size_t(ip.row);
     body_->setFixedHeight(int(std::ceil(contentHeight_)));
     // The scroll bar's range follows the body's height once the scroll area has laid it out.
     scroll_->verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(contentHeight_)) - height()));
-    scroll_->verticalScrollBar()->setValue(int(slots_[index].top));
+    scroll_->verticalScrollBar()->setValue(int(rowTop(ip)));
     layoutRows();
 }
 

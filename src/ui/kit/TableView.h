@@ -156,6 +156,8 @@ private:
     bool isValid(IndexPath indexPath) const;
     double rowHeight(IndexPath indexPath) const;
     void recomputeOffsets();
+    // The row's top in the body, from the slots (which recomputeOffsets has brought up to date).
+    double rowTop(IndexPath indexPath) const;
     // Makes the rows on screen, gives back the others and places everything.
     void layoutRows();
     void recycle(TableCell* cell);

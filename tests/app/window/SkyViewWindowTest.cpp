@@ -61,22 +61,35 @@ bool waitForFrames(const SkyView& view, long long frames) {
 
 } // namespace
 
-class SkyViewWindow : public ::testing::TestWithParam<SkyView::Presentation> {};
+// The stars, a current location and a shared sky view controller at a fixed date, set up for each test in
+// a home of its own and taken down again after it.
+class SkyViewWindow : public ::testing::TestWithParam<SkyView::Presentation> {
+protected:
+    void SetUp() override {
+        application();
+        Star::loadStars();
+        auto location = std::make_shared<Location>();
+        location->setWithLongitude(0, 0.9);
+        location->useLocationManager = false;
+        Location::setCurrent(location);
+        sky = std::make_shared<SkyViewController>(true);
+        SkyViewController::setShared(sky);
+        sky->loadSettings();
+        sky->trackingFlag = false;
+        sky->setJulianDate(2460320.5);
+        sky->setNowFlag(false);
+    }
+    void TearDown() override {
+        SkyViewController::setShared(nullptr);
+        Location::setCurrent(nullptr);
+        Star::unloadStars();
+    }
+
+    test::TempHome home;
+    std::shared_ptr<SkyViewController> sky;
+};
 
 TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
-    test::TempHome home;
-    application();
-    Star::loadStars();
-    auto location = std::make_shared<Location>();
-    location->setWithLongitude(0, 0.9);
-    location->useLocationManager = false;
-    Location::setCurrent(location);
-    auto sky = std::make_shared<SkyViewController>(true);
-    SkyViewController::setShared(sky);
-    sky->loadSettings();
-    sky->trackingFlag = false;
-    sky->setJulianDate(2460320.5);
-    sky->setNowFlag(false);
     {
         SkyView view(sky, nullptr, GetParam());
         ASSERT_EQ(view.presentation(), GetParam());
@@ -178,9 +191,6 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         EXPECT_EQ(resized.width(), 300 * int(view.devicePixelRatio()));
         EXPECT_GT(distinctColours(resized), 20);
     }
-    SkyViewController::setShared(nullptr);
-    Location::setCurrent(nullptr);
-    Star::unloadStars();
 }
 
 namespace {
@@ -235,19 +245,6 @@ QImage onScreen(QWidget& window) {
 } // namespace
 
 TEST_P(SkyViewWindow, PresentedScreenCoversTheSkyAndTakesTheInput) {
-    test::TempHome home;
-    application();
-    Star::loadStars();
-    auto location = std::make_shared<Location>();
-    location->setWithLongitude(0, 0.9);
-    location->useLocationManager = false;
-    Location::setCurrent(location);
-    auto sky = std::make_shared<SkyViewController>(true);
-    SkyViewController::setShared(sky);
-    sky->loadSettings();
-    sky->trackingFlag = false;
-    sky->setJulianDate(2460320.5);
-    sky->setNowFlag(false);
     {
         ui::Window window;
         window.resize(320, 240);
@@ -278,25 +275,9 @@ TEST_P(SkyViewWindow, PresentedScreenCoversTheSkyAndTakesTheInput) {
         modal->dismissAnimated(false);
         EXPECT_GT(distinctColours(onScreen(window)), 20);
     }
-    SkyViewController::setShared(nullptr);
-    Location::setCurrent(nullptr);
-    Star::unloadStars();
 }
 
 TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
-    test::TempHome home;
-    application();
-    Star::loadStars();
-    auto location = std::make_shared<Location>();
-    location->setWithLongitude(0, 0.9);
-    location->useLocationManager = false;
-    Location::setCurrent(location);
-    auto sky = std::make_shared<SkyViewController>(true);
-    SkyViewController::setShared(sky);
-    sky->loadSettings();
-    sky->trackingFlag = false;
-    sky->setJulianDate(2460320.5);
-    sky->setNowFlag(false);
     {
         SkyView view(sky, nullptr, GetParam());
         view.resize(320, 240);
@@ -329,28 +310,13 @@ TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
         EXPECT_EQ(sky->selectedObject()->name(), selected->name());
         view.summaryBox()->host.openObjectDetails = nullptr;
     }
-    SkyViewController::setShared(nullptr);
-    Location::setCurrent(nullptr);
-    Star::unloadStars();
 }
 
 TEST_P(SkyViewWindow, KeepsTheDisplayRateWhileTheSkyIsIncompleteAndSlowsOnceItIsWhole) {
-    test::TempHome home;
-    application();
-    Star::loadStars();
     // Every reading of the catalogue's clock is a second later: each frame's star walk loads one node
     // and leaves the rest for later frames.
     double clock = 100;
     starDatabase()->setClock([&clock] { return clock += 1; });
-    auto location = std::make_shared<Location>();
-    location->setWithLongitude(0, 0.9);
-    location->useLocationManager = false;
-    Location::setCurrent(location);
-    auto sky = std::make_shared<SkyViewController>(true);
-    SkyViewController::setShared(sky);
-    sky->loadSettings();
-    sky->trackingFlag = false;
-    sky->setJulianDate(2460320.5);
     // Only the clock moves: nothing but the pending sky asks for the full rate.
     sky->setNowFlag(true);
     {
@@ -382,9 +348,6 @@ TEST_P(SkyViewWindow, KeepsTheDisplayRateWhileTheSkyIsIncompleteAndSlowsOnceItIs
         EXPECT_EQ(sky->renderer->lastFrame().labels, whole.labels);
         EXPECT_EQ(sky->renderer->lastFrame().art, whole.art);
     }
-    SkyViewController::setShared(nullptr);
-    Location::setCurrent(nullptr);
-    Star::unloadStars();
 }
 
 INSTANTIATE_TEST_SUITE_P(Presentations, SkyViewWindow,
