@@ -16,7 +16,7 @@ umask 000
 # The first-run answers are in place, as after a first start (the first-run pages would cover the sky and
 # hold back the walk); the file is made open to all here, so only the program's own rewrite can close it.
 printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
-out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" ORVELLA_HOME="$home" TMPDIR="$tmp" \
+out="$("$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1280x800x24" env "${preload[@]}" ORVELLA_HOME="$home" TMPDIR="$tmp" \
     "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"

@@ -17,7 +17,7 @@ if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI
 for case in "96 1" "192 2"; do
     set -- $case
     dpi="$1" scale="$2"
-    out="$(xvfb-run -a -s "-screen 0 1280x800x24 -dpi $dpi" env "${preload[@]}" "$exe" --size 640x400 \
+    out="$("$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1280x800x24 -dpi $dpi" env "${preload[@]}" "$exe" --size 640x400 \
         --quit-after-first-frame 2>&1)" || {
         echo "$out"
         echo "FAIL: the program ended with an error at $dpi dpi"

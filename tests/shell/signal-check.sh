@@ -10,7 +10,7 @@ exe="$1"
 
 if [ -z "${SIGNAL_CHECK_INNER:-}" ]; then
     unset QT_QPA_PLATFORM
-    exec env SIGNAL_CHECK_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$exe"
+    exec env SIGNAL_CHECK_INNER=1 "$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1280x800x24" bash "$0" "$exe"
 fi
 
 # Job control: background jobs keep the default SIGINT instead of ignoring it.

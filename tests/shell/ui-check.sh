@@ -21,12 +21,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 for tool in xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
-xvfb-run -a -s "-screen 0 1280x800x24" python3 "$here/window-check.py" "$exe" "$home" || {
+"$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1280x800x24" python3 "$here/window-check.py" "$exe" "$home" || {
     echo "FAIL: the window check"
     exit 1
 }
 
-out="$(xvfb-run -a -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
+out="$("$(dirname "$0")/../support/with-xvfb.sh" -s "-screen 0 1280x800x24" env "${preload[@]}" "$exe" --size 1280x800 --ui-check 2>&1)" || {
     echo "$out"
     echo "FAIL: the program ended with an error"
     exit 1
