@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -159,6 +160,10 @@ int runWindow(const LaunchOptions& options) {
     ui::Animation::finishAll();
     delete delegate;
     tearDownSkyComposition();
+    // A screen going away hands its view to deleteLater (the view may be inside one of its own events);
+    // with the event loop over, nothing would deliver those deletions: a page never put in the window (the
+    // settings, when no menu was opened) would outlive the application. They are delivered here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
 
