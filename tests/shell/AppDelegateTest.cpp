@@ -252,6 +252,6 @@ TEST(ProgramEnd, PendingNotificationsAreWrittenBeforeStaticDestruction) {
     finishRun();
     EXPECT_EQ(LocalNotificationCenter::current(), nullptr);
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_NE(readTextFile(file).find("Full Moon"), std::string::npos);
+    EXPECT_NE(test::readTextFile(file).find("Full Moon"), std::string::npos);
     LocalNotificationCenter::setCurrent(previous);
 }
