@@ -554,6 +554,14 @@ void SkyViewController::updateDate() {
     } else {
         const double advanced = julianDate_ + deltaTimePerSecond_ * (currentTime - previousTime);
         if (std::isfinite(advanced)) julianDate_ = advanced;
+        // The running clock stops at either end of the dates the sky is drawn for, and says so.
+        if (clampedToDrawnDates(julianDate_) != julianDate_) {
+            julianDate_ = clampedToDrawnDates(julianDate_);
+            deltaTimePerSecond_ = 0;
+            if (host.announce)
+                host.announce(localizedString(julianDate_ == kLatestJulianDate ? kClockStoppedAtLatest
+                                                                                : kClockStoppedAtEarliest));
+        }
     }
 }
 

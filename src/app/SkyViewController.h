@@ -99,6 +99,12 @@ public:
     // Days of sky time per real second while nowFlag is off; any value other than 0 turns nowFlag off.
     double deltaTimePerSecond() const { return deltaTimePerSecond_; }
     void setDeltaTimePerSecond(double daysPerSecond);
+    // What the sky view says when its running clock reaches an end of the dates the sky is drawn for
+    // (kEarliestJulianDate, kLatestJulianDate) and stops there.
+    static constexpr const char* kClockStoppedAtLatest =
+        "The clock stopped at AD 3000, the last date the sky is drawn for";
+    static constexpr const char* kClockStoppedAtEarliest =
+        "The clock stopped at 3000 BC, the first date the sky is drawn for";
     // Seconds since 2001-01-01 00:00:00 UTC of the displayed moment, and its setter (nowFlag unchanged).
     double date() const;
     void setDate(double secondsSinceReferenceDate);

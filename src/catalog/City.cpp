@@ -1,7 +1,10 @@
 #include "catalog/City.h"
 
+#include <sqlite3.h>
+
 #include "catalog/Connection.h"
 #include "catalog/Cursor.h"
+#include "catalog/DatabaseError.h"
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
 
@@ -97,26 +100,49 @@ std::shared_ptr<Connection> City::openDatabase() {
 std::shared_ptr<Connection> City::openDatabase(const std::filesystem::path& path) {
     auto db = Connection::open(path.string(), kOpenReadOnlyFullMutex);
     // The search's temporary tables live in memory; the database file itself is never written.
-    if (db) db->executescript("PRAGMA temp_store = MEMORY;");
+    try {
+        if (db) db->executescript("PRAGMA temp_store = MEMORY;");
+    } catch (const DatabaseError& e) {
+        ORV_LOG_ERROR("The city database " + path.string() + " cannot be read: " + e.text);
+        return nullptr;
+    }
     return db;
 }
 
-std::vector<City> City::search(Connection& db, std::string_view foldedPrefix, std::string_view languageCode) {
+std::vector<City> City::search(Connection& db, std::string_view foldedPrefix, std::string_view languageCode,
+                               std::string* problem) {
     const std::string pattern = likePrefixPattern(foldedPrefix);
     const std::string whole(languageCode);
     const std::string primary = primaryLanguage(languageCode);
+    bool failed = false;
+    auto noteFailure = [&](const std::string& message) {
+        if (!failed && problem) *problem = message;
+        failed = true;
+    };
+    auto run = [&](const char* sql, const SqlParams& params = {}) {
+        auto cursor = db.execute(sql, params);
+        if (!cursor) noteFailure(sqlite3_errmsg(db.handle()));
+        return cursor;
+    };
+    auto dropResults = [&] {
+        try {
+            db.executescript(kDropResults);
+        } catch (const DatabaseError& e) {
+            noteFailure(e.text);
+        }
+    };
 
-    db.executescript(kDropResults);
-    db.execute(kPlaces, {Value(pattern), Value(std::int64_t(maximumResults))});
-    db.execute(kCityNamesInLanguage, {Value(primary)});
-    db.execute(kCityNames);
-    db.execute(kRegionNamesInLanguage, {Value(primary)});
-    db.execute(kRegionNames);
-    db.execute(kCountryNamesInLanguage, {Value(whole)});
-    db.execute(kCountryNames, {Value(primary)});
+    dropResults();
+    run(kPlaces, {Value(pattern), Value(std::int64_t(maximumResults))});
+    run(kCityNamesInLanguage, {Value(primary)});
+    run(kCityNames);
+    run(kRegionNamesInLanguage, {Value(primary)});
+    run(kRegionNames);
+    run(kCountryNamesInLanguage, {Value(whole)});
+    run(kCountryNames, {Value(primary)});
 
     std::vector<City> cities;
-    if (auto cursor = db.execute(kResults)) {
+    if (auto cursor = run(kResults)) {
         try {
             while (auto row = cursor->next()) {
                 City city;
@@ -131,11 +157,12 @@ std::vector<City> City::search(Connection& db, std::string_view foldedPrefix, st
                 city.population = row->int64AtColumn(8).value_or(0);
                 cities.push_back(std::move(city));
             }
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& e) {
+            noteFailure(e.text);
             cities.clear();
         }
     }
-    db.executescript(kDropResults);
+    dropResults();
     return cities;
 }
 

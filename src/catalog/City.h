@@ -45,9 +45,10 @@ public:
     // language of the code: city and region names under its primary language ("zh" of "zh-Hans"), country
     // names under the whole code, then the primary language; the default names for the rest. A place whose
     // region or country has no name is still found, with that name empty. Failed statements yield fewer or
-    // no places; nothing is thrown.
+    // no places; nothing is thrown. `problem`, when given, receives SQLite's message for the first failed
+    // statement (a damaged file), and stays as it was when every statement ran.
     static std::vector<City> search(Connection& db, std::string_view foldedPrefix,
-                                    std::string_view languageCode);
+                                    std::string_view languageCode, std::string* problem = nullptr);
 };
 
 // The LIKE pattern of a prefix with the escape character "\": "%", "_" and "\" escaped, "%" appended.

@@ -3,12 +3,72 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "catalog/Cursor.h"
 #include "foundation/Fatal.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
+
+namespace {
+
+std::mutex& reporterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+FixedObjectDatabase::DamageReporter& reporterSlot() {
+    static FixedObjectDatabase::DamageReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+void FixedObjectDatabase::setDamageReporter(DamageReporter reporter) {
+    std::lock_guard guard(reporterLock());
+    reporterSlot() = std::move(reporter);
+}
+
+void FixedObjectDatabase::reportDamage(const std::string& problem) const {
+    if (damaged_.exchange(true)) return;
+    DamageReporter reporter;
+    {
+        std::lock_guard guard(reporterLock());
+        reporter = reporterSlot();
+    }
+    if (!reporter) fatal("Damaged catalogue " + path_ + ": " + problem);
+    ORV_LOG_ERROR("Damaged catalogue " + path_ + ": " + problem);
+    reporter(path_, problem);
+}
+
+std::optional<std::string> FixedObjectDatabase::problemWithFile(const std::string& path,
+                                                               std::optional<std::int64_t> requiredVersion) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "is missing";
+    if (!std::filesystem::is_regular_file(path, ec)) return "is not a file";
+    auto db = Connection::open(path, kOpenReadOnlyFullMutex);
+    if (!db) return "cannot be opened";
+    try {
+        std::int64_t version = -1;
+        auto read = [&](const char* sql) {
+            auto cursor = db->cursor();
+            cursor->execute(sql);
+            return cursor->next();
+        };
+        if (auto row = read("select value from metadata where key is 'version'"))
+            version = row->int64AtColumn(0).value_or(-1);
+        if (requiredVersion && version != *requiredVersion)
+            return "is not a catalogue of version " + std::to_string(*requiredVersion) + " (it says " +
+                   std::to_string(version) + ")";
+        if (!read("select count(*) from objects")) return "has no objects";
+        auto root = read("select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=1");
+        if (!root || !root->doubleAtColumn(3)) return "has no root in its tree";
+    } catch (const DatabaseError& e) {
+        return e.text;
+    }
+    return std::nullopt;
+}
 
 double FixedObjectDatabase::mediaTime() {
     using namespace std::chrono;
@@ -41,15 +101,22 @@ bool FixedObjectDatabase::open(const std::string& path, std::optional<std::int64
     }
     forEachRow("select count(*) from objects", {},
                [&](const Row& row) { count_ = row.int64AtColumn(0).value_or(0); });
+    if (damaged()) {
+        db_.reset();
+        return false;
+    }
     return true;
 }
 
 std::shared_ptr<Cursor> FixedObjectDatabase::query(const std::string& sql, const SqlParams& params) const {
+    // A damaged catalogue answers as an empty one from its first failed read on.
+    if (damaged() || !db_) return nullptr;
     auto cursor = db_->cursor();
     try {
         cursor->execute(sql, params);
     } catch (const DatabaseError& e) {
-        fatal("Damaged catalogue " + path_ + ": " + e.text);
+        reportDamage(e.text);
+        return nullptr;
     }
     return cursor;
 }
@@ -57,11 +124,12 @@ std::shared_ptr<Cursor> FixedObjectDatabase::query(const std::string& sql, const
 void FixedObjectDatabase::forEachRow(const std::string& sql, const SqlParams& params,
                                      const std::function<void(const Row&)>& each) const {
     auto cursor = query(sql, params);
+    if (!cursor) return;
     try {
         while (auto row = cursor->next())
             each(*row);
     } catch (const DatabaseError& e) {
-        fatal("Damaged catalogue " + path_ + ": " + e.text);
+        reportDamage(e.text);
     }
 }
 
@@ -157,17 +225,22 @@ NodePtr FixedObjectDatabase::loadNodeSphere(std::int64_t id) {
     try {
         auto cursor = query(
             "select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=?", {id});
+        if (!cursor) return node;
         auto row = cursor->next();
-        if (!row) fatal("Damaged catalogue " + path_ + ": no tree node " + std::to_string(id));
+        if (!row) {
+            reportDamage("no tree node " + std::to_string(id));
+            return node;
+        }
         node->position = Vec3d(row->doubleAtColumn(0).value_or(0), row->doubleAtColumn(1).value_or(0),
                                row->doubleAtColumn(2).value_or(0));
         node->radius = row->doubleAtColumn(3).value_or(0);
         node->absLum = row->doubleAtColumn(4).value_or(0);
         cursor = query("select node_id from tree_nodes where parent_id is ?", {id});
-        while (auto child = cursor->next())
+        while (auto child = cursor ? cursor->next() : std::nullopt)
             if (auto childId = child->int64AtColumn(0)) node->subTreeIds.push_back(*childId);
     } catch (const DatabaseError& e) {
-        fatal("Damaged catalogue " + path_ + ": " + e.text);
+        reportDamage(e.text);
+        node->subTreeIds.clear();
     }
     return node;
 }
@@ -203,8 +276,10 @@ template <typename Action>
 void FixedObjectDatabase::walkBelow(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited,
                                     const OctTreeNode& node, const Vec3d& eye, double limit, Action& action,
                                     std::vector<std::int64_t>& above) {
-    if (std::find(above.begin(), above.end(), node.id) != above.end())
-        fatal("Damaged catalogue " + path_ + ": tree node " + std::to_string(node.id) + " lies below itself");
+    if (std::find(above.begin(), above.end(), node.id) != above.end()) {
+        reportDamage("tree node " + std::to_string(node.id) + " lies below itself");
+        return;
+    }
     Vec3d e = node.position - eye;
     double d = e.length() - node.radius;
     if (d > 0 && node.absLum / (d * d) < limit) return;

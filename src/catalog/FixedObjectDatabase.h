@@ -126,14 +126,27 @@ public:
 
     static double brightnessForMagnitude(double magnitude);
 
+    // Where a read of a catalogue that fails is reported (once per catalogue, on the reading thread): the
+    // catalogue then answers as an empty one and the application tells the user and ends the run in
+    // order. With no reporter installed such a read stops the program.
+    using DamageReporter = std::function<void(const std::string& path, const std::string& problem)>;
+    static void setDamageReporter(DamageReporter reporter);
+    // True once a read of this catalogue failed.
+    bool damaged() const { return damaged_.load(); }
+    // What makes the catalogue file at `path` unusable ("is missing", "is not a catalogue of version 1",
+    // SQLite's message for a damaged file), reading what opening it reads: its version (when one is
+    // required), its objects and the root of its tree. Nothing when it is sound so far.
+    static std::optional<std::string> problemWithFile(const std::string& path,
+                                                      std::optional<std::int64_t> requiredVersion);
+
 protected:
     FixedObjectDatabase() = default;
     // Opens the file read-only and checks its "version"; false when either fails.
     bool open(const std::string& path, std::optional<std::int64_t> requiredVersion);
 
-    // Runs a query of the open catalogue; a failure means a damaged installation and stops the program.
+    // Runs a query of the open catalogue; nothing when it fails, which is reported as damage.
     std::shared_ptr<Cursor> query(const std::string& sql, const SqlParams& params = {}) const;
-    // Runs the query and hands each row to `each`; a failure at any step stops the program.
+    // Runs the query and hands each row to `each`; a failure at any step ends the rows and is reported.
     void forEachRow(const std::string& sql, const SqlParams& params,
                     const std::function<void(const Row&)>& each) const;
 
@@ -145,7 +158,7 @@ protected:
 
 private:
     // `above` holds the ids of the nodes above `node`: a node found among them means the tree has a
-    // cycle, which stops the program as a damaged catalogue instead of recursing without end.
+    // cycle, which is reported as damage instead of recursing without end.
     template <typename Action>
     void walk(const PlaneNormals& planes, bool useObjectRadius, bool timeLimited, const OctTreeNode& node,
               const Vec3d& eye, double limit, Action& action);
@@ -161,6 +174,7 @@ private:
     NodePtr nodeForWalk(std::int64_t id, bool timeLimited);
     NodePtr withObjects(const OctTreeNode& node, bool timeLimited);
     NodePtr loadNodeSphere(std::int64_t id);
+    void reportDamage(const std::string& problem) const;
 
     std::string path_;
     std::shared_ptr<Connection> db_;
@@ -169,6 +183,7 @@ private:
     std::unordered_map<std::int64_t, NodePtr> nodes_;
     Clock clock_;
     std::atomic<bool> leftNodes_{false};
+    mutable std::atomic<bool> damaged_{false};
 };
 
 } // namespace orvella

@@ -141,4 +141,28 @@ void Image::writePng(const std::filesystem::path& path) const {
         throw std::runtime_error(path.string() + ": " + image.message);
 }
 
+std::vector<std::uint8_t> Image::encodePng() const {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
+        throw std::runtime_error("cannot encode an empty or inconsistent image");
+    auto describe = [this](png_image& image) {
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        image.width = png_uint_32(width);
+        image.height = png_uint_32(height);
+        image.format = PNG_FORMAT_RGBA;
+    };
+    // The first pass measures, the second writes.
+    png_image image;
+    describe(image);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    std::vector<std::uint8_t> bytes(size);
+    describe(image);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    bytes.resize(size);
+    return bytes;
+}
+
 } // namespace orvella::gpu

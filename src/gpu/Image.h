@@ -32,6 +32,8 @@ struct Image {
     static Image read(const std::filesystem::path& path);
     // 8-bit RGBA PNG; throws std::runtime_error on failure.
     void writePng(const std::filesystem::path& path) const;
+    // The same PNG in memory, for a caller that writes the file itself; throws std::runtime_error.
+    std::vector<std::uint8_t> encodePng() const;
 };
 
 } // namespace orvella::gpu

@@ -5,6 +5,7 @@
 #include "astro/Location.h"
 #include "catalog/Connection.h"
 #include "foundation/Localization.h"
+#include "foundation/Logger.h"
 #include "platform/Translate.h"
 #include "sky/SearchText.h"
 #include "ui/ViewHelpers.h"
@@ -64,6 +65,7 @@ void CityViewController::loadView() {
 void CityViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     db = City::openDatabase();
+    databaseUnreadable = !db;
     searchBar->becomeFirstResponder();
     addCloseButton(shared_from_this());
 }
@@ -72,7 +74,13 @@ void CityViewController::searchForQuery(const std::string& query) {
     cities.clear();
     noResults = false;
     if (scalarCount(query) < 2) return;
-    if (db) cities = City::search(*db, foldForSearch(query), Translate::translateLanguage());
+    if (db) {
+        std::string problem;
+        cities = City::search(*db, foldForSearch(query), Translate::translateLanguage(), &problem);
+        if (!problem.empty() && !databaseUnreadable)
+            ORV_LOG_ERROR("The city database cannot be read: " + problem);
+        if (!problem.empty()) databaseUnreadable = true;
+    }
     noResults = cities.empty();
     if (tableView) tableView->reloadData();
 }
@@ -111,7 +119,7 @@ ui::TableCell* CityViewController::cellForRow(ui::TableView&, ui::IndexPath inde
     if (cities.empty()) {
         auto* cell = new ui::TableCell(ui::CellStyle::defaultStyle, std::string("no_results_cell"));
         cell->setBackgroundColor(QColor(Qt::black));
-        cell->textLabel()->setText(localizedString("No results"));
+        cell->textLabel()->setText(localizedString(databaseUnreadable ? kUnreadableText : "No results"));
         cell->textLabel()->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
         cell->setEnabled(false);
         return cell;

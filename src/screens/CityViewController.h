@@ -32,6 +32,9 @@ public:
     std::vector<City> cities;
     // A query of two or more characters found no place: the table shows one "No results" row.
     bool noResults = false;
+    // The built-in city list is missing or could not be read: the one row says so instead.
+    bool databaseUnreadable = false;
+    static constexpr const char* kUnreadableText = "The city list cities.db cannot be read: reinstall Orvella";
 
     // Fills cities for the query; queries the database only for two characters or more.
     void searchForQuery(const std::string& query);

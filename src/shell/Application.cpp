@@ -1,22 +1,32 @@
 #include "shell/Application.h"
 #include "shell/DesktopServices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <numbers>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include "astro/Location.h"
+#include "catalog/FixedObjectDatabase.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Bundle.h"
 #include "foundation/Formatting.h"
@@ -27,6 +37,7 @@
 #include "platform/StoredNotificationCenter.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/BuiltInData.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/ScreenResolution.h"
 #include "shell/SetupWorker.h"
@@ -102,6 +113,73 @@ std::string drawnPlaceAndMoment(double julianDate) {
     return "the sky over " + place + " at " + moment;
 }
 
+// Writes the picture to a file of its own beside `path` (made new, never through a link) and renames it
+// over `path`: a reader never sees half a picture, and when anything fails only that file of its own is
+// removed. What stands at `path` must be a regular file (it is replaced, keeping its permissions) or
+// nothing: a link, a device, a folder or anything else there is left alone and the write refused.
+bool writeSnapshotFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                       std::string& error) {
+    struct stat target {};
+    const bool exists = ::lstat(path.c_str(), &target) == 0;
+    if (exists && !S_ISREG(target.st_mode)) {
+        error = S_ISLNK(target.st_mode) ? "it is a symbolic link" : "it is not a regular file";
+        return false;
+    }
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+        temporary = path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                                          "-" + std::to_string(n));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool written = !exists || ::fchmod(fd, target.st_mode & 07777) == 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) written = false;
+        else done += std::size_t(n);
+    }
+    written = written && ::fsync(fd) == 0;
+    if (!written) error = std::strerror(errno ? errno : EIO);
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = std::strerror(errno);
+    }
+    if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        error = std::strerror(errno);
+    }
+    if (!written) ::unlink(temporary.c_str());
+    return written;
+}
+
+// The picture of a run with no display and no --snapshot: "orvella-sky.png" in the user's Pictures folder
+// ($XDG_PICTURES_DIR, else the one the desktop's user-dirs.dirs names, else ~/Pictures) when that folder
+// exists, else in Orvella's own data folder.
+std::filesystem::path defaultSnapshotPath() {
+    std::error_code ec;
+    std::vector<std::filesystem::path> folders;
+    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures)
+        folders.emplace_back(pictures);
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!standard.isEmpty()) folders.emplace_back(standard.toStdString());
+    for (const auto& folder : folders)
+        if (folder.is_absolute() && std::filesystem::is_directory(folder, ec)) return folder / "orvella-sky.png";
+    return documentsDirectory() / "orvella-sky.png";
+}
+
+// The first catalogue read that failed during a run without a window.
+struct DamageSeen {
+    std::mutex lock;
+    std::optional<BuiltInDataProblem> problem;
+};
+
 int runSnapshot(const LaunchOptions& options) {
     const int width = options.width ? options.width : 1920;
     const int height = options.height ? options.height : 1080;
@@ -113,6 +191,15 @@ int runSnapshot(const LaunchOptions& options) {
         return 1;
     }
     installSkyComposition(/*offscreen=*/true);
+    // A catalogue found damaged while reading ends the run without a picture (the sky would lack it).
+    auto damage = std::make_shared<DamageSeen>();
+    FixedObjectDatabase::setDamageReporter([damage](const std::string& path, const std::string& problem) {
+        std::lock_guard guard(damage->lock);
+        if (!damage->problem) damage->problem = catalogueProblem(path, problem);
+    });
+    struct ReporterReset {
+        ~ReporterReset() { FixedObjectDatabase::setDamageReporter({}); }
+    } reporterReset;
     // A signal during the run ends it once start-up is through (the settings are then written at exit),
     // without drawing.
     TerminationSignals::install([](int) {});
@@ -130,9 +217,20 @@ int runSnapshot(const LaunchOptions& options) {
     // Read-back alpha is whatever the passes blended; a picture of the sky is opaque.
     for (std::size_t i = 3; i < image->rgba.size(); i += 4)
         image->rgba[i] = 255;
+    {
+        std::lock_guard guard(damage->lock);
+        if (damage->problem) {
+            showBuiltInDataProblem(*damage->problem, /*window=*/false);
+            return kBuiltInDataStatus;
+        }
+    }
     const std::filesystem::path path = std::filesystem::absolute(*options.snapshotPath);
+    std::string error;
     try {
-        image->writePng(path);
+        if (!writeSnapshotFile(path, image->encodePng(), error)) {
+            std::cerr << "orvella: cannot write " << path.string() << ": " << error << "\n";
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::cerr << "orvella: cannot write " << path.string() << ": " << e.what() << "\n";
         return 1;
@@ -148,6 +246,17 @@ int runWindow(const LaunchOptions& options) {
     installSkyComposition(/*offscreen=*/false);
     installDesktopServices();
     installRunChecks(options, *delegate);
+    // A catalogue found damaged while reading: the user is told, then the run ends in order (the settings
+    // written, the crash flag cleared) with the status of damaged built-in data.
+    FixedObjectDatabase::setDamageReporter([](const std::string& path, const std::string& problem) {
+        static std::atomic<bool> shown{false};
+        if (shown.exchange(true)) return;
+        const BuiltInDataProblem seen = catalogueProblem(path, problem);
+        mainQueue().async([seen] {
+            showBuiltInDataProblem(seen, /*window=*/true);
+            QCoreApplication::exit(kBuiltInDataStatus);
+        });
+    });
     // A kill, Ctrl+C or a logout quits as the window's own quit does: the application announces that it
     // terminates (the settings are written, the crash flag cleared) and the event loop ends.
     TerminationSignals::install([](int) { QCoreApplication::quit(); });
@@ -160,6 +269,7 @@ int runWindow(const LaunchOptions& options) {
     ui::Animation::finishAll();
     delete delegate;
     tearDownSkyComposition();
+    FixedObjectDatabase::setDamageReporter({});
     // A screen going away hands its view to deleteLater (the view may be inside one of its own events);
     // with the event loop over, nothing would deliver those deletions: a page never put in the window (the
     // settings, when no menu was opened) would outlive the application. They are delivered here.
@@ -180,6 +290,14 @@ void installBaseServices() {
     ObjectDetailsViewController::registerWithObjectModel();
 }
 
+void finishRun() {
+    // The notification centre writes what waits for a later turn of the event loop now, while everything
+    // its write uses is there, and goes; static destruction would be too late for it.
+    if (auto stored = std::dynamic_pointer_cast<StoredNotificationCenter>(LocalNotificationCenter::current()))
+        stored->flush();
+    LocalNotificationCenter::setCurrent(nullptr);
+}
+
 std::string launchVersion() {
     return "Orvella " ORVELLA_VERSION "\n";
 }
@@ -191,7 +309,8 @@ std::string launchUsage() {
            "\n"
            "Options:\n"
            "  --snapshot FILE           write a PNG of the sky to FILE and end (with no display: "
-           "orvella-sky.png)\n"
+           "orvella-sky.png\n"
+           "                            in the Pictures folder, or in the user data folder when there is none)\n"
            "  --size WIDTHxHEIGHT       size of the window or the snapshot in pixels, each side 64 to 16384\n"
            "  --quit-after-first-frame  end once the sky's first frame is drawn\n"
            "  --ui-check                draw the first frame, open each menu and the time panel, then quit\n"
@@ -218,7 +337,8 @@ std::string launchUsage() {
            "  SCREENSHOTS               when set, start from empty settings (for screenshots)\n"
            "  HIDE_UI                   when set, hide the interface over the sky\n"
            "\n"
-           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument.\n";
+           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
+           "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged.\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string* error) {
@@ -265,8 +385,8 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
             o.height = h;
         } else if (name == "--run-for") {
             auto v = value();
-            if (!v || !parseNumber(*v, o.runSeconds))
-                return fail("--run-for expects a number of seconds, got " + got(v));
+            if (!v || !parseNumber(*v, o.runSeconds) || !(o.runSeconds > 0))
+                return fail("--run-for expects a positive number of seconds, got " + got(v));
         } else if (name == "--measure-frames") {
             auto v = value();
             double n = 0;
@@ -321,16 +441,20 @@ int orvellaMain(int argc, char** argv) {
         return 0;
     }
     const bool offscreen = options->snapshotPath.has_value() || !hasDisplay();
-    if (offscreen) {
-        if (!options->snapshotPath) options->snapshotPath = "orvella-sky.png";
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!offscreen) followDisplayResolution();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvella");
+    // A broken installation is told before anything is read or written.
+    if (auto problem = problemWithBuiltInData()) {
+        showBuiltInDataProblem(*problem, /*window=*/!offscreen);
+        return kBuiltInDataStatus;
+    }
+    if (offscreen && !options->snapshotPath) options->snapshotPath = defaultSnapshotPath().string();
     installBaseServices();
     const int status = offscreen ? runSnapshot(*options) : runWindow(*options);
     TerminationSignals::uninstall();
+    finishRun();
     return status;
 }
 

@@ -38,6 +38,10 @@ std::string launchVersion();
 // details screens. Needs the QApplication.
 void installBaseServices();
 
+// The end of every run, before static destruction: the stores write what still waits for the event loop
+// (the pending notifications) and the notification centre goes.
+void finishRun();
+
 // Whether a window system is there to open a window on.
 bool hasDisplay();
 

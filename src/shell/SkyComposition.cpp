@@ -160,7 +160,22 @@ void makeSkyView() {
         main->present(alert, true);
     };
     controller->host.playSystemSound = [](int id) { playSound(id == 1104 ? "select" : "deselect"); };
-    controller->host.requestRating = [] { StoreRating::offerReview(); };
+    controller->host.requestRating = [] {
+        StoreRating::offerReview([](std::function<void(bool)> answer) {
+            auto main = gMainScreen.lock();
+            if (!main) return false;
+            auto alert = std::make_shared<ui::AlertController>(std::nullopt,
+                                                               localizedString(StoreRating::kOfferQuestion));
+            alert->addAction(ui::AlertAction(localizedString(StoreRating::kNotNowAnswer),
+                                             ui::AlertAction::Style::cancel,
+                                             [answer](const ui::AlertAction&) { answer(false); }));
+            alert->addAction(ui::AlertAction(localizedString(StoreRating::kRateAnswer),
+                                             ui::AlertAction::Style::defaultStyle,
+                                             [answer](const ui::AlertAction&) { answer(true); }));
+            main->present(alert, true);
+            return true;
+        });
+    };
     controller->host.announce = [](const std::string& message) {
         Composition& c = composition();
         if (c.screen && c.screen->skyView) Announce::showMessage(message, c.screen->skyView);

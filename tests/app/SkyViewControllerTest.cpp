@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "TestSupport.h"
@@ -176,6 +178,44 @@ TEST(SkyViewController, ChosenSpeedRunsFromTheFirstFrameAtAnyFrameRate) {
         f.media += 0.5;
         f.sky->update();
         EXPECT_NEAR(f.sky->julianDate() - before, 0.5 / 24, 1e-9);
+    }
+}
+
+// A running clock stops at an end of the dates the sky is drawn for and says so, instead of running on
+// past AD 3000 to a date the next start puts back; the date it shows is the one stored.
+TEST(SkyViewController, RunningClockStopsAtTheEndsOfTheDrawnDatesAndSaysSo) {
+    struct Case {
+        double start, daysPerSecond, end;
+        const char* message;
+    };
+    for (const Case c : {Case{kLatestJulianDate - 10, 365.0, kLatestJulianDate,
+                              SkyViewController::kClockStoppedAtLatest},
+                         Case{kEarliestJulianDate + 10, -365.0, kEarliestJulianDate,
+                              SkyViewController::kClockStoppedAtEarliest}}) {
+        TempHome home;
+        ControllerFixture f;
+        std::vector<std::string> said;
+        f.sky->host.announce = [&](const std::string& message) { said.push_back(message); };
+        f.sky->startAnimation();
+        f.sky->setJulianDate(c.start);
+        f.sky->setDeltaTimePerSecond(c.daysPerSecond);
+        f.sky->update();
+        f.media += 0.01; // 3.65 days: still inside
+        f.sky->update();
+        EXPECT_NEAR(f.sky->julianDate(), c.start + c.daysPerSecond * 0.01, 1e-6);
+        EXPECT_TRUE(said.empty());
+        f.media += 1; // a year on: past the end
+        f.sky->update();
+        EXPECT_EQ(f.sky->julianDate(), c.end);
+        EXPECT_EQ(f.sky->deltaTimePerSecond(), 0.0);
+        EXPECT_EQ(said, std::vector<std::string>{c.message});
+        // Stopped: later frames neither move it nor say it again.
+        f.media += 1;
+        f.sky->update();
+        EXPECT_EQ(f.sky->julianDate(), c.end);
+        EXPECT_EQ(said.size(), 1u);
+        f.sky->saveSettings();
+        EXPECT_EQ(UserDefaults::standard().doubleValue("julianDate"), c.end);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -300,4 +303,52 @@ TEST(OctreeWalk, ACycleInTheTreeIsADamagedCatalogueNotAStackOverflow) {
     ASSERT_TRUE(stars);
     EXPECT_DEATH(walk(*stars, FakeCamera::wholeSky(), 30, false),
                  "Damaged catalogue .*cycle.db: tree node 1 lies below itself");
+}
+
+// With a reporter installed, as the application installs one, a read that fails is reported once, with the
+// catalogue's path and SQLite's message, and the catalogue answers as an empty one from then on.
+TEST(OctreeWalk, AFailedReadIsReportedOnceAndTheCatalogueAnswersEmpty) {
+    test::TempDir dir;
+    auto path = dir.path() / "leafless.db";
+    std::filesystem::copy_file(test::fixturePath("catalog/stars.db"), path);
+    Connection::open(path.string(), kOpenReadWriteCreate)->executescript("drop table tree_leaves");
+    std::vector<std::pair<std::string, std::string>> reports;
+    FixedObjectDatabase::setDamageReporter(
+        [&](const std::string& file, const std::string& problem) { reports.emplace_back(file, problem); });
+    struct Reset {
+        ~Reset() { FixedObjectDatabase::setDamageReporter({}); }
+    } reset;
+    auto stars = StarDatabase::open(path.string());
+    ASSERT_TRUE(stars);
+    EXPECT_FALSE(stars->damaged());
+    EXPECT_TRUE(walk(*stars, FakeCamera::wholeSky(), 30, false).empty());
+    EXPECT_TRUE(walk(*stars, FakeCamera::wholeSky(), 30, false).empty());
+    EXPECT_FALSE(stars->getObject(1));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, path.string());
+    EXPECT_EQ(reports[0].second, "no such table: tree_leaves");
+    EXPECT_TRUE(stars->damaged());
+}
+
+// What makes a catalogue file unusable is named before it is opened for use.
+TEST(OctreeWalk, ProblemsWithACatalogueFileAreNamed) {
+    test::TempDir dir;
+    const std::string fixture = test::fixturePath("catalog/stars.db").string();
+    const std::string garbage = (dir.path() / "garbage.db").string();
+    std::ofstream(garbage) << std::string(8192, 'x');
+    const std::string rootless = (dir.path() / "rootless.db").string();
+    std::filesystem::copy_file(fixture, rootless);
+    Connection::open(rootless, kOpenReadWriteCreate)->executescript("delete from tree_nodes where node_id = 1");
+    struct Case {
+        std::string path;
+        std::optional<std::int64_t> version;
+        std::optional<std::string> problem;
+    };
+    for (const Case& c : {Case{fixture, 1, std::nullopt}, Case{fixture, std::nullopt, std::nullopt},
+                          Case{(dir.path() / "none.db").string(), 1, "is missing"},
+                          Case{dir.path().string(), 1, "is not a file"},
+                          Case{garbage, 1, "file is not a database"},
+                          Case{fixture, 2, "is not a catalogue of version 2 (it says 1)"},
+                          Case{rootless, 1, "has no root in its tree"}})
+        EXPECT_EQ(FixedObjectDatabase::problemWithFile(c.path, c.version), c.problem) << c.path;
 }

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -364,6 +367,44 @@ TEST_F(CitySearch, LiteralUnderscoreAndMissingNames) {
     lower.admin_name = "Ohio";
     lower.country_name = "United States";
     EXPECT_EQ(CityViewController::detailText(lower), "Ohio, United States \U0001F1FA\U0001F1F8");
+}
+
+// A built-in city list that is damaged (its pages overwritten, or no database at all) or missing says so in
+// the one row, where a sound list would say "No results"; the screen opens the bundle's file itself.
+TEST_F(CitySearch, ADamagedOrMissingCityListSaysSo) {
+    const std::string fixture = readTextFile(dir.path() / "cities.db");
+    ASSERT_GT(fixture.size(), 4096u);
+    // The bundle folder is put back however the test ends.
+    struct KeepResources {
+        const char* previous = std::getenv("ORVELLA_RESOURCES");
+        std::string kept = previous ? previous : "";
+        ~KeepResources() {
+            if (previous)
+                setenv("ORVELLA_RESOURCES", kept.c_str(), 1);
+            else
+                unsetenv("ORVELLA_RESOURCES");
+        }
+    } keepResources;
+    enum class Fault { pagesOverwritten, notADatabase, missing };
+    for (Fault fault : {Fault::pagesOverwritten, Fault::notADatabase, Fault::missing}) {
+        TempDir bundle;
+        std::string bytes = fixture;
+        if (fault == Fault::pagesOverwritten) std::fill(bytes.begin() + 100, bytes.end(), '\xA5');
+        if (fault == Fault::notADatabase) bytes = std::string(8192, 'x');
+        if (fault != Fault::missing) std::ofstream(bundle.path() / "cities.db", std::ios::binary) << bytes;
+        setenv("ORVELLA_RESOURCES", bundle.path().c_str(), 1);
+        auto damaged = std::make_shared<CityViewController>();
+        navigation->pushViewController(damaged, false);
+        drain();
+        damaged->searchBar->typeText("Munich");
+        EXPECT_TRUE(damaged->cities.empty());
+        ASSERT_EQ(damaged->tableView->numberOfRows(0), 1) << int(fault);
+        std::unique_ptr<ui::TableCell> cell(damaged->cellForRow(*damaged->tableView, {0, 0}));
+        EXPECT_EQ(cell->textLabel()->text(), "The city list cities.db cannot be read: reinstall Orvella")
+            << int(fault);
+        navigation->popViewController(false);
+        drain();
+    }
 }
 
 // The built-in database behind the screen, in the interface language.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -9,8 +10,11 @@
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "foundation/Bundle.h"
 #include "platform/AppInfo.h"
 #include "platform/ApplicationNotifications.h"
+#include "platform/DispatchQueue.h"
+#include "platform/StoredNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
@@ -135,8 +139,10 @@ TEST(LaunchOptions, AWrongArgumentIsNamed) {
         {{"--size"}, "--size expects WIDTHxHEIGHT, got nothing"},
         {{"--size", "10x10"}, "--size expects each side from 64 to 16384 pixels, got 10x10"},
         {{"--size", "64x16385"}, "--size expects each side from 64 to 16384 pixels, got 64x16385"},
-        {{"--run-for", "soon"}, "--run-for expects a number of seconds, got soon"},
-        {{"--run-for", "-1"}, "--run-for expects a number of seconds, got -1"},
+        {{"--run-for", "soon"}, "--run-for expects a positive number of seconds, got soon"},
+        {{"--run-for", "-1"}, "--run-for expects a positive number of seconds, got -1"},
+        {{"--run-for", "0"}, "--run-for expects a positive number of seconds, got 0"},
+        {{"--run-for=0.0"}, "--run-for expects a positive number of seconds, got 0.0"},
         {{"--measure-frames", "0"}, "--measure-frames expects a positive whole number, got 0"},
         {{"--measure-frames", "2.5"}, "--measure-frames expects a positive whole number, got 2.5"},
         {{"--ui-check=yes"}, "--ui-check takes no value, got yes"},
@@ -182,6 +188,10 @@ TEST(CommandLine, AWrongArgumentEndsWithStatusTwoAndNamesIt) {
         {{"--bogus"}, "orvella: unknown option --bogus\nTry 'orvella --help' for the options.\n"},
         {{"--size", "abc"},
          "orvella: --size expects WIDTHxHEIGHT, got abc\nTry 'orvella --help' for the options.\n"},
+        // A run for no time at all would never end.
+        {{"--run-for", "0"},
+         "orvella: --run-for expects a positive number of seconds, got 0\nTry 'orvella --help' for the "
+         "options.\n"},
     };
     for (const auto& [args, message] : cases) {
         ProgramRun run = runProgram(args);
@@ -222,4 +232,26 @@ TEST(CommandLine, HelpListsEveryOptionAndVariableOnALineOfItsOwn) {
         EXPECT_TRUE(parseLaunchOptions({option}, &error).has_value()) << option;
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
+}
+
+// The end of a run writes the pending notifications that wait for the event loop's next turn and lets the
+// centre go while everything its write uses is there (a write left to static destruction used a record
+// already destroyed); whoever else still holds the centre does not keep the write back.
+TEST(ProgramEnd, PendingNotificationsAreWrittenBeforeStaticDestruction) {
+    test::TempHome home;
+    const auto previous = LocalNotificationCenter::current();
+    auto center = std::make_shared<StoredNotificationCenter>(mainQueue(), [](const NotificationRequest&) {});
+    LocalNotificationCenter::setCurrent(center);
+    NotificationRequest request;
+    request.identifier = "full-moon";
+    request.content.title = "Full Moon";
+    request.timeInterval = 3600;
+    center->add(request);
+    const auto file = pathForDocumentsFile("pendingNotifications.json");
+    EXPECT_FALSE(std::filesystem::exists(file)); // the write waits for the queue
+    finishRun();
+    EXPECT_EQ(LocalNotificationCenter::current(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(test::readTextFile(file).find("Full Moon"), std::string::npos);
+    LocalNotificationCenter::setCurrent(previous);
 }

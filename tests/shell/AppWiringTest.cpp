@@ -125,15 +125,45 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
     compass->choose(1);
     EXPECT_FALSE(sky->trackingFlag);
 
-    // The sky view's rating prompt opens the product page in the browser, once.
+    // The sky view's rating prompt is a question in the window; the browser opens only on "Rate", and
+    // the question is put once a year whatever the answer.
     std::vector<QUrl> pages;
     ui::WebView::setOpener([&](const QUrl& url) {
         pages.push_back(url);
         return true;
     });
     ASSERT_TRUE(sky->host.requestRating);
-    sky->host.requestRating();
-    sky->host.requestRating();
+    auto ask = [&]() -> ui::AlertController* {
+        sky->host.requestRating();
+        auto* top = topPresented(*main);
+        auto* alert = dynamic_cast<ui::AlertController*>(top);
+        return alert && alert->message() == std::optional<std::string>("Enjoying Orvella? Rate it on its page")
+                   ? alert
+                   : nullptr;
+    };
+    auto answer = [](ui::AlertController& alert, const std::string& title) {
+        for (std::size_t i = 0; i < alert.actions().size(); ++i)
+            if (alert.actions()[i].title() == title) {
+                alert.choose(i);
+                test::advanceMainQueue(0.5); // the alert's closing
+                return;
+            }
+        ADD_FAILURE() << "no answer " << title;
+    };
+    ui::AlertController* rating = ask();
+    ASSERT_NE(rating, nullptr);
+    EXPECT_TRUE(pages.empty());
+    ASSERT_EQ(rating->actions().size(), 2u);
+    EXPECT_EQ(rating->actions()[rating->cancelAction().value_or(9)].title(), "Not now");
+    answer(*rating, "Not now");
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(ask(), nullptr);
+    UserDefaults::standard().set(
+        "lastRatingPromptOffered",
+        Value(*UserDefaults::standard().doubleValue("lastRatingPromptOffered") - 366 * 86400.0));
+    rating = ask();
+    ASSERT_NE(rating, nullptr);
+    answer(*rating, "Rate");
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], QUrl("https://orvella.example.org/"));
     ui::WebView::setOpener({});

@@ -32,13 +32,18 @@ bool StoreRating::requestReview() {
     return ui::WebView::openInBrowser(QUrl(QString::fromStdString(address)));
 }
 
-bool StoreRating::offerReview() {
+bool StoreRating::offerReview(const Ask& ask) {
     auto& defaults = UserDefaults::standard();
     const double now = secondsSince1970();
     if (auto last = defaults.doubleValue(kLastOfferKey);
         last && now - *last < kOfferIntervalSeconds && *last <= now)
         return false;
-    if (!requestReview()) return false;
+    // Nothing to rate on: no question either.
+    if (!ask || pageAddress().empty()) return false;
+    if (!ask([](bool rate) {
+            if (rate) requestReview();
+        }))
+        return false;
     defaults.set(kLastOfferKey, Value(now));
     return true;
 }

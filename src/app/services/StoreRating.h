@@ -1,9 +1,10 @@
 #pragma once
 // The store's rating prompt on the desktop: the product page that the bundle's information names
 // ("ProductPageURL") opens in the desktop's browser. A prompt the user asked for ("Rate Our App") always
-// opens it; one the application offers by itself opens it at most once a year, as a store limits its
-// own prompts, so the browser never pops up again and again.
+// opens it. One the application offers by itself is a question in the window that the user can decline,
+// put at most once a year, as a store limits its own prompts; the browser opens only on "Rate".
 
+#include <functional>
 #include <string>
 
 namespace orvella {
@@ -19,9 +20,16 @@ public:
     static std::string pageAddress();
     // The user asked: opens the page. False (logged) when there is none or the desktop could not open it.
     static bool requestReview();
-    // The application offers the prompt by itself: opens the page unless that was done less than a
-    // year ago. True when the page was opened.
-    static bool offerReview();
+    // The question the application puts by itself, and its two answers.
+    static constexpr const char* kOfferQuestion = "Enjoying Orvella? Rate it on its page";
+    static constexpr const char* kRateAnswer = "Rate";
+    static constexpr const char* kNotNowAnswer = "Not now";
+    // Puts the question to the user; calls `answer` (true for "Rate") once the user chose. False when it
+    // could not be put (no window to put it in).
+    using Ask = std::function<bool(std::function<void(bool rate)> answer)>;
+    // The application offers the prompt by itself: asks through `ask` unless a question was put less than
+    // a year ago; the page opens only when the answer is "Rate". True when the question was put.
+    static bool offerReview(const Ask& ask);
 };
 
 } // namespace orvella

@@ -563,7 +563,7 @@ TEST_F(SettingsScreens, FeedbackRowsOpenThePageAndTheMailLink) {
 }
 
 // The about screen's rate button opens the product page each time it is pressed; the prompt the
-// application offers by itself opens it at most once a year.
+// application offers by itself is a question, put at most once a year, and only "Rate" opens the page.
 TEST_F(SettingsScreens, RatingOpensTheProductPageInTheBrowser) {
     test::TempHome home;
     std::vector<QUrl> pages;
@@ -577,15 +577,33 @@ TEST_F(SettingsScreens, RatingOpensTheProductPageInTheBrowser) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1], QUrl("https://orvella.example.org/"));
 
-    EXPECT_TRUE(StoreRating::offerReview());
-    EXPECT_FALSE(StoreRating::offerReview());
-    EXPECT_EQ(pages.size(), 3u);
-    // A year and a day later it may be offered again.
+    // The question is put; "Not now" opens nothing, and it is not put again within the year.
+    int asked = 0;
+    auto answering = [&](bool rate) -> StoreRating::Ask {
+        return [&asked, rate](std::function<void(bool)> answer) {
+            ++asked;
+            answer(rate);
+            return true;
+        };
+    };
+    EXPECT_TRUE(StoreRating::offerReview(answering(false)));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(StoreRating::offerReview(answering(true)));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pages.size(), 2u);
+    // A year and a day later it is put again; "Rate" opens the page.
     UserDefaults::standard().set(StoreRating::kLastOfferKey,
                                  Value(*UserDefaults::standard().doubleValue(StoreRating::kLastOfferKey) -
                                        StoreRating::kOfferIntervalSeconds - 86400));
-    EXPECT_TRUE(StoreRating::offerReview());
-    EXPECT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(StoreRating::offerReview(answering(true)));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[2], QUrl("https://orvella.example.org/"));
+    // A question that could not be put (no window) does not count as put.
+    UserDefaults::standard().remove(StoreRating::kLastOfferKey);
+    EXPECT_FALSE(StoreRating::offerReview([](std::function<void(bool)>) { return false; }));
+    EXPECT_FALSE(UserDefaults::standard().doubleValue(StoreRating::kLastOfferKey));
     ui::WebView::setOpener({});
 }
 
