@@ -37,6 +37,13 @@ double skyViewScale(double devicePixelsPerInch, double diagonalInches) {
     return std::clamp(scale, kMinimumSkyViewScale, kMaximumSkyViewScale);
 }
 
+double skyViewScaleForLogicalDpi(double deviceLogicalDpi) {
+    const double monitor = skyViewScale(0, 0);
+    if (!positive(deviceLogicalDpi)) return monitor;
+    return std::clamp(monitor * deviceLogicalDpi / kStandardLogicalDpi, kMinimumSkyViewScale,
+                      kMaximumSkyViewScale);
+}
+
 std::optional<double> skyViewScaleOverride() {
     const auto v = userDefaultsDouble(kSkyViewScaleKey);
     if (!v || !std::isfinite(*v) || *v < kMinimumSkyViewScale || *v > kMaximumSkyViewScale)
@@ -52,7 +59,7 @@ double skyViewScaleForScreen(const QScreen* screen) {
     const double density = screen->physicalDotsPerInch() * screen->devicePixelRatio();
     if (!(diagonal >= kMinimumBelievableDiagonal && diagonal <= kMaximumBelievableDiagonal) ||
         !(density >= kMinimumBelievableDensity && density <= kMaximumBelievableDensity))
-        return skyViewScale(0, 0);
+        return skyViewScaleForLogicalDpi(screen->logicalDotsPerInch() * screen->devicePixelRatio());
     return skyViewScale(density, diagonal);
 }
 

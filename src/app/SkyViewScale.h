@@ -40,12 +40,22 @@ double viewingDistanceForDiagonal(double diagonalInches);
 // within the scale range; the default monitor's scale when either is not a positive number.
 double skyViewScale(double devicePixelsPerInch, double diagonalInches);
 
+// The logical resolution at which the interface is drawn at its own size (Qt's device pixel ratio 1).
+inline constexpr double kStandardLogicalDpi = 96;
+
+// The scale on a screen that tells nothing of its size (Xvfb, many virtual machines and projectors):
+// the default monitor's, multiplied as the interface is by the screen's logical resolution in device
+// pixels (its logical DPI times its device pixel ratio) over 96. The sky and the interface then grow
+// together: at 192 dpi both are twice their 96-dpi size.
+double skyViewScaleForLogicalDpi(double deviceLogicalDpi);
+
 // The override stored in the user defaults, when it is a number within the scale range.
 std::optional<double> skyViewScaleOverride();
 
 // The scale for this screen (its physical size and density as the windowing system reports them, a
-// pixel density being device pixels: Qt's physical dots times the device pixel ratio), or for the
-// default monitor when there is no screen or it reports no believable size; the override wins.
+// pixel density being device pixels: Qt's physical dots times the device pixel ratio); for a screen that
+// reports no believable size, skyViewScaleForLogicalDpi of its logical resolution; the default monitor's
+// when there is no screen. The override wins.
 double skyViewScaleForScreen(const QScreen* screen);
 
 } // namespace orvella

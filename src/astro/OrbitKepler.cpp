@@ -239,10 +239,18 @@ std::string angleText(double radians) {
 
 } // namespace
 
+bool OrbitKepler::describedAsClosed() const {
+    if (type != Section::ellipse) return false;
+    const auto period = orbitalPeriod();
+    const auto a = semiMajorAxis();
+    return period && std::isfinite(*period) && *period > 0 &&
+           *period <= kLatestJulianDate - kEarliestJulianDate && a && std::isfinite(*a) && *a > 0;
+}
+
 std::vector<Orbit::DataField> OrbitKepler::summaryDataFields() const {
     std::vector<DataField> fields;
     fields.push_back({localizedString("Class"), sectionName()});
-    if (type == Section::ellipse) {
+    if (describedAsClosed()) {
         fields.push_back({localizedString("Semi-major axis"), distanceText(*semiMajorAxis())});
         fields.push_back({localizedString("Orbital period"), durationString(*orbitalPeriod())});
     } else {
@@ -257,7 +265,7 @@ std::vector<Orbit::DataField> OrbitKepler::summaryDataFields() const {
 
 ObjectDetailsDelegate::Section OrbitKepler::detailsSectionAtTime(double t) const {
     auto formatter = DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::medium);
-    bool ellipse = type == Section::ellipse;
+    const bool ellipse = describedAsClosed();
     double q = _periapsisDistance;
     double e = _eccentricity;
 

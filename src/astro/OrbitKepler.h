@@ -67,6 +67,11 @@ public:
 
     // The conic's translated name: "Elliptical", "Parabolic" or "Hyperbolic".
     std::string sectionName() const;
+    // Whether the screens give the orbit a semi-major axis, a period and an apoapsis: an ellipse whose
+    // period fits in the span of dates the sky is drawn for. A near-parabolic comet's ellipse (a period
+    // of millions of years from an eccentricity a hair under 1) is described by its periapsis, as a
+    // parabola is.
+    bool describedAsClosed() const;
 
 private:
     mutable std::atomic<bool> failureLogged_{false};

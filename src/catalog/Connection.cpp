@@ -13,7 +13,8 @@ std::optional<DatabaseError> checkSQLiteResult(sqlite3* handle, int result) {
     if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return std::nullopt;
     const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(result);
     std::string text = message ? message : "";
-    std::cout << "🛑 Ledra: " << text << std::endl;
+    // A diagnostic like the logger's, on standard error with the error mark.
+    std::cerr << Logger::mark(LogLevel::error) << " Ledra: " << text << std::endl;
     return DatabaseError(text);
 }
 

@@ -26,6 +26,7 @@ public:
     std::optional<Date> _startDate;
     std::optional<Date> _endDate;
     std::optional<std::string> _targetId;
+    bool _dateOnly = false;
 
     // The stored values; an absent name, emoji, title, body or start date stops the program.
     std::string name() const override;
@@ -37,6 +38,7 @@ public:
     std::optional<std::string> targetId() const override { return _targetId; }
     // The application image named iconName, when there is one.
     PicturePtr icon() const override;
+    bool dateOnly() const override { return _dateOnly; }
 
     // "<Alert title=... startDate=... calendarId=...>"
     std::string description() const;

@@ -34,6 +34,9 @@ public:
     // uniqueId of the sky object a tapped notification selects.
     virtual std::optional<std::string> targetId() const;
     virtual PicturePtr icon() const { return nullptr; }
+    // Whether the event is known to the day only (an opposition from its yearly series, announced at a
+    // fixed hour of the clock): lists show its date without a time of day.
+    virtual bool dateOnly() const { return false; }
     // The notification's identifier: topic + "-" + the text form of the start date.
     virtual std::string Id() const;
     // -1, 0 or 1 as the start date is earlier than, equal to or later than the other's.

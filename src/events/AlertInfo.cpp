@@ -24,13 +24,15 @@ std::optional<Date> dateAt(const ValueDict& dictionary, const char* key) {
 } // namespace
 
 ValueDict AlertInfo::dictionary() const {
-    return ValueDict{{"name", textValue(name)},
-                     {"targetId", textValue(targetId)},
-                     {"Id", textValue(Id)},
-                     {"topic", textValue(topic)},
-                     {"creationDate", dateValue(creationDate)},
-                     {"triggerDate", dateValue(triggerDate)},
-                     {"thumbnail", textValue(thumbnail)}};
+    ValueDict out{{"name", textValue(name)},
+                  {"targetId", textValue(targetId)},
+                  {"Id", textValue(Id)},
+                  {"topic", textValue(topic)},
+                  {"creationDate", dateValue(creationDate)},
+                  {"triggerDate", dateValue(triggerDate)},
+                  {"thumbnail", textValue(thumbnail)}};
+    if (dateOnly) out["dateOnly"] = Value(true);
+    return out;
 }
 
 std::optional<AlertInfo> AlertInfo::fromDictionary(const std::optional<ValueDict>& dictionary) {
@@ -43,6 +45,8 @@ std::optional<AlertInfo> AlertInfo::fromDictionary(const std::optional<ValueDict
     info.creationDate = dateAt(*dictionary, "creationDate");
     info.triggerDate = dateAt(*dictionary, "triggerDate");
     info.thumbnail = textAt(*dictionary, "thumbnail");
+    if (auto it = dictionary->find("dateOnly"); it != dictionary->end() && it->second.isBool())
+        info.dateOnly = it->second.asBool().value_or(false);
     return info;
 }
 

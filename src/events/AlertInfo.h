@@ -19,6 +19,9 @@ struct AlertInfo {
     std::optional<Date> creationDate;
     std::optional<Date> triggerDate;
     std::optional<std::string> thumbnail;
+    // The event is known to the day only: lists show its date without a time of day. Stored (as
+    // "dateOnly") only when set, so payloads of other events keep their seven keys.
+    bool dateOnly = false;
 
     ValueDict dictionary() const;
     // Nothing without a dictionary; otherwise the fields found under their keys with the right type.

@@ -75,6 +75,7 @@ std::optional<NotificationRequest> makeNotificationRequest(const AlertBase& aler
     info.creationDate = now;
     info.triggerDate = alert.alertDate();
     info.thumbnail = alert.iconName;
+    info.dateOnly = alert.dateOnly();
     storeAlertInfo(info, request.content);
     double interval = alert.alertDate().secondsSinceReferenceDate - now.secondsSinceReferenceDate;
     if (!(interval > 0)) return std::nullopt;

@@ -75,6 +75,9 @@ AlertPtr PlanetaryEventScheduler::makeAlert(EventType type, CelestialObject& pla
     std::string name;
     std::string body;
     double start = 0;
+    // An opposition and a poorly placed elongation are announced at a fixed hour of the clock, not at a
+    // moment of their own.
+    bool dateOnly = true;
     if (type == EventType::opposition) {
         name = planet.name() + " " + localizedString("Opposition");
         body = localizedString(kOppositionText);
@@ -102,10 +105,14 @@ AlertPtr PlanetaryEventScheduler::makeAlert(EventType type, CelestialObject& pla
             start = nearestLocalClockTime(t, 18);
         } else {
             start = twilight;
+            dateOnly = false;
         }
     }
-    return std::make_shared<Alert>(name, emojiOf(planet), name, body, "planetaryEvents",
-                                   dateFromJulianDate(start), std::nullopt, planet.uniqueId(), std::nullopt);
+    auto alert =
+        std::make_shared<Alert>(name, emojiOf(planet), name, body, "planetaryEvents",
+                                dateFromJulianDate(start), std::nullopt, planet.uniqueId(), std::nullopt);
+    alert->_dateOnly = dateOnly;
+    return alert;
 }
 
 AlertList PlanetaryEventScheduler::calculateNotifications() {

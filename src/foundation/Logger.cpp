@@ -6,7 +6,7 @@
 
 namespace orvella {
 
-Logger::Logger() : out_(&std::cout) {}
+Logger::Logger() : out_(&std::cerr) {}
 
 Logger& Logger::shared() {
     static Logger instance;
@@ -16,15 +16,15 @@ Logger& Logger::shared() {
 const char* Logger::mark(LogLevel level) {
     switch (level) {
     case LogLevel::debug:
-        return "\U0001F4C4 [debug] ";
+        return "[debug]";
     case LogLevel::info:
-        return "\u2139\uFE0F";
+        return "[info]";
     case LogLevel::success:
-        return "\u2705";
+        return "[success]";
     case LogLevel::warning:
-        return "\u26A0\uFE0F";
+        return "[warning]";
     case LogLevel::error:
-        return "\U0001F6D1";
+        return "[error]";
     }
     return "";
 }

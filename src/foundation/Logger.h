@@ -1,5 +1,7 @@
 #pragma once
-// The one logger: level mark, source file name and line, then the text, one printed line per line.
+// The one logger: level mark, source file name and line, then the text, one printed line per line, on
+// standard error (standard output stays the program's own: a report, a benchmark's JSON). The marks are
+// plain words in brackets, which every terminal and log file shows alike.
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +21,12 @@ public:
     // An absent message prints the single line "nil"; empty lines of the message are dropped.
     void log(LogLevel level, const std::optional<std::string>& message, const std::string& file, int line);
 
-    // Where lines go (standard output unless a test redirects them).
+    // Where lines go (standard error unless a test redirects them).
     void setOutput(std::ostream* out) { out_ = out; }
+    std::ostream* output() const { return out_; }
+
+    // The level a run of the program prints from: warnings and errors, or everything with `verbose`.
+    static LogLevel levelForRun(bool verbose) { return verbose ? LogLevel::debug : LogLevel::warning; }
 
     static const char* mark(LogLevel level);
 

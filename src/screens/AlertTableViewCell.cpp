@@ -75,12 +75,14 @@ Date AlertTableViewCell::rowDate(const NotificationRequest& request) {
     return kDistantFuture;
 }
 
-void AlertTableViewCell::setDate(Date date, double weekdayWindow, const char* yearTemplate) {
+void AlertTableViewCell::setDate(Date date, double weekdayWindow, const char* yearTemplate, bool dateOnly) {
     monthLabel->setText(formatted(date, "MMM"));
     dayLabel->setText(formatted(date, "dd"));
     const bool soon = date.secondsSinceReferenceDate - now().secondsSinceReferenceDate < weekdayWindow;
     dayOfWeekOrYearLabel->setText(formatted(date, soon ? "EEE" : yearTemplate));
-    timeLabel->setText(formatted(date, "jmm") + " ");
+    // An event known to the day only has no time of day to show (its notification's hour is the
+    // clock's, not the event's).
+    timeLabel->setText(dateOnly ? std::string() : formatted(date, "jmm") + " ");
 }
 
 AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const NotificationRequest& request,
@@ -89,7 +91,7 @@ AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const Notific
     if (!cell) cell = new AlertTableViewCell();
     const AlertInfo info = AlertInfo::fromContent(request.content);
     const Date date = rowDate(request);
-    cell->setDate(date, kHalfYear, "yyyy");
+    cell->setDate(date, kHalfYear, "yyyy", info.dateOnly);
 
     QImage icon;
     if (info.thumbnail) {
@@ -115,7 +117,7 @@ AlertTableViewCell* AlertTableViewCell::cellForAlert(const AlertBase& alert, ui:
     auto* cell = dynamic_cast<AlertTableViewCell*>(tableView.dequeueReusableCell(reuseIdentifier));
     if (!cell) cell = new AlertTableViewCell();
     const Date date = alert.startDate();
-    cell->setDate(date, kTwoWeeks, "yyyy");
+    cell->setDate(date, kTwoWeeks, "yyyy", alert.dateOnly());
     QImage icon = almanac::imageFromPicture(alert.icon());
     if (icon.isNull()) {
         if (auto target = CelestialObject::findByUniqueId(alert.targetId())) {

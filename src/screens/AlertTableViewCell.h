@@ -40,7 +40,7 @@ public:
 
     // Writes the date labels: weekday when the date is less than `weekdayWindow` seconds ahead of now,
     // else the year (`yearTemplate`).
-    void setDate(Date date, double weekdayWindow, const char* yearTemplate);
+    void setDate(Date date, double weekdayWindow, const char* yearTemplate, bool dateOnly = false);
 
     ui::ImageView* iconView = nullptr;
     ui::Label* dayLabel = nullptr;

@@ -47,9 +47,10 @@ void CoordinatesViewController::update(double t, const std::shared_ptr<Location>
 
     raValue->setText(raString(std::atan2(d[1], d[0])));
     decValue->setText(decString(std::atan2(d[2], std::sqrt(d[0] * d[0] + d[1] * d[1]))));
-    if (meaningful)
-        distanceValue->setText(
-            DescribeUnits::distanceDetailed(d.length(), NumberFormatter::withDecimalPlaces(2)));
+    // Four significant figures in the unit that suits the distance (km near the Earth, AU with km in the
+    // solar system, light-years beyond): the Sun reads "0.9833 AU (147.1 million km)", not
+    // "147,098,290.35 km".
+    if (meaningful) distanceValue->setText(DescribeUnits::distance(d.length(), 4));
 
     if (location) {
         const Mat3d horizon = location->horizonMatrixAtTime(t);

@@ -246,7 +246,7 @@ void ObjectDetailsViewController::rebuild() {
     // the observer.
     double t = SkyViewState::upToDateJulianDate();
     auto location = Location::current();
-    Vec3d observer = location ? observerPosition(*location, t) : Vec3d();
+    Vec3d observer = location ? observerPosition(*location, t) : SkyViewState::currentCameraPosition();
 
     auto& sections = delegate_.sections;
     sections.clear();
@@ -361,7 +361,10 @@ ObjectDetailsDelegate::Section ObjectDetailsViewController::visibilitySection(co
     magnitudeRow.onSelection = opener(Page::magnitude);
     section.entries.push_back(std::move(magnitudeRow));
 
-    Vec3d d = object.positionAtTime(t) - SkyViewState::currentCameraPosition();
+    // Seen from the observer at t, as the summary box sees it from the frame's observer: the sky view's
+    // camera stands where the last frame put it, which may be minutes (and thousands of kilometres of
+    // the Earth's orbit) behind the moment shown.
+    Vec3d d = object.positionAtTime(t) - observer;
     section.entries.push_back(row(localizedString("Constellation"),
                                   ConstellationID::constellationAt(d[0], d[1], d[2]).value_or("?")));
 

@@ -40,7 +40,8 @@ void OrbitViewController::update(double, const std::shared_ptr<Location>&) {
     auto parent = moving->parent.lock();
     centerValue->setText(parent ? parent->name() : "");
 
-    if (auto a = orbit->semiMajorAxis()) {
+    // An open orbit (e >= 1) has no semi-major axis to show: the conic's negative "a" is no distance.
+    if (auto a = orbit->semiMajorAxis(); a && *a > 0 && !(orbit->eccentricity() >= 1)) {
         MyNumberFormatter formatter(NumberFormatter::withSignificantDigits(9));
         formatter.wordy = false;
         // Taken as light-years, the unit in which a satellite's element set gives it.

@@ -318,6 +318,7 @@ std::string launchUsage() {
            "  --measure-frames N        redraw continuously and print the mean time of N frames\n"
            "  --frame-log               print a line for each paint of the sky (its counts, the loading "
            "picture)\n"
+           "  --verbose                 log everything on standard error, not only warnings and errors\n"
            "  --version                 print the version and end\n"
            "  -h, --help                print this help and end\n"
            "\n"
@@ -336,6 +337,7 @@ std::string launchUsage() {
            "  LC_ALL, LC_MESSAGES, LANG the language when LANGUAGE is unset, in this order\n"
            "  SCREENSHOTS               when set, start from empty settings (for screenshots)\n"
            "  HIDE_UI                   when set, hide the interface over the sky\n"
+           "  ORVELLA_VERBOSE           when set (and not 0), the same as --verbose\n"
            "\n"
            "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
            "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged.\n";
@@ -394,11 +396,12 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 return fail("--measure-frames expects a positive whole number, got " + got(v));
             o.measureFrames = int(n);
         } else if (name == "--quit-after-first-frame" || name == "--ui-check" || name == "--frame-log" ||
-                   name == "--help" || name == "-h" || name == "--version") {
+                   name == "--help" || name == "-h" || name == "--version" || name == "--verbose") {
             bool& target = name == "--quit-after-first-frame" ? o.quitAfterFirstFrame
                            : name == "--ui-check"             ? o.uiCheck
                            : name == "--frame-log"            ? o.frameLog
                            : name == "--version"              ? o.version
+                           : name == "--verbose"              ? o.verbose
                                                               : o.help;
             if (!flag(target)) return fail(name + " takes no value, got " + *inlineValue);
         } else if (name.rfind("-", 0) == 0 && name.size() > 1) {
@@ -440,6 +443,10 @@ int orvellaMain(int argc, char** argv) {
         std::cout << launchVersion();
         return 0;
     }
+    // A desktop program's terminal shows its warnings and errors; the rest on request.
+    const char* verbose = std::getenv("ORVELLA_VERBOSE");
+    Logger::shared().level =
+        Logger::levelForRun(options->verbose || (verbose && *verbose && std::string(verbose) != "0"));
     const bool offscreen = options->snapshotPath.has_value() || !hasDisplay();
     if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!offscreen) followDisplayResolution();

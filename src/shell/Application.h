@@ -23,6 +23,7 @@ struct LaunchOptions {
     bool frameLog = false;            // a line for each paint of the sky, the clock held at the launch
     bool help = false;
     bool version = false;
+    bool verbose = false; // every log line, not only warnings and errors
 };
 
 // Nothing, and the reason naming the argument, for an unknown option or a bad value.

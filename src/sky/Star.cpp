@@ -381,6 +381,15 @@ std::string Star::apparentDimensionsString() const {
     return angleString(2 * std::asin(double(radius_) / d), 3).value_or("");
 }
 
+PicturePtr Star::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                             const Vec3d& up, double t) {
+    // Brought to a fixed distance instead, a star without a radius would be hundreds of magnitudes
+    // brighter than it is and its sprite would fill the picture.
+    const double r = radius_;
+    const bool sized = std::isfinite(r) && r > 0 && r < double(std::numeric_limits<float>::max());
+    return CelestialObject::renderImage(moveCloser && sized, sizeInPoints, viewpoint, up, t);
+}
+
 std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {
     std::vector<std::string> lines;
     lines.push_back(detailName());

@@ -108,6 +108,10 @@ public:
     ScreenPtr detailsViewController() override;
     ScreenPtr listViewController() override;
     float radius() const override { return radius_; }
+    // A star with a known radius is framed by its disc; one without (most of the catalogue) has nothing
+    // to frame and is pictured as the sky shows it from the viewpoint: its sprite at its own magnitude.
+    PicturePtr renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
+                           const Vec3d& up, double t) override;
 
     // ---- physical values for the screens (not a number without a meaningful distance) ----
     double radiusKm() const;

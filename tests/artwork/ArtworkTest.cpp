@@ -197,7 +197,7 @@ TEST(Artwork, MissingOrUnsafeMapNamesAreSkippedWithOneLogLine) {
     const Camera camera = cameraAt(earth->position(), moon->position(), 1.2 * kDeg);
     const gpu::Image first = drawModel(*moon, camera, t);
     const gpu::Image second = drawModel(*moon, camera, t);
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     moon->metalModel = own;
     EXPECT_EQ(litPixels(first, 5).size(), 0u);
     EXPECT_EQ(litPixels(second, 5).size(), 0u);

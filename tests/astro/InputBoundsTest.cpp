@@ -57,7 +57,7 @@ TEST(SGP4Range, NoPositionFarFromTheEpochAndOneLogLine) {
     for (double days : {SGP4::kMaxPropagationDays + 1, -1e6, 1e7, std::nan("")})
         EXPECT_FALSE(molniya.getDeltaAtTime(molniya.epoch() + days)) << days;
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     std::string text = log.str();
     EXPECT_NE(text.find("catalogue number 9880 is too far from its epoch"), std::string::npos) << text;
     EXPECT_EQ(text.find("too far"), text.rfind("too far")) << "logged once";

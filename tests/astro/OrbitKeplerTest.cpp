@@ -296,7 +296,7 @@ TEST(OrbitKepler, AFailedSolveIsAnAbsentPositionNeverTheCentre) {
         EXPECT_FALSE(Orbit::isPresent(p)) << c.q << " " << c.e << " " << c.t;
         EXPECT_TRUE(std::isnan(p.length()));
     }
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     // Finite dates with elements that have no conic are reported, once per orbit.
     EXPECT_NE(log.str().find("Kepler's equation did not converge for <OrbitKepler"), std::string::npos);
     // A periapsis distance of 0 (a record without one) is a body on its centre, not a failure.
@@ -361,6 +361,30 @@ TEST(OrbitKeplerRows, OpenOrbitDetailsAndSummary) {
         EXPECT_EQ(summary[2].key, "Periapsis date");
         EXPECT_NE(summary[2].value.find("2000"), std::string::npos) << summary[2].value;
     }
+}
+
+// A near-parabolic comet's ellipse (q = 0.3 AU, e = 0.99998: a = 15,000 AU, a period of 1.8 million
+// years, beyond the 6,000 years the sky is drawn for) is described by its periapsis as a parabola is: no
+// semi-major axis, no period, no apoapsis. An ellipse whose period fits keeps them (q = 0.9 AU,
+// e = 0.9995: a = 1,800 AU, 76,000 years would not; e = 0.97: a = 30 AU, 164 years does).
+TEST(OrbitKeplerRows, AnEllipseLongerThanTheDrawnDatesIsDescribedByItsPeriapsis) {
+    OrbitKepler comet(record(2451545.0, 0.3, 0.99998));
+    ASSERT_EQ(comet.type, OrbitKepler::Section::ellipse);
+    EXPECT_GT(*comet.orbitalPeriod(), 1e6 * 365.25);
+    EXPECT_EQ(titles(comet.detailsSectionAtTime(2451600.0)),
+              (std::vector<std::string>{"Class", "Periapsis distance", "Periapsis date", "Mean anomaly (M)",
+                                        "Eccentricity (e)", "Inclination (i)",
+                                        "Longitude of the ascending node (☊)", "Argument of periapsis (ω)"}));
+    auto summary = comet.summaryDataFields();
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0], (Orbit::DataField{"Class", "Elliptical"}));
+    EXPECT_EQ(summary[1].key, "Periapsis distance");
+    EXPECT_EQ(summary[2].key, "Periapsis date");
+    EXPECT_FALSE(OrbitKepler(record(2451545.0, 0.9, 0.9995)).describedAsClosed());
+
+    OrbitKepler halley(record(2451545.0, 0.9, 0.97));
+    EXPECT_TRUE(halley.describedAsClosed());
+    EXPECT_EQ(halley.summaryDataFields()[1].key, "Semi-major axis");
 }
 
 } // namespace

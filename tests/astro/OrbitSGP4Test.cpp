@@ -94,7 +94,7 @@ TEST(OrbitSGP4Record, LinesThatAreNotAnElementSetGiveNoOrbitAndAnError) {
     };
     for (const auto& json : records)
         EXPECT_EQ(makeOrbit(OrbitCodable::decode(json)), nullptr) << json.dump();
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_NE(log.str().find("No satellite orbit: "), std::string::npos) << log.str();
     EXPECT_THROW(OrbitSGP4("", ""), ElementSetError);
 }

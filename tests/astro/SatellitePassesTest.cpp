@@ -38,7 +38,7 @@ struct SatellitePasses : fakes::SolarSystem {
         Logger::shared().setOutput(&log);
     }
     void TearDown() override {
-        Logger::shared().setOutput(&std::cout);
+        Logger::shared().setOutput(&std::cerr);
         fakes::SolarSystem::TearDown();
     }
 };

@@ -13,7 +13,7 @@ std::string freeAndLog(Cache& cache) {
     std::ostringstream log;
     Logger::shared().setOutput(&log);
     cache.freeSomeMemory();
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     return log.str();
 }
 

@@ -76,7 +76,7 @@ TEST(OctreeWalk, VersionMismatchIsLoggedAndRefused) {
     Logger::shared().setOutput(&log);
     std::string path = test::fixturePath("catalog/stars.db").string();
     EXPECT_FALSE(StarDatabase::open(path, 2));
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_NE(log.str().find("Cannot load " + path), std::string::npos);
     EXPECT_NE(log.str().find("  requiredVersion = 2"), std::string::npos);
     EXPECT_NE(log.str().find("  version         = 1"), std::string::npos);
@@ -89,7 +89,7 @@ TEST(OctreeWalk, VersionMismatchIsLoggedAndRefused) {
     std::ostringstream log2;
     Logger::shared().setOutput(&log2);
     EXPECT_FALSE(StarDatabase::open(bare, 1));
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_NE(log2.str().find("  version         = -1"), std::string::npos);
     EXPECT_TRUE(StarDatabase::open(bare, std::nullopt))
         << "without a required version the version is not read";

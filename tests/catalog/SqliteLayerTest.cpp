@@ -117,7 +117,7 @@ TEST(SqliteLayer, RowIsAViewOfTheCurrentRow) {
 
 TEST(SqliteLayer, ErrorsCarrySQLiteMessage) {
     auto db = memoryDb();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     try {
         db->cursor()->execute("select * from nope");
         FAIL() << "no error raised";
@@ -126,15 +126,15 @@ TEST(SqliteLayer, ErrorsCarrySQLiteMessage) {
         EXPECT_EQ(e.text, "no such table: nope");
     }
     EXPECT_FALSE(db->execute("select * from nope"));
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "🛑 Ledra: no such table: nope\n🛑 Ledra: no such table: nope\n");
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[error] Ledra: no such table: nope\n[error] Ledra: no such table: nope\n");
 }
 
 TEST(SqliteLayer, ErrorInTheMiddleOfAQueryIsRaised) {
     auto db = memoryDb();
     db->executescript("create table t (i, x); insert into t values (1, -5), (2, -9223372036854775808);");
     auto c = db->cursor();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     c->execute("select abs(x) from t");
     EXPECT_EQ(c->next()->int64AtColumn(0), 5);
     try {
@@ -143,7 +143,7 @@ TEST(SqliteLayer, ErrorInTheMiddleOfAQueryIsRaised) {
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.text, "integer overflow");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "🛑 Ledra: integer overflow\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Ledra: integer overflow\n");
     EXPECT_FALSE(c->next()) << "the failed statement is finalised";
 }
 
@@ -152,10 +152,10 @@ TEST(SqliteLayer, OpeningAMissingFile) {
     std::string path = (dir.path() / "missing.db").string();
     std::ostringstream log;
     Logger::shared().setOutput(&log);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Connection::open(path, kOpenReadOnlyFullMutex));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "🛑 Ledra: unable to open database file\n");
-    Logger::shared().setOutput(&std::cout);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Ledra: unable to open database file\n");
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_NE(log.str().find("Could not open file: " + path), std::string::npos) << log.str();
 
     auto created = Connection::open(path, kOpenReadWriteCreate);

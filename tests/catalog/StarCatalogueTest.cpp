@@ -189,7 +189,7 @@ TEST(StarCatalogue, ObjectLookupBindsTheIdFirstAndLogsAFailingStatement) {
     EXPECT_FALSE(lookupObjectRows(
         db.get(), betelgeuse, "select nothing from no_such_table where object_id is ?", {}, [](const Row&) {},
         "Star"));
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_NE(log.str().find("Star lookup failed: "), std::string::npos) << log.str();
     EXPECT_FALSE(lookupObjectText(nullptr, betelgeuse, "select 1", {}, "Star"));
 }

@@ -118,7 +118,7 @@ TEST(ISSNotificationScheduler, FindsTheStationInBuiltInAndDownloadedFiles) {
         Logger::shared().setOutput(&log);
         Location::setCurrent(std::make_shared<Location>(0.7, -1.3, MovingObject::homePlanet()));
         ISSNotificationScheduler::shared().calculateNotificationsAt(t0);
-        Logger::shared().setOutput(&std::cout);
+        Logger::shared().setOutput(&std::cerr);
         EXPECT_EQ(log.str().find("ISS not found"), std::string::npos) << log.str();
         EXPECT_EQ(log.str().find("out of date"), std::string::npos) << log.str();
     }

@@ -101,7 +101,7 @@ TEST_F(PlanetaryEventScheduling, DateThatIsNoDateGivesNothing) {
         std::ostringstream log;
         Logger::shared().setOutput(&log);
         EXPECT_TRUE(PlanetaryEventScheduler::shared().calculateNotificationsAt(now).empty());
-        Logger::shared().setOutput(&std::cout);
+        Logger::shared().setOutput(&std::cerr);
         EXPECT_NE(log.str().find("Planetary event search: the start date is not a finite Julian date"),
                   std::string::npos)
             << log.str();
@@ -130,6 +130,8 @@ TEST_F(PlanetaryEventScheduling, OppositionsOf2025AtHalfPastTen) {
         EXPECT_EQ(a->topic, "planetaryEvents");
         EXPECT_EQ(a->emoji(), "\U0001F31F");
         EXPECT_EQ(a->title(), a->name());
+        // The hour is the clock's: an opposition is known to the day.
+        if (a->name().ends_with(" Opposition")) EXPECT_TRUE(a->dateOnly()) << a->name();
     }
 }
 
@@ -147,10 +149,12 @@ TEST_F(PlanetaryEventScheduling, ElongationAtTwilightOrAtSixWithWarning) {
     double start = julianDate(alert->startDate());
     EXPECT_NEAR(start, kJan2025 + 9 + 17.6 / 24, 0.5 / 24); // civil dusk near 17:10 UT, -9 degrees later
     EXPECT_EQ(alert->targetId(), "p2");
+    EXPECT_FALSE(alert->dateOnly()); // at the twilight of its own day and place
 
     AlertPtr late = PlanetaryEventScheduler::makeAlert(PlanetaryEventScheduler::EventType::easternElongation,
                                                        venus, nullptr, *Location::current(), event);
     EXPECT_NE(late->body().find("\nUnfortunately, your location makes viewing very difficult."),
               std::string::npos);
     EXPECT_NEAR(hoursOfDay(julianDate(late->startDate())), 18, 1e-6);
+    EXPECT_TRUE(late->dateOnly());
 }

@@ -37,7 +37,7 @@ std::string nested(const std::string& open, const std::string& close, int levels
 class CapturedLog {
 public:
     CapturedLog() { Logger::shared().setOutput(&out_); }
-    ~CapturedLog() { Logger::shared().setOutput(&std::cout); }
+    ~CapturedLog() { Logger::shared().setOutput(&std::cerr); }
     std::string text() const { return out_.str(); }
     bool contains(const std::string& needle) const { return out_.str().find(needle) != std::string::npos; }
 

@@ -13,7 +13,7 @@ namespace {
 struct LogCapture {
     std::ostringstream out;
     LogCapture() { Logger::shared().setOutput(&out); }
-    ~LogCapture() { Logger::shared().setOutput(&std::cout); }
+    ~LogCapture() { Logger::shared().setOutput(&std::cerr); }
 };
 
 TEST(Solve, NewtonFindsSquareRootOfTwo) {

@@ -34,7 +34,7 @@ public:
         Logger::shared().level = LogLevel::debug;
     }
     ~LogCapture() {
-        Logger::shared().setOutput(&std::cout);
+        Logger::shared().setOutput(&std::cerr);
         Logger::shared().level = savedLevel_;
     }
     std::string text() const { return out_.str(); }
@@ -118,7 +118,7 @@ TEST(AppSettings, FirstStartDrawsAnIdAndWritesItOnceFiveSecondsLater) {
     AppSettings settings;
     settings.load();
     ASSERT_TRUE(settings.clientId);
-    EXPECT_EQ(log.count("⚠️"), 1) << log.text();
+    EXPECT_EQ(log.count("[warning]"), 1) << log.text();
     char hex[24];
     std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*settings.clientId));
     EXPECT_NE(log.text().find(std::string("clientId = ") + hex), std::string::npos) << log.text();
@@ -185,7 +185,7 @@ TEST(AppSettings, ClientIdLoggedAtDebugLevelOnly) {
     Logger::shared().setOutput(&out);
     AppSettings s{255};
     s.ensureClientId();
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     EXPECT_EQ(out.str(), ""); // the logger runs at info level
 
     LogCapture log;

@@ -34,7 +34,7 @@ constexpr int kSize = 96;
 class CaptureLog {
 public:
     CaptureLog() { Logger::shared().setOutput(&out); }
-    ~CaptureLog() { Logger::shared().setOutput(&std::cout); }
+    ~CaptureLog() { Logger::shared().setOutput(&std::cerr); }
     std::string text() const { return out.str(); }
     std::ostringstream out;
 };

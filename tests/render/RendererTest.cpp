@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -403,7 +404,7 @@ TEST(Renderer, PictureFramesTheBodyFromTenRadii) {
     std::ostringstream out;
     Logger::shared().setOutput(&out);
     flat->renderImage(true, Vec2d(100, 100), Vec3d(0, -5, 0), Vec3d(0, 0, 1), kJ2000);
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     ObjectScreens::reset();
     MovingObject::resetAll();
 
@@ -637,8 +638,9 @@ TEST(Renderer, JupiterThumbnailIsFramedByItsBoundingRadius) {
     EXPECT_NEAR((left + right) / 2.0, 59.5, 1.5);
 }
 
-// Pictures of objects whose size is unknown get a finite camera: a catalogue star without a radius, a
-// body without a model and a model of radius 0 are framed with 10 degrees from 10,000 km.
+// Pictures of objects whose size is unknown get a finite camera: a body without a model and a model of
+// radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 10 degrees
+// from the viewpoint.
 TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     renderer();
     Star::loadStars();
@@ -676,10 +678,12 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& request : requests) {
         EXPECT_TRUE(finite(request.viewpoint) && finite(request.target) && finite(request.up));
-        EXPECT_NEAR((request.viewpoint - request.target).length(), 1.0570008340246156e-9, 1e-13);
         EXPECT_DOUBLE_EQ(request.fieldOfView, 0.17453292519943295);
         EXPECT_TRUE(std::isfinite(request.starLimitingMagnitude));
     }
+    EXPECT_EQ(requests[0].viewpoint, Vec3d());
+    for (std::size_t i : {1, 2})
+        EXPECT_NEAR((requests[i].viewpoint - requests[i].target).length(), 1.0570008340246156e-9, 1e-13);
     for (const auto& picture : {starPicture, barePicture, flatPicture}) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->width, 64);
@@ -688,6 +692,59 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     // The star itself in the middle of its picture.
     auto red = [&](int x, int y) { return starPicture->rgba[std::size_t(y * 64 + x) * 4]; };
     EXPECT_GT(red(32, 32) + red(31, 31), red(0, 0));
+}
+
+// Catalogue stars without a radius, pictured as the lists and the details screen picture them (from the
+// Earth, moved closer): the star's sprite at its own magnitude in the middle of a dark sky, not a field
+// of white. mu Sgr (V 3.84), P Cyg (4.77) and theta1 Ori (4.98).
+TEST(Renderer, PicturesOfStarsWithoutARadiusShowTheStarInADarkSky) {
+    renderer();
+    Star::loadStars();
+    ASSERT_TRUE(starDatabase());
+    MovingObject::resetAll();
+    installPictureRenderer();
+    auto starOf = [](const std::string& bayer, const std::string& constellation) -> StarPtr {
+        auto c = starDatabase()->db()->execute(
+            "select object_id from bayer_flamsteed where bayer = ? and constellation = ? order by object_id",
+            {bayer, constellation});
+        auto row = c->next();
+        return row ? Star::getObject(*row->int64AtColumn(0)) : nullptr;
+    };
+    // The Earth's place at J2000.0 (1 AU from the Sun towards the Sun's longitude 280 degrees + 180).
+    const Vec3d earth(-0.1771 * 1.581250740982066e-5, 0.8873 * 1.581250740982066e-5,
+                      0.3848 * 1.581250740982066e-5);
+    const std::pair<const char*, const char*> stars[] = {
+        {"μ", "Sagittarii"}, {"P", "Cygni"}, {"θ1", "Orionis"}};
+    for (const auto& [bayer, constellation] : stars) {
+        SCOPED_TRACE(std::string(bayer) + " " + constellation);
+        StarPtr star = starOf(bayer, constellation);
+        ASSERT_TRUE(star);
+        ASSERT_FALSE(star->_radius() > 0 && star->_radius() < std::numeric_limits<float>::max());
+        for (double size : {96.0, 640.0}) {
+            auto picture = star->renderImage(true, Vec2d(size, size), earth, Vec3d(0, 0, 1), kJ2000);
+            ASSERT_TRUE(picture);
+            const int w = picture->width, h = picture->height;
+            ASSERT_GT(w, 0);
+            auto luminance = [&](int x, int y) {
+                const std::uint8_t* p =
+                    &picture->rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+                return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
+            };
+            int centre = 0;
+            for (int y = h / 2 - 2; y <= h / 2 + 1; ++y)
+                for (int x = w / 2 - 2; x <= w / 2 + 1; ++x)
+                    centre = std::max(centre, luminance(x, y));
+            double sum = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    sum += luminance(x, y);
+            const double mean = sum / (double(w) * h);
+            EXPECT_GT(centre, 150) << size;
+            EXPECT_LT(mean, 20) << size;
+        }
+    }
+    ObjectScreens::reset();
+    MovingObject::resetAll();
 }
 
 TEST(Renderer, StarsReadAheadForAViewLeaveNothingForItsFirstTimedWalk) {

@@ -44,7 +44,7 @@ void writeJpeg(const std::filesystem::path& path, int w, int h, std::array<std::
 struct LogCapture {
     std::ostringstream lines;
     LogCapture() { Logger::shared().setOutput(&lines); }
-    ~LogCapture() { Logger::shared().setOutput(&std::cout); }
+    ~LogCapture() { Logger::shared().setOutput(&std::cerr); }
     int count(const std::string& text) const {
         int n = 0;
         for (auto at = lines.str().find(text); at != std::string::npos; at = lines.str().find(text, at + 1))

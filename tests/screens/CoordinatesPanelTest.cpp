@@ -80,6 +80,17 @@ TEST_F(CoordinatesPanel, MoonIncludesTheObserversOffset) {
     EXPECT_FALSE(panel->constellationValue->text().empty());
 }
 
+// Distances in the unit that suits them, with four significant figures: the Sun at 0.98333 AU on
+// 2000-01-01 12:00 (Meeus, Astronomical Algorithms, ch. 25), Sirius at 8.6 light-years.
+TEST_F(CoordinatesPanel, DistancesHaveFourSignificantFigures) {
+    auto sun = Star::getSun();
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(panelFor(sun)->distanceValue->text(), "0.9833 AU (147.1 million km)");
+    const std::string star = panelFor(sirius())->distanceValue->text();
+    EXPECT_EQ(star.rfind("8.6", 0), 0u) << star;
+    EXPECT_EQ(star.size(), std::string("8.6xx ly").size()) << star;
+}
+
 // Due north reads 360 degrees with the point "N"; the other quarters count through east.
 TEST_F(CoordinatesPanel, AzimuthCountsFromNorthThroughEast) {
     EXPECT_DOUBLE_EQ(CoordinatesViewController::azimuthFromNorth(1, 0), 2 * std::numbers::pi);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "AlmanacTestSupport.h"
+#include "events/MoonPhaseScheduler.h"
 #include "foundation/Time.h"
 #include "screens/MoonPhaseTableViewCell.h"
 #include "screens/MoonPhaseViewController.h"
@@ -93,6 +94,32 @@ TEST_F(LunarCalendar, PhasesOfAPublishedMonth) {
         EXPECT_NEAR(screen->phases[i].t - screen->phases[i - 1].t, 7.38, 1.2);
     }
     saveGrab(screen->view(), "lunar-calendar-2025-01");
+}
+
+// The lunar calendar and the moon-phase notification give a phase the same minute: the same instant,
+// written by the same rule (the notification's "... at 5:42 AM." and the calendar's row alike).
+TEST_F(LunarCalendar, RowsAndNotificationsGiveAPhaseTheSameMinute) {
+    sky->jd = julianDateUTC(2026, 11, 20);
+    auto screen = show();
+    ASSERT_EQ(screen->phases.size(), 20u);
+    const auto notified =
+        MoonPhaseScheduler::phases("moon.phase", screen->phases.front().t - 8, screen->phases.back().t + 8);
+    for (std::size_t i = 0; i < screen->phases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PrincipalPhase& row = screen->phases[i];
+        std::shared_ptr<Phase> same;
+        for (const auto& phase : notified)
+            if (std::fabs(phase->t - row.t) < 1) same = phase;
+        ASSERT_TRUE(same);
+        EXPECT_EQ(same->type, row.type);
+        EXPECT_EQ(same->t, row.t);
+        std::unique_ptr<ui::TableCell> made(screen->cellForRow(*screen->tableView, {0, int(i)}));
+        auto* cell = dynamic_cast<MoonPhaseTableViewCell*>(made.get());
+        ASSERT_TRUE(cell);
+        const std::string time = cell->phaseTimeLabel->text();
+        ASSERT_FALSE(time.empty());
+        EXPECT_NE(same->body().find(" at " + time + "."), std::string::npos) << same->body() << " / " << time;
+    }
 }
 
 // The new moon of 2024 December 30, 22:27 UT falls in a week that belongs to 2025; the row keeps 2024.

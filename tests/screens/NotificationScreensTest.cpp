@@ -8,6 +8,7 @@
 #include "AlmanacTestSupport.h"
 #include "events/Alert.h"
 #include "events/AlertInfo.h"
+#include "events/NotificationUpdate.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
@@ -252,6 +253,35 @@ TEST_F(NotificationScreens, AlertRow) {
               std::nullopt);
     cell.reset(AlertTableViewCell::cellForAlert(far, table));
     EXPECT_EQ(cell->dayOfWeekOrYearLabel->text(), DateFormatter::withPattern("yyyy", "", "")->string(later));
+}
+
+// An event known to the day only (an opposition, announced at 10:30 on the clock) is listed with its
+// date and no time of day, both as an alert and as the pending request made from it; another event keeps
+// its time.
+TEST_F(NotificationScreens, EventsKnownToTheDayShowNoTimeOfDay) {
+    ui::TableView table;
+    const Date when = inDays(20);
+    Alert opposition("Mars Opposition", "*", "Mars Opposition", "body", "planetaryEvents", when, std::nullopt,
+                     "p4", std::nullopt);
+    opposition._dateOnly = true;
+    Alert elongation("Venus Greatest Eastern Elongation", "*", "Venus", "body", "planetaryEvents", when,
+                     std::nullopt, "p2", std::nullopt);
+    std::unique_ptr<AlertTableViewCell> cell(AlertTableViewCell::cellForAlert(opposition, table));
+    EXPECT_EQ(cell->timeLabel->text(), "");
+    EXPECT_FALSE(cell->dayLabel->text().empty());
+    cell.reset(AlertTableViewCell::cellForAlert(elongation, table));
+    EXPECT_NE(cell->timeLabel->text(), "");
+
+    auto pending = makeNotificationRequest(opposition, dateFromJulianDate(julianDate(when) - 1));
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(AlertInfo::fromContent(pending->content).dateOnly);
+    cell.reset(AlertTableViewCell::cellForNotificationRequest(*pending, table));
+    EXPECT_EQ(cell->timeLabel->text(), "");
+    auto timed = makeNotificationRequest(elongation, dateFromJulianDate(julianDate(when) - 1));
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(AlertInfo::fromContent(timed->content).dictionary().count("dateOnly"), 0u);
+    cell.reset(AlertTableViewCell::cellForNotificationRequest(*timed, table));
+    EXPECT_NE(cell->timeLabel->text(), "");
 }
 
 // The year is the calendar year (31 December belongs to its own year, not to the next week's), the time

@@ -53,12 +53,15 @@ TEST_F(OrbitPanel, Ellipse) {
     saveGrab(panel->view(), "orbit-panel-ellipse");
 }
 
-// A parabola has neither a semi-major axis nor a period.
-TEST_F(OrbitPanel, ParabolaHidesAxisAndPeriod) {
-    auto panel = panelFor(keplerBody(1.0));
-    EXPECT_TRUE(panel->semiMajorAxisRow->isHidden());
-    EXPECT_TRUE(panel->orbitalPeriodRow->isHidden());
-    EXPECT_EQ(panel->eccentricityValue->text(), "1.0000");
+// A parabola and a hyperbola have neither a semi-major axis nor a period (the hyperbola's negative "a"
+// is no distance).
+TEST_F(OrbitPanel, OpenOrbitsHideAxisAndPeriod) {
+    for (double e : {1.0, 1.3}) {
+        auto panel = panelFor(keplerBody(e));
+        EXPECT_TRUE(panel->semiMajorAxisRow->isHidden()) << e;
+        EXPECT_TRUE(panel->orbitalPeriodRow->isHidden()) << e;
+        EXPECT_EQ(panel->eccentricityValue->text(), e == 1.0 ? "1.0000" : "1.3000");
+    }
 }
 
 // An orbit without a periapsis time hides that row.

@@ -106,6 +106,14 @@ TEST(LaunchOptions, FrameLogIsAskedForByName) {
     EXPECT_FALSE(parseLaunchOptions({"--run-for", "8"}, &error)->frameLog);
 }
 
+TEST(LaunchOptions, VerboseIsAskedForByName) {
+    std::string error;
+    EXPECT_TRUE(parseLaunchOptions({"--verbose"}, &error)->verbose);
+    EXPECT_FALSE(parseLaunchOptions({}, &error)->verbose);
+    EXPECT_FALSE(parseLaunchOptions({"--verbose=1"}, &error).has_value());
+    EXPECT_EQ(error, "--verbose takes no value, got 1");
+}
+
 TEST(LaunchOptions, ParsesTheCommandLine) {
     std::string error;
     auto o = parseLaunchOptions({"--snapshot", "sky.png", "--size", "1920x1080", "--run-for", "2.5"}, &error);
@@ -223,11 +231,12 @@ TEST(CommandLine, HelpListsEveryOptionAndVariableOnALineOfItsOwn) {
     }
     for (const char* name :
          {"--snapshot", "--size", "--quit-after-first-frame", "--ui-check", "--run-for", "--measure-frames",
-          "--version", "-h,", "ORVELLA_HOME", "ORVELLA_RESOURCES", "XDG_DATA_HOME", "DISPLAY",
-          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "SCREENSHOTS", "HIDE_UI"})
+          "--version", "--verbose", "-h,", "ORVELLA_HOME", "ORVELLA_RESOURCES", "XDG_DATA_HOME", "DISPLAY",
+          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "SCREENSHOTS", "HIDE_UI", "ORVELLA_VERBOSE"})
         EXPECT_EQ(lines[name], 1) << name;
     // Every option the parser takes is in the help.
-    for (const char* option : {"--quit-after-first-frame", "--ui-check", "--version", "--help"}) {
+    for (const char* option :
+         {"--quit-after-first-frame", "--ui-check", "--version", "--help", "--verbose"}) {
         std::string error;
         EXPECT_TRUE(parseLaunchOptions({option}, &error).has_value()) << option;
         EXPECT_NE(run.out.find(option), std::string::npos) << option;

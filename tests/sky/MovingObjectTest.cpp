@@ -44,7 +44,7 @@ std::string body(const std::string& id, const std::string& extra = "", const std
 class CaptureLog {
 public:
     CaptureLog() { Logger::shared().setOutput(&out); }
-    ~CaptureLog() { Logger::shared().setOutput(&std::cout); }
+    ~CaptureLog() { Logger::shared().setOutput(&std::cerr); }
     std::string text() const { return out.str(); }
     std::ostringstream out;
 };

@@ -198,7 +198,7 @@ TEST_F(ThemedTest, PlainViewWarnsOncePerApplication) {
     auto* view = new View();
     host(view);
     Styles::setUseRedMode(true);
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
     std::string text = out.str();
     std::size_t count = 0;
     for (std::size_t p = text.find("You should override applyStyle"); p != std::string::npos;

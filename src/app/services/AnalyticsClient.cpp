@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <iostream>
 
 #include <sys/utsname.h>
 
@@ -108,12 +107,12 @@ void AnalyticsClient::send(const std::string& bytes) {
     if (!isConfigured()) return;
     auto ciphertext = cryptor_->encrypt(bytes);
     if (!ciphertext) {
-        std::cout << "AES encryption of a usage message failed" << std::endl;
+        ORV_LOG_ERROR("AES encryption of a usage message failed");
         return;
     }
     queue_->async([sender = sender_, host = host_, port = port_, data = std::move(*ciphertext)] {
         if (auto error = sender->send(host, port, data)) {
-            std::cout << "ERROR! Error when data (Type: Data) sending. NWError: \n " << *error << std::endl;
+            ORV_LOG_ERROR("Error when data (Type: Data) sending. NWError: " + *error);
         }
     });
 }

@@ -72,7 +72,7 @@ LogCapture::LogCapture() {
 }
 
 LogCapture::~LogCapture() {
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
 }
 
 int LogCapture::count(const std::string& text) const {

@@ -73,7 +73,7 @@ CapturedLog::CapturedLog() {
 }
 
 CapturedLog::~CapturedLog() {
-    Logger::shared().setOutput(&std::cout);
+    Logger::shared().setOutput(&std::cerr);
 }
 
 } // namespace orvella::test

@@ -1,0 +1,145 @@
+// The details screen of a moving object computes its positions for the observer at the moment it shows:
+// the sky view's date brought up to the clock and the observer placed at that date. The sky view's
+// camera stays where the last frame put it while a menu covers the sky, minutes behind.
+//
+// The reference is an independent computation with ERFA (the IAU SOFA library): the Moon's geocentric
+// place from eraMoon98, the observer's geocentric place from the WGS84 position (eraGd2gc) turned into
+// the celestial frame by the IAU 2006/2000A celestial-to-terrestrial matrix (eraC2t06a).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include <erfa.h>
+
+#include "ScreensTestSupport.h"
+#include "app/SkyViewController.h"
+#include "foundation/Locale.h"
+#include "screens/ObjectDetailsViewController.h"
+#include "screens/PositionDetailsViewController.h"
+#include "sky/MovingObject.h"
+
+using namespace orvella;
+using namespace orvella::test;
+
+namespace {
+
+constexpr double kAuMetres = 1.495978707e11;
+constexpr double kArcsecond = M_PI / 180 / 3600;
+
+// The Moon's direction (unit vector, GCRS) seen from the WGS84 place at UTC Julian date t.
+Vec3d moonFromObserver(double t, double latitude, double longitude) {
+    double a1, a2, tt1, tt2;
+    eraUtctai(t, 0, &a1, &a2);
+    eraTaitt(a1, a2, &tt1, &tt2);
+    double moon[2][3];
+    eraMoon98(tt1, tt2, moon);
+    double rc2t[3][3], terrestrial[3], celestial[3];
+    eraC2t06a(tt1, tt2, t, 0, 0, 0, rc2t); // UT1 taken as UTC: under a second of time
+    eraGd2gc(1, longitude, latitude, 0, terrestrial);
+    eraTrxp(rc2t, terrestrial, celestial);
+    Vec3d d;
+    for (int i = 0; i < 3; ++i)
+        d[i] = moon[0][i] - celestial[i] / kAuMetres;
+    return d.normalized();
+}
+
+// "hh h mm m ss.s s  ±dd° mm' ss.s"" back to a unit vector.
+Vec3d parseRaDec(const std::string& text) {
+    static const std::regex pattern(R"((\d+)h (\d+)m ([\d.]+)s\s+([+-])(\d+)° (\d+)' ([\d.]+)\")");
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) {
+        ADD_FAILURE() << "not a right ascension and declination: " << text;
+        return Vec3d();
+    }
+    const double ra = (std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600) * 15 * M_PI / 180;
+    const double dec = (m[4] == "-" ? -1 : 1) *
+                       (std::stod(m[5]) + std::stod(m[6]) / 60 + std::stod(m[7]) / 3600) * M_PI / 180;
+    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+}
+
+double arcseconds(const Vec3d& a, const Vec3d& b) {
+    return std::atan2(a.cross(b).length(), a.dot(b)) / kArcsecond;
+}
+
+const ObjectDetailsDelegate::Entry* row(const std::vector<ObjectDetailsDelegate::Section>& sections,
+                                        const std::string& title) {
+    for (const auto& s : sections)
+        for (const auto& e : s.entries)
+            if (e.title == title) return &e;
+    return nullptr;
+}
+
+class DetailsMoment : public SolarSystemScreenTest {
+protected:
+    void SetUp() override {
+        SolarSystemScreenTest::SetUp();
+        savedLocale = localisationLocale();
+        setCurrentLocaleIdentifier("en_GB");
+        setLocalisationLocale(Locale::autoupdatingCurrent());
+        skyView = std::make_shared<SkyViewController>(true);
+        skyView->nowJulianDate = [this] { return clock; };
+        skyView->setNowFlag(true);
+        skyView->setJulianDate(clock);
+        SkyViewController::setShared(skyView);
+    }
+    void TearDown() override {
+        SkyViewController::setShared(nullptr);
+        setCurrentLocaleIdentifier(std::nullopt);
+        setLocalisationLocale(savedLocale);
+        SolarSystemScreenTest::TearDown();
+    }
+    std::optional<Locale> savedLocale;
+    std::shared_ptr<SkyViewController> skyView;
+    double clock = 2461120.3; // 2026-03-21 19:12 UTC
+};
+
+} // namespace
+
+// The last frame at the clock's time, then two minutes with the sky covered: the page opened then gives
+// the Moon where ERFA puts it for that moment, seen from Greenwich, to 5".
+TEST_F(DetailsMoment, MoonPositionIsTheObserversAtThePagesMoment) {
+    skyView->update(); // the last sky frame: the camera at the observer of this moment
+    const Vec3d frameCamera = skyView->camera.position;
+    clock += 2.0 / 1440;
+
+    auto moon = MovingObject::moon();
+    ASSERT_TRUE(moon);
+    auto screen = std::make_shared<ObjectDetailsViewController>(moon);
+    screen->view()->resize(360, 640);
+    screen->rebuild();
+    EXPECT_EQ(skyView->julianDate(), clock);
+    EXPECT_EQ(skyView->camera.position, frameCamera); // no frame ran
+
+    const auto* position = row(screen->delegate().sections, "Position (J2000.0)");
+    ASSERT_TRUE(position && position->subTitle);
+    const auto location = Location::current();
+    const Vec3d expected = moonFromObserver(clock, location->latitude, location->longitude);
+    EXPECT_LT(arcseconds(parseRaDec(*position->subTitle), expected), 5) << *position->subTitle;
+    // The frame's moment is far off: the Moon and the observer moved (the Earth alone some 3,600 km).
+    const Vec3d atFrame = moonFromObserver(clock - 2.0 / 1440, location->latitude, location->longitude);
+    EXPECT_GT(arcseconds(atFrame, expected), 30);
+}
+
+// The position page at the device's clock, seen from the observer at that moment: its equatorial
+// row against ERFA for the clock time read around the refresh.
+TEST_F(DetailsMoment, MoonPositionPageIsTheObserversAtTheClock) {
+    auto moon = MovingObject::moon();
+    ASSERT_TRUE(moon);
+    auto page = std::make_shared<PositionDetailsViewController>();
+    page->object = moon;
+    const double before = julianDateNow();
+    page->update();
+    const double after = julianDateNow();
+    const auto& sections = page->delegate().sections;
+    ASSERT_EQ(sections.size(), 1u);
+    const auto* equatorial = row(sections, "Equatorial");
+    ASSERT_TRUE(equatorial && equatorial->subTitle);
+    const auto location = Location::current();
+    const Vec3d shown = parseRaDec(*equatorial->subTitle);
+    const double error =
+        std::min(arcseconds(shown, moonFromObserver(before, location->latitude, location->longitude)),
+                 arcseconds(shown, moonFromObserver(after, location->latitude, location->longitude)));
+    EXPECT_LT(error, 5) << *equatorial->subTitle;
+}
