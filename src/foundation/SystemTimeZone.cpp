@@ -212,7 +212,8 @@ ZoneOffset systemZoneOffset(Date date) {
     result.seconds = at.offset;
     result.daylight = at.daylight;
     // Zones without an abbreviation of their own carry their offset as one ("+05"): named as an offset.
-    const bool named = !at.abbreviation.empty() && std::isalpha(static_cast<unsigned char>(at.abbreviation[0]));
+    const bool named =
+        !at.abbreviation.empty() && std::isalpha(static_cast<unsigned char>(at.abbreviation[0]));
     result.abbreviation = named ? at.abbreviation : utcOffsetName(at.offset);
     return result;
 }
@@ -226,8 +227,8 @@ std::optional<int> icuZoneOffset(const std::string& zone, Date date) {
     if (id == unknown) return std::nullopt;
     int32_t raw = 0, daylight = 0;
     UErrorCode status = U_ZERO_ERROR;
-    named->getOffset((date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0, false, raw, daylight,
-                     status);
+    named->getOffset((date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0, false, raw,
+                     daylight, status);
     if (U_FAILURE(status)) return std::nullopt;
     return (raw + daylight) / 1000;
 }
