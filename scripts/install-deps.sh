@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev time
     # foundation and platform
     nlohmann-json3-dev libplist-dev libicu-dev
+    # the system's time zone rules and the places of its zones (zone1970.tab): local times, the first place
+    tzdata
     # catalogues, feeds, analytics
     libsqlite3-dev sqlite3 zlib1g-dev libcurl4-openssl-dev libssl-dev libprotobuf-dev protobuf-compiler
     # reference values in tests

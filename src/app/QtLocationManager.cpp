@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Logger.h"
+#include "platform/NotificationCenter.h"
 
 namespace orvella {
 
@@ -23,6 +24,7 @@ QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
                          if (!c.isValid()) return;
                          status_ = LocationAuthorizationStatus::authorizedWhenInUse;
                          fix_ = GeoCoordinate{c.latitude(), c.longitude()};
+                         failed_ = false;
                          if (info.hasAttribute(QGeoPositionInfo::Direction)) {
                              const double d = info.attribute(QGeoPositionInfo::Direction);
                              if (std::isfinite(d)) heading_ = d;
@@ -32,17 +34,24 @@ QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
                              if (std::isfinite(a) && a >= 0) headingAccuracy_ = a;
                          }
                      });
-    QObject::connect(source_, &QGeoPositionInfoSource::errorOccurred, context_.get(),
-                     [this](QGeoPositionInfoSource::Error error) {
-                         if (error == QGeoPositionInfoSource::AccessError) {
-                             status_ = LocationAuthorizationStatus::denied;
-                             LocationAuthorization::setServiceStatus(status_);
-                             ORV_LOG_WARNING("Location services: access denied");
-                         } else if (error != QGeoPositionInfoSource::NoError) {
-                             ORV_LOG_WARNING("Location services: no position (" + std::to_string(int(error)) +
-                                             ")");
-                         }
-                     });
+    QObject::connect(
+        source_, &QGeoPositionInfoSource::errorOccurred, context_.get(),
+        [this](QGeoPositionInfoSource::Error error) {
+            if (error == QGeoPositionInfoSource::NoError) return;
+            // Without a fix so far, the source is taken as no service at all (an update
+            // that merely timed out after a fix is not).
+            if (!fix_ && !failed_) {
+                failed_ = true;
+                NotificationCenter::shared().post(LocationManager::serviceUnavailableNotification());
+            }
+            if (error == QGeoPositionInfoSource::AccessError) {
+                status_ = LocationAuthorizationStatus::denied;
+                LocationAuthorization::setServiceStatus(status_);
+                ORV_LOG_WARNING("Location services: access denied");
+            } else {
+                ORV_LOG_WARNING("Location services: no position (" + std::to_string(int(error)) + ")");
+            }
+        });
 }
 
 QtLocationManager::~QtLocationManager() = default;

@@ -27,6 +27,7 @@ public:
     LocationAuthorizationStatus authorizationStatus() const override { return status_; }
     std::optional<double> heading() const override { return heading_; }
     std::optional<double> headingAccuracy() const override { return headingAccuracy_; }
+    bool hasService() const override { return source_ != nullptr && !failed_; }
 
 private:
     QGeoPositionInfoSource* source_ = nullptr;
@@ -35,6 +36,7 @@ private:
     std::optional<double> heading_;
     std::optional<double> headingAccuracy_;
     LocationAuthorizationStatus status_ = LocationAuthorizationStatus::notDetermined;
+    bool failed_ = false;
 };
 
 } // namespace orvella

@@ -10,6 +10,7 @@
 #include "foundation/Csv.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
+#include "foundation/SystemTimeZone.h"
 #include "platform/Translate.h"
 
 namespace orvella {
@@ -35,12 +36,6 @@ int parseMonth(const std::string& text) {
 
 FullMoonNames::FullMoonNames(const std::filesystem::path& csvFile, const std::string& timeZone)
     : timeZone_(timeZone) {
-    if (timeZone_.empty()) {
-        icu::UnicodeString tz;
-        std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault())->getID(tz);
-        tz.toUTF8String(timeZone_);
-    }
-
     auto text = readFile(csvFile);
     if (!text) {
         ORV_LOG_ERROR("The file " + csvFile.filename().string() + " couldn't be read.");
@@ -61,7 +56,10 @@ FullMoonNames::FullMoonNames(const std::filesystem::path& csvFile, const std::st
 
 int FullMoonNames::monthOf(Date date) const {
     UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar cal(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone_)),
+    // No zone named: the system's, with the system's rules.
+    icu::GregorianCalendar cal(timeZone_.empty()
+                                   ? makeSystemIcuTimeZone().release()
+                                   : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone_)),
                                status);
     cal.setTime((date.secondsSinceReferenceDate + 978307200.0) * 1000.0, status);
     int month = cal.get(UCAL_MONTH, status) + 1;

@@ -112,6 +112,19 @@ std::string Location::description() const {
     return buf;
 }
 
+std::string Location::name() const {
+    if (name_.empty()) return {};
+    const double chord =
+        (unitVector(longitude, latitude) - unitVector(namedLongitude_, namedLatitude_)).length();
+    return chord > kBroadcastChord ? std::string() : name_;
+}
+
+void Location::setName(std::string name) {
+    name_ = std::move(name);
+    namedLatitude_ = latitude;
+    namedLongitude_ = longitude;
+}
+
 Mat3d Location::orientation(double t) const {
     std::shared_ptr<const Rotator> r = parent ? parent->rotator() : nullptr;
     if (!r) return Mat3d::identity();

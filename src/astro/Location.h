@@ -53,6 +53,12 @@ public:
 
     std::string description() const;
 
+    // The name of the place the observer was put at (a city, the place of the computer's time zone);
+    // empty once the observer is about 1 km or more away from it.
+    std::string name() const;
+    // Names the place where the observer is now.
+    void setName(std::string name);
+
     // Offset from the parent's centre in light-years on J2000 equatorial axes.
     Vec3d positionAtTime(double t) const;
     // The unit geodetic vertical.
@@ -78,6 +84,9 @@ public:
 
 private:
     Mat3d orientation(double t) const; // tilt * spin
+
+    std::string name_;
+    double namedLatitude_ = 0, namedLongitude_ = 0;
 };
 
 } // namespace orvella

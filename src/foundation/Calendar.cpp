@@ -7,6 +7,8 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include "foundation/SystemTimeZone.h"
+
 namespace orvella {
 
 namespace {
@@ -37,7 +39,7 @@ std::optional<Date> dateByAddingUnit(CalendarUnit unit, int amount, Date date, c
     if (!std::isfinite(date.secondsSinceReferenceDate)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone* zone = timeZone.empty()
-                              ? icu::TimeZone::createDefault()
+                              ? makeSystemIcuTimeZone().release()
                               : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone));
     icu::GregorianCalendar calendar(zone, icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/PropertyList.h"
+#include "foundation/SystemTimeZone.h"
 
 namespace orvella {
 
@@ -131,7 +132,7 @@ namespace {
 std::unique_ptr<icu::Calendar> makeCalendar(Date date) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> cal(
-        new icu::GregorianCalendar(icu::TimeZone::createDefault(), icu::Locale::getDefault(), status));
+        new icu::GregorianCalendar(makeSystemIcuTimeZone().release(), icu::Locale::getDefault(), status));
     if (U_FAILURE(status)) fatal("Cannot create a Gregorian calendar");
     cal->setTime(toUDate(date), status);
     return cal;
@@ -215,8 +216,9 @@ std::unique_ptr<DateFormatter> DateFormatter::withPattern(const std::string& pat
     impl->format =
         std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), loc, status);
     if (U_FAILURE(status)) fatal("Bad date pattern " + pattern);
-    if (!timeZone.empty())
-        impl->format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    impl->format->adoptTimeZone(timeZone.empty()
+                                    ? makeSystemIcuTimeZone().release()
+                                    : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
     // Always the proleptic-free Gregorian calendar, whatever the locale's own calendar is.
     impl->format->adoptCalendar(
         new icu::GregorianCalendar(impl->format->getTimeZone().clone(), icu::Locale("en_US_POSIX"), status));
@@ -243,6 +245,7 @@ std::unique_ptr<DateFormatter> DateFormatter::withStyles(Style dateStyle, Style 
     impl->format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle),
                                                                icu::Locale::getDefault()));
     if (!impl->format) fatal("Cannot create a date formatter");
+    impl->format->adoptTimeZone(makeSystemIcuTimeZone().release());
     return std::unique_ptr<DateFormatter>(new DateFormatter(std::move(impl)));
 }
 

@@ -40,6 +40,10 @@ LocationAuthorizationStatus LocationAuthorization::status() {
     return storedAnswer().value_or(LocationAuthorizationStatus::notDetermined);
 }
 
+LocationAuthorizationStatus LocationAuthorization::answer() {
+    return storedAnswer().value_or(LocationAuthorizationStatus::notDetermined);
+}
+
 void LocationAuthorization::setAnswer(LocationAuthorizationStatus answer) {
     if (answer == LocationAuthorizationStatus::notDetermined)
         UserDefaults::standard().remove(storedAnswerKey());

@@ -27,6 +27,9 @@ public:
     // determined when the user has never answered.
     static LocationAuthorizationStatus status();
 
+    // The user's own answer in the application (what the positioning service reports aside).
+    static LocationAuthorizationStatus answer();
+
     // Stores the user's answer and broadcasts the change.
     static void setAnswer(LocationAuthorizationStatus answer);
 

@@ -30,16 +30,22 @@ public:
     virtual std::optional<double> heading() const { return std::nullopt; }
     // How far the latest heading may be off, degrees, where the sensor says.
     virtual std::optional<double> headingAccuracy() const { return std::nullopt; }
+    // Whether the platform has a positioning service that can give a fix: false without one, or once it
+    // has failed. A failure is broadcast as serviceUnavailableNotification().
+    virtual bool hasService() const { return false; }
+    static const char* serviceUnavailableNotification() { return "locationServiceUnavailable"; }
 
     // The one shared manager (desired accuracy and distance filter 100 m where the provider has them).
     static LocationManager& shared();
     static void setShared(std::shared_ptr<LocationManager> manager);
 };
 
-// A manager with a position set by hand (tests, a stored or simulated position).
+// A manager with a position set by hand (tests, a stored or simulated position); without one it stands for
+// a platform without positioning.
 class FixedLocationManager : public LocationManager {
 public:
     std::optional<GeoCoordinate> location() const override { return fix; }
+    bool hasService() const override { return fix.has_value(); }
     LocationAuthorizationStatus authorizationStatus() const override { return status; }
     std::optional<double> heading() const override { return fixedHeading; }
     std::optional<double> headingAccuracy() const override { return fixedHeadingAccuracy; }

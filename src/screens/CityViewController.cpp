@@ -140,6 +140,7 @@ void CityViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     auto location = Location::current();
     location->useLocationManager = false;
     location->setWithLongitude(city.longitude * kRadiansPerDegree, city.latitude * kRadiansPerDegree);
+    location->setName(city.name);
     if (callback) callback();
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }

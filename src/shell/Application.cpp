@@ -43,6 +43,7 @@
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
 #include "shell/TerminationSignals.h"
+#include "shell/TimeZonePlace.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/QtMainQueue.h"
 
@@ -102,14 +103,18 @@ std::string drawnPlaceAndMoment(double julianDate) {
     const bool stored = std::filesystem::exists(pathForDocumentsFile("Location.plist"));
     if (location && (stored || location->latitude != 0 || location->longitude != 0)) {
         place = latitudeString(location->latitude) + " " + longitudeString(location->longitude);
+        if (const std::string name = location->name(); !name.empty()) place = name + " (" + place + ")";
     } else if (location) {
         place = "0° N 0° E (no place stored yet)";
     } else {
         place = "no place";
     }
-    const std::string moment =
+    const Date date = dateFromJulianDate(julianDate);
+    std::string moment =
         DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
-            ->string(dateFromJulianDate(julianDate));
+            ->string(date);
+    if (location)
+        if (auto zone = otherZoneNote(*location, date)) moment += " " + *zone;
     return "the sky over " + place + " at " + moment;
 }
 

@@ -69,6 +69,8 @@ void installDesktopServices() {
             {[]() -> ui::ViewController* { return MainScreenViewController::shared().get(); },
              [] { MainScreenViewController::shared()->goToLocationSettings(); }});
         LocationVerification::shared().setup();
+        // Location services allowed on a platform without them: said at once, not after 90 s.
+        LocationVerification::shared().watchService();
     };
     main.updateInterfaceOrientation = [] { Orientation::shared().interfaceOrientationChanged(); };
     main.locationAuthorizationDetermined = [] {

@@ -13,6 +13,7 @@
 #include "foundation/Time.h"
 #include "platform/DefaultsAccess.h"
 #include "platform/UserDefaults.h"
+#include "shell/TimeZonePlace.h"
 #include "ui/Button.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/Label.h"
@@ -113,10 +114,16 @@ std::optional<std::string> InfoBar::text(InfoBarMode mode, const Location& obser
     switch (mode) {
     case InfoBarMode::time: {
         const Date d = dateFromJulianDate(julianDate);
-        return dateFormatter().string(d) + "  " + timeFormatter().string(d);
+        std::string shown = dateFormatter().string(d) + "  " + timeFormatter().string(d);
+        // The computer's local time: its zone is named when the place lies in another.
+        if (auto zone = otherZoneNote(observer, d)) shown += " " + *zone;
+        return shown;
     }
-    case InfoBarMode::location:
-        return latitudeString(observer.latitude) + "  " + longitudeString(observer.longitude);
+    case InfoBarMode::location: {
+        const std::string name = observer.name();
+        return (name.empty() ? "" : name + "  ") + latitudeString(observer.latitude) + "  " +
+               longitudeString(observer.longitude);
+    }
     case InfoBarMode::equatorial:
         return raDecString(viewDirection);
     case InfoBarMode::altazimuthal:

@@ -1,6 +1,7 @@
 #pragma once
-// The one-line bar over the sky: the shown date and time, the observer's coordinates, the view direction
-// in equatorial or horizontal coordinates, or the frame rate. Its button steps to the next kind of text
+// The one-line bar over the sky: the shown date and time (with the computer's zone when the place lies in
+// another), the observer's place (its name when it has one) and coordinates, the view direction in
+// equatorial or horizontal coordinates, or the frame rate. Its button steps to the next kind of text
 // and stores the choice under "infoBarMode".
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 #include "shell/SetupWorker.h"
+#include "shell/TimeZonePlace.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -200,6 +202,8 @@ void SetupWorker::stepServices() {
     note("makeDownloaders");
     note("Exoplanet.loadExoplanets");
     Location::startup();
+    // No place stored (or none that could be read, which was put aside): the place of the time zone.
+    startFromTimeZonePlace(std::filesystem::exists(pathForDocumentsFile("Location.plist")));
     note("Location.startup");
     // The catalogues, the solar system and the observer's place are there: the first view is known.
     if (services.readAheadFirstView) mainQueue().async([this] { services.readAheadFirstView(); });

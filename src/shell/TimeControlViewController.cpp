@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "astro/Location.h"
 #include "foundation/Locale.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"
 #include "shell/SkyClock.h"
+#include "shell/TimeZonePlace.h"
 #include "ui/Button.h"
 #include "ui/QtConversion.h"
 #include "ui/TimeControlComponentView.h"
@@ -131,6 +133,11 @@ void TimeControlViewController::loadView() {
     add(fastForwardButton, "▶▶", "Run forward", [this] { playForward(); });
     add(new Button(panel), "+", "Step forward", [this] { stepWithDelta(+1); });
     buttons->addStretch(1);
+    // The computer's zone, shown when the observer's place lies in another: the fields are its local time.
+    zoneLabel = new ui::Label(panel);
+    zoneLabel->setAlignment(Qt::AlignCenter);
+    zoneLabel->hide();
+    buttons->addWidget(zoneLabel);
     add(lockButton, "", "Lock to now", [this] { lock(); });
     add(new Button(panel), "✕", "Close", [this] { close(); });
     column->addLayout(buttons);
@@ -172,6 +179,7 @@ void TimeControlViewController::setupStyle() {
     const QColor bright = toQColor(currentStyle().primaryBright);
     for (std::size_t i = 0; i < labels_.size(); ++i)
         if (!containers_[i]->selected()) labels_[i]->setTextColor(bright);
+    if (zoneLabel) zoneLabel->setTextColor(bright);
 }
 
 void TimeControlViewController::setupFormatters() {
@@ -192,6 +200,9 @@ void TimeControlViewController::updateGUI() {
     const Date date = dateFromJulianDate(clock_->julianDate());
     for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
         labels_[i]->setText(formatters_[i]->string(date));
+    const auto zone = timeZone.empty() ? otherZoneNote(*Location::current(), date) : std::nullopt;
+    if (zone) zoneLabel->setText(*zone);
+    zoneLabel->setVisible(zone.has_value());
     const double speed = clock_->deltaTimePerSecond();
     fastForwardButton->setActive(speed > 0);
     rewindButton->setActive(speed < 0);

@@ -1,7 +1,9 @@
 #pragma once
 // The panel over the sky that sets and runs the sky's time: six fields (year to second), one selected;
 // step the selected field by one calendar unit, run time forwards or backwards at the field's speed,
-// stop, or lock the sky to the clock. It refreshes itself every 0.25 s while it is on screen.
+// stop, or lock the sky to the clock. The fields show the computer's local time (the system's zone
+// rules); when the observer's place lies in another zone, the panel names the computer's zone. It
+// refreshes itself every 0.25 s while it is on screen.
 
 #include <array>
 #include <functional>
@@ -64,6 +66,8 @@ public:
     const std::vector<ui::Label*>& labels() const { return labels_; }
     const std::vector<TimeControlComponentView*>& containers() const { return containers_; }
     ui::Button* lockButton = nullptr;
+    // The computer's zone ("CET", "UTC+5"), shown only when the observer's place lies in another zone.
+    ui::Label* zoneLabel = nullptr;
     TimeControlButton* rewindButton = nullptr;
     TimeControlButton* fastForwardButton = nullptr;
     const std::shared_ptr<Timer>& timer() const { return timer_; }

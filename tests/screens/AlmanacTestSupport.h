@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <unicode/timezone.h>
 
+#include "ScopedTimeZone.h"
 #include "TestSupport.h"
 #include "astro/Location.h"
 #include "foundation/Value.h"
@@ -37,19 +37,8 @@ inline double julianDateUTC(int y, int m, int d, int h = 0, int min = 0) {
     return double(jdn) - 0.5 + (h + min / 60.0) / 24.0;
 }
 
-// Makes `zone` the default time zone while it lives.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const std::string& zone) : saved_(icu::TimeZone::createDefault()) {
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-    }
-    ~TimeZoneScope() { icu::TimeZone::adoptDefault(saved_); }
-    TimeZoneScope(const TimeZoneScope&) = delete;
-    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
-
-private:
-    icu::TimeZone* saved_;
-};
+// Makes `zone` the system's time zone while it lives: local times follow the system's zone.
+using TimeZoneScope = test::ScopedTimeZone;
 
 class SkyScreenTest : public ::testing::Test {
 protected:

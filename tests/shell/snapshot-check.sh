@@ -39,7 +39,8 @@ PY
 out="$(env "${preload[@]}" "$exe" --snapshot "$home/paris.png" --size 320x200 2>&1)" || { echo "$out"; echo "FAIL: the run failed"; exit 1; }
 # (The locale's time format may put a narrow no-break space before "PM".)
 expect "Wrote the sky over 48.857° N 2.3522° E at Jan 1, 2000, 12:00" "$out"
-expect "PM (320x200) to $home/paris.png" "$out"
+# Paris lies in another zone than the computer (UTC here): the time names its zone.
+expect "PM UTC (320x200) to $home/paris.png" "$out"
 [ -s "$home/paris.png" ] || { echo "FAIL: no picture"; exit 1; }
 if cmp -s "$home/empty.png" "$home/paris.png"; then echo "FAIL: the same picture for both"; exit 1; fi
 echo "stored place and date: drawn and reported"

@@ -1,9 +1,16 @@
 #include "app/services/LocationVerification.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 #include "astro/Location.h"
 #include "foundation/Localization.h"
 #include "foundation/SharedSlot.h"
 #include "foundation/Time.h"
+#include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/AlertController.h"
@@ -24,6 +31,7 @@ void LocationVerification::setShared(std::shared_ptr<LocationVerification> verif
 
 LocationVerification::~LocationVerification() {
     if (timer_) timer_->invalidate();
+    if (waitTimer_) waitTimer_->invalidate();
 }
 
 void LocationVerification::setup() {
@@ -37,16 +45,48 @@ void LocationVerification::setup(Date now) {
     if (!last || now.secondsSinceReferenceDate - last->secondsSinceReferenceDate > kCheckInterval) {
         if (timer_) timer_->invalidate();
         timer_ = Timer::scheduled(kDelay, false, [this](Timer&) { checkLocation(); });
+        // Without a positioning service there is nothing to wait for.
+        checkService();
     }
     defaults.set(kLastCheckKey, Value(now));
 }
 
-bool LocationVerification::checkLocation() {
+bool LocationVerification::followsServicesWithoutPosition() {
     auto location = Location::current();
-    if (!location || !location->useLocationManager) return false;
-    if (LocationManager::shared().location()) return false;
-    ui::ViewController* presenter = host_.presenter ? host_.presenter() : nullptr;
-    if (!presenter) return false;
+    return location && location->useLocationManager && !LocationManager::shared().location();
+}
+
+bool LocationVerification::checkLocation() {
+    if (!followsServicesWithoutPosition()) return false;
+    // Offered at once already in this run (or waiting to be): not a second time.
+    if (serviceOffered_) return waiting_ != nullptr;
+    return offerLocationSettings();
+}
+
+bool LocationVerification::checkService() {
+    if (serviceOffered_ || !followsServicesWithoutPosition()) return false;
+    if (!LocationAuthorization::isAuthorized(LocationAuthorization::answer())) return false;
+    if (LocationManager::shared().hasService()) return false;
+    if (!offerLocationSettings()) return false;
+    serviceOffered_ = true;
+    return true;
+}
+
+void LocationVerification::watchService() {
+    if (!watching_) {
+        watching_ = true;
+        answerObserver_ = ObserverToken(NotificationCenter::shared().addMainObserver(
+            LocationAuthorization::changedNotification(),
+            [this](const std::string&, const Value&) { checkService(); }));
+        failureObserver_ = ObserverToken(NotificationCenter::shared().addMainObserver(
+            LocationManager::serviceUnavailableNotification(),
+            [this](const std::string&, const Value&) { checkService(); }));
+    }
+}
+
+bool LocationVerification::offerLocationSettings() {
+    if (waiting_) return true;
+    if (!host_.presenter || !host_.presenter()) return false;
     auto alert = std::make_shared<ui::AlertController>(
         localizedString("Verify Location"),
         localizedString("I can't determine your current location.  Would you like to verify it?"));
@@ -57,6 +97,31 @@ bool LocationVerification::checkLocation() {
                                          if (goToSettings) goToSettings();
                                      }));
     alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::defaultStyle));
+    waiting_ = alert;
+    if (presentWhenFree()) return true;
+    waitTimer_ = Timer::scheduled(kWaitInterval, true, [this](Timer& timer) {
+        if (presentWhenFree()) timer.invalidate();
+    });
+    return true;
+}
+
+// Presents the waiting alert unless a text field is being edited or the presenter shows another screen;
+// true when nothing waits any more (shown, or no longer called for: a position came, or a place was set).
+bool LocationVerification::presentWhenFree() {
+    if (!waiting_) return true;
+    if (!followsServicesWithoutPosition()) {
+        waiting_.reset();
+        return true;
+    }
+    ui::ViewController* presenter = host_.presenter ? host_.presenter() : nullptr;
+    if (!presenter || presenter->presentedViewController()) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool editing = qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+                         qobject_cast<const QPlainTextEdit*>(focus) ||
+                         qobject_cast<const QAbstractSpinBox*>(focus);
+    if (editing) return false;
+    auto alert = std::move(waiting_);
+    waiting_.reset();
     presenter->present(alert, true);
     return true;
 }

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include "ServicesTestSupport.h"
 #include "TestSupport.h"
 #include "app/services/LocationVerification.h"
 #include "astro/Location.h"
 #include "platform/DispatchQueue.h"
+#include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/AlertController.h"
@@ -13,6 +21,13 @@
 using namespace orvella;
 
 namespace {
+// Delivers Qt's events until the focus is on the widget (focus changes arrive as events).
+bool focusReaches(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500 && !condition(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
 struct Verification : ::testing::Test {
     test::TempHome home;
     std::shared_ptr<ui::ViewController> screen;
@@ -27,6 +42,8 @@ struct Verification : ::testing::Test {
         verification.setHost({[this] { return screen.get(); }, [this] { ++settingsOpened; }});
     }
     void TearDown() override {
+        LocationAuthorization::setAnswer(LocationAuthorizationStatus::notDetermined);
+        manualMainQueue()->runPending();
         verification.setHost({});
         if (screen->presentedViewController()) screen->dismissAnimated(false);
         LocationManager::setShared(std::make_shared<FixedLocationManager>());
@@ -89,4 +106,67 @@ TEST_F(Verification, AStoredValueThatIsNoDateCountsAsNeverChecked) {
     UserDefaults::standard().set(LocationVerification::kLastCheckKey, Value("yesterday"));
     verification.setup(Date{800000000});
     EXPECT_TRUE(verification.timer());
+}
+
+TEST_F(Verification, AllowedOnAPlatformWithoutPositioningOffersTheSettingsAtOnce) {
+    followLocationServices(true);
+    LocationAuthorization::setAnswer(LocationAuthorizationStatus::authorizedWhenInUse);
+    ASSERT_FALSE(manager->hasService());
+    verification.setup(Date{800000000});
+    auto* alert = dynamic_cast<ui::AlertController*>(screen->presentedViewController());
+    ASSERT_TRUE(alert) << "no alert without the 90 s wait";
+    EXPECT_EQ(alert->alertTitle(), std::optional<std::string>("Verify Location"));
+    alert->choose(1); // Cancel
+    EXPECT_FALSE(screen->presentedViewController());
+    // Not a second time in the run, when the 90 s check comes.
+    manualMainQueue()->advance(LocationVerification::kDelay + 1);
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+TEST_F(Verification, NoAlertWhileTheUserHasNotAllowedOrAServiceIsThere) {
+    followLocationServices(true);
+    verification.watchService();
+    EXPECT_FALSE(verification.checkService()); // not asked yet
+    LocationAuthorization::setAnswer(LocationAuthorizationStatus::denied);
+    manualMainQueue()->runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+    manager->fix = GeoCoordinate{51.5, 0}; // a platform with positioning
+    LocationAuthorization::setAnswer(LocationAuthorizationStatus::authorizedWhenInUse);
+    manualMainQueue()->runPending();
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+// The answer "Allow" given while a text field has the keyboard (or another screen is presented): the
+// alert waits until the field is left and the screen has closed, so no typed key lands in it.
+TEST_F(Verification, TheAlertWaitsForTheTextFieldToBeLeftAndTheScreenAboveToClose) {
+    followLocationServices(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(field);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    ASSERT_TRUE(focusReaches([&] { return QApplication::focusWidget() == field; }));
+
+    auto above = std::make_shared<ui::ViewController>();
+    screen->present(above, false);
+    verification.watchService();
+    LocationAuthorization::setAnswer(LocationAuthorizationStatus::authorizedWhenInUse);
+    manualMainQueue()->runPending();
+    EXPECT_TRUE(verification.alertWaiting());
+    EXPECT_EQ(screen->presentedViewController(), above.get());
+    screen->dismissAnimated(false);
+    manualMainQueue()->advance(LocationVerification::kWaitInterval * 4);
+    EXPECT_FALSE(screen->presentedViewController()) << "shown over a field being edited";
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    other->setFocus();
+    ASSERT_TRUE(focusReaches([&] { return QApplication::focusWidget() == other; }));
+    manualMainQueue()->advance(LocationVerification::kWaitInterval);
+    EXPECT_FALSE(verification.alertWaiting());
+    EXPECT_TRUE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
 }

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "ScopedTimeZone.h"
+#include "foundation/Calendar.h"
+#include "foundation/SystemTimeZone.h"
+#include "foundation/Time.h"
+
+using namespace orvella;
+
+namespace {
+
+using SystemZone = test::ScopedTimeZone;
+
+// A UTC moment as a date.
+Date utc(int year, int month, int day, int hour, int minute = 0) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    return Date{double(timegm(&parts)) - 978307200.0};
+}
+
+// Local times in "the user's zone" ("" for the zone), as every screen formats them.
+std::string local(Date date) {
+    return DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US_POSIX", "")->string(date);
+}
+
+} // namespace
+
+// Zones whose rules changed after the copy ICU carries (2022e): Kazakhstan went to UTC+5 on 1 March 2024,
+// Greenland's Nuuk to UTC-2 standard time in October 2023 (UTC-1 in summer from 2024), and Egypt
+// observes summer time again since 2023 (UTC+3 from the last Friday of April). The system's tzdata knows
+// these; local times follow it.
+TEST(SystemTimeZone, LocalTimesFollowTheSystemsZoneRules) {
+    struct Case {
+        const char* zone;
+        Date moment;
+        int offset;
+        const char* abbreviation;
+        const char* localTime;
+    };
+    const Case cases[] = {
+        {"Asia/Almaty", utc(2026, 6, 1, 16, 16), 5 * 3600, "UTC+5", "2026-06-01 21:16"},
+        {"America/Nuuk", utc(2026, 1, 15, 12, 0), -2 * 3600, "UTC-2", "2026-01-15 10:00"},
+        {"America/Nuuk", utc(2026, 7, 15, 12, 0), -1 * 3600, "UTC-1", "2026-07-15 11:00"},
+        {"Africa/Cairo", utc(2027, 8, 2, 10, 0), 3 * 3600, "EEST", "2027-08-02 13:00"},
+        {"Europe/London", utc(2026, 7, 1, 12, 0), 3600, "BST", "2026-07-01 13:00"},
+        {"Australia/Sydney", utc(2026, 1, 10, 0, 0), 11 * 3600, "AEDT", "2026-01-10 11:00"},
+        {"Asia/Kolkata", utc(2026, 1, 10, 0, 0), 5 * 3600 + 1800, "IST", "2026-01-10 05:30"},
+    };
+    for (const Case& c : cases) {
+        SystemZone zone(c.zone);
+        const ZoneOffset offset = systemZoneOffset(c.moment);
+        EXPECT_EQ(offset.seconds, c.offset) << c.zone;
+        EXPECT_EQ(offset.abbreviation, c.abbreviation) << c.zone;
+        EXPECT_EQ(local(c.moment), c.localTime) << c.zone;
+        // The short time of the screens and the day boundaries of the almanac agree.
+        EXPECT_EQ(local(startOfDay(c.moment)), std::string(c.localTime).substr(0, 10) + " 00:00") << c.zone;
+    }
+}
+
+TEST(SystemTimeZone, LocalTimesReadBackAcrossTheClockChanges) {
+    SystemZone zone("Europe/Berlin");
+    auto parser = DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US_POSIX", "");
+    // An ordinary summer time, and the hour that occurs twice (the later one).
+    EXPECT_EQ(parser->parse("2026-07-01 14:00").value_or(Date{}).secondsSinceReferenceDate,
+              utc(2026, 7, 1, 12).secondsSinceReferenceDate);
+    EXPECT_EQ(parser->parse("2026-10-25 02:30").value_or(Date{}).secondsSinceReferenceDate,
+              utc(2026, 10, 25, 1, 30).secondsSinceReferenceDate);
+    // A day's step into the hour that never occurs reads it with the offset before the change.
+    const auto skipped = dateByAddingUnit(CalendarUnit::day, 1, utc(2026, 3, 28, 1, 30));
+    ASSERT_TRUE(skipped.has_value());
+    EXPECT_EQ(skipped->secondsSinceReferenceDate, utc(2026, 3, 29, 1, 30).secondsSinceReferenceDate);
+    EXPECT_EQ(local(*skipped), "2026-03-29 03:30");
+    // A day across the spring change is 23 hours and keeps the clock time.
+    const Date from = utc(2026, 3, 28, 11);
+    const auto to = dateByAddingUnit(CalendarUnit::day, 1, from);
+    ASSERT_TRUE(to.has_value());
+    EXPECT_EQ(to->secondsSinceReferenceDate - from.secondsSinceReferenceDate, 23 * 3600.0);
+    EXPECT_EQ(local(*to), "2026-03-29 12:00");
+}
+
+TEST(SystemTimeZone, NameComesFromTheEnvironmentOrTheSystemsLink) {
+    const struct {
+        const char* tz;
+        const char* name;
+    } cases[] = {
+        {"Europe/London", "Europe/London"},
+        {":Australia/Sydney", "Australia/Sydney"},
+        {"/usr/share/zoneinfo/Asia/Almaty", "Asia/Almaty"},
+        {"/usr/share/zoneinfo/posix/America/Nuuk", "America/Nuuk"},
+        {"", "UTC"},
+    };
+    for (const auto& c : cases) {
+        SystemZone zone(c.tz);
+        EXPECT_EQ(systemTimeZoneName(), c.name) << c.tz;
+    }
+}
+
+TEST(SystemTimeZone, OffsetNames) {
+    EXPECT_EQ(utcOffsetName(0), "UTC");
+    EXPECT_EQ(utcOffsetName(5 * 3600), "UTC+5");
+    EXPECT_EQ(utcOffsetName(-2 * 3600), "UTC-2");
+    EXPECT_EQ(utcOffsetName(5 * 3600 + 1800), "UTC+5:30");
+    EXPECT_EQ(utcOffsetName(-(3 * 3600 + 1800)), "UTC-3:30");
+    EXPECT_EQ(utcOffsetName(5 * 3600 + 45 * 60), "UTC+5:45");
+}
