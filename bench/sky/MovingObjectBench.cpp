@@ -1,18 +1,24 @@
 // The per-frame bulk update of every moving object: the planets and moons, 1,000 asteroids, 500 comets
 // and 5,000 satellites from the built-in files (the satellite file repeated to reach 5,000); and the
-// update with 10,000 and 30,000 satellites, to show that the cost grows linearly with their number.
+// update with 10,000 satellites and with the most the satellite feed accepts (30,000, the size of the
+// largest public catalogue), to show that the cost grows linearly with their number, and the first frame
+// after such a list arrives (every satellite's spline anchored afresh).
 //
-// The satellites of BM_UpdateSatellites are the built-in orbits with their element sets' epochs moved to
-// within a day before the benchmark's date (the built-in sets date from 2018: propagated eight years on,
-// many decay and fail, and deep-space orbits integrate the whole span at each re-anchoring). Every one of
-// them must propagate: a failure stops the benchmark with an error.
+// The satellites are the built-in orbits with their element sets' epochs moved to within a day before the
+// benchmark's date (the built-in sets date from 2018: propagated eight years on, every one is past the
+// propagator's five-year span and has no position, and deep-space orbits integrate the whole span at each
+// re-anchoring). A satellite without a position after an update has failed: the counter "failed" reports
+// how many, and BM_UpdateSatellites stops with an error at the first.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "astro/Orbit.h"
+#include "catalog/feeds/SatelliteDownloader.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "sky/MovingObject.h"
@@ -107,8 +113,16 @@ void setUp() {
     auto more = firstOf("comets", 394 + 500);
     MovingObject::asteroids().insert(MovingObject::asteroids().end(), more.begin(), more.begin() + 394);
     MovingObject::comets() = MovingObjectList(more.begin() + 394, more.end());
-    MovingObject::satellites() = firstOf("satellites", 5000);
+    MovingObject::satellites() = satellitesNear(kStart, 5000);
     MovingObject::updateAllToTime(kStart); // the splines' first anchoring is not a frame's work
+}
+
+// Satellites without a position after the last update.
+std::size_t failedSatellites() {
+    std::size_t failed = 0;
+    for (const MovingObjectPtr& satellite : MovingObject::satellites())
+        failed += !Orbit::isPresent(satellite->position());
+    return failed;
 }
 
 void BM_UpdateAllToTime(benchmark::State& state) {
@@ -121,6 +135,7 @@ void BM_UpdateAllToTime(benchmark::State& state) {
     state.counters["objects"] = double(MovingObject::planets().size() + MovingObject::moons().size() +
                                        MovingObject::asteroids().size() + MovingObject::comets().size() +
                                        MovingObject::satellites().size());
+    state.counters["failed"] = double(failedSatellites());
 }
 BENCHMARK(BM_UpdateAllToTime);
 
@@ -134,9 +149,7 @@ void BM_UpdateSatellites(benchmark::State& state) {
     MovingObject::satellites() = satellitesNear(kStart, std::size_t(state.range(0)));
     double t = kStart;
     MovingObject::updateAllToTime(t);
-    std::size_t failed = 0;
-    for (const MovingObjectPtr& satellite : MovingObject::satellites())
-        failed += !std::isfinite(satellite->position()[0]);
+    std::size_t failed = failedSatellites();
     if (failed > 0) {
         state.SkipWithError((std::to_string(failed) + " satellites failed to propagate").c_str());
         MovingObject::satellites() = saved;
@@ -148,8 +161,7 @@ void BM_UpdateSatellites(benchmark::State& state) {
         MovingObject::updateAllToTime(t);
         t += 1.0 / 86400 / 60;
     }
-    for (const MovingObjectPtr& satellite : MovingObject::satellites())
-        failed += !std::isfinite(satellite->position()[0]);
+    failed = failedSatellites();
     state.counters["satellites"] = double(MovingObject::satellites().size());
     state.counters["failed"] = double(failed);
     state.SetLabel("one frame's update of the planets, moons and these satellites; epochs within a day");
@@ -157,6 +169,47 @@ void BM_UpdateSatellites(benchmark::State& state) {
     MovingObject::asteroids() = asteroids;
     MovingObject::comets() = comets;
 }
-BENCHMARK(BM_UpdateSatellites)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateSatellites)
+    ->Arg(10000)
+    ->Arg(std::int64_t(SatelliteDownloader::kMaxSatellites))
+    ->Unit(benchmark::kMicrosecond);
+
+// The first frame after a new satellite list arrives: each satellite's spline is anchored (three
+// propagations) before it is placed.
+void BM_FirstUpdateOfNewSatellites(benchmark::State& state) {
+    setUp();
+    const MovingObjectList saved = MovingObject::satellites();
+    const MovingObjectList asteroids = MovingObject::asteroids(), comets = MovingObject::comets();
+    MovingObject::asteroids().clear();
+    MovingObject::comets().clear();
+    const std::string data = satellitesWithEpochsNear(kStart);
+    std::size_t failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MovingObject::satellites().clear();
+        MovingObjectList fresh;
+        while (fresh.size() < std::size_t(state.range(0))) {
+            MovingObjectList all = MovingObject::loadMovingObjectsWithData(data);
+            for (std::size_t i = 0; i < all.size() && fresh.size() < std::size_t(state.range(0)); ++i)
+                fresh.push_back(all[i]);
+        }
+        MovingObject::satellites() = std::move(fresh);
+        state.ResumeTiming();
+        MovingObject::updateAllToTime(kStart);
+        state.PauseTiming();
+        failed = failedSatellites();
+        state.ResumeTiming();
+    }
+    state.counters["satellites"] = double(state.range(0));
+    state.counters["failed"] = double(failed);
+    MovingObject::satellites() = saved;
+    MovingObject::asteroids() = asteroids;
+    MovingObject::comets() = comets;
+    MovingObject::updateAllToTime(kStart);
+}
+BENCHMARK(BM_FirstUpdateOfNewSatellites)
+    ->Arg(std::int64_t(SatelliteDownloader::kMaxSatellites))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

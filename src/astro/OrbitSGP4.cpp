@@ -27,7 +27,10 @@ Vec3d OrbitSGP4::positionAtTime(double t) const {
         std::lock_guard guard(lock_);
         teme = sgp4_->getDeltaAtTime(t);
     }
-    return tilt * teme.value_or(Vec3d(0, 0, 0));
+    // A propagation that failed leaves the satellite nowhere: not drawn, not picked, never taken for a
+    // body at the Earth's centre.
+    if (!teme) return absentPosition();
+    return tilt * *teme;
 }
 
 std::optional<double> OrbitSGP4::semiMajorAxis() const {

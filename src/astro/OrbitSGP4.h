@@ -26,7 +26,8 @@ public:
     void setSgp4(std::shared_ptr<SGP4> sgp4);
 
     // The propagator's TEME position (the equator of date) carried to J2000 axes by the home planet's
-    // tilt (precession only). The zero vector when the propagator gives no position.
+    // tilt (precession only). absentPosition() when the propagator gives no position (a failed
+    // propagation, a date too far from the element set's epoch).
     Vec3d positionAtTime(double t) const override;
 
     // Light-years (not AU).

@@ -229,6 +229,8 @@ public:
     static std::string normalizedCOSPAR(const std::string& designator);
 
     // ---- loading ----
+    // One object per record, in order, leaving out the records that cannot become objects and those with
+    // impossible values (recordFault(), logged once per file).
     static MovingObjectList
     movingObjectsFromFile(std::int64_t version,
                           const std::optional<std::vector<MovingObjectCodable>>& objects,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/Json.h"
 #include "foundation/JsonFields.h"
 #include "foundation/TakeOnceStore.h"
@@ -220,6 +221,39 @@ ordered_json MovingObjectCodable::encode() const {
     out["wikilinks"] = stringMapJson(wikilinks);
     if (rotator) out["rotator"] = ordered(rotator->toJson(), "className");
     return out;
+}
+
+namespace {
+
+std::optional<std::string> orbitFault(const std::optional<OrbitCodable>& orbit) {
+    if (!orbit || orbit->className != OrbitCodable::ClassName::kepler) return std::nullopt;
+    KeplerElements e;
+    e.periapsisEpoch = orbit->periapsisEpoch;
+    e.periapsisDistance = orbit->periapsisDistance;
+    e.k = orbit->k;
+    e.eccentricity = orbit->eccentricity;
+    e.inclination = orbit->inclination;
+    e.argumentOfPerihelion = orbit->argumentOfPerihelion;
+    e.longitudeOfAscendingNode = orbit->longitudeOfAscendingNode;
+    e.orbitalPeriod = orbit->orbitalPeriod;
+    return keplerElementsFault(e);
+}
+
+} // namespace
+
+std::optional<std::string> recordFault(const MovingObjectCodable& record) {
+    if (record.names) {
+        if (auto fault = nameFault(record.names->uniqueId)) return fault;
+        for (const auto& [language, name] : record.names->common)
+            if (auto fault = nameFault(name)) return fault;
+        if (record.names->systematic)
+            if (auto fault = nameFault(*record.names->systematic)) return fault;
+        if (record.names->alternate)
+            for (const auto& name : *record.names->alternate)
+                if (auto fault = nameFault(name)) return fault;
+    }
+    if (auto fault = orbitFault(record.orbit)) return fault;
+    return orbitFault(record.data.meanOrbit);
 }
 
 std::string safeResourceName(std::string_view name) {

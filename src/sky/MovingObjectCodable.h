@@ -90,6 +90,11 @@ struct MovingObjectCodable {
     nlohmann::ordered_json encode() const;
 };
 
+// Why a record holds values no real body has (see catalog/feeds/FeedRecordChecks.h: non-finite or
+// impossible Kepler elements, in "orbit" or in the data block's "meanOrbit", or a name too long), or
+// nothing.
+std::optional<std::string> recordFault(const MovingObjectCodable& record);
+
 // A name from data made safe to use as a file name: only ASCII letters, digits, '-', '_' and '.' are
 // kept, and leading dots are dropped (so no separators, no "..", no hidden files). Empty when nothing
 // is left.

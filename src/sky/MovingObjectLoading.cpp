@@ -12,6 +12,7 @@
 #include "astro/OrbitSpline.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
@@ -337,8 +338,16 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
     if (!records) throw OrvellaError("No objects or satellites present");
     MovingObjectList out;
     out.reserve(records->size());
-    for (const auto& record : *records)
+    // A record with impossible values is left out like one that cannot become an object.
+    LeftOutRecords leftOut("moving-object");
+    for (const auto& record : *records) {
+        if (auto fault = recordFault(record)) {
+            leftOut.add(record.names ? record.names->uniqueId : std::string("?"), *fault);
+            continue;
+        }
         if (auto o = fromCodable(record)) out.push_back(std::move(o));
+    }
+    leftOut.log(records->size());
     return out;
 }
 

@@ -67,8 +67,24 @@ TEST_F(OrbitSGP4Test, ADecayedElementSetStillHasAPeriod) {
     // Mean motion 16.5 revolutions a day and heavy drag: the orbit decays within days.
     OrbitSGP4 orbit("1 25544U 98067A   18184.80969102  .09001614  00000-0  31745-1 0  9993",
                     "2 25544  51.6414 295.8524 0003435 262.6267 204.2868 16.50005638121106");
-    orbit.positionAtTime(*orbit.epoch() + 60); // numbers or the zero vector, never a failure
+    orbit.positionAtTime(*orbit.epoch() + 60); // numbers or no position, never a failure
     EXPECT_NEAR(*orbit.orbitalPeriod() * 1440, 1440 / 16.50005638, 0.2);
+}
+
+// A propagation that fails (the propagator writes no position, or the date is past its five-year span)
+// leaves the satellite nowhere, never at the Earth's centre.
+TEST_F(OrbitSGP4Test, AFailedPropagationIsNoPosition) {
+    OrbitSGP4 broken("1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",
+                     "2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521");
+    OrbitSGP4 iss(kIss1, kIss2);
+    const std::pair<const OrbitSGP4*, double> failures[] = {
+        {&broken, *broken.epoch()},
+        {&iss, *iss.epoch() + SGP4::kMaxPropagationDays + 1},
+        {&iss, *iss.epoch() - SGP4::kMaxPropagationDays - 1},
+    };
+    for (const auto& [orbit, t] : failures)
+        EXPECT_FALSE(Orbit::isPresent(orbit->positionAtTime(t))) << t;
+    EXPECT_TRUE(Orbit::isPresent(iss.positionAtTime(*iss.epoch() + SGP4::kMaxPropagationDays - 1)));
 }
 
 TEST(OrbitSGP4Record, MakeOrbitBuildsASatelliteOrbit) {

@@ -667,29 +667,45 @@ TEST_F(MovingObjects, NearParabolicCometIsFarOutAndInvisible) {
     EXPECT_LT(Astronomy::visibilityWithCelestialObject(*comet, observer, t), -20);
 }
 
-// An orbit without a position (elements with no conic) places the object nowhere: not at its parent,
-// not above any horizon, not an enabled row in any map mode.
+// An orbit without a position places the object nowhere: not at its parent, not above any horizon, not an
+// enabled row in any map mode. So do Kepler elements with no conic, and a satellite whose propagation fails
+// (an element set from 2018, eight years before the date: past the propagator's five-year span), even
+// when placed with the whole list as at every frame.
 TEST_F(MovingObjects, AnObjectWithoutAPositionIsNowhere) {
     MovingObject::loadPlanets();
-    auto broken = MovingObject::fromCodable(
-        record(R"({"keywords":["comet"],"names":{"common":{"default":"X"},"uniqueId":"cX"},"data":{},)"
-               R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,"k":-1,)"
-               R"("eccentricity":0.5},"brightness":{"model":"comet","M1":5,"k1":10},"wikilinks":{}})"));
-    ASSERT_TRUE(broken);
+    const std::string records[] = {
+        R"({"keywords":["comet"],"names":{"common":{"default":"X"},"uniqueId":"cX"},"data":{},)"
+        R"("orbit":{"className":"OrbitKepler","periapsisEpoch":2451545,"periapsisDistance":1,"k":-1,)"
+        R"("eccentricity":0.5},"brightness":{"model":"comet","M1":5,"k1":10},"wikilinks":{}})",
+        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"s1998-067A"},)"
+        R"("data":{"cospar":"1998-067A"},"orbit":{"className":"OrbitSGP4","parentId":"p3",)"
+        R"("line1":"1 25544U 98067A   18184.80969102  .00001614  00000-0  31745-4 0  9993",)"
+        R"("line2":"2 25544  51.6414 295.8524 0003435 262.6267 204.2868 15.54005638121106"},)"
+        R"("brightness":{"model":"sphere","H":4},"wikilinks":{}})",
+    };
     CaptureLog log;
     const double t = 2461389.9375;
-    EXPECT_FALSE(Orbit::isPresent(broken->positionAtTime(t)));
-    broken->updateToTime(t);
-    EXPECT_FALSE(Orbit::isPresent(broken->position()));
-    Location::current()->setWithLongitude(-75 * kDeg, 40 * kDeg);
-    EXPECT_FALSE(broken->isUpAt(t));
-    EXPECT_FALSE(broken->isUpAt(*Location::current(), t));
-    auto sky = std::make_shared<FakeSkyViewState>();
-    sky->jd = t;
-    SkyViewState::setShared(sky);
-    for (MapMode mode : {MapMode::planetarium, MapMode::wholeMap, MapMode::threeD}) {
-        sky->mode = mode;
-        EXPECT_FALSE(broken->tableEnabled()) << int(mode);
+    for (const std::string& text : records) {
+        auto broken = MovingObject::fromCodable(record(text));
+        ASSERT_TRUE(broken) << text;
+        SCOPED_TRACE(broken->name());
+        EXPECT_FALSE(Orbit::isPresent(broken->positionAtTime(t)));
+        broken->updateToTime(t);
+        EXPECT_FALSE(Orbit::isPresent(broken->position()));
+        MovingObject::satellites() = {broken};
+        MovingObject::updateAllToTime(t);
+        EXPECT_FALSE(Orbit::isPresent(broken->position()));
+        MovingObject::satellites().clear();
+        Location::current()->setWithLongitude(-75 * kDeg, 40 * kDeg);
+        EXPECT_FALSE(broken->isUpAt(t));
+        EXPECT_FALSE(broken->isUpAt(*Location::current(), t));
+        auto sky = std::make_shared<FakeSkyViewState>();
+        sky->jd = t;
+        SkyViewState::setShared(sky);
+        for (MapMode mode : {MapMode::planetarium, MapMode::wholeMap, MapMode::threeD}) {
+            sky->mode = mode;
+            EXPECT_FALSE(broken->tableEnabled()) << int(mode);
+        }
+        SkyViewState::setShared(nullptr);
     }
-    SkyViewState::setShared(nullptr);
 }

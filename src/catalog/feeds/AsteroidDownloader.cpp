@@ -17,18 +17,21 @@ AsteroidDownloader::AsteroidDownloader()
 }
 
 bool AsteroidDownloader::processData(const std::string& bytes) {
-    FeedObjectList asteroids;
-    try {
-        asteroids = movingObjectsFromBytes(bytes);
-    } catch (const std::exception& e) {
-        ORV_LOG_ERROR(e.what());
-        return false;
-    }
+    return processPrepared(bytes, nullptr);
+}
+
+bool AsteroidDownloader::processPrepared(const std::string& bytes,
+                                         const std::shared_ptr<PreparedData>& prepared) {
+    auto made = movingObjectsForFeed(bytes, prepared);
+    if (!made) return false;
+    FeedObjectList asteroids = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.
     if (asteroids.empty()) {
         ORV_LOG_ERROR("No asteroids present");
         return false;
     }
+    if (!keepsEnoughOfListInUse(asteroids.size(), "asteroid")) return false;
+    setCountInUse(asteroids.size());
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::asteroids, std::move(asteroids));
     return true;
 }

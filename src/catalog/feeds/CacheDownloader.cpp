@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "catalog/feeds/Gzip.h"
 #include "catalog/feeds/HttpGet.h"
 #include "foundation/Bundle.h"
@@ -125,6 +126,18 @@ std::optional<std::filesystem::path> CacheDownloader::copyLoadedAtCreation(const
     return builtInCopy(fileName);
 }
 
+bool CacheDownloader::takeData(const std::string& bytes, const std::shared_ptr<PreparedData>* prepared,
+                               const char* source) {
+    try {
+        return prepared ? processPrepared(bytes, *prepared) : processData(bytes);
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR("  error processing " + std::string(source) + " of " + fileName_ + ": " + e.what());
+    } catch (...) {
+        ORV_LOG_ERROR("  error processing " + std::string(source) + " of " + fileName_);
+    }
+    return false;
+}
+
 bool CacheDownloader::useDocumentsData() {
     if (documentsCopyIsCurrent()) {
         if (auto size = regularFileSize(documentsPath()); size && *size > kMaxFeedFileBytes) {
@@ -132,9 +145,17 @@ bool CacheDownloader::useDocumentsData() {
                           std::to_string(kMaxFeedFileBytes >> 20) + " MiB: not read");
             return false;
         }
+        std::error_code ec;
+        if (!std::filesystem::exists(documentsPath(), ec)) return false;
         auto bytes = readFile(documentsPath());
-        if (!bytes) return false;
-        if (!processData(*bytes)) return false;
+        if (!bytes) {
+            ORV_LOG_ERROR("The stored copy " + documentsPath().string() + " cannot be read: not used");
+            return false;
+        }
+        if (!takeData(*bytes, nullptr, "the stored copy")) {
+            ORV_LOG_ERROR("The stored copy " + documentsPath().string() + " was refused: not used");
+            return false;
+        }
         dataAge_ = ageOfFile(documentsPath());
         return true;
     }
@@ -147,14 +168,31 @@ bool CacheDownloader::loadBundleCopy() {
     auto path = bundlePath();
     if (!path) return false;
     auto bytes = readFile(*path);
-    if (!bytes) return false;
-    if (!processData(*bytes)) return false;
+    if (!bytes) {
+        ORV_LOG_ERROR("The built-in copy " + path->string() + " cannot be read: not used");
+        return false;
+    }
+    if (!takeData(*bytes, nullptr, "the built-in copy")) {
+        ORV_LOG_ERROR("The built-in copy " + path->string() + " was refused: not used");
+        return false;
+    }
     dataAge_ = kNoAge;
     return true;
 }
 
 bool CacheDownloader::useBundleData() {
     return loadBundleCopy();
+}
+
+bool CacheDownloader::keepsEnoughOfListInUse(std::size_t valid, const std::string& kind) const {
+    if (!countInUse_ || answerKeepsEnough(valid, *countInUse_)) return true;
+    ORV_LOG_ERROR("The " + kind + " answer holds " + std::to_string(valid) + " usable records against " +
+                  std::to_string(*countInUse_) + " in use: refused");
+    return false;
+}
+
+bool CacheDownloader::processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>&) {
+    return processData(bytes);
 }
 
 void CacheDownloader::update() {
@@ -230,46 +268,60 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     feedQueue().async([this, alive, url, gzipped, bytes = std::move(*body), response = std::move(*response),
                        callback, reply, prepare = dataPreparer()]() mutable {
         if (alive.expired()) return;
-        bool accepted = true;
-        if (gzipped) {
-            ORV_LOG_INFO("  un-gzipping");
-            bool tooLarge = false;
-            auto unzipped = gunzip(bytes, kMaxFeedFileBytes, &tooLarge);
-            if (!unzipped) {
-                ORV_LOG_ERROR(tooLarge ? "  error decompressing: " + url + " unpacks to more than " +
-                                             std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused"
-                                       : std::string("  error decompressing"));
-                accepted = false;
-            } else {
+        // Nothing thrown here may leave the queue: it would end the program. Whatever it is, the answer
+        // is refused with the reason logged and the copy in use stays.
+        std::shared_ptr<PreparedData> prepared;
+        try {
+            if (gzipped) {
+                ORV_LOG_INFO("  un-gzipping");
+                bool tooLarge = false;
+                auto unzipped = gunzip(bytes, kMaxFeedFileBytes, &tooLarge);
+                if (!unzipped) {
+                    ORV_LOG_ERROR(tooLarge ? "  error decompressing: " + url + " unpacks to more than " +
+                                                 std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused"
+                                           : std::string("  error decompressing"));
+                    reply(std::nullopt, false);
+                    return;
+                }
                 bytes = std::move(*unzipped);
+            } else if (bytes.size() > kMaxFeedFileBytes) {
+                ORV_LOG_ERROR("  error processing data: " + url + " holds more than " +
+                              std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused");
+                reply(std::nullopt, false);
+                return;
             }
-        } else if (bytes.size() > kMaxFeedFileBytes) {
-            ORV_LOG_ERROR("  error processing data: " + url + " holds more than " +
-                          std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused");
-            accepted = false;
-        }
-        if (accepted && prepare && !prepare(bytes)) {
-            ORV_LOG_ERROR("  error processing data");
-            accepted = false;
-        }
-        if (!accepted) {
+            if (prepare) {
+                prepared = prepare(bytes);
+                if (!prepared) {
+                    ORV_LOG_ERROR("  error processing data");
+                    reply(std::nullopt, false);
+                    return;
+                }
+            }
+        } catch (const std::exception& e) {
+            ORV_LOG_ERROR("  error processing data from " + url + ": " + e.what());
+            reply(std::nullopt, false);
+            return;
+        } catch (...) {
+            ORV_LOG_ERROR("  error processing data from " + url);
             reply(std::nullopt, false);
             return;
         }
-        mainQueue().async([this, alive, bytes = std::move(bytes), response = std::move(response), callback] {
+        mainQueue().async([this, alive, bytes = std::move(bytes), prepared = std::move(prepared),
+                           response = std::move(response), callback] {
             if (alive.expired()) return;
-            acceptAnswer(bytes, response, callback);
+            acceptAnswer(bytes, prepared, response, callback);
         });
     });
 }
 
-void CacheDownloader::acceptAnswer(const std::string& bytes, const HttpResponse& response,
-                                   const UpdateCallback& callback) {
+void CacheDownloader::acceptAnswer(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared,
+                                   const HttpResponse& response, const UpdateCallback& callback) {
     auto reply = [&callback](std::optional<HttpError> e, bool changed) {
         if (!callback) return;
         mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
     };
-    if (!processData(bytes)) {
+    if (!takeData(bytes, &prepared, "the answer")) {
         ORV_LOG_ERROR("  error processing data");
         reply(std::nullopt, false);
         return;

@@ -7,7 +7,8 @@
 // clock is taken as now). Nothing is stored
 // unless the subclass's processData() accepted it, so a bad answer never replaces a good copy. An answer is
 // unpacked (at most kMaxFeedFileBytes) and decoded (dataPreparer()) on a background queue; only taking it
-// into the model, storing it and the callback happen on the main queue.
+// into the model, storing it and the callback happen on the main queue. Whatever a feed's decoding throws,
+// there or at creation, is logged and taken as a refusal: a feed never ends the program.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,14 +71,28 @@ public:
     Date dateOfDocumentsFile() const;
 
     // Turns the file's bytes (already decompressed) into the model's objects; true when accepted. It must
-    // leave the model as it was when it rejects the bytes.
+    // leave the model as it was when it rejects the bytes, and log why.
     virtual bool processData(const std::string& bytes) = 0;
-    // What runs on the feeds' background queue with the (decompressed) bytes of a download before
-    // processData() gets them on the main queue, so that the slow part of decoding never holds up the
-    // main queue; false refuses the download, with the reason logged. It must not reach this downloader,
-    // which may be gone by then. None by default.
-    using DataPreparer = std::function<bool(const std::string& bytes)>;
+
+    // What a subclass made of a download's bytes on the feeds' background queue, handed with them to
+    // processPrepared() on the main queue. It travels with the answer only: nothing waits for it
+    // anywhere else, so an answer dropped on the way (its downloader gone) leaves nothing behind.
+    class PreparedData {
+    public:
+        virtual ~PreparedData() = default;
+    };
+    // What runs on the feeds' background queue with the (decompressed) bytes of a download before they
+    // reach the main queue, so that the slow part of decoding never holds up the main queue; nullptr
+    // refuses the download, with the reason logged. It must not reach this downloader, which may be gone
+    // by then. None by default.
+    using DataPreparer = std::function<std::shared_ptr<PreparedData>(const std::string& bytes)>;
     virtual DataPreparer dataPreparer() const;
+    // Takes a download into the model with what dataPreparer() made of it (nullptr when there is no
+    // preparer); by default processData(bytes).
+    virtual bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared);
+
+    // How many records the list this feed last accepted holds; none before the first.
+    std::optional<std::size_t> countInUse() const { return countInUse_; }
 
 protected:
     // A downloader with a file name only: no address, nothing loaded, no timer.
@@ -89,20 +104,31 @@ protected:
     // Loads the documents or the built-in copy and schedules the refresh timer on the main queue.
     void start();
 
+    // Whether an answer with `valid` usable records may replace the list in use (see answerKeepsEnough());
+    // logs the refusal, naming the feed as `kind`.
+    bool keepsEnoughOfListInUse(std::size_t valid, const std::string& kind) const;
+    // Notes the size of a list the subclass has just accepted.
+    void setCountInUse(std::size_t count) { countInUse_ = count; }
+
 private:
     void request(Date ifModifiedSince, UpdateCallback callback);
     void handleAnswer(const std::string& url, std::optional<std::string> body,
                       std::optional<HttpResponse> response, std::optional<HttpError> error,
                       const UpdateCallback& callback);
     // Back on the main queue with an answer's bytes that prepareData() accepted.
-    void acceptAnswer(const std::string& bytes, const HttpResponse& response, const UpdateCallback& callback);
+    void acceptAnswer(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared,
+                      const HttpResponse& response, const UpdateCallback& callback);
     bool loadBundleCopy();
+    // processData() or processPrepared() behind a barrier: anything thrown is logged and taken as a
+    // refusal, so no feed can end the program.
+    bool takeData(const std::string& bytes, const std::shared_ptr<PreparedData>* prepared, const char* source);
 
     std::shared_ptr<Timer> timer_;
     std::int64_t dataAge_ = kNoAge;
     std::string fileName_;
     std::optional<std::string> url_;
     double secondsBeforeRedownload_ = 0;
+    std::optional<std::size_t> countInUse_;
     // Lets queued work and answers in flight see that this downloader is gone.
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

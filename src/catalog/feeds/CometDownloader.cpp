@@ -19,18 +19,20 @@ CometDownloader::CometDownloader()
 }
 
 bool CometDownloader::processData(const std::string& bytes) {
-    FeedObjectList comets;
-    try {
-        comets = movingObjectsFromBytes(bytes);
-    } catch (const std::exception& e) {
-        ORV_LOG_ERROR(e.what());
-        return false;
-    }
+    return processPrepared(bytes, nullptr);
+}
+
+bool CometDownloader::processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) {
+    auto made = movingObjectsForFeed(bytes, prepared);
+    if (!made) return false;
+    FeedObjectList comets = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.
     if (comets.empty()) {
         ORV_LOG_ERROR("No comets present");
         return false;
     }
+    if (!keepsEnoughOfListInUse(comets.size(), "comet")) return false;
+    setCountInUse(comets.size());
     for (const auto& comet : comets)
         if (comet->hasDataRecord()) comet->setThumbnail("cometThumb");
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::comets, std::move(comets));

@@ -16,6 +16,8 @@ public:
     CometDownloader();
 
     bool processData(const std::string& bytes) override;
+    // Takes the objects the preparer made of a download (made again when the model has changed since).
+    bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
     // Decodes a download's records off the main queue.
     DataPreparer dataPreparer() const override;
 };

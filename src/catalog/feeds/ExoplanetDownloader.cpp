@@ -1,8 +1,12 @@
 #include "catalog/feeds/ExoplanetDownloader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,10 +18,15 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include "catalog/Connection.h"
 #include "catalog/Cursor.h"
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "platform/NotificationCenter.h"
@@ -32,29 +41,55 @@ constexpr const char* kQuery =
     "exoplanetEncyclopediaLink, exoplanetDataExplorerLink, msini_m_J, temperature, properName from "
     "exoplanets";
 
-// True for the names uniqueTemporaryPath() gives, and the files SQLite makes beside them.
-bool isTemporaryCopyName(const std::string& name) {
+// The columns the query reads, in its order.
+constexpr const char* kColumns[] = {
+    "position_x",        "position_y",       "position_z",      "distanceKnown",
+    "mass_m_J",          "radius_r_J",       "orbitalPeriod_d", "semiMajorAxis_au",
+    "eccentricity",      "inclination_deg",  "detectionType",   "perihelionTime_JD",
+    "name",              "discoveryDate",    "exoplanetEncyclopediaLink", "exoplanetDataExplorerLink",
+    "msini_m_J",         "temperature",      "properName"};
+
+// The temporary copies are named "orvella-<process id>-<hex>.db"; SQLite may make "-journal", "-wal" and
+// "-shm" files beside one. Earlier versions named them "orvella-<hex>.db" and wrote them through a
+// ".tmp-XXXXXX" file. The process id of a copy's name, 0 for an earlier version's copy, or nothing for a
+// file that is not a temporary copy.
+std::optional<long> temporaryCopyProcess(const std::string& name) {
     constexpr std::string_view prefix = "orvella-";
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
-    std::size_t end = name.find(".db", prefix.size());
-    if (end == std::string::npos || end == prefix.size()) return false;
-    for (std::size_t i = prefix.size(); i < end; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    std::size_t at = prefix.size();
+    long process = 0;
+    std::size_t digits = at;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])))
+        ++digits;
+    if (digits > at && digits - at <= 9 && digits < name.size() && name[digits] == '-') {
+        process = std::stol(name.substr(at, digits - at));
+        at = digits + 1;
+    }
+    std::size_t end = name.find(".db", at);
+    if (end == std::string::npos || end == at) return std::nullopt;
+    for (std::size_t i = at; i < end; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
     std::string_view rest = std::string_view(name).substr(end + 3);
-    return rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm";
+    if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm" || rest.substr(0, 5) == ".tmp-")
+        return process;
+    return std::nullopt;
 }
 
-// Copies a run ended before removing (a crash, a kill) are removed once they are an hour old.
+bool processRuns(long process) {
+    return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM);
+}
+
+// Copies whose run has ended (a crash, a kill) are removed, whatever their age; so are an earlier
+// version's, which named no run. Copies of a run still going stay.
 void removeAbandonedCopies(const std::filesystem::path& dir) {
     std::error_code ec;
-    const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::error_code entryError;
-        if (!entry.is_regular_file(entryError) || !isTemporaryCopyName(entry.path().filename().string()))
-            continue;
-        auto modified = entry.last_write_time(entryError);
-        if (!entryError && now - modified > std::chrono::hours(1))
-            std::filesystem::remove(entry.path(), entryError);
+        if (!entry.is_regular_file(entryError)) continue;
+        auto process = temporaryCopyProcess(entry.path().filename().string());
+        if (!process || processRuns(*process)) continue;
+        if (std::filesystem::remove(entry.path(), entryError))
+            ORV_LOG_INFO("Removed the abandoned temporary copy " + entry.path().string());
     }
 }
 
@@ -64,7 +99,7 @@ std::filesystem::path uniqueTemporaryPath() {
     static std::set<std::filesystem::path> cleared; // the folders already cleared in this run
     std::lock_guard guard(lock);
     std::ostringstream name;
-    name << "orvella-" << std::hex << generator() << generator() << ".db";
+    name << "orvella-" << ::getpid() << '-' << std::hex << generator() << generator() << ".db";
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
@@ -83,6 +118,25 @@ struct TemporaryFile {
     }
 };
 
+// Writes the copy into a file made here (never one that was there, nor through a link), readable by
+// the user only. The reason it failed, or nothing.
+std::optional<std::string> writeCopy(const std::filesystem::path& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string(std::strerror(errno));
+    std::optional<std::string> failure;
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = std::strerror(errno);
+            break;
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
+    return failure;
+}
+
 // A database saved in write-ahead-log mode makes even a read-only connection create "-wal" and "-shm"
 // files beside it. The copy is marked as a rollback-journal database (bytes 18 and 19 of the header, the
 // file format's read and write versions, from 2 to 1) before it is opened: its pages are all in the
@@ -93,21 +147,17 @@ void useRollbackJournal(std::string& bytes) {
     if (bytes[19] == 2) bytes[19] = 1;
 }
 
-double real(const Row& row, int column) {
-    return row.doubleAtColumn(column).value_or(ExoplanetRecord::kNaN);
-}
-
-// A downloaded database is outside input: read-only, no views, triggers or schema-defined functions,
-// its statements stopped after kMaxSeconds, at most kMaxExoplanetRows planets.
-constexpr double kMaxSeconds = 10;
-constexpr int kProgressSteps = 10000; // virtual-machine steps between two looks at the clock
-
 struct Deadline {
     std::chrono::steady_clock::time_point end;
+    bool passed = false;
+    bool check() {
+        if (std::chrono::steady_clock::now() > end) passed = true;
+        return passed;
+    }
 };
 
 int stopPastDeadline(void* context) {
-    return std::chrono::steady_clock::now() > static_cast<Deadline*>(context)->end ? 1 : 0;
+    return static_cast<Deadline*>(context)->check() ? 1 : 0;
 }
 
 bool makeDefensive(sqlite3* db) {
@@ -118,24 +168,161 @@ bool makeDefensive(sqlite3* db) {
            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0;
 }
 
-// Planets read and made on the feeds' queue, waiting for processData() on the main queue.
-struct PreparedExoplanets {
-    std::string bytes;
-    std::shared_ptr<FeedObjectModel> model;
-    std::shared_ptr<FeedExoplanets> made;
+// One prepared statement, finalised on every way out.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
 };
 
-std::mutex preparedLock;
-std::optional<PreparedExoplanets> prepared; // the latest only: a database may be tens of mebibytes
+// Why the reading stopped.
+struct Refusal {
+    std::string reason;
+};
 
-// The planets prepared from these bytes under this model, taken once.
-std::shared_ptr<FeedExoplanets> takePrepared(const std::string& bytes,
-                                             const std::shared_ptr<FeedObjectModel>& model) {
-    std::lock_guard guard(preparedLock);
-    if (!prepared || prepared->model != model || prepared->bytes != bytes) return nullptr;
-    auto made = std::move(prepared->made);
-    prepared.reset();
-    return made;
+class DatabaseReader {
+public:
+    DatabaseReader(sqlite3* db, const ExoplanetReadLimits& limits, Deadline& deadline)
+        : db_(db), limits_(limits), deadline_(deadline) {}
+
+    std::vector<ExoplanetRecord> read() {
+        checkSchema();
+        std::vector<ExoplanetRecord> planets;
+        Statement query = prepare(kQuery);
+        while (step(query)) {
+            if (planets.size() == limits_.maxRows)
+                throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
+            planets.push_back(row(query.handle));
+            if (deadline_.check()) throw Refusal{timeOut()};
+        }
+        return planets;
+    }
+
+private:
+    std::string timeOut() const {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", limits_.maxSeconds);
+        return std::string("was not read within ") + seconds + " seconds";
+    }
+
+    Statement prepare(const char* sql) {
+        Statement statement;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement.handle, nullptr) != SQLITE_OK) fail();
+        return statement;
+    }
+
+    // True for a row, false at the end.
+    bool step(Statement& statement) {
+        int result = sqlite3_step(statement.handle);
+        if (result == SQLITE_ROW) return true;
+        if (result == SQLITE_DONE) return false;
+        fail();
+    }
+
+    [[noreturn]] void fail() {
+        if (deadline_.passed) throw Refusal{timeOut()};
+        throw Refusal{std::string("cannot be read: ") + sqlite3_errmsg(db_)};
+    }
+
+    // "exoplanets" is a plain table (not a view, not a virtual table) with every column the query
+    // reads, and none of its columns is generated or hidden: a generated column's value is computed at
+    // each reading, from whatever expression the file gives.
+    void checkSchema() {
+        Statement kind = prepare("select type, sql from sqlite_master where name = 'exoplanets' collate nocase");
+        if (!step(kind)) throw Refusal{"has no exoplanets table"};
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 1));
+        if (!type || std::string_view(type) != "table") throw Refusal{"has no exoplanets table"};
+        std::string start;
+        for (const char* c = sql; c && *c && start.size() < 32; ++c)
+            if (!std::isspace(static_cast<unsigned char>(*c)))
+                start.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+        if (start.rfind("createvirtualtable", 0) == 0) throw Refusal{"has a virtual exoplanets table"};
+        if (step(kind)) throw Refusal{"has more than one exoplanets entry"};
+
+        std::set<std::string> present;
+        Statement columns = prepare("select name, hidden from pragma_table_xinfo('exoplanets')");
+        while (step(columns)) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.handle, 0));
+            std::string lower = name ? name : "";
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (sqlite3_column_int64(columns.handle, 1) != 0)
+                throw Refusal{"has a generated or hidden column \"" + lower.substr(0, 64) + "\""};
+            present.insert(lower);
+        }
+        for (const char* column : kColumns) {
+            std::string lower = column;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!present.count(lower)) throw Refusal{"has no column " + std::string(column)};
+        }
+    }
+
+    double real(sqlite3_stmt* s, int column) {
+        if (sqlite3_column_type(s, column) == SQLITE_NULL) return ExoplanetRecord::kNaN;
+        return sqlite3_column_double(s, column);
+    }
+
+    std::optional<std::string> text(sqlite3_stmt* s, int column) {
+        if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const auto size = std::size_t(sqlite3_column_bytes(s, column));
+        if (!bytes) throw Refusal{std::string("cannot be read: ") + sqlite3_errmsg(db_)};
+        if (size > limits_.maxValueBytes)
+            throw Refusal{"has a value of more than " + std::to_string(limits_.maxValueBytes) + " bytes"};
+        textBytes_ += size;
+        if (textBytes_ > limits_.maxTextBytes)
+            throw Refusal{"holds more than " + std::to_string(limits_.maxTextBytes) + " bytes of text"};
+        return std::string(bytes, size);
+    }
+
+    ExoplanetRecord row(sqlite3_stmt* s) {
+        for (int column : {0, 1, 2})
+            if (sqlite3_column_type(s, column) == SQLITE_NULL) throw Refusal{"has a planet without a position"};
+        ExoplanetRecord e;
+        e.position = Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
+        if (!std::isfinite(e.position.x()) || !std::isfinite(e.position.y()) || !std::isfinite(e.position.z()))
+            throw Refusal{"has a position that is not a finite number"};
+        e.distanceKnown = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_int64(s, 3) > 0;
+        e.mass_m_J = real(s, 4);
+        e.radius_r_J = real(s, 5);
+        e.orbitalPeriod_d = real(s, 6);
+        e.semiMajorAxis_au = real(s, 7);
+        e.eccentricity = real(s, 8);
+        e.inclination_deg = real(s, 9);
+        e.detectionMethod = text(s, 10).value_or("-");
+        e.periastronTime_JD = real(s, 11);
+        e.commonName = text(s, 12).value_or("-");
+        e.discoveryDate = text(s, 13).value_or("-");
+        e.exoplanetEncyclopediaLink = text(s, 14).value_or("");
+        e.exoplanetDataExplorerLink = text(s, 15).value_or("");
+        e.msini_m_J = real(s, 16);
+        e.temperature = real(s, 17);
+        e.properName = text(s, 18);
+        return e;
+    }
+
+    sqlite3* db_;
+    const ExoplanetReadLimits& limits_;
+    Deadline& deadline_;
+    std::size_t textBytes_ = 0;
+};
+
+// Planets read and made on the feeds' queue, handed with the download to processPrepared().
+struct PreparedExoplanets : CacheDownloader::PreparedData {
+    std::shared_ptr<FeedObjectModel> model;
+    std::shared_ptr<FeedExoplanets> made;
+    std::size_t count = 0;
+};
+
+std::shared_ptr<CacheDownloader::PreparedData> prepareExoplanets(const std::string& bytes) {
+    auto prepared = std::make_shared<PreparedExoplanets>();
+    prepared->model = FeedObjectModel::sharedModel();
+    auto exoplanets = readExoplanetDatabase(bytes);
+    if (!exoplanets) return nullptr;
+    prepared->count = exoplanets->size();
+    prepared->made = prepared->model->exoplanetsFromRecords(std::move(*exoplanets));
+    return prepared;
 }
 
 } // namespace
@@ -151,7 +338,8 @@ ExoplanetDownloader::ExoplanetDownloader()
     start();
 }
 
-std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes) {
+std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
+                                                                  const ExoplanetReadLimits& limits) {
     auto started = std::chrono::steady_clock::now();
     if (bytes.size() > kMaxFeedFileBytes) {
         ORV_LOG_ERROR("The exoplanet database holds more than " + std::to_string(kMaxFeedFileBytes >> 20) +
@@ -162,68 +350,52 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     TemporaryFile copy{uniqueTemporaryPath()};
     std::string database = bytes;
     useRollbackJournal(database);
-    if (!writeFileAtomically(copy.path, database, FileAccess::privateToUser)) return std::nullopt;
+    if (auto failure = writeCopy(copy.path, database)) {
+        ORV_LOG_ERROR("The exoplanet database cannot be copied to " + copy.path.parent_path().string() +
+                      " to be read (" + *failure + "): the exoplanets are not loaded");
+        return std::nullopt;
+    }
+    database.clear();
 
-    // The connection and its statement close before the temporary copy is removed.
-    std::vector<ExoplanetRecord> exoplanets;
+    Deadline deadline{started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(limits.maxSeconds))};
+    std::vector<ExoplanetRecord> read;
     {
+        // The connection closes (its statements finalised) before the deadline and the copy go.
         auto connection = Connection::open(copy.path.string(), SQLITE_OPEN_READONLY);
-        if (!connection) return std::nullopt;
-        if (!makeDefensive(connection->handle())) {
+        if (!connection) {
+            ORV_LOG_ERROR("The exoplanet database cannot be opened: refused");
+            return std::nullopt;
+        }
+        sqlite3* db = connection->handle();
+        if (!makeDefensive(db)) {
             ORV_LOG_ERROR("Could not make the exoplanet database connection defensive");
             return std::nullopt;
         }
-        Deadline deadline{started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                        std::chrono::duration<double>(kMaxSeconds))};
-        sqlite3_progress_handler(connection->handle(), kProgressSteps, &stopPastDeadline, &deadline);
+        const int valueBytes = int(std::min<std::size_t>(limits.maxValueBytes, 0x7fffffff));
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueBytes);
+        if (sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) != valueBytes) {
+            ORV_LOG_ERROR("Could not bound the exoplanet database's values");
+            return std::nullopt;
+        }
+        sqlite3_progress_handler(db, std::max(limits.progressSteps, 1), &stopPastDeadline, &deadline);
         try {
-            auto kind = connection->cursor();
-            kind->execute("select type from sqlite_master where name = 'exoplanets'");
-            auto kindRow = kind->next();
-            if (!kindRow || kindRow->stringAtColumn(0) != std::optional<std::string>("table")) {
-                ORV_LOG_ERROR("The exoplanet database has no exoplanets table");
-                return std::nullopt;
-            }
-            kind.reset();
-            auto cursor = connection->cursor();
-            cursor->execute(kQuery);
-            while (auto row = cursor->next()) {
-                if (exoplanets.size() == kMaxExoplanetRows) {
-                    ORV_LOG_ERROR("The exoplanet database holds more than " +
-                                  std::to_string(kMaxExoplanetRows) + " planets: refused");
-                    return std::nullopt;
-                }
-                auto x = row->doubleAtColumn(0), y = row->doubleAtColumn(1), z = row->doubleAtColumn(2);
-                if (!x || !y || !z) return std::nullopt;
-                if (!std::isfinite(*x) || !std::isfinite(*y) || !std::isfinite(*z)) {
-                    ORV_LOG_ERROR("The exoplanet database has a position that is not a finite number");
-                    return std::nullopt;
-                }
-                ExoplanetRecord e;
-                e.position = Vec3d{*x, *y, *z};
-                e.distanceKnown = row->int64AtColumn(3).value_or(0) > 0;
-                e.mass_m_J = real(*row, 4);
-                e.radius_r_J = real(*row, 5);
-                e.orbitalPeriod_d = real(*row, 6);
-                e.semiMajorAxis_au = real(*row, 7);
-                e.eccentricity = real(*row, 8);
-                e.inclination_deg = real(*row, 9);
-                e.detectionMethod = row->stringAtColumn(10).value_or("-");
-                e.periastronTime_JD = real(*row, 11);
-                e.commonName = row->stringAtColumn(12).value_or("-");
-                e.discoveryDate = row->stringAtColumn(13).value_or("-");
-                e.exoplanetEncyclopediaLink = row->stringAtColumn(14).value_or("");
-                e.exoplanetDataExplorerLink = row->stringAtColumn(15).value_or("");
-                e.msini_m_J = real(*row, 16);
-                e.temperature = real(*row, 17);
-                e.properName = row->stringAtColumn(18);
-                exoplanets.push_back(std::move(e));
-            }
-        } catch (const DatabaseError& e) {
-            ORV_LOG_ERROR("The exoplanet database cannot be read: " + e.text);
+            read = DatabaseReader(db, limits, deadline).read();
+        } catch (const Refusal& refusal) {
+            ORV_LOG_ERROR("The exoplanet database " + refusal.reason + ": refused");
             return std::nullopt;
         }
     }
+    std::vector<ExoplanetRecord> exoplanets;
+    exoplanets.reserve(read.size());
+    LeftOutRecords leftOut("exoplanet");
+    for (auto& planet : read) {
+        if (auto fault = exoplanetFault(planet))
+            leftOut.add(planet.commonName, *fault);
+        else
+            exoplanets.push_back(std::move(planet));
+    }
+    leftOut.log(read.size());
     if (exoplanets.empty()) {
         ORV_LOG_ERROR("No exoplanets present");
         return std::nullopt;
@@ -233,24 +405,26 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     return exoplanets;
 }
 
-bool prepareExoplanets(const std::string& bytes) {
-    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
-    auto exoplanets = readExoplanetDatabase(bytes);
-    if (!exoplanets) return false;
-    auto made = model->exoplanetsFromRecords(std::move(*exoplanets));
-    std::lock_guard guard(preparedLock);
-    prepared = PreparedExoplanets{bytes, std::move(model), std::move(made)};
-    return true;
+bool ExoplanetDownloader::processData(const std::string& bytes) {
+    return processPrepared(bytes, nullptr);
 }
 
-bool ExoplanetDownloader::processData(const std::string& bytes) {
+bool ExoplanetDownloader::processPrepared(const std::string& bytes,
+                                          const std::shared_ptr<PreparedData>& prepared) {
     std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
-    auto made = takePrepared(bytes, model);
-    if (!made) {
+    std::shared_ptr<FeedExoplanets> made;
+    std::size_t count = 0;
+    if (auto* p = dynamic_cast<PreparedExoplanets*>(prepared.get()); p && p->model == model) {
+        made = p->made;
+        count = p->count;
+    } else {
         auto exoplanets = readExoplanetDatabase(bytes);
         if (!exoplanets) return false;
+        count = exoplanets->size();
         made = model->exoplanetsFromRecords(std::move(*exoplanets));
     }
+    if (!keepsEnoughOfListInUse(count, "exoplanet")) return false;
+    setCountInUse(count);
     model->replaceMadeExoplanets(std::move(made));
     NotificationCenter::shared().post(kDataDidChange);
     return true;

@@ -22,27 +22,42 @@ public:
     // seconds.
     ExoplanetDownloader();
 
-    // Hands the planets of readExoplanetDatabase() to the object model; false when it refused them. A
-    // download's planets were read and made on the feeds' queue (prepareExoplanets()): they are only taken
-    // here.
+    // Hands the planets of readExoplanetDatabase() to the object model; false (logged) when it refused
+    // them, or when they are fewer than a share of the list in use (see answerKeepsEnough()).
     bool processData(const std::string& bytes) override;
+    // Takes the planets the preparer read and made on the feeds' queue (made again when the model has
+    // changed since).
+    bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
     // Reads a download's database and makes its planets off the main queue.
     DataPreparer dataPreparer() const override;
 };
 
+// The bounds under which a downloaded exoplanet database is read; the defaults are the program's.
+struct ExoplanetReadLimits {
+    // Far beyond the real catalogue's few thousand planets.
+    std::size_t maxRows = 200000;
+    // The longest value (text or blob) SQLite may make or read: far beyond any name or link. A longer
+    // one stops the reading at once, before it is copied.
+    std::size_t maxValueBytes = std::size_t(64) << 10;
+    // The most text read from all rows together.
+    std::size_t maxTextBytes = std::size_t(64) << 20;
+    // The whole reading, checked inside SQLite every `progressSteps` virtual-machine steps (so within a
+    // row's reading too) and between rows.
+    double maxSeconds = 10;
+    int progressSteps = 1000;
+};
+
 // The planets of a downloaded exoplanet database. The bytes are outside input: a database of more than
-// kMaxFeedFileBytes is refused unread; the others are read from a temporary copy opened read-only and
-// defensively (no views, triggers or schema-defined functions); "exoplanets" must be a table with at most
-// kMaxExoplanetRows rows and finite positions, read within 10 seconds. Nothing (logged) for anything else
-// or for a database without a planet.
-std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes);
+// kMaxFeedFileBytes is refused unread; the others are copied to a private file in the temporary folder
+// and read from there read-only and defensively (no views, triggers or schema-defined functions), after a
+// look at the schema: "exoplanets" must be a plain table with every column the query reads and no
+// generated or hidden column. Then at most `limits.maxRows` rows with finite positions are read, each value
+// within `limits.maxValueBytes` and all text within `limits.maxTextBytes`, within `limits.maxSeconds`.
+// Rows with impossible values (exoplanetFault()) are left out. Nothing, with the reason logged, for
+// anything else or for a database without a usable planet.
+std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
+                                                                  const ExoplanetReadLimits& limits = {});
 
-// The most planets an exoplanet database may hold: far beyond the real catalogue's few thousand.
-inline constexpr std::size_t kMaxExoplanetRows = 200000;
-
-// Reads the database and makes its planets through the object model installed now, on any thread; the
-// next ExoplanetDownloader::processData() of the same bytes under the same model takes them. Only the
-// latest bytes prepared are kept. False (with the reason logged) when the database is refused.
-bool prepareExoplanets(const std::string& bytes);
+inline constexpr std::size_t kMaxExoplanetRows = ExoplanetReadLimits{}.maxRows;
 
 } // namespace orvella

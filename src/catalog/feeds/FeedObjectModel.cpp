@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/Logger.h"
 #include "foundation/SharedSlot.h"
 #include "foundation/TakeOnceStore.h"
@@ -53,6 +54,43 @@ void checkRecord(const Value& record) {
         }
         if (!ok) throw FeedDecodingError("Expected an orbit record with a known \"className\"");
     }
+}
+
+std::optional<double> numberAt(const Value& dict, const char* key) {
+    const Value* v = dict.find(key);
+    return v ? v->asNumber() : std::nullopt;
+}
+
+// Why a record holds values no real body has, or nothing.
+std::optional<std::string> recordFault(const Value& record) {
+    if (const Value* names = record.find("names"); isPresent(names)) {
+        if (auto id = names->find("uniqueId")->asString())
+            if (auto fault = nameFault(*id)) return fault;
+        if (const ValueDict* common = names->find("common")->dict())
+            for (const auto& [language, name] : *common)
+                if (auto text = name.asString())
+                    if (auto fault = nameFault(*text)) return fault;
+    }
+    const Value* orbit = record.find("orbit");
+    if (isPresent(orbit) && orbit->find("className")->asString() == "OrbitKepler") {
+        KeplerElements e;
+        e.periapsisEpoch = numberAt(*orbit, "periapsisEpoch");
+        e.periapsisDistance = numberAt(*orbit, "periapsisDistance");
+        e.k = numberAt(*orbit, "k");
+        e.eccentricity = numberAt(*orbit, "eccentricity");
+        e.inclination = numberAt(*orbit, "inclination");
+        e.argumentOfPerihelion = numberAt(*orbit, "argumentOfPerihelion");
+        e.longitudeOfAscendingNode = numberAt(*orbit, "longitudeOfAscendingNode");
+        e.orbitalPeriod = numberAt(*orbit, "orbitalPeriod");
+        return keplerElementsFault(e);
+    }
+    return std::nullopt;
+}
+
+std::string recordName(const Value& record) {
+    const Value* names = record.find("names");
+    const Value* id = isPresent(names) ? names->find("uniqueId") : nullptr;
+    return id ? id->asString().value_or("?") : "?";
 }
 
 double julianDayOfJanuary0(int year) {
@@ -114,11 +152,29 @@ bool prepareMovingObjects(std::string bytes, std::string* failure) {
     return true;
 }
 
-bool prepareDownloadedMovingObjects(const std::string& bytes) {
-    std::string failure;
-    if (prepareMovingObjects(bytes, &failure)) return true;
-    ORV_LOG_ERROR(failure);
-    return false;
+std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(const std::string& bytes) {
+    auto prepared = std::make_shared<PreparedMovingObjects>();
+    prepared->model = FeedObjectModel::sharedModel();
+    try {
+        prepared->objects = prepared->model->movingObjectsFromData(bytes);
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR(e.what());
+        return nullptr;
+    }
+    return prepared;
+}
+
+std::optional<FeedObjectList>
+movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared) {
+    try {
+        if (auto* made = dynamic_cast<PreparedMovingObjects*>(prepared.get());
+            made && made->model == FeedObjectModel::sharedModel())
+            return std::move(made->objects);
+        return movingObjectsFromBytes(bytes);
+    } catch (const std::exception& e) {
+        ORV_LOG_ERROR(e.what());
+        return std::nullopt;
+    }
 }
 
 void discardPreparedMovingObjects() {
@@ -191,14 +247,20 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
     for (const Value& record : records)
         checkRecord(record); // all or nothing
     FeedObjectList objects;
+    LeftOutRecords leftOut("moving-object");
     for (const Value& record : records) {
         if (!isPresent(record.find("names"))) continue;
+        if (auto fault = recordFault(record)) {
+            leftOut.add(recordName(record), *fault);
+            continue;
+        }
         if (!isPresent(record.find("orbit"))) {
             ORV_LOG_ERROR("Couldn't load orbit");
             continue;
         }
         objects.push_back(std::make_shared<Object>(record));
     }
+    leftOut.log(records.size());
     return objects;
 }
 

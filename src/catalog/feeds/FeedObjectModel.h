@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/feeds/AsteroidsFile.h"
+#include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/ExoplanetRecord.h"
 
 namespace orvella {
@@ -65,13 +66,24 @@ public:
     static void setShared(std::shared_ptr<FeedObjectModel> model);
 };
 
-// Makes the objects of a feed file ahead of the downloader that reads it, on any thread, with the
-// object model installed now: the next movingObjectsFromBytes of the same bytes under the same model
+// Makes the objects of a feed file ahead of the downloader that loads it at creation, on any thread, with
+// the object model installed now: the next movingObjectsFromBytes of the same bytes under the same model
 // takes them instead of making them again. A file that does not decode is left to that call, which
 // reports why; here it gives false, with the reason in `failure` when one is given.
 bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
-// The preparer of a moving-object feed's downloads: prepareMovingObjects(), the failure logged.
-bool prepareDownloadedMovingObjects(const std::string& bytes);
+// The objects a moving-object feed's preparer made of a download, with the model that made them.
+struct PreparedMovingObjects : CacheDownloader::PreparedData {
+    std::shared_ptr<FeedObjectModel> model;
+    FeedObjectList objects;
+};
+// The preparer of a moving-object feed's downloads: the objects made now, through the model installed
+// now; nullptr, with the failure logged, when the file does not decode.
+std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(const std::string& bytes);
+// The objects of a feed file for its downloader: those `prepared` holds when the model that made them is
+// still the one installed, else movingObjectsFromBytes(bytes). Nothing, with the failure logged, when the
+// file does not decode.
+std::optional<FeedObjectList>
+movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared);
 // Forgets the prepared objects that nobody took.
 void discardPreparedMovingObjects();
 

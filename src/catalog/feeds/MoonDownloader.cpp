@@ -16,18 +16,20 @@ MoonDownloader::MoonDownloader() : CacheDownloader("moons.json", AppSpecific::sh
 }
 
 bool MoonDownloader::processData(const std::string& bytes) {
-    FeedObjectList moons;
-    try {
-        moons = movingObjectsFromBytes(bytes);
-    } catch (const std::exception& e) {
-        ORV_LOG_ERROR(e.what());
-        return false;
-    }
+    return processPrepared(bytes, nullptr);
+}
+
+bool MoonDownloader::processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) {
+    auto made = movingObjectsForFeed(bytes, prepared);
+    if (!made) return false;
+    FeedObjectList moons = std::move(*made);
     // The Moon is the first body of the list: a list without one would leave the model without a Moon.
     if (moons.empty()) {
         ORV_LOG_ERROR("No moons present");
         return false;
     }
+    if (!keepsEnoughOfListInUse(moons.size(), "moon")) return false;
+    setCountInUse(moons.size());
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::moons, std::move(moons));
     return true;
 }

@@ -37,16 +37,23 @@ FeedObjectList SatelliteDownloader::keepRecent(const FeedObjectList& satellites,
 }
 
 bool SatelliteDownloader::processData(const std::string& bytes) {
-    FeedObjectList satellites;
-    try {
-        satellites = movingObjectsFromBytes(bytes);
-    } catch (const std::exception& e) {
-        ORV_LOG_ERROR(e.what());
-        return false;
-    }
+    return processPrepared(bytes, nullptr);
+}
+
+bool SatelliteDownloader::processPrepared(const std::string& bytes,
+                                          const std::shared_ptr<PreparedData>& prepared) {
+    auto made = movingObjectsForFeed(bytes, prepared);
+    if (!made) return false;
+    FeedObjectList satellites = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.
     if (satellites.empty()) {
         ORV_LOG_ERROR("No satellites present");
+        return false;
+    }
+    // Every satellite is placed at every frame: more than any real catalogue holds would stall the sky.
+    if (satellites.size() > kMaxSatellites) {
+        ORV_LOG_ERROR("The satellite list holds " + std::to_string(satellites.size()) + " satellites, more than " +
+                      std::to_string(kMaxSatellites) + ": refused");
         return false;
     }
     FeedObjectList recent = keepRecent(satellites, julianDateNow());
@@ -56,6 +63,8 @@ bool SatelliteDownloader::processData(const std::string& bytes) {
                       " days old present");
         return false;
     }
+    if (!keepsEnoughOfListInUse(recent.size(), "satellite")) return false;
+    setCountInUse(recent.size());
     FeedObjectModel::shared().replaceMovingObjects(MovingObjectKind::satellites, std::move(recent));
     NotificationCenter::shared().post(dataDidChangeNotification());
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // The satellite feed: "satellites.json" (served gzip-compressed), refreshed daily. Only element sets within
 // 28 days of now are kept; a replaced list is announced as "satelliteDataDidChange". An answer with no such
-// element set is refused, so the copy already stored stays.
+// element set, or with more than kMaxSatellites satellites, is refused, so the copy already stored stays.
+
+#include <cstddef>
 
 #include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
@@ -13,6 +15,10 @@ public:
     static SatelliteDownloader& shared();
 
     static const std::string& dataDidChangeNotification();
+    // The most satellites a list may hold: the largest public catalogue of objects in orbit holds about
+    // 30,000 (each is placed at every frame; bench_sky's BM_UpdateSatellites gives the cost). A larger
+    // list is refused and the one in use stays.
+    static constexpr std::size_t kMaxSatellites = 30000;
     // Element sets whose epoch lies this many days or more from now are dropped.
     static constexpr double kMaxEpochAgeDays = 28;
 
@@ -25,6 +31,8 @@ public:
     SatelliteDownloader();
 
     bool processData(const std::string& bytes) override;
+    // Takes the objects the preparer made of a download (made again when the model has changed since).
+    bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
     // Decodes a download's records off the main queue.
     DataPreparer dataPreparer() const override;
 };

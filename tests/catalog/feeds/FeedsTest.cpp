@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +11,12 @@
 #include <optional>
 #include <thread>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FeedTestSupport.h"
 #include "catalog/feeds/AsteroidDownloader.h"
@@ -589,40 +594,97 @@ TEST(EmptyFeeds, AnEmptyDownloadLeavesTheStoredCopy) {
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
 }
 
+namespace {
+
+// The id of a process that has ended (a child made and waited for here).
+pid_t endedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Sets TMPDIR for its lifetime.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& path) {
+        if (const char* previous = std::getenv("TMPDIR")) saved_ = previous;
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~TemporaryFolder() {
+        if (saved_)
+            ::setenv("TMPDIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+} // namespace
+
 TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     std::string bytes = databaseFrom("pragma journal_mode = wal; create table exoplanets as select " +
                                      std::string(kPlanetColumns));
     ASSERT_GE(bytes.size(), 100u);
     ASSERT_EQ(bytes[18], 2); // saved in write-ahead-log mode
     test::TempDir temporary;
-    // What a run killed while reading left an hour ago goes; a copy in use by another run and files of
-    // other names stay.
-    auto leave = [&](const std::string& name, bool old) {
+    // What a run that has ended left goes, whatever its age, and so does what an earlier version left
+    // (its names carry no run); copies of runs still going and files of other names stay.
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getpid());
+    for (const std::string& name : std::vector<std::string>{"orvella-" + ended + "-0123abcdef.db", "orvella-" + ended + "-0123abcdef.db-wal",
+          "orvella-" + ended + "-0123abcdef.db.tmp-Ab12Cd", "orvella-89abcdef.db.tmp-XyZ123",
+          "orvella-0123abcdef.db", "orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db"})
         std::ofstream(temporary.path() / name) << "x";
-        if (old)
-            std::filesystem::last_write_time(temporary.path() / name,
-                                             std::filesystem::file_time_type::clock::now() -
-                                                 std::chrono::hours(2));
-    };
-    leave("orvella-0123abcdef.db", true);
-    leave("orvella-0123abcdef.db-wal", true);
-    leave("orvella-4567.db", false);
-    leave("orvella-notes.db", true);
-    const char* previous = std::getenv("TMPDIR");
-    const std::string saved = previous ? previous : "";
-    ::setenv("TMPDIR", temporary.path().c_str(), 1);
-    auto planets = readExoplanetDatabase(bytes);
-    if (previous)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    std::optional<std::vector<ExoplanetRecord>> planets;
+    {
+        TemporaryFolder folder(temporary.path().string());
+        planets = readExoplanetDatabase(bytes);
+    }
     ASSERT_TRUE(planets);
     EXPECT_EQ(planets->size(), 1u);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"orvella-4567.db", "orvella-notes.db"}));
+    std::vector<std::string> kept{"orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+}
+
+TEST(ExoplanetDatabase, ATemporaryFolderThatTakesNoCopySaysWhy) {
+    const std::string bytes = databaseFrom("create table exoplanets as select " + std::string(kPlanetColumns));
+    // A folder where nothing can be made.
+    {
+        TemporaryFolder folder("/sys");
+        test::CapturedLog log;
+        EXPECT_FALSE(readExoplanetDatabase(bytes));
+        EXPECT_NE(log.text().find("The exoplanet database cannot be copied to /sys to be read ("),
+                  std::string::npos)
+            << log.text();
+        EXPECT_NE(log.text().find("): the exoplanets are not loaded"), std::string::npos) << log.text();
+    }
+    // A folder that fills up during the copy: a file size limit stands in for a full disk.
+    test::TempDir temporary;
+    TemporaryFolder folder(temporary.path().string());
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<std::vector<ExoplanetRecord>> planets;
+    test::CapturedLog log;
+    planets = readExoplanetDatabase(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(planets);
+    EXPECT_NE(log.text().find("to be read (File too large): the exoplanets are not loaded"), std::string::npos)
+        << log.text();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
 
 namespace {
@@ -769,4 +831,399 @@ TEST(CacheDownloader, StoredCopiesAreReadableByTheUserOnly) {
     struct stat st {};
     ASSERT_EQ(::stat(comets.documentsPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+namespace {
+
+// The hostile database of the data server: a "name" column generated at each reading as a text of almost
+// a gigabyte, over 600 rows, in a file of under 32 KB.
+std::string databaseWithEnormousGeneratedNames() {
+    return databaseFrom(
+        "create table exoplanets (position_x real, position_y real, position_z real, distanceKnown integer, "
+        "mass_m_J real, radius_r_J real, orbitalPeriod_d real, semiMajorAxis_au real, eccentricity real, "
+        "inclination_deg real, detectionType text, perihelionTime_JD real, seed integer, discoveryDate text, "
+        "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, temperature real, "
+        "properName text);"
+        "insert into exoplanets (position_x, position_y, position_z, distanceKnown, seed) "
+        "with recursive r(n) as (select 1 union all select n + 1 from r limit 600) select 1, 2, 3, 1, n from r;"
+        "alter table exoplanets add column name text generated always as "
+        "(printf('%.*c', 900000000 + seed, 'x')) virtual;");
+}
+
+} // namespace
+
+TEST(ExoplanetDownloader, AGeneratedColumnOfEnormousValuesIsRefusedAndTheStoredCopyKept) {
+    const std::string hostile = databaseWithEnormousGeneratedNames();
+    ASSERT_LT(hostile.size(), 32u * 1024);
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    const std::string good = exoplanetDatabase({planetRow("stored b")});
+    world.writeDocumentsFile("exoplanets.db", good, 600);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, hostile, {{"Content-Type", "application/octet-stream"}});
+    });
+    ExoplanetDownloader exoplanets;
+    BroadcastCounter changed("exoplanetDataDidChange");
+    test::CapturedLog log;
+    EXPECT_EQ(updateOnce(exoplanets), false);
+    EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), good);
+    EXPECT_EQ(planetNames(), std::vector<std::string>{"stored b"});
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_NE(log.text().find("The exoplanet database has a generated or hidden column \"name\": refused"),
+              std::string::npos)
+        << log.text();
+}
+
+// Each bound refuses on its own, whatever the schema lets through.
+TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
+    test::FeedWorld world;
+    auto rowsNamed = [](int count, std::size_t length) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(planetRow(std::string(length, 'a' + char(i % 26))));
+        return rows;
+    };
+    std::string allColumns = "position_x real, position_y real, position_z real, distanceKnown integer, "
+                             "mass_m_J real, radius_r_J real, orbitalPeriod_d real, semiMajorAxis_au real, "
+                             "eccentricity real, inclination_deg real, detectionType text, "
+                             "perihelionTime_JD real, name text, discoveryDate text, "
+                             "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, "
+                             "temperature real";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ExoplanetReadLimits limits;
+        std::string refusal;
+    };
+    ExoplanetReadLimits smallText;
+    smallText.maxTextBytes = 1000;
+    ExoplanetReadLimits noTime;
+    noTime.maxSeconds = 0;
+    noTime.progressSteps = 1;
+    const Case cases[] = {
+        {"a stored value past the value bound", exoplanetDatabase(rowsNamed(1, 70000)), {},
+         "The exoplanet database cannot be read: string or blob too big: refused"},
+        {"text past the total bound", exoplanetDatabase(rowsNamed(20, 100)), smallText,
+         "The exoplanet database holds more than 1000 bytes of text: refused"},
+        {"no time left", exoplanetDatabase({planetRow("b")}), noTime,
+         "The exoplanet database was not read within 0 seconds: refused"},
+        {"a stored generated column",
+         databaseFrom("create table exoplanets (" + allColumns +
+                      ", properName text generated always as (name || '!') stored)"),
+         {}, "The exoplanet database has a generated or hidden column \"propername\": refused"},
+        {"a missing column", databaseFrom("create table exoplanets (" + allColumns + ")"), {},
+         "The exoplanet database has no column properName: refused"},
+        {"a virtual table",
+         databaseFrom("create virtual table exoplanets using fts5(" +
+                      std::string("position_x, position_y, position_z, distanceKnown, mass_m_J, radius_r_J, "
+                                  "orbitalPeriod_d, semiMajorAxis_au, eccentricity, inclination_deg, "
+                                  "detectionType, perihelionTime_JD, name, discoveryDate, "
+                                  "exoplanetEncyclopediaLink, exoplanetDataExplorerLink, msini_m_J, "
+                                  "temperature, properName)")),
+         {}, "The exoplanet database has a virtual exoplanets table: refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::CapturedLog log;
+        EXPECT_FALSE(readExoplanetDatabase(c.bytes, c.limits));
+        EXPECT_NE(log.text().find(c.refusal), std::string::npos) << log.text();
+    }
+    // The same bytes within the bounds are read.
+    EXPECT_TRUE(readExoplanetDatabase(exoplanetDatabase(rowsNamed(20, 100))));
+    EXPECT_TRUE(readExoplanetDatabase(exoplanetDatabase({planetRow("b")})));
+}
+
+namespace {
+
+// An exoplanet row with the given orbit columns (SQL values) and name.
+std::string planetWithOrbit(const std::string& name, const std::string& period, const std::string& axis,
+                            const std::string& eccentricity, const std::string& inclination,
+                            const std::string& mass = "NULL") {
+    return "1, 2, 3, 1, " + mass + ", NULL, " + period + ", " + axis + ", " + eccentricity + ", " + inclination +
+           ", 'Transit', NULL, '" + name + "', '2001', '', '', NULL, NULL, NULL";
+}
+
+} // namespace
+
+TEST(ExoplanetDatabase, RowsWithImpossibleValuesAreLeftOut) {
+    test::FeedWorld world;
+    test::CapturedLog log;
+    auto planets = readExoplanetDatabase(exoplanetDatabase({
+        planetWithOrbit("good b", "4.2", "0.05", "0.0", "88"),
+        planetWithOrbit("unknown c", "NULL", "NULL", "NULL", "NULL"),
+        planetWithOrbit("bad e", "4.2", "0.05", "-0.1", "88"),
+        planetWithOrbit("bad a", "4.2", "0", "0.1", "88"),
+        planetWithOrbit("bad i", "4.2", "0.05", "0.1", "181"),
+        planetWithOrbit("bad P", "-1", "0.05", "0.1", "88"),
+        planetWithOrbit("bad mass", "4.2", "0.05", "0.1", "88", "9e999"),
+        planetWithOrbit(std::string(257, 'n'), "4.2", "0.05", "0.1", "88"),
+        planetWithOrbit(std::string(256, 'n'), "4.2", "0.05", "0.1", "180"),
+    }));
+    ASSERT_TRUE(planets);
+    std::vector<std::string> names;
+    for (const auto& p : *planets)
+        names.push_back(p.commonName.size() > 20 ? "256 n" : p.commonName);
+    EXPECT_EQ(names, (std::vector<std::string>{"good b", "unknown c", "256 n"}));
+    EXPECT_NE(log.text().find("Left out 6 of 9 exoplanet records with impossible values; the first, \"bad e\": "
+                              "eccentricity -0.1 is below 0"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST(ExoplanetDownloader, AnAnswerWithTooFewUsablePlanetsLeavesTheStoredCopy) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    const std::string good = exoplanetDatabase({planetRow("b1"), planetRow("b2"), planetRow("b3"), planetRow("b4")});
+    world.writeDocumentsFile("exoplanets.db", good, 600);
+    std::string answer = exoplanetDatabase({planetRow("n1"), planetWithOrbit("x1", "4", "1", "-1", "0"),
+                                            planetWithOrbit("x2", "4", "-1", "0", "0"),
+                                            planetWithOrbit("x3", "4", "1", "0", "-5")});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
+    });
+    ExoplanetDownloader exoplanets;
+    ASSERT_EQ(exoplanets.countInUse(), 4u);
+    test::CapturedLog log;
+    EXPECT_EQ(updateOnce(exoplanets), false);
+    EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), good);
+    EXPECT_EQ(planetNames(), (std::vector<std::string>{"b1", "b2", "b3", "b4"}));
+    EXPECT_NE(log.text().find("The exoplanet answer holds 1 usable records against 4 in use: refused"),
+              std::string::npos)
+        << log.text();
+    // Half the list is enough.
+    answer = exoplanetDatabase({planetRow("n1"), planetRow("n2"), planetWithOrbit("x1", "4", "1", "-1", "0")});
+    EXPECT_EQ(updateOnce(exoplanets), true);
+    EXPECT_EQ(planetNames(), (std::vector<std::string>{"n1", "n2"}));
+    EXPECT_EQ(exoplanets.countInUse(), 2u);
+}
+
+namespace {
+
+std::string keplerRecordWith(const std::string& id, const std::string& orbitFields,
+                             const std::string& name = "") {
+    return R"({"names": {"common": {"default": ")" + (name.empty() ? id : name) + R"("}, "uniqueId": ")" + id +
+           R"("}, "data": {}, "wikilinks": {}, "keywords": ["comet"],
+        "brightness": {"model": "comet", "M1": 5.5, "k1": 8.0},
+        "orbit": {"className": "OrbitKepler", "periapsisEpoch": 2446470.95, "k": 0.0002959122082855911, )" +
+           orbitFields + "}}";
+}
+
+const char* kGoodOrbit = R"("periapsisDistance": 0.5871, "eccentricity": 0.9671, "inclination": 162.26)";
+
+struct MovingFeed {
+    const char* kind;
+    const char* fileName;
+    MovingObjectKind list;
+    std::function<std::unique_ptr<CacheDownloader>()> make;
+};
+
+const MovingFeed kMovingFeeds[] = {
+    {"comet", "comets.json", MovingObjectKind::comets, [] { return std::make_unique<CometDownloader>(); }},
+    {"moon", "moons.json", MovingObjectKind::moons, [] { return std::make_unique<MoonDownloader>(); }},
+    {"asteroid", "asteroidOrbits.json", MovingObjectKind::asteroids,
+     [] { return std::make_unique<AsteroidDownloader>(); }},
+};
+
+} // namespace
+
+// Comets, moons and asteroids with impossible elements, or names past 256 characters, are left out (JSON
+// has no non-finite numbers: a file with one is no JSON and is refused whole); an answer left with fewer than half the list in use is refused and the stored copy stays.
+TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
+    const std::string impossible[] = {
+        keplerRecordWith("e", R"("periapsisDistance": 0.5, "eccentricity": -0.5, "inclination": 10)"),
+        keplerRecordWith("q", R"("periapsisDistance": 0, "eccentricity": 0.5, "inclination": 10)"),
+        keplerRecordWith("i", R"("periapsisDistance": 0.5, "eccentricity": 0.5, "inclination": 180.5)"),
+        keplerRecordWith("-q", R"("periapsisDistance": -0.3, "eccentricity": 0.5, "inclination": 10)"),
+        keplerRecordWith("long", kGoodOrbit, std::string(257, 'x')),
+    };
+    for (const MovingFeed& feed : kMovingFeeds) {
+        SCOPED_TRACE(feed.kind);
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        const std::string good = file(3, "objects",
+                                      {keplerRecord("g1"), keplerRecord("g2"), keplerRecord("g3"),
+                                       keplerRecord("g4"), keplerRecord("g5")});
+        world.writeDocumentsFile(feed.fileName, good, 600);
+        std::string answer = file(3, "objects",
+                                  {keplerRecord("n1"), keplerRecord("n2"), impossible[0], impossible[1],
+                                   impossible[2], impossible[3], impossible[4]});
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+        });
+        auto downloader = feed.make();
+        ASSERT_EQ(downloader->countInUse(), 5u);
+        test::CapturedLog log;
+        EXPECT_EQ(updateOnce(*downloader), false);
+        EXPECT_EQ(test::readTextFile(downloader->documentsPath()), good);
+        EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"g1", "g2", "g3", "g4", "g5"}));
+        EXPECT_NE(log.text().find("Left out 5 of 7 moving-object records with impossible values; the first, "
+                                  "\"e\": eccentricity -0.5 is below 0"),
+                  std::string::npos)
+            << log.text();
+        EXPECT_NE(log.text().find("The " + std::string(feed.kind) +
+                                  " answer holds 2 usable records against 5 in use: refused"),
+                  std::string::npos)
+            << log.text();
+
+        // Three good records of five are enough: the impossible ones are left out of the new list.
+        answer = file(3, "objects",
+                      {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"), impossible[0],
+                       keplerRecordWith("edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
+                                        std::string(256, 'y'))});
+        EXPECT_EQ(updateOnce(*downloader), true);
+        EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"n1", "n2", "n3", "edge"}));
+        EXPECT_EQ(test::readTextFile(downloader->documentsPath()), answer);
+    }
+}
+
+TEST(SatelliteDownloader, MoreSatellitesThanTheLargestCatalogueAreRefused) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    const double now = julianDateNow();
+    const std::string good = file(3, "satellites", {satelliteRecord("1998-067A", now - 3)});
+    world.writeDocumentsFile("satellites.json", good, 600);
+    auto many = [&](std::size_t count) {
+        std::vector<std::string> records(count, satelliteRecord("1998-067A", now - 1));
+        return file(3, "satellites", records);
+    };
+    std::string answer = many(SatelliteDownloader::kMaxSatellites + 1);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, test::gzipText(answer), {{"Content-Type", "application/gzip"}});
+    });
+    SatelliteDownloader satellites;
+    test::CapturedLog log;
+    EXPECT_EQ(updateOnce(satellites), false);
+    EXPECT_EQ(test::readTextFile(satellites.documentsPath()), good);
+    EXPECT_EQ(model().list(MovingObjectKind::satellites).size(), 1u);
+    EXPECT_NE(log.text().find("The satellite list holds 30001 satellites, more than 30000: refused"),
+              std::string::npos)
+        << log.text();
+    answer = many(SatelliteDownloader::kMaxSatellites);
+    EXPECT_EQ(updateOnce(satellites), true);
+    EXPECT_EQ(model().list(MovingObjectKind::satellites).size(), SatelliteDownloader::kMaxSatellites);
+}
+
+namespace {
+
+// Throws from every decoding: std::bad_alloc, or something that is no std::exception at all.
+struct ThrowingModel : RecordFeedModel {
+    bool standard = true;
+    FeedObjectList movingObjectsFromData(const std::string&) override {
+        if (standard) throw std::bad_alloc();
+        throw 42;
+    }
+};
+
+} // namespace
+
+TEST(CacheDownloader, WhateverADecodingThrowsIsLoggedAndNothingChanges) {
+    for (bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "std::bad_alloc" : "an int");
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        const std::string good = file(3, "objects", {keplerRecord("c1P")});
+        world.writeDocumentsFile("comets.json", good, 600);
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, file(3, "objects", {keplerRecord("c2P")}),
+                                            {{"Content-Type", "application/json"}});
+        });
+        auto throwing = std::make_shared<ThrowingModel>();
+        throwing->standard = standard;
+        FeedObjectModel::setShared(throwing);
+        test::CapturedLog log;
+        // At creation (the stored copy) and on the feeds' queue (the answer).
+        CometDownloader comets;
+        EXPECT_EQ(updateOnce(comets), false);
+        EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
+        EXPECT_TRUE(throwing->list(MovingObjectKind::comets).empty());
+        EXPECT_NE(log.text().find("was refused: not used"), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find(standard ? "std::bad_alloc" : "  error processing data from http://127.0.0.1:"),
+                  std::string::npos)
+            << log.text();
+        FeedObjectModel::setShared(nullptr);
+    }
+}
+
+namespace {
+
+// Keeps an eye on the objects and planets it makes, and holds their making until the test lets it go on.
+struct WatchingModel : RecordFeedModel {
+    std::mutex lock;
+    std::condition_variable changed;
+    int entered = 0;
+    bool released = false;
+    std::vector<std::weak_ptr<void>> made;
+
+    void waitForRelease() {
+        std::unique_lock guard(lock);
+        ++entered;
+        changed.notify_all();
+        changed.wait(guard, [this] { return released; });
+    }
+    FeedObjectList movingObjectsFromData(const std::string& bytes) override {
+        waitForRelease();
+        auto objects = RecordFeedModel::movingObjectsFromData(bytes);
+        std::lock_guard guard(lock);
+        made.insert(made.end(), objects.begin(), objects.end());
+        return objects;
+    }
+    std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> records) override {
+        waitForRelease();
+        auto planets = RecordFeedModel::exoplanetsFromRecords(std::move(records));
+        std::lock_guard guard(lock);
+        made.push_back(planets);
+        return planets;
+    }
+    int enteredCount() {
+        std::lock_guard guard(lock);
+        return entered;
+    }
+    void release() {
+        std::lock_guard guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+    bool allMadeAndGone(std::size_t count) {
+        std::lock_guard guard(lock);
+        if (made.size() != count) return false;
+        for (const auto& m : made)
+            if (!m.expired()) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+// What the feeds' queue made of an answer travels with it: when its downloader is gone before the main
+// queue takes it, nothing of it is kept anywhere.
+TEST(CacheDownloader, APreparedAnswerNobodyTakesIsNotKept) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        std::function<std::unique_ptr<CacheDownloader>()> make;
+        std::size_t made;
+    };
+    const Case cases[] = {
+        {"comets", file(3, "objects", {keplerRecord("c1P"), keplerRecord("c2P")}),
+         [] { return std::make_unique<CometDownloader>(); }, 2},
+        {"exoplanets", exoplanetDatabase({planetRow("b")}), [] { return std::make_unique<ExoplanetDownloader>(); },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FeedWorld world;
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, c.answer, {{"Content-Type", "application/octet-stream"}});
+        });
+        auto watching = std::make_shared<WatchingModel>();
+        FeedObjectModel::setShared(watching);
+        auto downloader = c.make();
+        downloader->update();
+        // The answer is being made on the feeds' queue; its downloader goes before it is done.
+        ASSERT_TRUE(test::pumpMainQueueUntil([&] { return watching->enteredCount() == 1; }));
+        downloader.reset();
+        watching->release();
+        EXPECT_TRUE(test::pumpMainQueueUntil([&] { return watching->allMadeAndGone(c.made); }));
+        FeedObjectModel::setShared(nullptr);
+    }
 }
