@@ -53,10 +53,9 @@ std::optional<double> skyViewScaleOverride() {
 
 double skyViewScaleForReportedScreen(double diagonalInches, double devicePixelsPerInch,
                                      double deviceLogicalDpi) {
-    const bool believable = diagonalInches >= kMinimumBelievableDiagonal &&
-                            diagonalInches <= kMaximumBelievableDiagonal &&
-                            devicePixelsPerInch >= kMinimumBelievableDensity &&
-                            devicePixelsPerInch <= kMaximumBelievableDensity;
+    const bool believable =
+        diagonalInches >= kMinimumBelievableDiagonal && diagonalInches <= kMaximumBelievableDiagonal &&
+        devicePixelsPerInch >= kMinimumBelievableDensity && devicePixelsPerInch <= kMaximumBelievableDensity;
     // A size that makes exactly 96 pixels per inch is what servers and drivers state when they know
     // none (Xvfb's RandR output keeps it whatever -dpi says); a real monitor of that density differs from
     // the default monitor's scale by a few per cent.
