@@ -51,16 +51,27 @@ std::optional<double> skyViewScaleOverride() {
     return v;
 }
 
+double skyViewScaleForReportedScreen(double diagonalInches, double devicePixelsPerInch,
+                                     double deviceLogicalDpi) {
+    const bool believable =
+        diagonalInches >= kMinimumBelievableDiagonal && diagonalInches <= kMaximumBelievableDiagonal &&
+        devicePixelsPerInch >= kMinimumBelievableDensity && devicePixelsPerInch <= kMaximumBelievableDensity;
+    // A size that makes exactly 96 pixels per inch is what servers and drivers state when they know
+    // none (Xvfb's RandR output keeps it whatever -dpi says); a real monitor of that density differs from
+    // the default monitor's scale by a few per cent.
+    const bool placeholder = std::fabs(devicePixelsPerInch / kStandardLogicalDpi - 1) < 0.015;
+    if (!believable || placeholder) return skyViewScaleForLogicalDpi(deviceLogicalDpi);
+    return skyViewScale(devicePixelsPerInch, diagonalInches);
+}
+
 double skyViewScaleForScreen(const QScreen* screen) {
     if (auto scale = skyViewScaleOverride()) return *scale;
     if (!screen) return skyViewScale(0, 0);
     const QSizeF size = screen->physicalSize(); // millimetres
     const double diagonal = std::hypot(size.width(), size.height()) / kMillimetresPerInch;
-    const double density = screen->physicalDotsPerInch() * screen->devicePixelRatio();
-    if (!(diagonal >= kMinimumBelievableDiagonal && diagonal <= kMaximumBelievableDiagonal) ||
-        !(density >= kMinimumBelievableDensity && density <= kMaximumBelievableDensity))
-        return skyViewScaleForLogicalDpi(screen->logicalDotsPerInch() * screen->devicePixelRatio());
-    return skyViewScale(density, diagonal);
+    const double ratio = screen->devicePixelRatio();
+    return skyViewScaleForReportedScreen(diagonal, screen->physicalDotsPerInch() * ratio,
+                                         screen->logicalDotsPerInch() * ratio);
 }
 
 } // namespace orvella

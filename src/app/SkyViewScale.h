@@ -49,13 +49,18 @@ inline constexpr double kStandardLogicalDpi = 96;
 // together: at 192 dpi both are twice their 96-dpi size.
 double skyViewScaleForLogicalDpi(double deviceLogicalDpi);
 
+// The scale for a screen as the windowing system reports it: its diagonal (inches), its density and its
+// logical resolution (both in device pixels per inch). A believable size gives skyViewScale; no size, an
+// unbelievable one or the placeholder density of exactly 96 gives skyViewScaleForLogicalDpi.
+double skyViewScaleForReportedScreen(double diagonalInches, double devicePixelsPerInch,
+                                     double deviceLogicalDpi);
+
 // The override stored in the user defaults, when it is a number within the scale range.
 std::optional<double> skyViewScaleOverride();
 
 // The scale for this screen (its physical size and density as the windowing system reports them, a
-// pixel density being device pixels: Qt's physical dots times the device pixel ratio); for a screen that
-// reports no believable size, skyViewScaleForLogicalDpi of its logical resolution; the default monitor's
-// when there is no screen. The override wins.
+// pixel density being device pixels: Qt's physical dots times the device pixel ratio) through
+// skyViewScaleForReportedScreen; the default monitor's when there is no screen. The override wins.
 double skyViewScaleForScreen(const QScreen* screen);
 
 } // namespace orvella

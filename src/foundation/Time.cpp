@@ -175,34 +175,7 @@ Date buildDate() {
 struct DateFormatter::Impl {
     std::unique_ptr<icu::DateFormat> format;
     std::mutex lock; // ICU formatters are not safe to share between threads
-    // The step (milliseconds) a moment is rounded to before it is written; 0 for none; -1 until known.
-    double roundingStep = -1;
 };
-
-namespace {
-
-// One rule for every time shown: a time written to the minute is the nearest minute (as almanacs round),
-// never the minute cut short, so that two screens showing the same moment agree. ICU itself truncates
-// each field. Patterns with seconds, and dates without a time of day, are written as they are.
-double roundingStepOf(const icu::DateFormat& format) {
-    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(&format);
-    if (!simple) return 0;
-    icu::UnicodeString pattern;
-    simple->toPattern(pattern);
-    bool quoted = false, minutes = false, seconds = false;
-    for (int32_t i = 0; i < pattern.length(); ++i) {
-        const char16_t c = pattern.charAt(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            minutes = minutes || c == u'm';
-            seconds = seconds || c == u's' || c == u'S' || c == u'A';
-        }
-    }
-    return minutes && !seconds ? 60000.0 : 0.0;
-}
-
-} // namespace
 
 DateFormatter::DateFormatter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DateFormatter::~DateFormatter() = default;
@@ -253,11 +226,7 @@ std::string DateFormatter::string(Date date) const {
     icu::UnicodeString text;
     {
         std::lock_guard guard(impl_->lock);
-        if (impl_->roundingStep < 0) impl_->roundingStep = roundingStepOf(*impl_->format);
-        UDate moment = toUDate(date);
-        if (impl_->roundingStep > 0 && std::isfinite(moment))
-            moment = std::floor(moment / impl_->roundingStep + 0.5) * impl_->roundingStep;
-        impl_->format->format(moment, text);
+        impl_->format->format(toUDate(date), text);
     }
     std::string out;
     text.toUTF8String(out);

@@ -381,13 +381,37 @@ std::string Star::apparentDimensionsString() const {
     return angleString(2 * std::asin(double(radius_) / d), 3).value_or("");
 }
 
+namespace {
+// How far below a radius-less star's own magnitude its picture shows stars.
+constexpr double kPointPictureMagnitudeRange = 4;
+} // namespace
+
 PicturePtr Star::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                              const Vec3d& up, double t) {
     // Brought to a fixed distance instead, a star without a radius would be hundreds of magnitudes
     // brighter than it is and its sprite would fill the picture.
     const double r = radius_;
     const bool sized = std::isfinite(r) && r > 0 && r < double(std::numeric_limits<float>::max());
-    return CelestialObject::renderImage(moveCloser && sized, sizeInPoints, viewpoint, up, t);
+    if (sized || !moveCloser) return CelestialObject::renderImage(moveCloser, sizeInPoints, viewpoint, up, t);
+    const Vec3d target = positionAtTime(t);
+    const Vec3d away = pictureDirection(viewpoint - target, up);
+    Vec3d eye = viewpoint;
+    if (!((eye - target).length() > 0) || !std::isfinite((eye - target).length()))
+        eye = target + away * kFallbackPictureDistance;
+    RenderRequest request;
+    request.sizeInPoints = sizeInPoints;
+    request.viewpoint = eye;
+    request.target = target;
+    request.up = pictureUp(up, (target - eye).normalized());
+    request.fieldOfView = kFallbackPictureField;
+    request.julianDate = t;
+    // The sky's brightness scale follows the limiting magnitude: a few magnitudes below the star's own
+    // keep it a bright point among its fainter neighbours, as a small field of the sky view shows it.
+    const double m = apparentMagnitudeAtTime(eye, t);
+    request.starLimitingMagnitude = std::isfinite(m) ? m + kPointPictureMagnitudeRange : 6;
+    request.timeout = false;
+    request.planetLabels = true;
+    return ObjectScreens::renderPicture(request);
 }
 
 std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {

@@ -52,3 +52,23 @@ TEST(SkyViewScale, TheUserDefaultOverridesWithinItsRange) {
     setUserDefaultsValue(Value(std::string("2")), kSkyViewScaleKey);
     EXPECT_FALSE(skyViewScaleOverride());
 }
+
+// A screen that tells no size, or tells the placeholder of exactly 96 pixels per inch (Xvfb's RandR
+// output whatever its -dpi, many drivers), takes the default monitor's scale times its logical
+// resolution over 96, as the interface does: 192 dpi doubles the sky as it doubles the interface. A
+// measured size keeps the rule of density and viewing distance.
+TEST(SkyViewScale, AScreenWithoutASizeFollowsTheLogicalResolution) {
+    const double monitor = skyViewScale(kDefaultPixelsPerInch, kDefaultDiagonalInches);
+    EXPECT_DOUBLE_EQ(skyViewScaleForLogicalDpi(96), monitor);
+    EXPECT_DOUBLE_EQ(skyViewScaleForLogicalDpi(192), 2 * monitor);
+    EXPECT_DOUBLE_EQ(skyViewScaleForLogicalDpi(0), monitor);
+    // Xvfb -screen 0 1400x900 -dpi 96 and -dpi 192: 370 x 238 mm, 96 device pixels per inch in both.
+    const double xvfb = std::hypot(370.0, 238.0) / 25.4;
+    EXPECT_DOUBLE_EQ(skyViewScaleForReportedScreen(xvfb, 96.08, 96), monitor);
+    EXPECT_DOUBLE_EQ(skyViewScaleForReportedScreen(xvfb, 96.08, 192), 2 * monitor);
+    // No size at all.
+    EXPECT_DOUBLE_EQ(skyViewScaleForReportedScreen(0, 0, 192), 2 * monitor);
+    // A measured 27-inch 4K monitor at 192 dpi and a 24-inch 1080p one at 96.
+    EXPECT_DOUBLE_EQ(skyViewScaleForReportedScreen(27, 163.18, 192), skyViewScale(163.18, 27));
+    EXPECT_DOUBLE_EQ(skyViewScaleForReportedScreen(24, 91.79, 96), skyViewScale(91.79, 24));
+}

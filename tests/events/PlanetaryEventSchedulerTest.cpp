@@ -131,7 +131,9 @@ TEST_F(PlanetaryEventScheduling, OppositionsOf2025AtHalfPastTen) {
         EXPECT_EQ(a->emoji(), "\U0001F31F");
         EXPECT_EQ(a->title(), a->name());
         // The hour is the clock's: an opposition is known to the day.
-        if (a->name().ends_with(" Opposition")) EXPECT_TRUE(a->dateOnly()) << a->name();
+        if (a->name().ends_with(" Opposition")) {
+            EXPECT_TRUE(a->dateOnly()) << a->name();
+        }
     }
 }
 

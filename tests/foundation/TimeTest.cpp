@@ -91,24 +91,18 @@ TEST(Calendar, StartOfDayAndNextDay) {
     EXPECT_EQ(julianDate(startOfNextDay(feb)), jdOf(2024, 3, 1));
 }
 
-// A time written to the minute is the nearest minute, on every screen alike: 05:42:40 reads 05:43 and
-// 05:42:20 reads 05:42. Written with seconds, or as a date alone, a moment keeps its
-// fields; a moment half a minute before midnight written with its date moves to the next day with it.
-TEST(DateFormatter, TimesToTheMinuteAreRoundedToTheNearestMinute) {
+// One rule for a time on every screen: each field is cut, never rounded, as a clock reads. A moment
+// written to the minute keeps the minute it shows when written with seconds (05:42:50 reads 05:42 and
+// 05:42:50, never 05:43 beside 05:42:50), and a time never moves its date to the next day.
+TEST(DateFormatter, TimesAreCutToTheFieldsShown) {
     const double day = 2461100.5; // 2026-03-01 00:00 UTC
     auto at = [&](int h, int m, double s) {
         return dateFromJulianDate(day + (h * 3600 + m * 60 + s) / 86400);
     };
     auto minutes = DateFormatter::withPattern("HH:mm", "en_US", "UTC");
-    EXPECT_EQ(minutes->string(at(5, 42, 40)), "05:43");
-    EXPECT_EQ(minutes->string(at(5, 42, 20)), "05:42");
-    EXPECT_EQ(minutes->string(at(5, 42, 29.9)), "05:42");
     auto seconds = DateFormatter::withPattern("HH:mm:ss", "en_US", "UTC");
-    EXPECT_EQ(seconds->string(at(5, 42, 40.7)), "05:42:40");
-    auto quoted = DateFormatter::withPattern("HH:mm 'ss'", "en_US", "UTC");
-    EXPECT_EQ(quoted->string(at(5, 42, 40)), "05:43 ss");
+    EXPECT_EQ(minutes->string(at(5, 42, 50)), "05:42");
+    EXPECT_EQ(seconds->string(at(5, 42, 50.7)), "05:42:50");
     auto both = DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US", "UTC");
-    EXPECT_EQ(both->string(at(23, 59, 45)), "2026-03-02 00:00");
-    auto dateOnly = DateFormatter::withPattern("yyyy-MM-dd", "en_US", "UTC");
-    EXPECT_EQ(dateOnly->string(at(23, 59, 45)), "2026-03-01");
+    EXPECT_EQ(both->string(at(23, 59, 45)), "2026-03-01 23:59");
 }

@@ -16,8 +16,8 @@ unset QT_QPA_PLATFORM QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENA
 preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
 
-# The window of one run at this resolution, once two grabs half a second apart are the same, in
-# $work/window<dpi>.png.
+# The window of one run at this resolution, once it has stayed the same for eight grabs half a second
+# apart (the start-up banner and fades over), in $work/window<dpi>.png.
 grab() {
     local dpi="$1" home="$work/home$1"
     mkdir -p "$home"
@@ -35,6 +35,7 @@ PY
         "$exe" --size 640x400 --run-for 60 >"$out.log" 2>&1 &
         program=$!
         previous=""
+        same=0
         for _ in $(seq 1 240); do
             sleep 0.5
             kill -0 "$program" 2>/dev/null || break
@@ -43,7 +44,8 @@ PY
             [ -n "$window" ] || continue
             import -window "$window" "$out.now.png" 2>/dev/null || continue
             current="$(md5sum <"$out.now.png")"
-            if [ "$current" = "$previous" ]; then
+            if [ "$current" = "$previous" ]; then same=$((same + 1)); else same=0; fi
+            if [ "$same" -ge 7 ]; then
                 cp "$out.now.png" "$shot"
                 break
             fi
@@ -68,9 +70,10 @@ echo "window: $size96 at 96 dpi, $size192 at 192 dpi"
 convert "$work/window192.png" -filter box -resize 640x400 "$work/halved.png"
 # The normalised root-mean-square difference (0 for the same picture, 1 for black against white).
 difference="$(compare -metric RMSE "$work/halved.png" "$work/window96.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')" || true
+if [ -n "${SKY_SCALE_CHECK_KEEP:-}" ]; then cp "$work/window96.png" "$work/window192.png" "$SKY_SCALE_CHECK_KEEP/"; fi
 echo "192-dpi window halved against the 96-dpi window: RMSE $difference"
 if ! python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.04 else 1)" "$difference"; then
-    cp "$work/window96.png" "$work/window192.png" "${SKY_SCALE_CHECK_KEEP:-/tmp}/" 2>/dev/null || true
+    if [ -n "${SKY_SCALE_CHECK_KEEP:-}" ]; then cp "$work/window96.png" "$work/window192.png" "$SKY_SCALE_CHECK_KEEP/"; fi
     echo "FAIL: at 192 dpi the sky is not the 96-dpi sky at twice the size"
     exit 1
 fi
