@@ -1,6 +1,10 @@
 #include "app/QtLocationManager.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QGeoPositionInfoSource>
+#include <QStringList>
 #include <cmath>
 
 #include "foundation/Logger.h"
@@ -8,8 +12,29 @@
 
 namespace orvella {
 
+namespace {
+
+// Qt's GeoClue source is made whether or not the GeoClue service can be reached; without it the source
+// waits for ever and reports nothing. It counts only when the system bus has the service (running or
+// startable).
+bool geoClueReachable() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    const QString service = QStringLiteral("org.freedesktop.GeoClue2");
+    if (bus.interface()->isServiceRegistered(service)) return true;
+    const QDBusReply<QStringList> startable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
+    return startable.isValid() && startable.value().contains(service);
+}
+
+} // namespace
+
 QtLocationManager::QtLocationManager() : context_(std::make_unique<QObject>()) {
     source_ = QGeoPositionInfoSource::createDefaultSource(context_.get());
+    if (source_ && source_->sourceName() == QStringLiteral("geoclue2") && !geoClueReachable()) {
+        ORV_LOG_INFO("Location services: no GeoClue service on the system bus");
+        delete source_;
+        source_ = nullptr;
+    }
     if (!source_) {
         status_ = LocationAuthorizationStatus::restricted;
         return;
@@ -67,6 +92,8 @@ void QtLocationManager::start() {
     if (status_ == LocationAuthorizationStatus::notDetermined)
         status_ = LocationAuthorizationStatus::authorizedWhenInUse;
     source_->startUpdates();
+    // A source that never answers counts as none: no position within the time is reported as an error.
+    source_->requestUpdate(kFirstFixTimeoutMs);
 }
 
 } // namespace orvella

@@ -1,8 +1,8 @@
 #pragma once
 // The device's position from Qt Positioning (the desktop's positioning service, GeoClue on Linux):
 // start() asks the default source for updates every 100 m or so; the authorisation state follows what
-// the source reports. Where the system has no positioning source, available() is false and start-up
-// keeps the fixed manager.
+// the source reports. Where the system has no positioning source (GeoClue's counts only when the system
+// bus has the GeoClue service), available() is false and start-up keeps the fixed manager.
 
 #include <QObject>
 #include <memory>
@@ -18,6 +18,9 @@ class QtLocationManager : public LocationManager {
 public:
     QtLocationManager();
     ~QtLocationManager() override;
+
+    // How long the first fix may take before the source counts as no service, in milliseconds.
+    static constexpr int kFirstFixTimeoutMs = 30000;
 
     // Whether Qt has a positioning source on this system.
     bool available() const { return source_ != nullptr; }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <typeinfo>
 
 #include <unicode/calendar.h>
@@ -174,7 +175,9 @@ public:
 
 } // namespace
 
-std::string systemTimeZoneName() {
+namespace {
+
+std::string readSystemTimeZoneName() {
     if (const char* tz = std::getenv("TZ")) {
         std::string name = tz;
         if (name.empty()) return "UTC"; // the C library's reading of an empty TZ
@@ -195,6 +198,28 @@ std::string systemTimeZoneName() {
     std::string line;
     if (file && std::getline(file, line)) return trimmed(line);
     return {};
+}
+
+} // namespace
+
+std::string systemTimeZoneName() {
+    // Read again only when TZ changes: every formatter and calendar asks.
+    struct Cache {
+        std::mutex lock;
+        bool valid = false;
+        std::optional<std::string> tz;
+        std::string name;
+    };
+    static Cache* cache = new Cache(); // lives for the process
+    const char* tz = std::getenv("TZ");
+    const std::optional<std::string> now = tz ? std::optional<std::string>(tz) : std::nullopt;
+    std::lock_guard guard(cache->lock);
+    if (!cache->valid || cache->tz != now) {
+        cache->name = readSystemTimeZoneName();
+        cache->tz = now;
+        cache->valid = true;
+    }
+    return cache->name;
 }
 
 std::string utcOffsetName(int seconds) {

@@ -182,6 +182,14 @@ key("Return")  # Allow
 second = wait_for("the notification page", lambda s: page(s) and s.data != first.data)
 print("window check: notification page shown")
 key("Return")
+# Location allowed on a desktop without a location service: the location check says so at once (it
+# waits for the first-run pages to close); Esc is its Cancel. Where the system has a service, nothing.
+end = time.time() + 15
+while time.time() < end and not Shot().alert_box():
+    time.sleep(0.3)
+if Shot().alert_box():
+    print("window check: no location service, said at once")
+    key("Escape")
 wait_for("the sky after the first-run pages", sky)
 print("window check: onboarding completed by keyboard")
 

@@ -96,7 +96,8 @@ bool LocationVerification::offerLocationSettings() {
                                      [goToSettings](const ui::AlertAction&) {
                                          if (goToSettings) goToSettings();
                                      }));
-    alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::defaultStyle));
+    // Cancel is what Esc chooses on a desktop.
+    alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::cancel));
     waiting_ = alert;
     if (presentWhenFree()) return true;
     waitTimer_ = Timer::scheduled(kWaitInterval, true, [this](Timer& timer) {
