@@ -192,7 +192,6 @@ public:
             if (planets.size() == limits_.maxRows)
                 throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
             planets.push_back(row(query.handle));
-            if (deadline_.check()) throw Refusal{timeOut()};
         }
         return planets;
     }
