@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -186,17 +187,23 @@ public:
 
     std::vector<ExoplanetRecord> read() {
         checkSchema();
+        // Counted first (from the table's pages, without reading a row): too many are refused at once.
+        Statement count = prepare("select count(*) from exoplanets");
+        if (step(count) && sqlite3_column_int64(count.handle, 0) > std::int64_t(limits_.maxRows)) tooMany();
         std::vector<ExoplanetRecord> planets;
         Statement query = prepare(kQuery);
         while (step(query)) {
-            if (planets.size() == limits_.maxRows)
-                throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
+            if (planets.size() == limits_.maxRows) tooMany();
             planets.push_back(row(query.handle));
         }
         return planets;
     }
 
 private:
+    [[noreturn]] void tooMany() const {
+        throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
+    }
+
     std::string timeOut() const {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", limits_.maxSeconds);
@@ -242,11 +249,12 @@ private:
         Statement columns = prepare("select name, hidden from pragma_table_xinfo('exoplanets')");
         while (step(columns)) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.handle, 0));
-            std::string lower = name ? name : "";
+            const std::string given = name ? name : "";
+            if (sqlite3_column_int64(columns.handle, 1) != 0)
+                throw Refusal{"has a generated or hidden column \"" + given.substr(0, 64) + "\""};
+            std::string lower = given;
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (sqlite3_column_int64(columns.handle, 1) != 0)
-                throw Refusal{"has a generated or hidden column \"" + lower.substr(0, 64) + "\""};
             present.insert(lower);
         }
         for (const char* column : kColumns) {

@@ -774,9 +774,13 @@ TEST(ExoplanetDatabase, DatabasesBeyondAnyRealCatalogueAreRefused) {
         {paddedDatabase(kMaxFeedFileBytes + 1),
          "The exoplanet database holds more than 64 MiB (67108865 bytes): refused"},
     };
+    // The size bounds apart from the time bound (EachBoundRefusesOnItsOwn has that): a loaded machine may
+    // take more than the program's 10 seconds over 200,000 rows.
+    ExoplanetReadLimits untimed;
+    untimed.maxSeconds = 3600;
     for (const Case& c : cases) {
         test::CapturedLog log;
-        auto planets = readExoplanetDatabase(c.bytes);
+        auto planets = readExoplanetDatabase(c.bytes, untimed);
         EXPECT_EQ(planets.has_value(), !c.refusal) << c.bytes.size();
         if (c.refusal) {
             EXPECT_NE(log.text().find(*c.refusal), std::string::npos) << log.text();
@@ -910,7 +914,7 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
         {"a stored generated column",
          databaseFrom("create table exoplanets (" + allColumns +
                       ", properName text generated always as (name || '!') stored)"),
-         {}, "The exoplanet database has a generated or hidden column \"propername\": refused"},
+         {}, "The exoplanet database has a generated or hidden column \"properName\": refused"},
         {"a missing column", databaseFrom("create table exoplanets (" + allColumns + ")"), {},
          "The exoplanet database has no column properName: refused"},
         {"a virtual table",
