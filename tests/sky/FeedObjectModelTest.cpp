@@ -85,7 +85,8 @@ TEST_F(FeedsThroughTheObjectModel, CometsWithImpossibleElementsNeverReplaceTheLi
     EXPECT_FALSE(*changed);
     EXPECT_EQ(cometIds(), (std::vector<std::string>{"c1", "c2", "c3", "c4"}));
     EXPECT_EQ(test::readTextFile(downloader.documentsPath()), stored);
-    EXPECT_NE(log.text().find("Left out 3 of 4 moving-object records with impossible values"), std::string::npos)
+    EXPECT_NE(log.text().find("Left out 3 of 4 moving-object records with impossible values"),
+              std::string::npos)
         << log.text();
     EXPECT_NE(log.text().find("The comet answer holds 1 usable records against 4 in use: refused"),
               std::string::npos)

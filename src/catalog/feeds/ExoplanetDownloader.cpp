@@ -43,12 +43,25 @@ constexpr const char* kQuery =
     "exoplanets";
 
 // The columns the query reads, in its order.
-constexpr const char* kColumns[] = {
-    "position_x",        "position_y",       "position_z",      "distanceKnown",
-    "mass_m_J",          "radius_r_J",       "orbitalPeriod_d", "semiMajorAxis_au",
-    "eccentricity",      "inclination_deg",  "detectionType",   "perihelionTime_JD",
-    "name",              "discoveryDate",    "exoplanetEncyclopediaLink", "exoplanetDataExplorerLink",
-    "msini_m_J",         "temperature",      "properName"};
+constexpr const char* kColumns[] = {"position_x",
+                                    "position_y",
+                                    "position_z",
+                                    "distanceKnown",
+                                    "mass_m_J",
+                                    "radius_r_J",
+                                    "orbitalPeriod_d",
+                                    "semiMajorAxis_au",
+                                    "eccentricity",
+                                    "inclination_deg",
+                                    "detectionType",
+                                    "perihelionTime_JD",
+                                    "name",
+                                    "discoveryDate",
+                                    "exoplanetEncyclopediaLink",
+                                    "exoplanetDataExplorerLink",
+                                    "msini_m_J",
+                                    "temperature",
+                                    "properName"};
 
 // The temporary copies are named "orvella-<process id>-<hex>.db"; SQLite may make "-journal", "-wal" and
 // "-shm" files beside one. Earlier versions named them "orvella-<hex>.db" and wrote them through a
@@ -71,7 +84,8 @@ std::optional<long> temporaryCopyProcess(const std::string& name) {
     for (std::size_t i = at; i < end; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
     std::string_view rest = std::string_view(name).substr(end + 3);
-    if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm" || rest.substr(0, 5) == ".tmp-")
+    if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm" ||
+        rest.substr(0, 5) == ".tmp-")
         return process;
     return std::nullopt;
 }
@@ -233,7 +247,8 @@ private:
     // reads, and none of its columns is generated or hidden: a generated column's value is computed at
     // each reading, from whatever expression the file gives.
     void checkSchema() {
-        Statement kind = prepare("select type, sql from sqlite_master where name = 'exoplanets' collate nocase");
+        Statement kind =
+            prepare("select type, sql from sqlite_master where name = 'exoplanets' collate nocase");
         if (!step(kind)) throw Refusal{"has no exoplanets table"};
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 0));
         const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 1));
@@ -285,10 +300,13 @@ private:
 
     ExoplanetRecord row(sqlite3_stmt* s) {
         for (int column : {0, 1, 2})
-            if (sqlite3_column_type(s, column) == SQLITE_NULL) throw Refusal{"has a planet without a position"};
+            if (sqlite3_column_type(s, column) == SQLITE_NULL)
+                throw Refusal{"has a planet without a position"};
         ExoplanetRecord e;
-        e.position = Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
-        if (!std::isfinite(e.position.x()) || !std::isfinite(e.position.y()) || !std::isfinite(e.position.z()))
+        e.position =
+            Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
+        if (!std::isfinite(e.position.x()) || !std::isfinite(e.position.y()) ||
+            !std::isfinite(e.position.z()))
             throw Refusal{"has a position that is not a finite number"};
         e.distanceKnown = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_int64(s, 3) > 0;
         e.mass_m_J = real(s, 4);
