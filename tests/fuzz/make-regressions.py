@@ -139,3 +139,26 @@ database("recursive-view.db", [
     "0 as perihelionTime_JD, '' as name, '' as discoveryDate, '' as exoplanetEncyclopediaLink, "
     "'' as exoplanetDataExplorerLink, 0 as msini_m_J, 0 as temperature, '' as properName from r"])
 write("exoplanetDatabase", "not-a-database.db", b"SQLite format 3\x00" + b"\xff" * 100)
+
+
+# "name" generated at each reading as a text of almost a gigabyte, over 600 rows of a 28 KB file: one row's
+# read allocated without end and the program aborted. The column is added after the rows, so making the
+# file computes nothing.
+def generated_names(name):
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "x.db")
+        db = sqlite3.connect(path)
+        db.execute("create table exoplanets (" + COLUMNS.replace("name text, ", "seed integer, ") + ")")
+        for n in range(600):
+            db.execute("insert into exoplanets (position_x, position_y, position_z, distanceKnown, seed) "
+                       "values (1, 2, 3, 1, ?)", (n,))
+        db.commit()
+        db.execute("alter table exoplanets add column name text generated always as "
+                   "(printf('%.*c', 900000000 + seed, 'x')) virtual")
+        db.commit()
+        db.close()
+        with open(path, "rb") as f:
+            write("exoplanetDatabase", name, f.read())
+
+
+generated_names("generated-enormous-names.db")

@@ -431,7 +431,10 @@ TEST_F(CatalogScreensTest, RefreshFromTheServerReplacesTheList) {
 }
 
 TEST_F(CatalogScreensTest, ExoplanetRefreshFromTheServerReplacesTheList) {
-    // A catalogue of two planets, as the server sends it.
+    // A catalogue as the server sends it: as many planets as the built-in one holds (an answer with far
+    // fewer than the list in use is refused), named Test-1 b, Test-2 b and so on.
+    const std::size_t count = Exoplanet::array().size();
+    ASSERT_GT(count, 2u);
     TempDir dir;
     const auto path = dir.path() / "exoplanets.db";
     {
@@ -443,10 +446,14 @@ TEST_F(CatalogScreensTest, ExoplanetRefreshFromTheServerReplacesTheList) {
             "orbitalPeriod_d, semiMajorAxis_au, eccentricity, inclination_deg, detectionType, "
             "perihelionTime_JD, name, discoveryDate, exoplanetEncyclopediaLink, exoplanetDataExplorerLink, "
             "msini_m_J, temperature, properName);"
-            "insert into exoplanets (position_x, position_y, position_z, name) values (1, 2, 3, 'Test-1 b');"
-            "insert into exoplanets (position_x, position_y, position_z, name) values (4, 5, 6, 'Test-2 "
-            "b');");
+            "insert into exoplanets (position_x, position_y, position_z, name) with recursive r(n) as "
+            "(select 1 union all select n + 1 from r limit " +
+            std::to_string(count) + ") select n, 2, 3, 'Test-' || n || ' b' from r;");
     }
+    std::vector<std::string> expected;
+    for (std::size_t n = 1; n <= count; ++n)
+        expected.push_back("Test-" + std::to_string(n) + " b");
+    std::sort(expected.begin(), expected.end());
     const std::string answer = readTextFile(path);
     LoopbackServer server;
     server.setHandler([&](const LoopbackServer::Request&) {
@@ -465,7 +472,9 @@ TEST_F(CatalogScreensTest, ExoplanetRefreshFromTheServerReplacesTheList) {
         list->refreshControl->userRequestedRefresh();
         ASSERT_TRUE(pumpUntil([&] { return !list->refreshControl->isRefreshing(); }));
         drain();
-        EXPECT_EQ(names(list->objects), (std::vector<std::string>{"Test-1 b", "Test-2 b"}));
+        std::vector<std::string> shown = names(list->objects);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected);
         EXPECT_EQ(list->presentedViewController(), nullptr);
     }
     UserDefaults::standard().set(AppSpecific::kDataServerAddressKey,

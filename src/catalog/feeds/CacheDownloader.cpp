@@ -270,8 +270,8 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
         if (alive.expired()) return;
         // Nothing thrown here may leave the queue: it would end the program. Whatever it is, the answer
         // is refused with the reason logged and the copy in use stays.
-        std::shared_ptr<PreparedData> prepared;
         try {
+            std::shared_ptr<PreparedData> prepared;
             if (gzipped) {
                 ORV_LOG_INFO("  un-gzipping");
                 bool tooLarge = false;
@@ -298,20 +298,18 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
                     return;
                 }
             }
+            mainQueue().async([this, alive, bytes = std::move(bytes), prepared = std::move(prepared),
+                               response = std::move(response), callback] {
+                if (alive.expired()) return;
+                acceptAnswer(bytes, prepared, response, callback);
+            });
         } catch (const std::exception& e) {
             ORV_LOG_ERROR("  error processing data from " + url + ": " + e.what());
             reply(std::nullopt, false);
-            return;
         } catch (...) {
             ORV_LOG_ERROR("  error processing data from " + url);
             reply(std::nullopt, false);
-            return;
         }
-        mainQueue().async([this, alive, bytes = std::move(bytes), prepared = std::move(prepared),
-                           response = std::move(response), callback] {
-            if (alive.expired()) return;
-            acceptAnswer(bytes, prepared, response, callback);
-        });
     });
 }
 

@@ -121,7 +121,8 @@ private:
     bool loadBundleCopy();
     // processData() or processPrepared() behind a barrier: anything thrown is logged and taken as a
     // refusal, so no feed can end the program.
-    bool takeData(const std::string& bytes, const std::shared_ptr<PreparedData>* prepared, const char* source);
+    bool takeData(const std::string& bytes, const std::shared_ptr<PreparedData>* prepared,
+                  const char* source);
 
     std::shared_ptr<Timer> timer_;
     std::int64_t dataAge_ = kNoAge;

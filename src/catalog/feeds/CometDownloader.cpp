@@ -22,7 +22,8 @@ bool CometDownloader::processData(const std::string& bytes) {
     return processPrepared(bytes, nullptr);
 }
 
-bool CometDownloader::processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) {
+bool CometDownloader::processPrepared(const std::string& bytes,
+                                      const std::shared_ptr<PreparedData>& prepared) {
     auto made = movingObjectsForFeed(bytes, prepared);
     if (!made) return false;
     FeedObjectList comets = std::move(*made);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,12 +43,25 @@ constexpr const char* kQuery =
     "exoplanets";
 
 // The columns the query reads, in its order.
-constexpr const char* kColumns[] = {
-    "position_x",        "position_y",       "position_z",      "distanceKnown",
-    "mass_m_J",          "radius_r_J",       "orbitalPeriod_d", "semiMajorAxis_au",
-    "eccentricity",      "inclination_deg",  "detectionType",   "perihelionTime_JD",
-    "name",              "discoveryDate",    "exoplanetEncyclopediaLink", "exoplanetDataExplorerLink",
-    "msini_m_J",         "temperature",      "properName"};
+constexpr const char* kColumns[] = {"position_x",
+                                    "position_y",
+                                    "position_z",
+                                    "distanceKnown",
+                                    "mass_m_J",
+                                    "radius_r_J",
+                                    "orbitalPeriod_d",
+                                    "semiMajorAxis_au",
+                                    "eccentricity",
+                                    "inclination_deg",
+                                    "detectionType",
+                                    "perihelionTime_JD",
+                                    "name",
+                                    "discoveryDate",
+                                    "exoplanetEncyclopediaLink",
+                                    "exoplanetDataExplorerLink",
+                                    "msini_m_J",
+                                    "temperature",
+                                    "properName"};
 
 // The temporary copies are named "orvella-<process id>-<hex>.db"; SQLite may make "-journal", "-wal" and
 // "-shm" files beside one. Earlier versions named them "orvella-<hex>.db" and wrote them through a
@@ -70,7 +84,8 @@ std::optional<long> temporaryCopyProcess(const std::string& name) {
     for (std::size_t i = at; i < end; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
     std::string_view rest = std::string_view(name).substr(end + 3);
-    if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm" || rest.substr(0, 5) == ".tmp-")
+    if (rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm" ||
+        rest.substr(0, 5) == ".tmp-")
         return process;
     return std::nullopt;
 }
@@ -186,18 +201,23 @@ public:
 
     std::vector<ExoplanetRecord> read() {
         checkSchema();
+        // Counted first (from the table's pages, without reading a row): too many are refused at once.
+        Statement count = prepare("select count(*) from exoplanets");
+        if (step(count) && sqlite3_column_int64(count.handle, 0) > std::int64_t(limits_.maxRows)) tooMany();
         std::vector<ExoplanetRecord> planets;
         Statement query = prepare(kQuery);
         while (step(query)) {
-            if (planets.size() == limits_.maxRows)
-                throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
+            if (planets.size() == limits_.maxRows) tooMany();
             planets.push_back(row(query.handle));
-            if (deadline_.check()) throw Refusal{timeOut()};
         }
         return planets;
     }
 
 private:
+    [[noreturn]] void tooMany() const {
+        throw Refusal{"holds more than " + std::to_string(limits_.maxRows) + " planets"};
+    }
+
     std::string timeOut() const {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", limits_.maxSeconds);
@@ -227,7 +247,8 @@ private:
     // reads, and none of its columns is generated or hidden: a generated column's value is computed at
     // each reading, from whatever expression the file gives.
     void checkSchema() {
-        Statement kind = prepare("select type, sql from sqlite_master where name = 'exoplanets' collate nocase");
+        Statement kind =
+            prepare("select type, sql from sqlite_master where name = 'exoplanets' collate nocase");
         if (!step(kind)) throw Refusal{"has no exoplanets table"};
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 0));
         const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(kind.handle, 1));
@@ -243,11 +264,12 @@ private:
         Statement columns = prepare("select name, hidden from pragma_table_xinfo('exoplanets')");
         while (step(columns)) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.handle, 0));
-            std::string lower = name ? name : "";
+            const std::string given = name ? name : "";
+            if (sqlite3_column_int64(columns.handle, 1) != 0)
+                throw Refusal{"has a generated or hidden column \"" + given.substr(0, 64) + "\""};
+            std::string lower = given;
             for (char& c : lower)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (sqlite3_column_int64(columns.handle, 1) != 0)
-                throw Refusal{"has a generated or hidden column \"" + lower.substr(0, 64) + "\""};
             present.insert(lower);
         }
         for (const char* column : kColumns) {
@@ -278,10 +300,13 @@ private:
 
     ExoplanetRecord row(sqlite3_stmt* s) {
         for (int column : {0, 1, 2})
-            if (sqlite3_column_type(s, column) == SQLITE_NULL) throw Refusal{"has a planet without a position"};
+            if (sqlite3_column_type(s, column) == SQLITE_NULL)
+                throw Refusal{"has a planet without a position"};
         ExoplanetRecord e;
-        e.position = Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
-        if (!std::isfinite(e.position.x()) || !std::isfinite(e.position.y()) || !std::isfinite(e.position.z()))
+        e.position =
+            Vec3d{sqlite3_column_double(s, 0), sqlite3_column_double(s, 1), sqlite3_column_double(s, 2)};
+        if (!std::isfinite(e.position.x()) || !std::isfinite(e.position.y()) ||
+            !std::isfinite(e.position.z()))
             throw Refusal{"has a position that is not a finite number"};
         e.distanceKnown = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_int64(s, 3) > 0;
         e.mass_m_J = real(s, 4);

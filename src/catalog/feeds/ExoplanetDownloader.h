@@ -42,7 +42,7 @@ struct ExoplanetReadLimits {
     // The most text read from all rows together.
     std::size_t maxTextBytes = std::size_t(64) << 20;
     // The whole reading, checked inside SQLite every `progressSteps` virtual-machine steps (so within a
-    // row's reading too) and between rows.
+    // row's reading too; a row takes a few dozen).
     double maxSeconds = 10;
     int progressSteps = 1000;
 };

@@ -165,7 +165,8 @@ std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(co
 }
 
 std::optional<FeedObjectList>
-movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared) {
+movingObjectsForFeed(const std::string& bytes,
+                     const std::shared_ptr<CacheDownloader::PreparedData>& prepared) {
     try {
         if (auto* made = dynamic_cast<PreparedMovingObjects*>(prepared.get());
             made && made->model == FeedObjectModel::sharedModel())

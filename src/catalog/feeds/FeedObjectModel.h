@@ -83,7 +83,8 @@ std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(co
 // still the one installed, else movingObjectsFromBytes(bytes). Nothing, with the failure logged, when the
 // file does not decode.
 std::optional<FeedObjectList>
-movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared);
+movingObjectsForFeed(const std::string& bytes,
+                     const std::shared_ptr<CacheDownloader::PreparedData>& prepared);
 // Forgets the prepared objects that nobody took.
 void discardPreparedMovingObjects();
 

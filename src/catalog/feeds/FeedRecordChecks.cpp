@@ -61,7 +61,8 @@ std::optional<std::string> keplerElementsFault(const KeplerElements& e) {
     };
     for (const auto& [what, value] : all)
         if (auto fault = finiteFault(what, *value)) return fault;
-    if (e.eccentricity && *e.eccentricity < 0) return "eccentricity " + number(*e.eccentricity) + " is below 0";
+    if (e.eccentricity && *e.eccentricity < 0)
+        return "eccentricity " + number(*e.eccentricity) + " is below 0";
     if (e.periapsisDistance && !(*e.periapsisDistance > 0))
         return "periapsisDistance " + number(*e.periapsisDistance) + " is not above 0";
     if (e.inclination && !(*e.inclination >= 0 && *e.inclination <= 180))
@@ -100,7 +101,7 @@ std::optional<std::string> exoplanetFault(const ExoplanetRecord& p) {
     if (p.properName)
         if (auto fault = textFault("properName", *p.properName, kMaxFeedNameCharacters)) return fault;
     for (const auto& [what, text] : {std::pair<const char*, const std::string*>{"exoplanetEncyclopediaLink",
-                                                                               &p.exoplanetEncyclopediaLink},
+                                                                                &p.exoplanetEncyclopediaLink},
                                      {"exoplanetDataExplorerLink", &p.exoplanetDataExplorerLink}})
         if (auto fault = textFault(what, *text, kMaxFeedLinkCharacters)) return fault;
     return std::nullopt;

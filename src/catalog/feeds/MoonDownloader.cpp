@@ -19,7 +19,8 @@ bool MoonDownloader::processData(const std::string& bytes) {
     return processPrepared(bytes, nullptr);
 }
 
-bool MoonDownloader::processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) {
+bool MoonDownloader::processPrepared(const std::string& bytes,
+                                     const std::shared_ptr<PreparedData>& prepared) {
     auto made = movingObjectsForFeed(bytes, prepared);
     if (!made) return false;
     FeedObjectList moons = std::move(*made);

@@ -52,8 +52,8 @@ bool SatelliteDownloader::processPrepared(const std::string& bytes,
     }
     // Every satellite is placed at every frame: more than any real catalogue holds would stall the sky.
     if (satellites.size() > kMaxSatellites) {
-        ORV_LOG_ERROR("The satellite list holds " + std::to_string(satellites.size()) + " satellites, more than " +
-                      std::to_string(kMaxSatellites) + ": refused");
+        ORV_LOG_ERROR("The satellite list holds " + std::to_string(satellites.size()) +
+                      " satellites, more than " + std::to_string(kMaxSatellites) + ": refused");
         return false;
     }
     FeedObjectList recent = keepRecent(satellites, julianDateNow());

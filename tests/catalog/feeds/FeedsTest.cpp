@@ -635,9 +635,11 @@ TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     // (its names carry no run); copies of runs still going and files of other names stay.
     const std::string ended = std::to_string(endedProcess());
     const std::string running = std::to_string(::getpid());
-    for (const std::string& name : std::vector<std::string>{"orvella-" + ended + "-0123abcdef.db", "orvella-" + ended + "-0123abcdef.db-wal",
-          "orvella-" + ended + "-0123abcdef.db.tmp-Ab12Cd", "orvella-89abcdef.db.tmp-XyZ123",
-          "orvella-0123abcdef.db", "orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db"})
+    for (const std::string& name : std::vector<std::string>{
+             "orvella-" + ended + "-0123abcdef.db", "orvella-" + ended + "-0123abcdef.db-wal",
+             "orvella-" + ended + "-0123abcdef.db.tmp-Ab12Cd", "orvella-89abcdef.db.tmp-XyZ123",
+             "orvella-0123abcdef.db", "orvella-" + running + "-4567.db", "orvella-1-89ab.db",
+             "orvella-notes.db"})
         std::ofstream(temporary.path() / name) << "x";
     std::optional<std::vector<ExoplanetRecord>> planets;
     {
@@ -656,7 +658,8 @@ TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
 }
 
 TEST(ExoplanetDatabase, ATemporaryFolderThatTakesNoCopySaysWhy) {
-    const std::string bytes = databaseFrom("create table exoplanets as select " + std::string(kPlanetColumns));
+    const std::string bytes =
+        databaseFrom("create table exoplanets as select " + std::string(kPlanetColumns));
     // A folder where nothing can be made.
     {
         TemporaryFolder folder("/sys");
@@ -682,7 +685,8 @@ TEST(ExoplanetDatabase, ATemporaryFolderThatTakesNoCopySaysWhy) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(planets);
-    EXPECT_NE(log.text().find("to be read (File too large): the exoplanets are not loaded"), std::string::npos)
+    EXPECT_NE(log.text().find("to be read (File too large): the exoplanets are not loaded"),
+              std::string::npos)
         << log.text();
     EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
@@ -774,9 +778,13 @@ TEST(ExoplanetDatabase, DatabasesBeyondAnyRealCatalogueAreRefused) {
         {paddedDatabase(kMaxFeedFileBytes + 1),
          "The exoplanet database holds more than 64 MiB (67108865 bytes): refused"},
     };
+    // The size bounds apart from the time bound (EachBoundRefusesOnItsOwn has that): a loaded machine may
+    // take more than the program's 10 seconds over 200,000 rows.
+    ExoplanetReadLimits untimed;
+    untimed.maxSeconds = 3600;
     for (const Case& c : cases) {
         test::CapturedLog log;
-        auto planets = readExoplanetDatabase(c.bytes);
+        auto planets = readExoplanetDatabase(c.bytes, untimed);
         EXPECT_EQ(planets.has_value(), !c.refusal) << c.bytes.size();
         if (c.refusal) {
             EXPECT_NE(log.text().find(*c.refusal), std::string::npos) << log.text();
@@ -845,7 +853,8 @@ std::string databaseWithEnormousGeneratedNames() {
         "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, temperature real, "
         "properName text);"
         "insert into exoplanets (position_x, position_y, position_z, distanceKnown, seed) "
-        "with recursive r(n) as (select 1 union all select n + 1 from r limit 600) select 1, 2, 3, 1, n from r;"
+        "with recursive r(n) as (select 1 union all select n + 1 from r limit 600) select 1, 2, 3, 1, n from "
+        "r;"
         "alter table exoplanets add column name text generated always as "
         "(printf('%.*c', 900000000 + seed, 'x')) virtual;");
 }
@@ -883,12 +892,13 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
             rows.push_back(planetRow(std::string(length, 'a' + char(i % 26))));
         return rows;
     };
-    std::string allColumns = "position_x real, position_y real, position_z real, distanceKnown integer, "
-                             "mass_m_J real, radius_r_J real, orbitalPeriod_d real, semiMajorAxis_au real, "
-                             "eccentricity real, inclination_deg real, detectionType text, "
-                             "perihelionTime_JD real, name text, discoveryDate text, "
-                             "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, "
-                             "temperature real";
+    std::string allColumns =
+        "position_x real, position_y real, position_z real, distanceKnown integer, "
+        "mass_m_J real, radius_r_J real, orbitalPeriod_d real, semiMajorAxis_au real, "
+        "eccentricity real, inclination_deg real, detectionType text, "
+        "perihelionTime_JD real, name text, discoveryDate text, "
+        "exoplanetEncyclopediaLink text, exoplanetDataExplorerLink text, msini_m_J real, "
+        "temperature real";
     struct Case {
         const char* what;
         std::string bytes;
@@ -901,7 +911,9 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
     noTime.maxSeconds = 0;
     noTime.progressSteps = 1;
     const Case cases[] = {
-        {"a stored value past the value bound", exoplanetDatabase(rowsNamed(1, 70000)), {},
+        {"a stored value past the value bound",
+         exoplanetDatabase(rowsNamed(1, 70000)),
+         {},
          "The exoplanet database cannot be read: string or blob too big: refused"},
         {"text past the total bound", exoplanetDatabase(rowsNamed(20, 100)), smallText,
          "The exoplanet database holds more than 1000 bytes of text: refused"},
@@ -910,8 +922,11 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
         {"a stored generated column",
          databaseFrom("create table exoplanets (" + allColumns +
                       ", properName text generated always as (name || '!') stored)"),
-         {}, "The exoplanet database has a generated or hidden column \"propername\": refused"},
-        {"a missing column", databaseFrom("create table exoplanets (" + allColumns + ")"), {},
+         {},
+         "The exoplanet database has a generated or hidden column \"properName\": refused"},
+        {"a missing column",
+         databaseFrom("create table exoplanets (" + allColumns + ")"),
+         {},
          "The exoplanet database has no column properName: refused"},
         {"a virtual table",
          databaseFrom("create virtual table exoplanets using fts5(" +
@@ -920,7 +935,8 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
                                   "detectionType, perihelionTime_JD, name, discoveryDate, "
                                   "exoplanetEncyclopediaLink, exoplanetDataExplorerLink, msini_m_J, "
                                   "temperature, properName)")),
-         {}, "The exoplanet database has a virtual exoplanets table: refused"},
+         {},
+         "The exoplanet database has a virtual exoplanets table: refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -939,8 +955,8 @@ namespace {
 std::string planetWithOrbit(const std::string& name, const std::string& period, const std::string& axis,
                             const std::string& eccentricity, const std::string& inclination,
                             const std::string& mass = "NULL") {
-    return "1, 2, 3, 1, " + mass + ", NULL, " + period + ", " + axis + ", " + eccentricity + ", " + inclination +
-           ", 'Transit', NULL, '" + name + "', '2001', '', '', NULL, NULL, NULL";
+    return "1, 2, 3, 1, " + mass + ", NULL, " + period + ", " + axis + ", " + eccentricity + ", " +
+           inclination + ", 'Transit', NULL, '" + name + "', '2001', '', '', NULL, NULL, NULL";
 }
 
 } // namespace
@@ -964,16 +980,18 @@ TEST(ExoplanetDatabase, RowsWithImpossibleValuesAreLeftOut) {
     for (const auto& p : *planets)
         names.push_back(p.commonName.size() > 20 ? "256 n" : p.commonName);
     EXPECT_EQ(names, (std::vector<std::string>{"good b", "unknown c", "256 n"}));
-    EXPECT_NE(log.text().find("Left out 6 of 9 exoplanet records with impossible values; the first, \"bad e\": "
-                              "eccentricity -0.1 is below 0"),
-              std::string::npos)
+    EXPECT_NE(
+        log.text().find("Left out 6 of 9 exoplanet records with impossible values; the first, \"bad e\": "
+                        "eccentricity -0.1 is below 0"),
+        std::string::npos)
         << log.text();
 }
 
 TEST(ExoplanetDownloader, AnAnswerWithTooFewUsablePlanetsLeavesTheStoredCopy) {
     test::FeedWorld world;
     world.setLastVersionRunCurrent(true);
-    const std::string good = exoplanetDatabase({planetRow("b1"), planetRow("b2"), planetRow("b3"), planetRow("b4")});
+    const std::string good =
+        exoplanetDatabase({planetRow("b1"), planetRow("b2"), planetRow("b3"), planetRow("b4")});
     world.writeDocumentsFile("exoplanets.db", good, 600);
     std::string answer = exoplanetDatabase({planetRow("n1"), planetWithOrbit("x1", "4", "1", "-1", "0"),
                                             planetWithOrbit("x2", "4", "-1", "0", "0"),
@@ -991,7 +1009,8 @@ TEST(ExoplanetDownloader, AnAnswerWithTooFewUsablePlanetsLeavesTheStoredCopy) {
               std::string::npos)
         << log.text();
     // Half the list is enough.
-    answer = exoplanetDatabase({planetRow("n1"), planetRow("n2"), planetWithOrbit("x1", "4", "1", "-1", "0")});
+    answer =
+        exoplanetDatabase({planetRow("n1"), planetRow("n2"), planetWithOrbit("x1", "4", "1", "-1", "0")});
     EXPECT_EQ(updateOnce(exoplanets), true);
     EXPECT_EQ(planetNames(), (std::vector<std::string>{"n1", "n2"}));
     EXPECT_EQ(exoplanets.countInUse(), 2u);
@@ -1001,7 +1020,8 @@ namespace {
 
 std::string keplerRecordWith(const std::string& id, const std::string& orbitFields,
                              const std::string& name = "") {
-    return R"({"names": {"common": {"default": ")" + (name.empty() ? id : name) + R"("}, "uniqueId": ")" + id +
+    return R"({"names": {"common": {"default": ")" + (name.empty() ? id : name) + R"("}, "uniqueId": ")" +
+           id +
            R"("}, "data": {}, "wikilinks": {}, "keywords": ["comet"],
         "brightness": {"model": "comet", "M1": 5.5, "k1": 8.0},
         "orbit": {"className": "OrbitKepler", "periapsisEpoch": 2446470.95, "k": 0.0002959122082855911, )" +
@@ -1027,7 +1047,8 @@ const MovingFeed kMovingFeeds[] = {
 } // namespace
 
 // Comets, moons and asteroids with impossible elements, or names past 256 characters, are left out (JSON
-// has no non-finite numbers: a file with one is no JSON and is refused whole); an answer left with fewer than half the list in use is refused and the stored copy stays.
+// has no non-finite numbers: a file with one is no JSON and is refused whole); an answer left with fewer than
+// half the list in use is refused and the stored copy stays.
 TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
     const std::string impossible[] = {
         keplerRecordWith("e", R"("periapsisDistance": 0.5, "eccentricity": -0.5, "inclination": 10)"),
@@ -1066,10 +1087,11 @@ TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
             << log.text();
 
         // Three good records of five are enough: the impossible ones are left out of the new list.
-        answer = file(3, "objects",
-                      {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"), impossible[0],
-                       keplerRecordWith("edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
-                                        std::string(256, 'y'))});
+        answer = file(
+            3, "objects",
+            {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"), impossible[0],
+             keplerRecordWith("edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
+                              std::string(256, 'y'))});
         EXPECT_EQ(updateOnce(*downloader), true);
         EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"n1", "n2", "n3", "edge"}));
         EXPECT_EQ(test::readTextFile(downloader->documentsPath()), answer);
@@ -1137,8 +1159,9 @@ TEST(CacheDownloader, WhateverADecodingThrowsIsLoggedAndNothingChanges) {
         EXPECT_EQ(test::readTextFile(comets.documentsPath()), good);
         EXPECT_TRUE(throwing->list(MovingObjectKind::comets).empty());
         EXPECT_NE(log.text().find("was refused: not used"), std::string::npos) << log.text();
-        EXPECT_NE(log.text().find(standard ? "std::bad_alloc" : "  error processing data from http://127.0.0.1:"),
-                  std::string::npos)
+        EXPECT_NE(
+            log.text().find(standard ? "std::bad_alloc" : "  error processing data from http://127.0.0.1:"),
+            std::string::npos)
             << log.text();
         FeedObjectModel::setShared(nullptr);
     }
@@ -1206,8 +1229,8 @@ TEST(CacheDownloader, APreparedAnswerNobodyTakesIsNotKept) {
     const Case cases[] = {
         {"comets", file(3, "objects", {keplerRecord("c1P"), keplerRecord("c2P")}),
          [] { return std::make_unique<CometDownloader>(); }, 2},
-        {"exoplanets", exoplanetDatabase({planetRow("b")}), [] { return std::make_unique<ExoplanetDownloader>(); },
-         1},
+        {"exoplanets", exoplanetDatabase({planetRow("b")}),
+         [] { return std::make_unique<ExoplanetDownloader>(); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
