@@ -102,7 +102,7 @@ void TableCell::setAccessoryType(CellAccessory accessory) {
         if (!accessoryButton_) {
             accessoryButton_ = new Button(this);
             accessoryButton_->setImage(detailButtonImage());
-            accessoryButton_->setAccessibleName("More Info");
+            accessoryButton_->setAccessibilityLabel("More Info");
             accessoryButton_->setFixedSize(30, 30);
             static_cast<QHBoxLayout*>(layout())->addWidget(accessoryButton_, 0, Qt::AlignVCenter);
             accessoryButton_->addAction(ControlEvent::touchUpInside, [this] {
