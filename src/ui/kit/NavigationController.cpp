@@ -18,13 +18,16 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 }
 
 NavigationController::~NavigationController() {
-    // The screens own their views: take them out of the stack before it goes.
-    if (stack_)
-        for (auto& c : children())
-            if (c->isViewLoaded()) {
-                stack_->removeWidget(c->view());
-                c->view()->setParent(nullptr);
-            }
+    // The screens own their views: take them out of the stack before it goes. A screen that outlives
+    // the stack (a shared catalogue root) no longer reaches it: a later title change would refresh a
+    // bar that is gone.
+    for (auto& c : children()) {
+        if (stack_ && c->isViewLoaded()) {
+            stack_->removeWidget(c->view());
+            c->view()->setParent(nullptr);
+        }
+        c->navigationItem().setOnChange({});
+    }
 }
 
 void NavigationController::loadView() {
