@@ -231,6 +231,16 @@ TEST_F(DesktopConventionsTest, EscChoosesTheAlertsCancelAndEnterItsDefault) {
     root->present(alert, true);
     press(Qt::Key_Enter);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+
+    // A plain action titled "Cancel" is what Esc chooses where none has the cancel style.
+    chosen.clear();
+    auto plain = std::make_shared<AlertController>("Verify?", std::nullopt);
+    plain->addAction(AlertAction("Settings", AlertAction::Style::defaultStyle, record));
+    plain->addAction(AlertAction("Cancel", AlertAction::Style::defaultStyle, record));
+    root->present(plain, true);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(DesktopConventionsTest, EnterInAnAlertPressesItsButtonOnceNotTheButtonThatOpenedIt) {
@@ -279,6 +289,15 @@ TEST_F(DesktopConventionsTest, UpDownAndEnterMoveThroughAListAndOpenTheRow) {
     showWindow(nav);
     press(Qt::Key_Down);
     EXPECT_EQ(list->table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    // The highlighted row can be seen: a plain cell shows a veil of its tint.
+    {
+        const QImage shown = test::grabWidget(&window);
+        auto colourAt = [&](IndexPath ip) {
+            TableCell* cell = list->table->cellForRow(ip);
+            return shown.pixelColor(cell->mapTo(&window, QPoint(cell->width() - 8, cell->height() / 2)));
+        };
+        EXPECT_NE(colourAt({0, 0}), colourAt({0, 1}));
+    }
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Up);

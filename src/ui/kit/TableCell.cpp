@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
@@ -188,6 +189,15 @@ void TableCell::setSelected(bool selected, bool) {
         selectedBackground_->setVisible(selected);
     }
     update();
+}
+
+void TableCell::paintEvent(QPaintEvent* event) {
+    View::paintEvent(event);
+    if (!selected_ || selectedBackground_) return;
+    QPainter painter(this);
+    QColor veil = shownColor(tint_);
+    veil.setAlphaF(0.3);
+    painter.fillRect(rect(), veil);
 }
 
 void TableCell::resizeEvent(QResizeEvent* event) {

@@ -77,6 +77,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A selected (highlighted) cell without a selected background view of its own shows a veil of its
+    // tint, so that the row the arrows moved to can be seen.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TableView;
