@@ -193,7 +193,7 @@ void TableCell::setSelected(bool selected, bool) {
 
 void TableCell::paintEvent(QPaintEvent* event) {
     View::paintEvent(event);
-    if (!selected_ || selectedBackground_) return;
+    if (!selected_ || selectedBackground_ || !table_ || !table_->highlightFromKeys()) return;
     QPainter painter(this);
     QColor veil = shownColor(tint_);
     veil.setAlphaF(0.3);
