@@ -200,7 +200,8 @@ CatalogRootViewController::search(const std::string& text, const std::atomic<boo
             if (!counter.keepGoing()) return std::nullopt;
             tiered.emplace_back(1 + nameRank(*object, folded), std::move(object));
         }
-    std::stable_sort(tiered.begin(), tiered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tiered.begin(), tiered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     results.reserve(tiered.size());
     for (auto& [tier, object] : tiered)
         results.push_back(std::move(object));

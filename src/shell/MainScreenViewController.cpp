@@ -10,9 +10,9 @@
 #include "foundation/LabelStyles.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
-#include "screens/CatalogRootViewController.h"
 #include "platform/Settings.h"
 #include "platform/Translate.h"
+#include "screens/CatalogRootViewController.h"
 #include "shell/InfoBar.h"
 #include "shell/SkyClock.h"
 #include "shell/TimeControlViewController.h"
@@ -559,8 +559,9 @@ bool MainScreenViewController::performCancel() {
     if (animating) return true;
     if (displayedMenu != Menu::none) {
         // A details page opened from the sky: its own cancel action, else straight back to the sky.
-        if (auto details = detailsFromSky_.lock(); details && displayedMenu == Menu::catalog &&
-                                                   catalogNavigationController->topViewController() == details.get()) {
+        if (auto details = detailsFromSky_.lock();
+            details && displayedMenu == Menu::catalog &&
+            catalogNavigationController->topViewController() == details.get()) {
             if (!details->performCancel()) skyScreen();
             return true;
         }

@@ -213,9 +213,8 @@ TEST_F(CatalogScreensTest, GlobalSearchRanksTheExactNameThenBeginningsThenTheRes
     }
     // "Sun": the galaxy whose name begins with it after the Sun, before the names that only contain it.
     auto sun = search("Sun");
-    const auto galaxy = std::find_if(sun.begin(), sun.end(), [](const auto& o) {
-        return o->tableText().rfind("Sunflower", 0) == 0;
-    });
+    const auto galaxy = std::find_if(sun.begin(), sun.end(),
+                                     [](const auto& o) { return o->tableText().rfind("Sunflower", 0) == 0; });
     ASSERT_NE(galaxy, sun.end());
     EXPECT_LT(index(sun, "Sun"), galaxy - sun.begin());
     const auto containing = std::find_if(sun.begin(), sun.end(), [](const auto& o) {

@@ -22,8 +22,8 @@
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/FocusRing.h"
-#include "ui/kit/Layer.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/Slider.h"
 #include "ui/kit/Switch.h"
@@ -631,8 +631,7 @@ TEST_F(DesktopConventionsTest, TabShowsAFocusRingOnEveryControlAndAClickNone) {
         column->addWidget(w);
     QPalette highlight = root->view()->palette();
     highlight.setColor(QPalette::Highlight, QColor(255, 0, 255));
-    for (QWidget* w : std::vector<QWidget*>{toggle, slider, field, list->view()})
-    {
+    for (QWidget* w : std::vector<QWidget*>{toggle, slider, field, list->view()}) {
         QList<QWidget*> parts = w->findChildren<QWidget*>();
         parts << w;
         for (QWidget* part : parts)

@@ -90,7 +90,8 @@ public:
 
 private:
     void focusIn(QWidget* widget, Qt::FocusReason reason) {
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason)
             keyboard_ = true;
         clear();
         // Only controls: a page or a container given the focus by the program has none to show.

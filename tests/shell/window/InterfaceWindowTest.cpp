@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -23,9 +23,9 @@
 
 #include "TestSupport.h"
 #include "app/SkyView.h"
-#include "foundation/Bundle.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "foundation/Bundle.h"
 #include "platform/Styles.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
@@ -404,7 +404,8 @@ struct KeyedProgram : ProgramWindow {
         const bool done = runUntil(
             [&] {
                 auto m = main();
-                return !m->animating && m->displayedMenu == menu && (menu == Menu::none) == !m->displayedMenuView;
+                return !m->animating && m->displayedMenu == menu &&
+                       (menu == Menu::none) == !m->displayedMenuView;
             },
             10);
         runFor(0.2);
@@ -415,7 +416,8 @@ struct KeyedProgram : ProgramWindow {
     }
 };
 
-std::shared_ptr<CatalogRootViewController> catalogRoot(const std::shared_ptr<MainScreenViewController>& main) {
+std::shared_ptr<CatalogRootViewController>
+catalogRoot(const std::shared_ptr<MainScreenViewController>& main) {
     return std::dynamic_pointer_cast<CatalogRootViewController>(
         main->catalogNavigationController->viewControllers().front());
 }
@@ -450,7 +452,8 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch)
         QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
         ASSERT_TRUE(program.settled(Menu::catalog));
         expectCatalogueRoot(program);
-        program.grab().save(QString("%1/catalogue-button-%2.png").arg(ORVELLA_TEST_BINARY_DIR).arg(visit + 1));
+        program.grab().save(
+            QString("%1/catalogue-button-%2.png").arg(ORVELLA_TEST_BINARY_DIR).arg(visit + 1));
         QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
         ASSERT_TRUE(program.settled(Menu::none));
     }
@@ -463,7 +466,8 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch)
     EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
     program.type("Jupiter");
     program.key(Qt::Key_Return);
-    ASSERT_TRUE(program.waitForSelection([](const CelestialObjectPtr& o) { return o && o->name() == "Jupiter"; }));
+    ASSERT_TRUE(
+        program.waitForSelection([](const CelestialObjectPtr& o) { return o && o->name() == "Jupiter"; }));
     ASSERT_TRUE(program.settled(Menu::none));
 
     program.key(Qt::Key_F, Qt::ControlModifier);
@@ -476,7 +480,8 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch)
     program.key(Qt::Key_Return);
     const auto andromeda = DeepSkyObject::searchFor("M 31", false);
     ASSERT_FALSE(andromeda.empty());
-    EXPECT_TRUE(program.waitForSelection([&](const CelestialObjectPtr& o) { return o == andromeda.front(); }));
+    EXPECT_TRUE(
+        program.waitForSelection([&](const CelestialObjectPtr& o) { return o == andromeda.front(); }));
     ASSERT_TRUE(program.settled(Menu::none));
 
     // The button again: the list of kinds, not the search left behind.
@@ -531,13 +536,15 @@ TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
             ASSERT_TRUE(program.settled(Menu::catalog));
             program.type(c.text);
             if (waitForResults) {
-                ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+                ASSERT_TRUE(
+                    runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
             }
             program.key(Qt::Key_Return);
             EXPECT_TRUE(program.waitForSelection(c.expected))
-                << "selected: " << (SkyViewController::shared()->selectedObject()
-                                        ? SkyViewController::shared()->selectedObject()->name()
-                                        : "nothing");
+                << "selected: "
+                << (SkyViewController::shared()->selectedObject()
+                        ? SkyViewController::shared()->selectedObject()->name()
+                        : "nothing");
             ASSERT_TRUE(program.settled(Menu::none));
         }
 }
@@ -622,16 +629,17 @@ TEST(InterfaceWindow, EscStepsOnePageTabRingsEachControlAndIconButtonsHaveTips) 
             shown.save(QString("%1/catalogue-button-ring.png").arg(ORVELLA_TEST_BINARY_DIR));
         }
     }
-    for (QWidget* button : {static_cast<QWidget*>(main->skyButton), static_cast<QWidget*>(main->catalogButton),
-                            static_cast<QWidget*>(main->bookmarksButton),
-                            static_cast<QWidget*>(main->settingsButton)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(main->skyButton), static_cast<QWidget*>(main->catalogButton),
+          static_cast<QWidget*>(main->bookmarksButton), static_cast<QWidget*>(main->settingsButton)})
         EXPECT_TRUE(ringed.count(button)) << "Tab never reached " << button->toolTip().toStdString();
 
     // Tips: the main screen, and each menu's pages one level down.
     std::set<std::string> untipped = untippedButtons(program.delegate->window(), "main screen");
     for (Menu menu : {Menu::catalog, Menu::settings, Menu::bookmarks}) {
         program.openMenu(menu);
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(main->displayedMenuViewController);
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(main->displayedMenuViewController);
         ASSERT_TRUE(navigation);
         const std::string name = navigation->titleLabel()->text();
         auto found = untippedButtons(navigation->view(), name);
@@ -640,7 +648,8 @@ TEST(InterfaceWindow, EscStepsOnePageTabRingsEachControlAndIconButtonsHaveTips) 
         for (int row = 0; table && row < table->numberOfRows(0); ++row) {
             table->userSelectedRow({0, row});
             runFor(0.4);
-            if (auto* presenter = navigation->topViewController(); presenter && presenter->presentedViewController()) {
+            if (auto* presenter = navigation->topViewController();
+                presenter && presenter->presentedViewController()) {
                 found = untippedButtons(program.delegate->window(), name + " row " + std::to_string(row));
                 presenter->dismissAnimated(false);
                 runFor(0.3);
