@@ -25,6 +25,7 @@
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -207,6 +208,8 @@ SkyView::SkyView(std::shared_ptr<SkyViewController> controller, QWidget* parent,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
+    // The keys steer the whole sky: no control of its own to ring.
+    ui::setShowsFocusRing(this, false);
     setMouseTracking(false);
 
     controller_->metalView = this;

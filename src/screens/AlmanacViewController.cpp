@@ -92,6 +92,7 @@ void AlmanacViewController::loadView() {
     auto* dayRow = new QHBoxLayout();
     yesterdayButton = new ui::Button(contentView);
     yesterdayButton->setTitle("<");
+    yesterdayButton->setAccessibilityLabel(localizedString("Previous day"));
     dateButton = new ui::Button(contentView);
     dateLabel = makeLabel(dateButton, Qt::AlignCenter);
     auto* dateButtonLayout = new QHBoxLayout(dateButton);
@@ -101,6 +102,7 @@ void AlmanacViewController::loadView() {
     dateButton->setMinimumHeight(32);
     tomorrowButton = new ui::Button(contentView);
     tomorrowButton->setTitle(">");
+    tomorrowButton->setAccessibilityLabel(localizedString("Next day"));
     dayRow->addWidget(yesterdayButton);
     dayRow->addWidget(dateButton, 1);
     dayRow->addWidget(tomorrowButton);
@@ -110,6 +112,7 @@ void AlmanacViewController::loadView() {
     auto* moonRow = new QHBoxLayout();
     moonPhaseButton = new ui::Button(contentView);
     moonPhaseButton->setFixedSize(96, 96);
+    moonPhaseButton->setAccessibilityLabel(localizedString("Lunar Calendar"));
     moonPhaseImageView = new ui::ImageView(QImage(), moonPhaseButton);
     moonPhaseImageView->setGeometry(0, 0, 96, 96);
     moonPhaseImageView->setAttribute(Qt::WA_TransparentForMouseEvents);

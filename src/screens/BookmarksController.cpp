@@ -67,8 +67,10 @@ void BookmarksController::setupNavigationBar() {
         };
     };
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
-    items.push_back(std::make_shared<ui::BarButtonItem>("+", ui::BarButtonItem::Style::plain,
-                                                        act(&BookmarksController::addTapped)));
+    auto add = std::make_shared<ui::BarButtonItem>("+", ui::BarButtonItem::Style::plain,
+                                                   act(&BookmarksController::addTapped));
+    add->setAccessibilityLabel(localizedString("Create bookmark"));
+    items.push_back(std::move(add));
     if (editing_)
         items.push_back(std::make_shared<ui::BarButtonItem>(
             localizedString("Done"), ui::BarButtonItem::Style::done, act(&BookmarksController::doneTapped)));

@@ -15,6 +15,7 @@
 #include "sky/Exoplanet.h"
 #include "sky/MeteorShower.h"
 #include "sky/MovingObject.h"
+#include "sky/SearchText.h"
 #include "sky/Star.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewHelpers.h"
@@ -60,6 +61,45 @@ private:
     std::int64_t tested_ = 0;
     bool stopped_ = false;
 };
+
+// The names an object goes by: its name, its list text and the texts it is searched by (each of them
+// also cut at its commas: "Dog Star, α CMa"), a deep-sky object's catalogue names, a star's names.
+std::vector<std::string> namesOf(const CelestialObject& object) {
+    std::vector<std::string> names{object.name(), object.tableText()};
+    for (const std::string& text : object.stringsToSearch())
+        names.push_back(text);
+    if (auto* deepSky = dynamic_cast<const DeepSkyObject*>(&object))
+        for (const std::string& text : deepSky->searchStrings())
+            names.push_back(text);
+    if (auto* star = dynamic_cast<const Star*>(&object))
+        for (const std::string& text : star->names())
+            names.push_back(text);
+    std::vector<std::string> parts;
+    for (const std::string& text : names) {
+        if (text.find(", ") == std::string::npos) continue;
+        for (std::size_t from = 0;;) {
+            const std::size_t comma = text.find(", ", from);
+            parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 2;
+        }
+    }
+    names.insert(names.end(), parts.begin(), parts.end());
+    return names;
+}
+
+// How a name answers the search text (folded for search): 0 one of the object's names is the text,
+// 1 one begins with it, 2 it only contains the text's words.
+int nameRank(const CelestialObject& object, const std::string& foldedText) {
+    int rank = 2;
+    for (const std::string& name : namesOf(object)) {
+        if (name.empty()) continue;
+        const std::string folded = foldForSearch(name);
+        if (folded == foldedText) return 0;
+        if (folded.compare(0, foldedText.size(), foldedText) == 0) rank = 1;
+    }
+    return rank;
+}
 
 } // namespace
 
@@ -116,7 +156,8 @@ CatalogRootViewController::search(const std::string& text, const std::atomic<boo
     const auto asteroids = asObjects(MovingObject::asteroids());
 
     std::vector<CelestialObjectPtr> exact;
-    if (auto byId = CelestialObject::findByUniqueId(text)) exact.push_back(byId);
+    const CelestialObjectPtr byId = CelestialObject::findByUniqueId(text);
+    if (byId) exact.push_back(byId);
     for (const auto& object : DeepSkyObject::searchFor(text, false))
         exact.push_back(object);
     if (counter.stopped()) return std::nullopt;
@@ -146,11 +187,24 @@ CatalogRootViewController::search(const std::string& text, const std::atomic<boo
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return keyLess(a.first, b.first); });
 
+    // The object whose identifier is the text first; then the objects named the text (the whole
+    // deep-sky names of the exact batch among them), then those with a name that begins with it, then
+    // the rest; each group in the order above (exact batch, then brightest first).
+    std::vector<std::pair<int, CelestialObjectPtr>> tiered;
     std::set<const CelestialObject*> seen;
+    const std::string folded = foldForSearch(text);
     for (auto& object : exact)
-        if (seen.insert(object.get()).second) results.push_back(std::move(object));
+        if (seen.insert(object.get()).second) tiered.emplace_back(object == byId ? 0 : 1, std::move(object));
     for (auto& [key, object] : keyed)
-        if (seen.insert(object.get()).second) results.push_back(std::move(object));
+        if (seen.insert(object.get()).second) {
+            if (!counter.keepGoing()) return std::nullopt;
+            tiered.emplace_back(1 + nameRank(*object, folded), std::move(object));
+        }
+    std::stable_sort(tiered.begin(), tiered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    results.reserve(tiered.size());
+    for (auto& [tier, object] : tiered)
+        results.push_back(std::move(object));
     return results;
 }
 
@@ -206,8 +260,25 @@ void CatalogRootViewController::beginSearch() {
     refreshTable();
 }
 
+void CatalogRootViewController::showEntries() {
+    cancelSearch();
+    openFirstWhenDelivered_ = false;
+    deliveredText_.reset();
+    if (activityIndicator) activityIndicator->stopAnimating();
+    searchResults_.clear();
+    noResults_ = false;
+    if (!displayingSearchResults_) return;
+    displayingSearchResults_ = false;
+    if (tableView)
+        if (auto row = tableView->indexPathForSelectedRow()) tableView->deselectRow(*row, false);
+    setLeftCatalogButton(false);
+    setTitle(localizedString("Catalog"));
+    refreshTable();
+}
+
 void CatalogRootViewController::doneSearch() {
     cancelSearch();
+    openFirstWhenDelivered_ = false;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     mainQueue().async([weak] {
         auto self = std::static_pointer_cast<CatalogRootViewController>(weak.lock());
@@ -217,6 +288,7 @@ void CatalogRootViewController::doneSearch() {
         self->setLeftCatalogButton(false);
         self->setTitle(localizedString("Catalog"));
         self->searchResults_.clear();
+        self->deliveredText_.reset();
         self->noResults_ = false;
         self->displayingSearchResults_ = false;
         self->refreshTable();
@@ -232,19 +304,49 @@ BackgroundSearch::Work CatalogRootViewController::searchForText(const std::strin
     return [text, weak](const BackgroundSearch::Cancelled& cancelled) -> std::function<void()> {
         auto found = search(text, &cancelled);
         if (!found) return {};
-        return [weak, results = std::move(*found)]() mutable {
+        return [weak, text, results = std::move(*found)]() mutable {
             auto self = std::static_pointer_cast<CatalogRootViewController>(weak.lock());
             // Results that arrive after the search was closed stay away from the entries.
             if (!self || !self->displayingSearchResults_) return;
             self->searchResults_ = std::move(results);
             self->noResults_ = self->searchResults_.empty();
+            self->deliveredText_ = text;
+            // Enter came before the results: the first one opens now.
+            if (self->openFirstWhenDelivered_ && self->searchBar && self->searchBar->text() == text) {
+                self->openFirstWhenDelivered_ = false;
+                if (!self->searchResults_.empty() && self->tableView)
+                    self->didSelectRow(*self->tableView, {0, 0});
+            }
         };
     };
 }
 
 void CatalogRootViewController::searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) {
     if (!displayingSearchResults_ && !text.empty()) beginSearch();
+    // The rows shown are an older text's until the new results come: none is highlighted for Enter.
+    openFirstWhenDelivered_ = false;
+    deliveredText_.reset();
+    if (tableView)
+        if (auto row = tableView->indexPathForSelectedRow()) tableView->deselectRow(*row, false);
     TableWithSearchVC::searchBarTextDidChange(bar, text);
+}
+
+void CatalogRootViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+    bar.resignFirstResponder();
+    const std::string text = bar.text();
+    if (text.empty() || !displayingSearchResults_) return;
+    if (!isSearching() && deliveredText_ == text) {
+        // The results are the text's: Enter opens the highlighted one, else the first. The highlight
+        // goes, so that the window's own Enter does not open it a second time.
+        if (showsNoResults() || !tableView) return;
+        const ui::IndexPath row = tableView->indexPathForSelectedRow().value_or(ui::IndexPath{0, 0});
+        tableView->deselectRow(row, false);
+        didSelectRow(*tableView, row);
+        return;
+    }
+    // The text's search runs (each change starts one) or has not run yet: its first result opens.
+    openFirstWhenDelivered_ = true;
+    if (!isSearching()) doSearchForText(text);
 }
 
 void CatalogRootViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {
@@ -259,7 +361,10 @@ bool CatalogRootViewController::performCancel() {
 }
 
 void CatalogRootViewController::searchBarTextDidBeginEditing() {
-    if (!displayingSearchResults_) beginSearch();
+    if (displayingSearchResults_) return;
+    beginSearch();
+    // The field keeps the last text (Find selects it): its results show again until it is replaced.
+    if (searchBar && !searchBar->text().empty()) doSearchForText(searchBar->text());
 }
 
 void CatalogRootViewController::searchBarTextDidEndEditing() {

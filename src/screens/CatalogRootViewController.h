@@ -36,9 +36,11 @@ public:
     // The twelve entries in row order.
     static std::vector<Entry> makeEntries();
 
-    // The catalogue-wide search: exact matches (the identifier, whole deep-sky names) first, then every
-    // name match from all lists ranked by absolute magnitude, each object once. Texts of fewer than two
-    // characters find nothing. Nothing when `cancelled` was set while it ran. Any thread.
+    // The catalogue-wide search: the object whose identifier is the text first, then the objects with
+    // a name equal to the text (case and accents aside; whole deep-sky names too), then those with a
+    // name that begins with it, then every other match from all lists; within each group the exact
+    // batch first, then by absolute magnitude; each object once. Texts of fewer than two characters
+    // find nothing. Nothing when `cancelled` was set while it ran. Any thread.
     static std::optional<std::vector<CelestialObjectPtr>>
     search(const std::string& text, const std::atomic<bool>* cancelled = nullptr);
 
@@ -52,6 +54,9 @@ public:
     void localize();
     void beginSearch();
     void doneSearch();
+    // Back to the twelve entries at once, the search cancelled (the bar keeps its text): how the menu
+    // button shows the catalogue.
+    void showEntries();
     // Esc while searching ends the search (as the search bar's cancel button), back to the catalogue.
     bool performCancel() override;
     // Selects the result in the sky and closes the menu; a row beyond the results does nothing.
@@ -62,6 +67,10 @@ public:
     // Search bar: editing begins -> search mode; an emptied bar or the cancel button -> the entries.
     void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
+    // Enter in the bar: the highlighted result opens (the first when none is); when the text's results
+    // have not come yet, the first of them opens when they come.
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+    // Editing begins: search mode, and a bar that kept its last text shows that text's results again.
     void searchBarTextDidBeginEditing();
     void searchBarTextDidEndEditing();
 
@@ -81,6 +90,9 @@ private:
     std::vector<std::string> entryTitles_;
     bool displayingSearchResults_ = false;
     bool noResults_ = false;
+    // The text whose results the table shows; Enter pressed before they came.
+    std::optional<std::string> deliveredText_;
+    bool openFirstWhenDelivered_ = false;
     ObserverToken languageObserver_;
 };
 

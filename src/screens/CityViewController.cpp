@@ -12,6 +12,7 @@
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/TableCell.h"
+#include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -70,6 +71,12 @@ void CityViewController::viewDidLoad() {
     addCloseButton(shared_from_this());
 }
 
+void CityViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    // The page is for typing a name: the keyboard goes to the field (the stack gives a page its list).
+    searchBar->becomeFirstResponder();
+}
+
 void CityViewController::searchForQuery(const std::string& query) {
     cities.clear();
     noResults = false;
@@ -93,15 +100,28 @@ std::string CityViewController::detailText(const City& city) {
     return text;
 }
 
-void CityViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+void CityViewController::searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) {
     searchForQuery(text);
     tableView->reloadData();
+    shownQuery_ = text;
+    // Typing in the field, the first place is highlighted: Enter chooses it, the arrows move on.
+    if (bar.textField()->hasFocus() && !cities.empty()) tableView->moveHighlight(1);
 }
 
 void CityViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-    searchForQuery(bar.text());
-    tableView->reloadData();
+    // The places shown are the text's (the arrows may have moved the highlight): Enter chooses the
+    // highlighted one, else the first.
+    if (bar.text() != shownQuery_) {
+        searchForQuery(bar.text());
+        tableView->reloadData();
+        shownQuery_ = bar.text();
+    }
     bar.resignFirstResponder();
+    if (cities.empty()) return;
+    const ui::IndexPath row = tableView->indexPathForSelectedRow().value_or(ui::IndexPath{0, 0});
+    // The highlight goes first, so that the window's own Enter does not choose it a second time.
+    tableView->deselectRow(row, false);
+    didSelectRow(*tableView, row);
 }
 
 void CityViewController::searchBarCancelButtonClicked(ui::SearchBar& bar) {

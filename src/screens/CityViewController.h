@@ -42,6 +42,8 @@ public:
     // The second line of a row: region, country and flag (names that are missing are left out).
     static std::string detailText(const City& city);
 
+    // The keys as in the catalogue's search: typing highlights the first place, Up and Down move the
+    // highlight (the window's keys), Enter chooses the highlighted place.
     void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
     void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
@@ -53,6 +55,11 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    // The text whose places the table shows.
+    std::string shownQuery_;
 };
 
 } // namespace orvella

@@ -12,6 +12,7 @@
 #include "foundation/Time.h"
 #include "platform/Settings.h"
 #include "platform/Translate.h"
+#include "screens/CatalogRootViewController.h"
 #include "shell/InfoBar.h"
 #include "shell/SkyClock.h"
 #include "shell/TimeControlViewController.h"
@@ -25,6 +26,7 @@
 #include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
+#include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -311,11 +313,19 @@ void MainScreenViewController::tabButtonTappedWithSender(int tag) {
 
 void MainScreenViewController::displayMenu(Menu menu) {
     if (menu == displayedMenu) return;
+    detailsFromSky_.reset();
+    // A menu opens at its own first page: the catalogue at its list of kinds, not at a search or a page
+    // left open on an earlier visit.
     switch (menu) {
     case Menu::catalog:
+        catalogNavigationController->popToRootViewController(false);
+        if (auto root = std::dynamic_pointer_cast<CatalogRootViewController>(
+                catalogNavigationController->viewControllers().front()))
+            root->showEntries();
         showMenu(catalogNavigationController);
         break;
     case Menu::settings:
+        settingsNavigationController->popToRootViewController(false);
         showMenu(settingsNavigationController);
         break;
     case Menu::bookmarks:
@@ -355,15 +365,17 @@ void MainScreenViewController::showMenu(std::shared_ptr<ui::ViewController> cont
             },
             [this, controller, menuView, coversSky](bool) {
                 menuView->setGeometry(menuArea_);
-                // The keyboard goes with the menu (the sky that had it is hidden now), unless it is in
-                // the menu already (the search field Find opened).
+                // The keyboard goes with the menu, to its page's first control, unless it is in the menu
+                // already (the search field Find opened). Before the sky hides: a hidden widget hands its
+                // focus on along the window's chain, to the menu's first field (the catalogue's search
+                // field, which would begin a search).
                 QWidget* focus = view()->window()->focusWidget();
                 const bool keyboardInMenu = focus && menuView->isAncestorOf(focus);
-                setSkyShown(false);
-                if (coversSky) sky.controller->endAppearanceTransition();
                 if (auto* nav = dynamic_cast<ui::NavigationController*>(controller.get());
                     nav && !keyboardInMenu)
                     nav->focusTopPage();
+                setSkyShown(false);
+                if (coversSky) sky.controller->endAppearanceTransition();
                 if (displayedMenuView && displayedMenuView != menuView) {
                     displayedMenuView->hide();
                     displayedMenuView->setParent(nullptr);
@@ -509,6 +521,11 @@ void MainScreenViewController::openObjectDetails(const std::shared_ptr<Celestial
     auto details = std::dynamic_pointer_cast<ui::ViewController>(object->detailsViewController());
     if (!details) return;
     catalogNavigationController->pushViewController(details, false);
+    // Opened over the sky, the page goes back to the sky with one Esc.
+    if (displayedMenu == Menu::none)
+        detailsFromSky_ = details;
+    else
+        detailsFromSky_.reset();
     if (services.sendOpenedObjectDetails) {
         auto id = object->uniqueId();
         services.sendOpenedObjectDetails(id ? *id : "?");
@@ -525,17 +542,29 @@ void MainScreenViewController::openCatalogSearch() {
     if (displayedMenu != Menu::catalog) displayMenu(Menu::catalog);
     if (catalogNavigationController->viewControllers().empty()) return;
     QWidget* root = catalogNavigationController->viewControllers().front()->view();
+    // The field with its text selected: what is typed next replaces the last search.
     for (auto* child : root->findChildren<QWidget*>())
         if (auto* bar = dynamic_cast<ui::SearchBar*>(child)) {
             bar->becomeFirstResponder();
+            bar->textField()->selectAll();
             return;
         }
-    if (auto* field = root->findChild<QLineEdit*>()) field->setFocus(Qt::ShortcutFocusReason);
+    if (auto* field = root->findChild<QLineEdit*>()) {
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    }
 }
 
 bool MainScreenViewController::performCancel() {
     if (animating) return true;
     if (displayedMenu != Menu::none) {
+        // A details page opened from the sky: its own cancel action, else straight back to the sky.
+        if (auto details = detailsFromSky_.lock();
+            details && displayedMenu == Menu::catalog &&
+            catalogNavigationController->topViewController() == details.get()) {
+            if (!details->performCancel()) skyScreen();
+            return true;
+        }
         if (displayedMenuViewController && displayedMenuViewController->performCancel()) return true;
         skyScreen();
         return true;

@@ -108,6 +108,7 @@ public:
 
     // Tab buttons carry their menu's raw value as tag; the sky button -1.
     void tabButtonTappedWithSender(int tag);
+    // Shows the menu at its first page (the catalogue at its list of kinds, out of a search).
     void displayMenu(Menu menu);
     void showMenu(std::shared_ptr<ui::ViewController> controller);
     void skyScreen();
@@ -120,7 +121,8 @@ public:
     // Find: shows the catalogue at its root with the keyboard in its search field.
     void openCatalogSearch();
 
-    // Esc: the shown menu's own back step, else closing the menu; without a menu, closing the time panel.
+    // Esc: the shown menu's own back step, else closing the menu (a details page opened from the sky
+    // closes it at once); without a menu, closing the time panel.
     bool performCancel() override;
 
     // The time panel over the sky: opened and closed by the time button and its own close action.
@@ -162,6 +164,8 @@ private:
     bool landscape_ = false;
     bool laidOut_ = false;
     bool coordinatesViewHidden_ = false;
+    // The details page that openObjectDetails showed over the sky (Esc there closes the menu).
+    std::weak_ptr<ui::ViewController> detailsFromSky_;
     ObserverToken languageObserver_;
 };
 

@@ -172,13 +172,58 @@ TEST_F(CatalogScreensTest, GlobalSearchRanksBrighterBeforeFainterAndListsEachObj
     std::set<const CelestialObject*> unique;
     for (const auto& o : found)
         EXPECT_TRUE(unique.insert(o.get()).second) << o->name();
-    // After the exact batch (none for this text) the magnitudes never decrease; numbers before NaN.
-    for (std::size_t i = 1; i < found.size(); ++i)
-        EXPECT_FALSE(keyLess(found[i]->absoluteMagnitude(), found[i - 1]->absoluteMagnitude()))
-            << found[i - 1]->name() << " before " << found[i]->name();
+    // Among the names that begin with the text (one group, none is the text) the magnitudes never
+    // decrease; numbers before NaN.
+    std::vector<CelestialObjectPtr> beginning;
+    for (const auto& o : found)
+        if (o->name().rfind("Ga", 0) == 0) beginning.push_back(o);
+    ASSERT_GE(beginning.size(), 3u);
+    for (std::size_t i = 1; i < beginning.size(); ++i)
+        EXPECT_FALSE(keyLess(beginning[i]->absoluteMagnitude(), beginning[i - 1]->absoluteMagnitude()))
+            << beginning[i - 1]->name() << " before " << beginning[i]->name();
     // Sirius (bright) before a faint Sirius match such as a catalogue neighbour.
     auto sirius = search("Sirius");
     EXPECT_EQ(sirius.front()->name(), "Sirius");
+}
+
+// A name equal to the text (case and accents aside) first, then names that begin with it, then names
+// that only contain it, whatever their brightness.
+TEST_F(CatalogScreensTest, GlobalSearchRanksTheExactNameThenBeginningsThenTheRest) {
+    auto index = [](const std::vector<CelestialObjectPtr>& found, const std::string& name) {
+        auto at = std::find_if(found.begin(), found.end(), [&](const auto& o) { return o->name() == name; });
+        return at == found.end() ? std::ptrdiff_t(-1) : at - found.begin();
+    };
+    struct Case {
+        std::string text, first;
+    };
+    for (const Case& c : std::vector<Case>{{"Sun", "Sun"},
+                                           {"sun", "Sun"},
+                                           {"SUN", "Sun"},
+                                           {"Mars", "Mars"},
+                                           {"Sirius", "Sirius"},
+                                           {"Vega", "Vega"},
+                                           {"ISS", "ISS (ZARYA)"},
+                                           {"Io", "Io"},
+                                           // The constellation Boötes, listed by its English name.
+                                           {"bootes", "Herdsman"},
+                                           {"BO\u00d6TES", "Herdsman"}}) {
+        auto found = search(c.text);
+        ASSERT_FALSE(found.empty()) << c.text;
+        EXPECT_EQ(found.front()->name(), c.first) << c.text;
+    }
+    // "Sun": the galaxy whose name begins with it after the Sun, before the names that only contain it.
+    auto sun = search("Sun");
+    const auto galaxy = std::find_if(sun.begin(), sun.end(),
+                                     [](const auto& o) { return o->tableText().rfind("Sunflower", 0) == 0; });
+    ASSERT_NE(galaxy, sun.end());
+    EXPECT_LT(index(sun, "Sun"), galaxy - sun.begin());
+    const auto containing = std::find_if(sun.begin(), sun.end(), [](const auto& o) {
+        const std::string n = o->name();
+        return n.find("sun") != std::string::npos && n.rfind("Sun", 0) != 0;
+    });
+    if (containing != sun.end()) {
+        EXPECT_LT(galaxy, containing) << (*containing)->name();
+    }
 }
 
 TEST_F(CatalogScreensTest, CancelledSearchDeliversNothing) {

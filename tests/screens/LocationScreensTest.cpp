@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <sqlite3.h>
@@ -33,6 +34,7 @@
 #include "ui/kit/Switch.h"
 #include "ui/kit/TableCell.h"
 #include "ui/kit/TextField.h"
+#include "ui/kit/Window.h"
 
 using namespace orvella;
 using namespace orvella::test;
@@ -324,6 +326,50 @@ TEST_F(CitySearch, FoldedQueryFindsThePlaceAndChoosingItMovesTheObserver) {
     EXPECT_FALSE(Location::current()->useLocationManager);
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(navigation->topViewController(), settings.get());
+}
+
+namespace {
+// A key as the window hands it over: to the focused widget, then up its parents until one takes it.
+void keyToFocus(Qt::Key key, const QString& text = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : focus, &release);
+}
+} // namespace
+
+// As in the catalogue's search: typing highlights the first place, Up and Down move the highlight, Enter
+// chooses the highlighted place.
+TEST_F(CitySearch, TheArrowsMoveThroughThePlacesAndEnterChoosesOne) {
+    ui::Window window;
+    window.resize(400, 640);
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &window; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    screen->searchBar->becomeFirstResponder();
+    ASSERT_EQ(QApplication::focusWidget(), screen->searchBar->textField());
+    for (const char* letter : {"s", "p", "r", "i", "n", "g"})
+        keyToFocus(Qt::Key(QChar(letter[0]).toUpper().unicode()), letter);
+    EXPECT_EQ(screen->searchBar->text(), "spring");
+    ASSERT_GT(screen->cities.size(), 2u);
+    EXPECT_EQ(screen->tableView->indexPathForSelectedRow(), (ui::IndexPath{0, 0}));
+    keyToFocus(Qt::Key_Down);
+    keyToFocus(Qt::Key_Down);
+    keyToFocus(Qt::Key_Up);
+    EXPECT_EQ(screen->tableView->indexPathForSelectedRow(), (ui::IndexPath{0, 1}));
+    const City chosen = screen->cities[1];
+    keyToFocus(Qt::Key_Return);
+    drain();
+    EXPECT_NEAR(Location::current()->latitude / kDeg, chosen.latitude, 1e-9);
+    EXPECT_NEAR(Location::current()->longitude / kDeg, chosen.longitude, 1e-9);
+    EXPECT_EQ(navigation->topViewController(), settings.get());
+    window.hide();
 }
 
 TEST_F(CitySearch, CancelClearsTheListAndKeepsTheText) {

@@ -8,14 +8,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
+#include "platform/LocalNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/DisplayedMenu.h"
+#include "shell/DesktopServices.h"
 #include "shell/InfoBar.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SkyClock.h"
@@ -292,58 +296,100 @@ TEST(MainScreen, TheHideInterfaceModeLeavesTheCoordinatesPanelNearlyTransparent)
 }
 
 namespace {
-// A catalogue root with a search field above its content.
-class SearchRoot : public ui::ViewController {
-public:
-    ui::SearchBar* bar = nullptr;
-
+// The catalogue's root as the program registers it (the desktop services), on a window that has the
+// keyboard, so that Qt moves the focus as it does on a desktop; what the services installed goes after.
+class CatalogueAsInstalled : public ::testing::Test {
 protected:
-    void loadView() override {
-        auto* root = new ui::View();
-        auto* layout = new QVBoxLayout(root);
-        bar = new ui::SearchBar(root);
-        layout->addWidget(bar);
-        layout->addStretch(1);
-        setView(root);
+    void SetUp() override {
+        test::ensureApplication();
+        savedServices = MainScreenViewController::sharedServices();
+        installDesktopServices();
+        makeCatalogRoot = MainScreenViewController::sharedServices().makeCatalogRoot;
+        MainScreenViewController::sharedServices() = savedServices;
     }
+    void TearDown() override {
+        MainScreenViewController::sharedServices() = savedServices;
+        CatalogRootViewController::setShared(nullptr);
+        LocalNotificationCenter::setCurrent(nullptr);
+        ObjectScreens::reset();
+    }
+    static bool activate(QWidget* window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        return QTest::qWaitForWindowActive(window);
+    }
+    test::TempHome home;
+    MainScreenViewController::Services savedServices;
+    std::function<std::shared_ptr<ui::ViewController>()> makeCatalogRoot;
 };
 } // namespace
 
-TEST(MainScreen, TheSkyHasTheKeyboardFindOpensTheSearchAndEscClosesMenuAndPanel) {
-    std::shared_ptr<SearchRoot> root = std::make_shared<SearchRoot>();
-    Fixture f([root] { return root; });
+TEST_F(CatalogueAsInstalled, TheSkyHasTheKeyboardTheMenuOpensAtItsListFindInTheSearchAndEscCloses) {
+    ASSERT_TRUE(makeCatalogRoot);
+    Fixture f(makeCatalogRoot);
+    ASSERT_TRUE(activate(f.screen->view()));
+    auto root = std::dynamic_pointer_cast<CatalogRootViewController>(
+        f.screen->catalogNavigationController->viewControllers().front());
+    ASSERT_TRUE(root) << "the catalogue's root is not the application's";
+    ui::TextField* field = root->searchBar->textField();
     // The sky has the keyboard from the first appearance.
-    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+    EXPECT_EQ(QApplication::focusWidget(), f.skyView());
 
+    // The catalogue's button: the list of kinds, the keyboard on the list, no search begun (the sky
+    // that hides under the menu used to hand the focus to the search field).
+    f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_FALSE(root->displayingSearchResults());
+    EXPECT_EQ(root->title(), "Catalog");
+    EXPECT_TRUE(root->tableView->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(f.screen->performCancel());
+    f.settle();
+    EXPECT_EQ(QApplication::focusWidget(), f.skyView());
+
+    // Find: the search field with its last text selected, also from a page pushed over the root.
+    root->searchBar->setText("Jupiter");
     f.screen->openCatalogSearch();
     f.settle();
     EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
-    ASSERT_NE(root->bar, nullptr);
-    EXPECT_EQ(f.screen->view()->focusWidget(), root->bar->textField());
-    // Again, from a page pushed over the root: back at the root, in its field.
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), "Jupiter");
+    EXPECT_TRUE(root->displayingSearchResults());
     f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
     f.screen->openCatalogSearch();
     f.settle();
     EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
-    EXPECT_EQ(f.screen->view()->focusWidget(), root->bar->textField());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), "Jupiter");
 
-    // Esc steps back in the menu, then closes it, and the keyboard goes back to the sky.
+    // Esc ends the search, steps back in the menu, then closes it, and the keyboard goes back to the sky.
+    EXPECT_TRUE(f.screen->performCancel());
+    f.settle();
+    EXPECT_FALSE(root->displayingSearchResults());
     f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
     EXPECT_TRUE(f.screen->performCancel());
     EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
     EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
+    EXPECT_FALSE(root->displayingSearchResults());
     EXPECT_TRUE(f.screen->performCancel());
     f.settle();
     EXPECT_EQ(f.screen->displayedMenu, Menu::none);
-    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
+    EXPECT_EQ(QApplication::focusWidget(), f.skyView());
 
-    // A menu opened with its button takes the keyboard from the sky, which it hides.
+    // A page left open and a search left behind: the button opens the list of kinds again.
     f.tap(Menu::catalog);
     f.settle();
-    EXPECT_TRUE(f.screen->displayedMenuView->isAncestorOf(f.screen->view()->focusWidget()));
+    root->searchBar->becomeFirstResponder();
+    f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
+    f.tap(Menu::catalog);
+    f.settle();
+    f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
+    EXPECT_FALSE(root->displayingSearchResults());
+    EXPECT_EQ(root->title(), "Catalog");
+    EXPECT_TRUE(root->tableView->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(f.screen->performCancel());
     f.settle();
-    EXPECT_EQ(f.screen->view()->focusWidget(), f.skyView());
 
     // Then the time panel; with nothing open Esc does nothing here.
     f.screen->toggleTimeControl();

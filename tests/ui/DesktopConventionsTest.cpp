@@ -15,12 +15,18 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <set>
+
 #include "UiTestSupport.h"
 #include "ui/ScrollPage.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
+#include "ui/kit/Slider.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/TableView.h"
 #include "ui/kit/TextField.h"
 #include "ui/kit/View.h"
@@ -225,6 +231,16 @@ TEST_F(DesktopConventionsTest, EscChoosesTheAlertsCancelAndEnterItsDefault) {
     root->present(alert, true);
     press(Qt::Key_Enter);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+
+    // A plain action titled "Cancel" is what Esc chooses where none has the cancel style.
+    chosen.clear();
+    auto plain = std::make_shared<AlertController>("Verify?", std::nullopt);
+    plain->addAction(AlertAction("Settings", AlertAction::Style::defaultStyle, record));
+    plain->addAction(AlertAction("Cancel", AlertAction::Style::defaultStyle, record));
+    root->present(plain, true);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(DesktopConventionsTest, EnterInAnAlertPressesItsButtonOnceNotTheButtonThatOpenedIt) {
@@ -273,6 +289,15 @@ TEST_F(DesktopConventionsTest, UpDownAndEnterMoveThroughAListAndOpenTheRow) {
     showWindow(nav);
     press(Qt::Key_Down);
     EXPECT_EQ(list->table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    // The highlighted row can be seen: a plain cell shows a veil of its tint.
+    {
+        const QImage shown = test::grabWidget(&window);
+        auto colourAt = [&](IndexPath ip) {
+            TableCell* cell = list->table->cellForRow(ip);
+            return shown.pixelColor(cell->mapTo(&window, QPoint(cell->width() - 8, cell->height() / 2)));
+        };
+        EXPECT_NE(colourAt({0, 0}), colourAt({0, 1}));
+    }
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Up);
@@ -490,4 +515,159 @@ TEST_F(DesktopConventionsTest, AScreenNotOnScreenPresentsOverTheWindow) {
     EXPECT_EQ(ViewController::topPresentedViewController(&window), alert.get());
     press(Qt::Key_Return);
     EXPECT_EQ(offscreen->presentedViewController(), nullptr);
+}
+
+namespace {
+// A page as the catalogue's first page is built: a search field over a list. The field counts the
+// times its editing began (what switches a catalogue into its search).
+class SearchFieldOverList : public ViewController, public TableViewDataSource {
+public:
+    TextField* field = nullptr;
+    TableView* table = nullptr;
+    int editingBegan = 0;
+    int numberOfRows(TableView&, int) override { return 5; }
+    TableCell* cellForRow(TableView&, IndexPath ip) override {
+        auto* cell = new TableCell(CellStyle::defaultStyle, std::nullopt);
+        cell->textLabel()->setText("Row " + std::to_string(ip.row));
+        return cell;
+    }
+
+protected:
+    void loadView() override {
+        auto* root = new View();
+        auto* column = new QVBoxLayout(root);
+        field = new TextField(root);
+        field->addAction(ControlEvent::editingDidBegin, [this] { ++editingBegan; });
+        table = new TableView(TableView::Style::plain, root);
+        table->setDataSource(this);
+        column->addWidget(field);
+        column->addWidget(table, 1);
+        setView(root);
+    }
+    void viewDidLoad() override { table->reloadData(); }
+};
+
+// A page of controls and no list: a field first, then a button.
+class FieldThenButton : public ViewController {
+public:
+    TextField* field = nullptr;
+    Button* button = nullptr;
+
+protected:
+    void loadView() override {
+        auto* root = new View();
+        auto* column = new QVBoxLayout(root);
+        field = new TextField(root);
+        button = new Button(root);
+        button->setTitle("Go");
+        column->addWidget(field);
+        column->addWidget(button);
+        column->addStretch(1);
+        setView(root);
+    }
+};
+} // namespace
+
+// Back on a page that never had the keyboard, the keyboard goes to its list (else to its first control
+// that is no text field), never to a field, whose editing would begin: the stack used to hand the focus
+// to the page's first field in the window's chain.
+TEST_F(DesktopConventionsTest, BackOnAPageTheKeyboardGoesToItsListNotItsField) {
+    auto first = std::make_shared<SearchFieldOverList>();
+    auto nav = std::make_shared<NavigationController>(first);
+    auto details = std::make_shared<FieldThenButton>();
+    nav->pushViewController(details, false);
+    showWindow(nav);
+    details->button->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), details->button);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(nav->topViewController(), first.get());
+    EXPECT_EQ(first->editingBegan, 0);
+    EXPECT_TRUE(first->table->isAncestorOf(QApplication::focusWidget()));
+
+    // A page without a list: its first control that is no field.
+    first->table->setFocus(Qt::OtherFocusReason);
+    auto controls = std::make_shared<FieldThenButton>();
+    nav->pushViewController(controls, false);
+    EXPECT_EQ(QApplication::focusWidget(), controls->button);
+}
+
+namespace {
+// The colour at the middle of the widget's top edge, `down` pixels below it, in the window's picture.
+QColor topEdgeColour(Window& window, QWidget* widget, int down) {
+    const QImage image = test::grabWidget(&window);
+    return image.pixelColor(widget->mapTo(&window, QPoint(widget->width() / 2, down)));
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+} // namespace
+
+// Tab (and Shift+Tab) shows a ring on whichever control has the focus, inside a round button's rim too;
+// a click shows none.
+TEST_F(DesktopConventionsTest, TabShowsAFocusRingOnEveryControlAndAClickNone) {
+    auto root = std::make_shared<ViewController>();
+    auto* column = new QVBoxLayout(root->view());
+    auto* plain = new Button(root->view());
+    plain->setTitle("Plain");
+    plain->setTintColor(QColor(255, 160, 0));
+    // As the main screen's round buttons: a 2-pixel rim in the tint's colour around a dark face.
+    auto* round = new Button(root->view());
+    round->setFixedSize(44, 44);
+    round->setTitle("\u2699");
+    round->setTintColor(QColor(160, 160, 215));
+    Layer rim = layerOf(round);
+    rim.cornerRadius = 22.5;
+    rim.borderWidth = 2;
+    rim.borderColor = QColor(160, 160, 215);
+    rim.backgroundColor = QColor(20, 20, 60);
+    setLayer(round, rim);
+    auto* toggle = new Switch(root->view());
+    auto* slider = new Slider(root->view());
+    auto* field = new TextField(root->view());
+    auto list = std::make_shared<ListScreen>(3);
+    root->addChild(list);
+    for (QWidget* w : std::vector<QWidget*>{plain, round, toggle, slider, field, list->view()})
+        column->addWidget(w);
+    QPalette highlight = root->view()->palette();
+    highlight.setColor(QPalette::Highlight, QColor(255, 0, 255));
+    for (QWidget* w : std::vector<QWidget*>{toggle, slider, field, list->view()}) {
+        QList<QWidget*> parts = w->findChildren<QWidget*>();
+        parts << w;
+        for (QWidget* part : parts)
+            part->setPalette(highlight);
+    }
+    showWindow(root);
+
+    std::set<QWidget*> ringed;
+    for (int i = 0; i < 8; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focusRingTarget(), focus) << focus->metaObject()->className();
+        ringed.insert(focus);
+    }
+    EXPECT_TRUE(ringed.count(plain) && ringed.count(round) && ringed.count(toggle) && ringed.count(slider) &&
+                ringed.count(field) && ringed.count(list->table->findChild<QScrollArea*>()));
+
+    // Drawn: in the tint on a plain button, inside the round button's 2-pixel rim, in the highlight
+    // colour on the others.
+    plain->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(near(topEdgeColour(window, plain, 1), QColor(255, 160, 0)))
+        << topEdgeColour(window, plain, 1).name().toStdString();
+    round->setFocus(Qt::BacktabFocusReason);
+    const QColor inside = topEdgeColour(window, round, 4);
+    EXPECT_TRUE(near(inside, round->tintColor())) << inside.name().toStdString();
+    for (QWidget* w : std::vector<QWidget*>{toggle, slider, list->table->findChild<QScrollArea*>()}) {
+        w->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(near(topEdgeColour(window, w, 1), QColor(255, 0, 255)))
+            << w->metaObject()->className() << " " << topEdgeColour(window, w, 1).name().toStdString();
+    }
+
+    // The mouse takes the rings away, also where a click gives the focus.
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(focusRingTarget(), nullptr);
+    EXPECT_FALSE(near(topEdgeColour(window, round, 4), round->tintColor()) &&
+                 near(topEdgeColour(window, slider, 1), QColor(255, 0, 255)));
 }

@@ -33,10 +33,12 @@ void InfoSettingsViewController::viewDidLoad() {
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    navigationItem().setRightBarButtonItems({std::make_shared<ui::BarButtonItem>(
-        ui::imageNamed("close"), ui::BarButtonItem::Style::done, [weak](ui::BarButtonItem&) {
-            if (auto self = weak.lock()) closeTapped(*self);
-        })});
+    auto close = std::make_shared<ui::BarButtonItem>(ui::imageNamed("close"), ui::BarButtonItem::Style::done,
+                                                     [weak](ui::BarButtonItem&) {
+                                                         if (auto self = weak.lock()) closeTapped(*self);
+                                                     });
+    close->setAccessibilityLabel(localizedString("Close"));
+    navigationItem().setRightBarButtonItems({close});
 }
 
 void InfoSettingsViewController::viewWillAppear(bool animated) {

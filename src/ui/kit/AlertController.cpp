@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "foundation/Localization.h"
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
@@ -112,6 +113,11 @@ std::optional<std::size_t> AlertController::preferredAction() const {
 std::optional<std::size_t> AlertController::cancelAction() const {
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i].style() == AlertAction::Style::cancel) return i;
+    // A plain action that says "Cancel" cancels too (Esc is the desktop's way to press it).
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        if (actions_[i].style() == AlertAction::Style::defaultStyle &&
+            actions_[i].title() == localizedString("Cancel"))
+            return i;
     if (actions_.size() == 1) return 0;
     return std::nullopt;
 }

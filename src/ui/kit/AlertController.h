@@ -55,7 +55,8 @@ public:
     // action (never a destructive one unless it was set). Nothing when there is none.
     void setPreferredAction(std::size_t index) { preferred_ = index; }
     std::optional<std::size_t> preferredAction() const;
-    // The cancel action, which Esc chooses; an alert with one action only closes through it.
+    // The cancel action, which Esc chooses: the one of the cancel style, else a plain one titled
+    // "Cancel"; an alert with one action only closes through it.
     std::optional<std::size_t> cancelAction() const;
 
     // Esc chooses the cancel action; Enter the action of the focused button, else the preferred one.

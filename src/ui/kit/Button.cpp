@@ -117,13 +117,7 @@ void Button::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(x, r.top(), textW + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
     paintLayerBorder(this, painter);
-    if (hasFocus()) {
-        QColor ring = shownColor(tintColor_);
-        ring.setAlphaF(0.8);
-        painter.setPen(QPen(ring, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
-    }
+    // The focus ring is the kit's, over every control alike (FocusRing).
 }
 
 } // namespace orvella::ui

@@ -1,8 +1,8 @@
 #pragma once
 // A push button: a title and/or a template image drawn in the tint colour, over its layer. Under the
 // mouse it lightens; with the keyboard focus (Tab, never a click, which leaves the focus where it was) it
-// shows a ring, and Space presses it. A button with only an image shows its accessibility label as its
-// tool tip.
+// shows the kit's focus ring (FocusRing), and Space presses it. A button with only an image shows its
+// accessibility label as its tool tip.
 
 #include <map>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -17,13 +18,16 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 }
 
 NavigationController::~NavigationController() {
-    // The screens own their views: take them out of the stack before it goes.
-    if (stack_)
-        for (auto& c : children())
-            if (c->isViewLoaded()) {
-                stack_->removeWidget(c->view());
-                c->view()->setParent(nullptr);
-            }
+    // The screens own their views: take them out of the stack before it goes. A screen that outlives
+    // the stack (a shared catalogue root) no longer reaches it: a later title change would refresh a
+    // bar that is gone.
+    for (auto& c : children()) {
+        if (stack_ && c->isViewLoaded()) {
+            stack_->removeWidget(c->view());
+            c->view()->setParent(nullptr);
+        }
+        c->navigationItem().setOnChange({});
+    }
 }
 
 void NavigationController::loadView() {
@@ -91,6 +95,11 @@ void NavigationController::show(ViewController* from, ViewController* to, bool a
     if (live && from) from->beginAppearanceTransition(false, animated);
     if (live && to) to->beginAppearanceTransition(true, animated);
     if (stack_) {
+        // Off the page going away first: the stack would hand the focus to the next page's first field
+        // (a search field that begins a search when it gets the focus); focusPage chooses below.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != stack_->window()) focus = stack_->window()->focusWidget();
+        if (moveFocus && focus && stack_->isAncestorOf(focus)) view()->setFocus(Qt::OtherFocusReason);
         if (to) {
             QWidget* v = to->view();
             clearContradictoryFills(v);
@@ -116,13 +125,24 @@ void NavigationController::focusTopPage() {
 
 void NavigationController::focusPage(QWidget* page) {
     QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != page->window()) focus = page->window()->focusWidget();
     if (focus && page->isAncestorOf(focus)) return;
-    // Its list, so that the arrows move through the rows; else the page itself.
+    // Its list, so that the arrows move through the rows.
     for (auto* child : page->findChildren<QWidget*>())
         if (auto* table = dynamic_cast<TableView*>(child); table && table->isVisible()) {
             table->setFocus(Qt::OtherFocusReason);
             return;
         }
+    // Else its first control that is not a text field (a field would begin editing, as a search field
+    // begins its search), else the page itself.
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy() && !qobject_cast<QLineEdit*>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     page->setFocus(Qt::OtherFocusReason);
 }
 

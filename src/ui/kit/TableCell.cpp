@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
@@ -102,7 +103,7 @@ void TableCell::setAccessoryType(CellAccessory accessory) {
         if (!accessoryButton_) {
             accessoryButton_ = new Button(this);
             accessoryButton_->setImage(detailButtonImage());
-            accessoryButton_->setAccessibleName("More Info");
+            accessoryButton_->setAccessibilityLabel("More Info");
             accessoryButton_->setFixedSize(30, 30);
             static_cast<QHBoxLayout*>(layout())->addWidget(accessoryButton_, 0, Qt::AlignVCenter);
             accessoryButton_->addAction(ControlEvent::touchUpInside, [this] {
@@ -188,6 +189,15 @@ void TableCell::setSelected(bool selected, bool) {
         selectedBackground_->setVisible(selected);
     }
     update();
+}
+
+void TableCell::paintEvent(QPaintEvent* event) {
+    View::paintEvent(event);
+    if (!selected_ || selectedBackground_ || !table_ || !table_->highlightFromKeys()) return;
+    QPainter painter(this);
+    QColor veil = shownColor(tint_);
+    veil.setAlphaF(0.3);
+    painter.fillRect(rect(), veil);
 }
 
 void TableCell::resizeEvent(QResizeEvent* event) {

@@ -77,6 +77,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The row the arrows moved to, when it has no selected background view of its own, shows a veil of
+    // its tint, so that it can be seen (a tapped row keeps its plain look).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TableView;

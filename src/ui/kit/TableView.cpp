@@ -113,6 +113,7 @@ bool TableView::moveHighlight(int step) {
     const IndexPath target = rows[std::size_t(next)];
     scrollRowToVisible(target);
     selectRow(target, false);
+    highlightFromKeys_ = true;
     return true;
 }
 
@@ -378,6 +379,7 @@ void TableView::scrollToRow(IndexPath ip) {
 
 void TableView::selectRow(IndexPath ip, bool animated) {
     if (!isValid(ip)) return;
+    highlightFromKeys_ = false;
     if (selected_ && *selected_ != ip)
         if (TableCell* old = cellForRow(*selected_)) old->setSelected(false, animated);
     selected_ = ip;

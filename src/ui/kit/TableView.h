@@ -103,6 +103,8 @@ public:
     void scrollToRow(IndexPath indexPath);
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    // The selected row is the highlight the arrows moved (shown even on plain cells).
+    bool highlightFromKeys() const { return highlightFromKeys_; }
     void selectRow(IndexPath indexPath, bool animated);
     void deselectRow(IndexPath indexPath, bool animated);
     // What a user's tap on the row does: selects it and tells the delegate.
@@ -183,6 +185,7 @@ private:
     std::map<IndexPath, TableCell*> visible_;
     std::multimap<std::string, TableCell*> reusable_;
     std::optional<IndexPath> selected_;
+    bool highlightFromKeys_ = false;
     View* swipeStrip_ = nullptr;
     std::optional<IndexPath> swipedRow_;
     std::shared_ptr<std::vector<ContextualAction>> swipeActions_;

@@ -5,6 +5,7 @@
 #include <QShortcut>
 
 #include "ui/kit/Appearance.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TableView.h"
 
 namespace orvella::ui {
@@ -39,6 +40,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::PlaceholderText, QColor(140, 140, 150));
     setPalette(p);
     followStyle();
+    showFocusRings();
 
     // The platform's sequences, with the usual desktop keys where a platform has none (one shortcut per
     // action: two shortcuts on one key would both be ambiguous and neither would fire).

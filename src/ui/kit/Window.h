@@ -11,6 +11,7 @@
 // Shortcuts of the window, whichever widget has the focus: the platform's Quit sequence (Ctrl+Q) closes
 // the window, which is the application's orderly way out; Find (Ctrl+F) calls `onFind` while nothing is
 // presented; Full Screen (and F11) switches between full screen and the window.
+// Every control of the window shows a ring while the keyboard moves the focus (FocusRing).
 
 #include <functional>
 #include <memory>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -17,13 +18,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "TestSupport.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "foundation/Bundle.h"
 #include "platform/Styles.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
 #include "screens/settings/FeedbackViewController.h"
 #include "shell/AppDelegate.h"
@@ -31,10 +35,16 @@
 #include "shell/DesktopServices.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SkyComposition.h"
+#include "sky/DeepSkyObject.h"
 #include "sky/MovingObject.h"
+#include "ui/Button.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/TableView.h"
+#include "ui/kit/TextField.h"
 #include "ui/kit/Window.h"
 
 using namespace orvella;
@@ -366,4 +376,295 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
         EXPECT_TRUE(colourful.empty()) << "screens with green or blue in night vision:\n"
                                        << describe(colourful);
     }
+}
+
+// ---- the catalogue, its search and the keys, as a user meets them ----
+
+namespace {
+
+// The window has the keyboard; keys go to it as the window system hands them over.
+struct KeyedProgram : ProgramWindow {
+    bool activate() {
+        QWidget* window = delegate->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        return runUntil([window] { return QApplication::activeWindow() == window; }, 10);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(delegate->window()->windowHandle(), k, modifiers);
+        QApplication::processEvents();
+    }
+    void type(const std::string& text) {
+        for (char c : text)
+            QTest::keyClick(delegate->window()->windowHandle(), c);
+        QApplication::processEvents();
+    }
+    // The menu slid in (or out) and its page settled.
+    bool settled(Menu menu) {
+        const bool done = runUntil(
+            [&] {
+                auto m = main();
+                return !m->animating && m->displayedMenu == menu &&
+                       (menu == Menu::none) == !m->displayedMenuView;
+            },
+            10);
+        runFor(0.2);
+        return done;
+    }
+    bool waitForSelection(const std::function<bool(const CelestialObjectPtr&)>& expected) {
+        return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, 30);
+    }
+};
+
+std::shared_ptr<CatalogRootViewController>
+catalogRoot(const std::shared_ptr<MainScreenViewController>& main) {
+    return std::dynamic_pointer_cast<CatalogRootViewController>(
+        main->catalogNavigationController->viewControllers().front());
+}
+
+// The catalogue shows its first page: the "Catalog" title and its twelve rows, the keyboard on the list.
+void expectCatalogueRoot(KeyedProgram& program) {
+    auto main = program.main();
+    auto root = catalogRoot(main);
+    ASSERT_TRUE(root) << "the catalogue's root is not the application's catalogue";
+    EXPECT_EQ(main->displayedMenuViewController, main->catalogNavigationController);
+    EXPECT_EQ(main->catalogNavigationController->topViewController(), root.get());
+    EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Catalog");
+    EXPECT_FALSE(root->displayingSearchResults());
+    EXPECT_EQ(root->tableView->numberOfRows(0), 12);
+    EXPECT_EQ(root->entries().front(), "Almanac");
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && root->tableView->isAncestorOf(focus))
+        << "the keyboard is on " << (focus ? focus->metaObject()->className() : "nothing");
+}
+
+} // namespace
+
+// The round button opens the application's catalogue at its list of kinds, every time, and not its
+// search; Find opens the search with the last text selected, so that typing replaces it.
+TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    auto main = program.main();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit + 1));
+        QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::catalog));
+        expectCatalogueRoot(program);
+        program.grab().save(
+            QString("%1/catalogue-button-%2.png").arg(ORVELLA_TEST_BINARY_DIR).arg(visit + 1));
+        QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::none));
+    }
+
+    auto root = catalogRoot(main);
+    ASSERT_TRUE(root);
+    program.key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(program.settled(Menu::catalog));
+    EXPECT_EQ(QApplication::focusWidget(), root->searchBar->textField());
+    EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
+    program.type("Jupiter");
+    program.key(Qt::Key_Return);
+    ASSERT_TRUE(
+        program.waitForSelection([](const CelestialObjectPtr& o) { return o && o->name() == "Jupiter"; }));
+    ASSERT_TRUE(program.settled(Menu::none));
+
+    program.key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(program.settled(Menu::catalog));
+    auto* field = root->searchBar->textField();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), "Jupiter");
+    program.type("M31");
+    EXPECT_EQ(field->text(), "M31");
+    program.key(Qt::Key_Return);
+    const auto andromeda = DeepSkyObject::searchFor("M 31", false);
+    ASSERT_FALSE(andromeda.empty());
+    EXPECT_TRUE(
+        program.waitForSelection([&](const CelestialObjectPtr& o) { return o == andromeda.front(); }));
+    ASSERT_TRUE(program.settled(Menu::none));
+
+    // The button again: the list of kinds, not the search left behind.
+    QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+    ASSERT_TRUE(program.settled(Menu::catalog));
+    expectCatalogueRoot(program);
+}
+
+// Typed into the catalogue's search and opened with Enter, each text opens its object: at once (Enter
+// before the results come) and once the results show.
+TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    auto named = [](std::string name) {
+        return [name](const CelestialObjectPtr& o) { return o && o->name() == name; };
+    };
+    const auto andromeda = DeepSkyObject::searchFor("M 31", false);
+    ASSERT_FALSE(andromeda.empty());
+    struct Case {
+        std::string text;
+        std::function<bool(const CelestialObjectPtr&)> expected;
+    };
+    std::vector<Case> cases = {
+        {"Sun", named("Sun")},
+        {"Mars", named("Mars")},
+        {"sun", named("Sun")},
+        {"M31", [&](const CelestialObjectPtr& o) { return o == andromeda.front(); }},
+        {"Sirius", named("Sirius")},
+        {"Vega", named("Vega")},
+        {"ISS", named("ISS (ZARYA)")},
+    };
+    // The built-in satellites' element sets are years old, so the satellite feed keeps none of them and a
+    // fresh home has no satellite until the first download: the built-in list is put in its place here,
+    // as it stands (the search and Enter are the program's own), and the feed's list comes back after.
+    const MovingObjectList feedSatellites = MovingObject::satellites();
+    MovingObject::satellites() = MovingObject::loadMovingObjectsWithUrl(bundleResource("satellites", "json"));
+    struct Restore {
+        MovingObjectList list;
+        ~Restore() { MovingObject::satellites() = list; }
+    } restore{feedSatellites};
+    ASSERT_TRUE(std::any_of(MovingObject::satellites().begin(), MovingObject::satellites().end(),
+                            [](const auto& s) { return s->name() == "ISS (ZARYA)"; }));
+    auto main = program.main();
+    auto root = catalogRoot(main);
+    ASSERT_TRUE(root);
+    for (bool waitForResults : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + (waitForResults ? " (Enter on the results)" : " (Enter at once)"));
+            SkyViewController::shared()->selectAndLookAt(nullptr);
+            program.key(Qt::Key_F, Qt::ControlModifier);
+            ASSERT_TRUE(program.settled(Menu::catalog));
+            program.type(c.text);
+            if (waitForResults) {
+                ASSERT_TRUE(
+                    runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+            }
+            program.key(Qt::Key_Return);
+            EXPECT_TRUE(program.waitForSelection(c.expected))
+                << "selected: "
+                << (SkyViewController::shared()->selectedObject()
+                        ? SkyViewController::shared()->selectedObject()->name()
+                        : "nothing");
+            ASSERT_TRUE(program.settled(Menu::none));
+        }
+}
+
+namespace {
+bool hasLetterOrDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The visible push buttons that show no word (an icon, a sign: not a switch, whose words are its row's,
+// nor a button that holds a label) and have no tool tip.
+std::set<std::string> untippedButtons(QWidget* root, const std::string& where) {
+    std::set<std::string> found;
+    for (auto* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || hasLetterOrDigit(button->text()) || !button->toolTip().isEmpty() ||
+            dynamic_cast<ui::Switch*>(button))
+            continue;
+        const auto labels = button->findChildren<QLabel*>();
+        if (std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return hasLetterOrDigit(l->text()); }))
+            continue;
+        found.insert(where + ": " + typeid(*button).name() + " \"" + button->text().toStdString() + "\" (" +
+                     button->accessibleName().toStdString() + ")");
+    }
+    return found;
+}
+} // namespace
+
+// Esc closes one page per press, and a details page opened from the sky goes back to the sky with one;
+// Tab rings every control it reaches, the main screen's round buttons too; every button that shows no
+// word has a tool tip.
+TEST(InterfaceWindow, EscStepsOnePageTabRingsEachControlAndIconButtonsHaveTips) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    auto main = program.main();
+
+    // Details opened from the sky (what a double click on an object does): one Esc, back to the sky.
+    auto card = program.skyView()->summaryBox();
+    ASSERT_TRUE(card->host.openObjectDetails);
+    card->host.openObjectDetails(planetNamed("Mars"));
+    ASSERT_TRUE(program.settled(Menu::catalog));
+    ASSERT_EQ(main->catalogNavigationController->viewControllers().size(), 2u);
+    program.key(Qt::Key_Escape);
+    EXPECT_TRUE(program.settled(Menu::none));
+    EXPECT_TRUE(program.skyView()->isVisible());
+
+    // In the catalogue: Down four times and Enter open the stars; Esc back to the list, Esc to the sky.
+    QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+    ASSERT_TRUE(program.settled(Menu::catalog));
+    for (int i = 0; i < 4; ++i)
+        program.key(Qt::Key_Down);
+    program.key(Qt::Key_Return);
+    runFor(0.5);
+    ASSERT_EQ(main->catalogNavigationController->viewControllers().size(), 2u);
+    EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Stars");
+    program.key(Qt::Key_Escape);
+    runFor(0.4);
+    expectCatalogueRoot(program);
+    EXPECT_EQ(main->displayedMenu, Menu::catalog);
+    program.key(Qt::Key_Escape);
+    EXPECT_TRUE(program.settled(Menu::none));
+
+    // Tab from the sky through the window: a ring on each control it reaches, drawn inside the round
+    // buttons' rim.
+    std::set<QWidget*> ringed;
+    for (int i = 0; i < 14; ++i) {
+        program.key(Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == program.skyView()) continue;
+        EXPECT_EQ(ui::focusRingTarget(), focus) << focus->metaObject()->className();
+        ringed.insert(focus);
+        if (focus == static_cast<QWidget*>(main->catalogButton.data())) {
+            runFor(0.1);
+            const QImage shown = program.grab();
+            const QPoint top = focus->mapTo(program.delegate->window(), QPoint(focus->width() / 2, 4));
+            const QColor ring = shown.pixelColor(top);
+            const QColor tint = main->catalogButton->tintColor();
+            EXPECT_LT(std::abs(ring.red() - tint.red()) + std::abs(ring.green() - tint.green()) +
+                          std::abs(ring.blue() - tint.blue()),
+                      40)
+                << ring.name().toStdString() << " where the ring should be " << tint.name().toStdString();
+            shown.save(QString("%1/catalogue-button-ring.png").arg(ORVELLA_TEST_BINARY_DIR));
+        }
+    }
+    for (QWidget* button :
+         {static_cast<QWidget*>(main->skyButton), static_cast<QWidget*>(main->catalogButton),
+          static_cast<QWidget*>(main->bookmarksButton), static_cast<QWidget*>(main->settingsButton)})
+        EXPECT_TRUE(ringed.count(button)) << "Tab never reached " << button->toolTip().toStdString();
+
+    // Tips: the main screen, and each menu's pages one level down.
+    std::set<std::string> untipped = untippedButtons(program.delegate->window(), "main screen");
+    for (Menu menu : {Menu::catalog, Menu::settings, Menu::bookmarks}) {
+        program.openMenu(menu);
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(main->displayedMenuViewController);
+        ASSERT_TRUE(navigation);
+        const std::string name = navigation->titleLabel()->text();
+        auto found = untippedButtons(navigation->view(), name);
+        untipped.insert(found.begin(), found.end());
+        ui::TableView* table = visibleTable(navigation->topViewController()->view());
+        for (int row = 0; table && row < table->numberOfRows(0); ++row) {
+            table->userSelectedRow({0, row});
+            runFor(0.4);
+            if (auto* presenter = navigation->topViewController();
+                presenter && presenter->presentedViewController()) {
+                found = untippedButtons(program.delegate->window(), name + " row " + std::to_string(row));
+                presenter->dismissAnimated(false);
+                runFor(0.3);
+            } else {
+                found = untippedButtons(navigation->view(), name + " › " + navigation->titleLabel()->text());
+            }
+            untipped.insert(found.begin(), found.end());
+            while (navigation->viewControllers().size() > 1)
+                navigation->popViewController(false);
+            runFor(0.2);
+        }
+    }
+    program.main()->openObjectDetails(planetNamed("Mars"));
+    runFor(1.0);
+    auto found = untippedButtons(program.delegate->window(), "details");
+    untipped.insert(found.begin(), found.end());
+    EXPECT_TRUE(untipped.empty()) << "buttons without words or a tool tip:\n" << describe(untipped);
 }
