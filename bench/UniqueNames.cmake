@@ -1,6 +1,7 @@
 # Fails when two benchmarks share a name: a name (up to its first "/", the arguments) listed by two
 # programs, or listed twice by one. Runs each program with --benchmark_list_tests, which runs nothing.
 # cmake -DPROGRAMS="a;b;..." -P UniqueNames.cmake
+cmake_minimum_required(VERSION 3.25)
 set(problems "")
 foreach(program ${PROGRAMS})
     get_filename_component(program_name "${program}" NAME)
