@@ -4,9 +4,8 @@
 // and peak memory. Nothing here asks the program anything: the times are those of the X server's damage
 // reports on the screen (each change is read back at once), the CPU and memory the kernel's.
 //
-// Usage: screen_watch --report FILE [--seconds N] [--count-from S] -- PROGRAM [ARGUMENT...]
+// Usage: screen_watch --report FILE [--seconds N] -- PROGRAM [ARGUMENT...]
 //   --seconds N     end the program (SIGTERM) N seconds after the launch (default 8)
-//   --count-from S  only count the screen's changes from S seconds on (a moving sky; no reading back)
 // The report holds "name value" lines, times in seconds since the launch (just before the fork).
 // The screen is expected to start as a uniform root window (Xvfb -wr) that the program's window covers
 // whole, over a loading screen whose background is black with its texts in the middle.
@@ -143,7 +142,7 @@ bool brighter(std::uint32_t a, std::uint32_t b, int by) {
 
 int main(int argc, char** argv) {
     std::string reportPath;
-    double seconds = 8, countFrom = -1;
+    double seconds = 8;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
@@ -156,14 +155,11 @@ int main(int argc, char** argv) {
             reportPath = argv[++i];
         else if (a == "--seconds")
             seconds = std::atof(argv[++i]);
-        else if (a == "--count-from")
-            countFrom = std::atof(argv[++i]);
         else
             break;
     }
     if (i >= argc || reportPath.empty()) {
-        std::fprintf(
-            stderr, "Usage: screen_watch --report FILE [--seconds N] [--count-from S] -- PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "Usage: screen_watch --report FILE [--seconds N] -- PROGRAM [ARG...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -196,8 +192,6 @@ int main(int argc, char** argv) {
     std::vector<std::pair<double, double>> cpu; // (time, CPU seconds)
     std::vector<std::uint32_t> loadingShot; // the middle of the last capture still showing the loading screen
     std::vector<std::size_t> mask;          // the loading texts' pixels in it (indices into the screen)
-    long long countedChanges = 0;
-    double firstCounted = -1, lastCounted = -1;
     const int left = screen.width / 4, right = screen.width - screen.width / 4;
     const int top = screen.height / 4, bottom = screen.height - screen.height / 4;
     bool ended = false, stopped = false;
@@ -240,14 +234,6 @@ int main(int argc, char** argv) {
             }
         }
         if (!damaged || stopped) continue;
-        if (countFrom >= 0) {
-            if (now >= countFrom) {
-                if (firstCounted < 0) firstCounted = now;
-                lastCounted = now;
-                ++countedChanges;
-            }
-            continue;
-        }
         screen.read();
         Capture c;
         c.t = now;
@@ -288,12 +274,6 @@ int main(int argc, char** argv) {
     report << "exit-status " << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) << "\n";
     report << "peak-rss-kib " << usage.ru_maxrss << "\n";
     report << "screen-changes " << captures.size() << "\n";
-    if (countFrom >= 0) {
-        report << "counted-changes " << countedChanges << "\n";
-        seen("counted-from", firstCounted);
-        seen("counted-to", lastCounted);
-        return 0;
-    }
     double window = -1, firstSky = -1, visibleSky = -1, complete = -1;
     if (!captures.empty()) {
         window = captures.front().t;
