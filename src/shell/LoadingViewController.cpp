@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <xcb/xcb.h>
@@ -59,14 +58,12 @@ private:
     bool painted_ = false;
 };
 
-// Hands what the window has drawn to the X server and waits until the server has taken it (a round
-// trip): the loading screen is then on screen before the start-up work competes with the server for the
-// machine. Qt would otherwise keep the requests in its buffer until its event loop next waits.
-void waitUntilWindowIsOnScreen() {
+// Hands what the window has drawn to the X server before the start-up work begins: Qt would keep the
+// requests in its buffer until its event loop next waits, after much of that work. Not waited for (a
+// round trip): on a busy machine the wait for the server cost the sky more than it gained the window.
+void sendWindowToServer() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* connection = x11->connection();
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (x11 && x11->connection()) xcb_flush(x11->connection());
 }
 
 // The longest the heavy start-up work waits for the loading screen's first paint: a window that is
@@ -127,7 +124,7 @@ void LoadingViewController::viewDidAppear(bool) {
     auto start = [self] {
         auto controller = std::static_pointer_cast<LoadingViewController>(self.lock());
         if (!controller || controller->started_) return;
-        waitUntilWindowIsOnScreen();
+        sendWindowToServer();
         controller->startHeavyWork();
     };
     auto* watch = new FirstShowWatch(view(), start);
