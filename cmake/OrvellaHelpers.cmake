@@ -65,4 +65,6 @@ function(orvella_bench name)
     target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
     # Benchmarks share the tests' header-only stand-ins.
     target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    # Every benchmark program, for the check that no benchmark name is used twice (bench/CMakeLists.txt).
+    set_property(GLOBAL APPEND PROPERTY ORVELLA_BENCH_TARGETS bench_${name})
 endfunction()

@@ -25,6 +25,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
     # the graphics driver warm-up at start-up (its own X11 connection)
     libx11-dev
+    # app-bench.sh's outside observer of the screen (X DAMAGE reports)
+    libxdamage-dev
     # headless widget tests
     xvfb xauth
     # the end-to-end window check: keys to the real window (xdotool) and screenshots of it (ImageMagick)

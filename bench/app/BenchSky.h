@@ -7,6 +7,7 @@
 
 #include "app/SkyViewController.h"
 #include "astro/Location.h"
+#include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
 #include "sky/DeepSkyObject.h"
 #include "sky/MeteorShower.h"
@@ -25,14 +26,19 @@ inline bool bundleHasPicture(const std::string& name) {
            std::filesystem::exists(folder / (name + ".jpg"));
 }
 
+// In start-up's order: the catalogues first, then the solar system. The planets orbit the catalogue's
+// Sun: loaded before it, they would have no parent, stay at the origin unplaced, and the observer on the
+// Earth would stand inside the Sun (whose disc then keeps every label off the frame).
 inline void loadWholeSky() {
-    MovingObject::loadPlanets();
-    MovingObject::loadMoons();
-    MovingObject::loadAsteroids();
     Star::loadStars();
     DeepSkyObject::loadObjects();
     Constellation::loadConstellations();
     MeteorShower::loadShowers();
+    // Bodies carry their 3D models only when the factory is there before they are built.
+    installMetalModelFactory();
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    MovingObject::loadAsteroids();
 }
 
 // Every display switch on, looking at Orion from 52 degrees north on a winter night.

@@ -104,6 +104,8 @@ void BM_FullSkyFrame1920x1080(benchmark::State& state) {
     const Renderer::FrameReport& drawn = s.sky->renderer->lastFrame();
     state.counters["stars"] = drawn.stars;
     state.counters["labels"] = drawn.labels;
+    // The application's frame names what it shows: a frame without labels is not the one to time.
+    if (drawn.labels == 0) state.SkipWithError("the frame drew no labels");
     state.counters["art"] = drawn.art;
     state.SetLabel("wall time and process CPU (all threads) per frame drawn, read back and painted; " +
                    gpu::Device::systemDefault()->name());

@@ -104,7 +104,7 @@ BENCHMARK(BM_StarNameSearch)->Unit(benchmark::kMicrosecond);
 // The application's deep-sky search for a typed text, as the catalogue screen runs it: the exact
 // search (catalogue designations and names) and the prefix search over the name index, each giving
 // the objects themselves.
-void BM_DeepSkyNameSearch(benchmark::State& state) {
+void BM_DeepSkyExactAndPrefixSearch(benchmark::State& state) {
     setenv("ORVELLA_RESOURCES", ORVELLA_RESOURCES_DIR, 0);
     if (!deepSkyObjectDatabase()) DeepSkyObject::loadObjects();
     std::size_t found = 0;
@@ -116,7 +116,7 @@ void BM_DeepSkyNameSearch(benchmark::State& state) {
     state.counters["found"] = double(found);
     state.SetLabel("DeepSkyObject::searchFor(\"M 3\") exact and prefix, as the catalogue screen");
 }
-BENCHMARK(BM_DeepSkyNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeepSkyExactAndPrefixSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_CacheHit(benchmark::State& state) {
     Cache cache("Bench");

@@ -1,67 +1,93 @@
 #!/usr/bin/env bash
-# Times the whole program on an X server of its own (Xvfb, Mesa's software GL driver), at 1920x1080:
-#   1. five launches of 8 s each with the application's frame log (--frame-log: a line per paint of the
-#      sky, with the renderer's counts of what each new frame drew; the sky's clock held at the launch
-#      moment, so a still sky draws the same frame again). Of each run:
-#      - launch (the process's start, as the kernel records it) to the first sky frame drawn (under the
-#        loading screen, which then fades out over it: when the fade starts and ends is printed too);
-#      - launch to the complete sky: the first frame whose drawn star, label and art counts equal those
-#        of the steady frame (the last frame of the run, drawn with nothing pending);
-#      - black frames: paints of the window with no sky frame and nothing over it (the loading screen
-#        fades out over a drawn frame; this must stay 0);
-#      - the CPU while the sky stands still, once complete (from 3 s after the first frame to the end),
-#        over all of the process's threads, in cores;
-#      - the peak memory (maximum resident set) of the run.
-#      Single runs vary on a shared machine: the medians are the figures to compare.
-#   2. the steady frame's cost while the sky moves: 300 frames drawn back to back with no frame timer
-#      (from 5 s after the first frame), the wall time per frame from one frame shown to the next, and
-#      the process's CPU per frame over all threads (the software rasteriser's included).
+# Times the whole program as a person in front of the screen sees it: an outside observer
+# (screen_watch, built with the benchmarks) launches it on an X server of its own (Xvfb at 1920x1080,
+# Mesa's software GL driver) and reads the screen back at each of the server's damage reports. Nothing
+# is asked of the program for these figures; the kernel gives its CPU and peak memory.
+#   1. five launches of 8 s each, as a returning user starts it (a home made by one untimed first
+#      launch, copied afresh for each run; --frame-log holds the sky's clock at the launch moment, so a
+#      finished sky stops changing). Of each run, from the launch (just before the fork):
+#      - window: the program's window first on screen (the loading screen);
+#      - first sky: the first screen with the sky showing through the loading screen as it fades out;
+#      - visible sky (the headline): the loading screen gone, its picture's opacity at zero: no pixel of
+#        its texts lighter than the finished sky at that place;
+#      - complete sky: the screen's last change, from which it stays pixel-stable to the end of the run;
+#      - CPU while still: the process's CPU (all threads) from the complete sky to the end of the run;
+#      - peak memory: the maximum resident set of the run;
+#      - black frames: paints of the window with neither sky nor loading screen (the program's own frame
+#        log, which also gives its own time of the loading screen's end for comparison; must stay 0).
+#      Single runs vary on a shared machine: the medians are the figures to compare, each with the
+#      machine's load average (1 minute) at the runs' starts.
+#   2. the frame while the sky moves (the program drawing one frame as soon as the last is shown): the
+#      program's own time per frame and CPU per frame over 300 frames (from 5 s after its first frame),
+#      with the load at the start.
+# Never part of CI: the figures depend on the machine and its load.
 # Usage: bench/shell/app-bench.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 exe="$build/src/orvella"
-[ -x "$exe" ] || { echo "No $exe: build first (cmake --build $build --target orvella)"; exit 1; }
-
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# The first-run pages answered, as after a first start: they would cover the sky, which is not drawn
-# under them.
-printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$home/defaults.json"
-export ORVELLA_HOME="$home" LIBGL_ALWAYS_SOFTWARE=1
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
-echo "== launch to first frame and to complete sky, 1920x1080, 5 runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-firsts=() completes=() blacks=() cpus=() peaks=()
-for i in 1 2 3 4 5; do
-    out="$("${xvfb[@]}" /usr/bin/time -f "peak-rss-kib %M" "$exe" --size 1920x1080 --run-for 8 --frame-log 2>&1)"
-    summary="$(echo "$out" | awk '
-        /^Frame log .*\(new: / {
-            t = $3; counts = $0; sub(/.*\(new: /, "", counts); sub(/, (pending|whole)\).*/, "", counts)
-            n++; time[n] = t; count[n] = counts
-            if (first == "") first = t
-        }
-        /^Frame log .*black/ { black++ }
-        /^Frame log / && shown == "" && $0 !~ /under the loading screen at 1\.00/ && $0 ~ /sky frame/ { shown = $3 }
-        /^Frame log / && uncovered == "" && $0 !~ /under the loading screen/ && $0 ~ /sky frame/ { uncovered = $3 }
-        /^CPU while still:/ { cpu = $4 }
-        /^peak-rss-kib/ { peak = $2 }
-        END {
-            complete = "never"
-            for (k = 1; k <= n; k++) if (count[k] == count[n]) { complete = time[k]; break }
-            printf "%s %s %s %s %d %s %s %s\n", first, shown, uncovered, complete, black, cpu, peak, count[n]
-        }')"
-    read -r first shown uncovered complete black cpu peak steady <<<"$summary"
-    echo "run $i: first frame $first s (the loading screen fades off it from $shown s to $uncovered s), complete sky $complete s (steady frame: $steady), black frames $black, CPU while still $cpu cores, peak $peak KiB"
-    firsts+=("$first"); completes+=("$complete"); blacks+=("$black"); cpus+=("$cpu"); peaks+=("$peak")
+watch="$build/bench/shell/screen_watch"
+for f in "$exe" "$watch"; do
+    [ -x "$f" ] || { echo "No $f: build first (cmake --build $build --target orvella screen_watch)"; exit 1; }
 done
-echo "Launch to first frame, median: $(printf '%s\n' "${firsts[@]}" | median) s"
-echo "Launch to complete sky, median: $(printf '%s\n' "${completes[@]}" | median) s"
-echo "Black frames between the loading screen and the sky, all runs: $(printf '%s\n' "${blacks[@]}" | awk '{ s += $1 } END { print s + 0 }')"
-echo "CPU while still once complete, median: $(printf '%s\n' "${cpus[@]}" | median) of a core"
-echo "Peak memory, median: $(printf '%s\n' "${peaks[@]}" | median) KiB; largest $(printf '%s\n' "${peaks[@]}" | sort -g | tail -1) KiB"
+xserver=(tests/support/with-x-server.sh -s "-screen 0 1920x1080x24 -wr")
 
-echo "== steady frame, sky moving, 300 frames back to back (no frame timer)"
-"${xvfb[@]}" "$exe" --size 1920x1080 --measure-frames 300 2>&1 | grep -E "^Frame time"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1
+load() { cut -d' ' -f1 /proc/loadavg; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print "n/a" }'; }
+range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi }'; }
+field() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+
+# The home of a returning user: the first-run pages answered (they would cover the sky), then one
+# untimed launch that leaves what a first start writes (its settings among them).
+template="$work/template"
+mkdir -p "$template"
+printf '{"locationAuthorizationStatus": {"t": "int", "v": 4}}\n' >"$template/defaults.json"
+ORVELLA_HOME="$template" "${xserver[@]}" "$exe" --size 1920x1080 --run-for 6 >/dev/null 2>&1 ||
+    echo "(the first launch ended with status $?)"
+
+echo "== launch to the sky on screen, 1920x1080, 5 launches (a returning user's start)"
+declare -A all
+loads=()
+for i in 1 2 3 4 5; do
+    home="$work/home$i"
+    cp -a "$template" "$home"
+    report="$work/report$i" log="$work/log$i"
+    loads+=("$(load)")
+    ORVELLA_HOME="$home" "${xserver[@]}" "$watch" --report "$report" --seconds 8 -- \
+        "$exe" --size 1920x1080 --frame-log >"$log" 2>&1 || true
+    # The program's own time of the loading screen's end: its first paint of the sky with no cover.
+    own="$(awk '/^Frame log .*sky frame/ && !/under the loading screen/ { print $3; exit }' "$log")"
+    black="$(grep -c '^Frame log .*black' "$log" || true)"
+    for k in window first-sky visible-sky complete still-cpu peak-rss-kib; do
+        all[$k]+="$(field "$k" "$report") "
+    done
+    all[black]+="$black "
+    all[peak-mib]+="$(field peak-rss-kib "$report" | awk '{ printf "%.0f", $1 / 1024 }') "
+    echo "run $i (load ${loads[-1]}): window $(field window "$report") s, first sky $(field first-sky "$report") s," \
+        "visible sky $(field visible-sky "$report") s (the program's own log: ${own:-none} s)," \
+        "complete $(field complete "$report") s, CPU while still $(field still-cpu "$report") of a core," \
+        "peak $(field peak-rss-kib "$report") KiB, black frames $black"
+done
+loadrange="load $(printf '%s\n' "${loads[@]}" | range)"
+summary() { # label key unit
+    local values
+    values="$(tr ' ' '\n' <<<"${all[$2]}" | grep -E '^[0-9.]+$' || true)"
+    echo "$1, median: $(median <<<"$values")$3 (runs $(range <<<"$values")$3; $loadrange)"
+}
+summary "Launch -> visible sky (the loading screen gone)" visible-sky " s"
+summary "Launch -> window on screen" window " s"
+summary "Launch -> first visible sky (the fade's start)" first-sky " s"
+summary "Launch -> complete sky (pixel-stable)" complete " s"
+summary "CPU while still, once complete" still-cpu " of a core"
+summary "Peak memory" peak-mib " MiB"
+echo "Black frames between the loading screen and the sky, all runs: $(tr ' ' '\n' <<<"${all[black]}" | awk '{ s += $1 } END { print s + 0 }')"
+
+echo "== frame with the sky moving, 300 frames back to back (no frame timer; load $(load))"
+# The program's own timing: when each frame was shown is not visible from outside (a frame can change
+# the screen more than once).
+log="$work/frames.log"
+ORVELLA_HOME="$work/home1" "${xserver[@]}" "$exe" --size 1920x1080 --measure-frames 300 >"$log" 2>&1 || true
+grep -E "^Frame time" "$log" || echo "(no frame time: see $log)"

@@ -49,12 +49,12 @@ void BM_MoonriseSearchOneDay(benchmark::State& state) {
 BENCHMARK(BM_MoonriseSearchOneDay);
 
 // The deep-sky name search of the search screen: a prefix typed so far, at most 100 objects.
-void BM_DeepSkyNameSearch(benchmark::State& state) {
+void BM_DeepSkyPrefixSearch(benchmark::State& state) {
     if (!deepSkyObjectDatabase()) DeepSkyObject::loadObjects();
     for (auto _ : state)
         benchmark::DoNotOptimize(DeepSkyObject::searchFor("M 3", true));
 }
-BENCHMARK(BM_DeepSkyNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeepSkyPrefixSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_StarNames(benchmark::State& state) {
     setup();

@@ -893,7 +893,13 @@ void SkyViewController::confirmCompassDisable() {
 }
 
 void SkyViewController::alertIfCompassTrackingIsDisabled() {
-    if (!trackingFlag && host.announce) host.announce(localizedString("Motion tracking is disabled"));
+    if (trackingFlag || !host.announce) return;
+    // With no motion sensor (most desktops) tracking is off as a rule, not by a choice to be reminded of:
+    // it is said at the first start, while the switch is at its default, and not again at every start.
+    const Orientation& orientation = Orientation::shared();
+    const bool sensor = orientation.hasCompass() || orientation.hasGyroscope();
+    if (!sensor && userDefaultsBool("trackingFlag").has_value()) return;
+    host.announce(localizedString("Motion tracking is disabled"));
 }
 
 void SkyViewController::setCompassTracking(bool on) {

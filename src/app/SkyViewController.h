@@ -264,6 +264,8 @@ public:
     void enableCompass();
     void disableCompass();
     void confirmCompassDisable();
+    // As the view loads, with tracking off: announces it when the device has a motion sensor, and
+    // without one only while no tracking choice is stored yet (the first start).
     void alertIfCompassTrackingIsDisabled();
     void setCompassTracking(bool on);
 

@@ -30,7 +30,8 @@ public:
 
     // Asked once, at progress 1 (the application delegate's presentMainScreen).
     std::function<void()> presentMainScreen;
-    // Starts set-up when the screen appears (the shared worker's setup unless replaced).
+    // Starts set-up once the screen has appeared and been painted (the shared worker's setup unless
+    // replaced).
     std::function<void()> startSetup;
 
     void updateTo(float progress) override;
@@ -42,7 +43,11 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    // The graphics driver's warm-up and the set-up, once.
+    void startHeavyWork();
+
     float progress_ = 0;
+    bool appeared_ = false;
     bool started_ = false;
 };
 

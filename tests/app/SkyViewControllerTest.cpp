@@ -398,6 +398,34 @@ TEST(Orientation, MagneticFrameTurnsNorthByTheDeclination) {
     Location::setCurrent(nullptr);
 }
 
+// Tracking off is announced as the view loads when a motion sensor could follow the device, and
+// without a sensor only at the first start (no stored choice): not at every start of a desktop.
+TEST(SkyViewController, TrackingOffIsAnnouncedAtLoadWithASensorOrAtTheFirstStart) {
+    struct Case {
+        bool compass, gyro;
+        std::optional<bool> stored;
+        bool announced;
+    } cases[] = {
+        {false, false, std::nullopt, true}, {false, false, false, false}, {true, true, false, true},
+        {false, true, false, true},         {true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        if (c.stored) UserDefaults::standard().set("trackingFlag", Value(*c.stored));
+        ControllerFixture f(c.compass);
+        f.motion->gyro = c.gyro;
+        std::vector<std::string> announced;
+        f.sky->host.announce = [&](const std::string& m) { announced.push_back(m); };
+        f.sky->viewDidLoad();
+        const std::vector<std::string> expected =
+            c.announced ? std::vector<std::string>{"Motion tracking is disabled"}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(announced, expected) << "compass " << c.compass << ", gyroscope " << c.gyro << ", stored "
+                                       << (c.stored ? (*c.stored ? "on" : "off") : "nothing");
+        f.sky->host = {};
+    }
+}
+
 TEST(SkyViewController, CompassSwitchAsksFirstUnlessToldNotTo) {
     TempHome home;
     ControllerFixture f;

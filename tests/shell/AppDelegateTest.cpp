@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +23,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
 #include "shell/BrightnessOverlay.h"
+#include "shell/LoadingViewController.h"
 #include "ui/kit/Window.h"
 
 using namespace orvella;
@@ -77,6 +81,43 @@ TEST(LifeCycle, ShownIsActiveMinimisedOrHiddenResignsQuitTerminates) {
                                                applicationDidBecomeActive, applicationWillResignActive,
                                                applicationDidBecomeActive, applicationWillResignActive,
                                                applicationWillTerminate}));
+}
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// The window shows before anything heavy: set-up (and the graphics driver's warm-up with it) starts
+// only once the loading screen has been painted, not as the window is asked to show.
+TEST(LifeCycle, SetUpStartsOnceTheLoadingScreenHasBeenPainted) {
+    test::ensureApplication();
+    test::TempHome home;
+    AppDelegate delegate;
+    PaintCounter counter;
+    int setups = 0, paintsAtSetUp = -1;
+    delegate.startSetup = [&] {
+        ++setups;
+        paintsAtSetUp = counter.paints;
+    };
+    delegate.applicationDidFinishLaunching(/*show=*/false);
+    delegate.loadingViewController()->view()->installEventFilter(&counter);
+    delegate.window()->makeKeyAndVisible();
+    EXPECT_EQ(setups, 0) << "set-up started before the loading screen was painted";
+    ASSERT_TRUE(test::pumpUntil([&] { return setups > 0; }, 10));
+    EXPECT_GE(paintsAtSetUp, 1);
+    delegate.loadingViewController()->view()->removeEventFilter(&counter);
 }
 
 TEST(LifeCycle, TheApplicationMayEndWhileTheLoadingScreenFadesOut) {
