@@ -560,7 +560,7 @@ void SkyViewController::updateDate() {
             deltaTimePerSecond_ = 0;
             if (host.announce)
                 host.announce(localizedString(julianDate_ == kLatestJulianDate ? kClockStoppedAtLatest
-                                                                                : kClockStoppedAtEarliest));
+                                                                               : kClockStoppedAtEarliest));
         }
     }
 }

@@ -43,7 +43,7 @@ void FixedObjectDatabase::reportDamage(const std::string& problem) const {
 }
 
 std::optional<std::string> FixedObjectDatabase::problemWithFile(const std::string& path,
-                                                               std::optional<std::int64_t> requiredVersion) {
+                                                                std::optional<std::int64_t> requiredVersion) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return "is missing";
     if (!std::filesystem::is_regular_file(path, ec)) return "is not a file";
@@ -62,7 +62,8 @@ std::optional<std::string> FixedObjectDatabase::problemWithFile(const std::strin
             return "is not a catalogue of version " + std::to_string(*requiredVersion) + " (it says " +
                    std::to_string(version) + ")";
         if (!read("select count(*) from objects")) return "has no objects";
-        auto root = read("select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=1");
+        auto root =
+            read("select center_x, center_y, center_z, radius, lum_1ly from tree_nodes where node_id=1");
         if (!root || !root->doubleAtColumn(3)) return "has no root in its tree";
     } catch (const DatabaseError& e) {
         return e.text;

@@ -34,7 +34,8 @@ public:
     bool noResults = false;
     // The built-in city list is missing or could not be read: the one row says so instead.
     bool databaseUnreadable = false;
-    static constexpr const char* kUnreadableText = "The city list cities.db cannot be read: reinstall Orvella";
+    static constexpr const char* kUnreadableText =
+        "The city list cities.db cannot be read: reinstall Orvella";
 
     // Fills cities for the query; queries the database only for two characters or more.
     void searchForQuery(const std::string& query);

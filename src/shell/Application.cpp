@@ -133,8 +133,8 @@ bool writeSnapshotFile(const std::filesystem::path& path, const std::vector<std:
     std::filesystem::path temporary;
     int fd = -1;
     for (int n = 0; fd < 0 && n < 100; ++n) {
-        temporary = path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                                          "-" + std::to_string(n));
+        temporary = path.parent_path() / ("." + path.filename().string() + ".tmp-" +
+                                          std::to_string(::getpid()) + "-" + std::to_string(n));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -147,8 +147,10 @@ bool writeSnapshotFile(const std::filesystem::path& path, const std::vector<std:
     for (std::size_t done = 0; written && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) written = false;
-        else done += std::size_t(n);
+        if (n <= 0)
+            written = false;
+        else
+            done += std::size_t(n);
     }
     written = written && ::fsync(fd) == 0;
     if (!written) error = std::strerror(errno ? errno : EIO);
@@ -175,7 +177,8 @@ std::filesystem::path defaultSnapshotPath() {
     const QString standard = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!standard.isEmpty()) folders.emplace_back(standard.toStdString());
     for (const auto& folder : folders)
-        if (folder.is_absolute() && std::filesystem::is_directory(folder, ec)) return folder / "orvella-sky.png";
+        if (folder.is_absolute() && std::filesystem::is_directory(folder, ec))
+            return folder / "orvella-sky.png";
     return documentsDirectory() / "orvella-sky.png";
 }
 
@@ -315,7 +318,8 @@ std::string launchUsage() {
            "Options:\n"
            "  --snapshot FILE           write a PNG of the sky to FILE and end (with no display: "
            "orvella-sky.png\n"
-           "                            in the Pictures folder, or in the user data folder when there is none)\n"
+           "                            in the Pictures folder, or in the user data folder when there is "
+           "none)\n"
            "  --size WIDTHxHEIGHT       size of the window or the snapshot in pixels, each side 64 to 16384\n"
            "  --quit-after-first-frame  end once the sky's first frame is drawn\n"
            "  --ui-check                draw the first frame, open each menu and the time panel, then quit\n"

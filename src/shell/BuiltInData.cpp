@@ -38,7 +38,8 @@ BuiltInDataProblem catalogueProblem(const std::string& path, const std::string& 
 
 std::string builtInDataMessage(const BuiltInDataProblem& p) {
     const bool missing = p.problem == "is missing";
-    std::string text = "Orvella's built-in " + p.what + " " + p.path + (missing ? " is missing" : " is damaged");
+    std::string text =
+        "Orvella's built-in " + p.what + " " + p.path + (missing ? " is missing" : " is damaged");
     if (!missing) text += " (" + p.problem + ")";
     text += ". Reinstall Orvella";
     if (p.what == "data folder") text += ", or set ORVELLA_RESOURCES to the folder of its built-in data";

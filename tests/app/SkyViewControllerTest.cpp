@@ -188,10 +188,10 @@ TEST(SkyViewController, RunningClockStopsAtTheEndsOfTheDrawnDatesAndSaysSo) {
         double start, daysPerSecond, end;
         const char* message;
     };
-    for (const Case c : {Case{kLatestJulianDate - 10, 365.0, kLatestJulianDate,
-                              SkyViewController::kClockStoppedAtLatest},
-                         Case{kEarliestJulianDate + 10, -365.0, kEarliestJulianDate,
-                              SkyViewController::kClockStoppedAtEarliest}}) {
+    for (const Case c :
+         {Case{kLatestJulianDate - 10, 365.0, kLatestJulianDate, SkyViewController::kClockStoppedAtLatest},
+          Case{kEarliestJulianDate + 10, -365.0, kEarliestJulianDate,
+               SkyViewController::kClockStoppedAtEarliest}}) {
         TempHome home;
         ControllerFixture f;
         std::vector<std::string> said;

@@ -338,17 +338,18 @@ TEST(OctreeWalk, ProblemsWithACatalogueFileAreNamed) {
     std::ofstream(garbage) << std::string(8192, 'x');
     const std::string rootless = (dir.path() / "rootless.db").string();
     std::filesystem::copy_file(fixture, rootless);
-    Connection::open(rootless, kOpenReadWriteCreate)->executescript("delete from tree_nodes where node_id = 1");
+    Connection::open(rootless, kOpenReadWriteCreate)
+        ->executescript("delete from tree_nodes where node_id = 1");
     struct Case {
         std::string path;
         std::optional<std::int64_t> version;
         std::optional<std::string> problem;
     };
-    for (const Case& c : {Case{fixture, 1, std::nullopt}, Case{fixture, std::nullopt, std::nullopt},
-                          Case{(dir.path() / "none.db").string(), 1, "is missing"},
-                          Case{dir.path().string(), 1, "is not a file"},
-                          Case{garbage, 1, "file is not a database"},
-                          Case{fixture, 2, "is not a catalogue of version 2 (it says 1)"},
-                          Case{rootless, 1, "has no root in its tree"}})
+    for (const Case& c :
+         {Case{fixture, 1, std::nullopt}, Case{fixture, std::nullopt, std::nullopt},
+          Case{(dir.path() / "none.db").string(), 1, "is missing"},
+          Case{dir.path().string(), 1, "is not a file"}, Case{garbage, 1, "file is not a database"},
+          Case{fixture, 2, "is not a catalogue of version 2 (it says 1)"},
+          Case{rootless, 1, "has no root in its tree"}})
         EXPECT_EQ(FixedObjectDatabase::problemWithFile(c.path, c.version), c.problem) << c.path;
 }

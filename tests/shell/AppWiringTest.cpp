@@ -137,7 +137,8 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
         sky->host.requestRating();
         auto* top = topPresented(*main);
         auto* alert = dynamic_cast<ui::AlertController*>(top);
-        return alert && alert->message() == std::optional<std::string>("Enjoying Orvella? Rate it on its page")
+        return alert &&
+                       alert->message() == std::optional<std::string>("Enjoying Orvella? Rate it on its page")
                    ? alert
                    : nullptr;
     };
