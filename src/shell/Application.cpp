@@ -23,6 +23,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/HeadlessContext.h"
+#include "platform/InstanceLock.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/StoredNotificationCenter.h"
 #include "screens/ObjectDetailsViewController.h"
@@ -169,6 +170,22 @@ int runWindow(const LaunchOptions& options) {
 
 } // namespace
 
+bool holdDocumentsFolder() {
+    const std::filesystem::path folder = documentsDirectory();
+    switch (InstanceLock::acquire(folder)) {
+    case InstanceLock::Outcome::acquired:
+        return true;
+    case InstanceLock::Outcome::heldElsewhere:
+        std::cerr << "orvella: " << InstanceLock::kAlreadyRunningMessage << " (" << folder.string() << ")\n";
+        return false;
+    case InstanceLock::Outcome::unavailable:
+        break;
+    }
+    ORV_LOG_WARNING("Could not lock " + (folder / InstanceLock::kFileName).string() +
+                    "; another run on this folder would not be noticed");
+    return true;
+}
+
 void installBaseServices() {
     setMainQueue(std::make_shared<ui::QtMainQueue>());
     if (!LocalNotificationCenter::current()) {
@@ -218,7 +235,8 @@ std::string launchUsage() {
            "  SCREENSHOTS               when set, start from empty settings (for screenshots)\n"
            "  HIDE_UI                   when set, hide the interface over the sky\n"
            "\n"
-           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument.\n";
+           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
+           "3 when Orvella is already running with the same folder.\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string* error) {
@@ -320,6 +338,8 @@ int orvellaMain(int argc, char** argv) {
         std::cout << launchVersion();
         return 0;
     }
+    // Both runs read the crash flag and rewrite the stores: one at a time per documents folder.
+    if (!holdDocumentsFolder()) return kAlreadyRunningStatus;
     const bool offscreen = options->snapshotPath.has_value() || !hasDisplay();
     if (offscreen) {
         if (!options->snapshotPath) options->snapshotPath = "orvella-sky.png";

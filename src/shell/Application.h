@@ -38,6 +38,13 @@ std::string launchVersion();
 // details screens. Needs the QApplication.
 void installBaseServices();
 
+// Takes the documents folder for this run (one run per folder); false, after saying "Orvella is already
+// running with this folder" on the terminal, when another run holds it. A folder that cannot be locked
+// at all (read-only, say) is used anyway, with a warning.
+bool holdDocumentsFolder();
+// The exit status of a start that found its folder in use.
+constexpr int kAlreadyRunningStatus = 3;
+
 // Whether a window system is there to open a window on.
 bool hasDisplay();
 
