@@ -82,10 +82,13 @@ before="$(cd "$home" && find . -type f ! -name '*.txt' -printf '%p %s %T@\n' | s
 for kind in window headless; do
     log="$work/second-$kind.txt"
     status=0
+    # (A start that does not refuse would run on: it is ended after a while.)
     if [ "$kind" = window ]; then
-        ORVELLA_HOME="$home" run --size 640x480 --quit-after-first-frame >"$log" 2>&1 || status=$?
+        ORVELLA_HOME="$home" timeout -s KILL 60 env "${preload[@]}" "$exe" --size 640x480 --run-for 5 \
+            >"$log" 2>&1 || status=$?
     else
-        ORVELLA_HOME="$home" headless --snapshot "$home/second.png" --size 320x200 >"$log" 2>&1 || status=$?
+        ORVELLA_HOME="$home" timeout -s KILL 60 env -u DISPLAY "${preload[@]}" "$exe" \
+            --snapshot "$home/second.png" --size 320x200 >"$log" 2>&1 || status=$?
     fi
     [ "$status" -eq 3 ] || { kill -KILL "$pid"; fail "the second start ($kind) ended with status $status"; }
     grep -qF "Orvella is already running with this folder ($home)" "$log" ||
