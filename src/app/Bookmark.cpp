@@ -122,6 +122,9 @@ Bookmark Bookmark::decode(const Value& value) {
     const ValueDict& d = *dict;
     Bookmark b;
     b.name = text(d, "name");
+    if (nameLength(b.name) > kMaxNameCharacters)
+        throw BookmarkDecodingError("Bookmark: the name has more than " + std::to_string(kMaxNameCharacters) +
+                                    " characters");
     b.version = optionalInteger(d, "version");
     b.longitude = number(d, "longitude");
     b.latitude = number(d, "latitude");
@@ -155,6 +158,22 @@ Bookmark Bookmark::decode(const Value& value) {
     b.selectedObjectId = optionalText(d, "selectedObjectId");
     b.pivotObjectId = optionalText(d, "pivotObjectId");
     return b;
+}
+
+std::size_t Bookmark::nameLength(const std::string& name) {
+    std::size_t n = 0;
+    for (unsigned char c : name)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string Bookmark::limitedName(const std::string& name) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kMaxNameCharacters) return name.substr(0, i);
+    }
+    return name;
 }
 
 std::string Bookmark::encodeList(const std::vector<Bookmark>& bookmarks) {

@@ -22,6 +22,9 @@ public:
 };
 
 struct Bookmark {
+    // Longer names are not read (a name is a line in a list, not a document).
+    static constexpr std::size_t kMaxNameCharacters = 256;
+
     std::string name;
     std::optional<std::int64_t> version;
     double longitude = 0; // degrees, east positive
@@ -61,14 +64,20 @@ struct Bookmark {
 
     // The record as a dictionary: every key, the optional ones only when they have a value.
     Value encode() const;
-    // Throws BookmarkDecodingError when a required key is missing or holds another type; keys that are
-    // not known are ignored. Whole numbers are accepted where a double is stored.
+    // Throws BookmarkDecodingError when a required key is missing or holds another type, or the name has
+    // more than kMaxNameCharacters characters; keys that are not known are ignored. Whole numbers are
+    // accepted where a double is stored.
     static Bookmark decode(const Value& value);
 
     // A list as the bytes of a binary property list, and back. Decoding fails as a whole when any record
     // is unreadable (BookmarkDecodingError), or when the bytes are not a property list array.
     static std::string encodeList(const std::vector<Bookmark>& bookmarks);
     static std::vector<Bookmark> decodeList(const std::string& bytes);
+
+    // The name's number of characters (Unicode code points of its UTF-8 text).
+    static std::size_t nameLength(const std::string& name);
+    // The name cut to at most kMaxNameCharacters characters, never inside a character.
+    static std::string limitedName(const std::string& name);
 };
 
 } // namespace orvella

@@ -201,12 +201,15 @@ std::string Location::encodeSettings(const SettingType& s) {
 
 void Location::loadSettings() {
     const std::filesystem::path path = pathForDocumentsFile("Location.plist");
-    auto bytes = readFile(path);
-    if (!bytes) {
+    auto read = readFileUpTo(path, kMaxSettingsBytes);
+    if (read.tooLarge)
+        ORV_LOG_WARNING("Location.plist is larger than " + std::to_string(kMaxSettingsBytes) +
+                        " bytes and was not read");
+    else if (!read.bytes) {
         ORV_LOG_WARNING("Couldn't load settings");
         return;
     }
-    std::optional<SettingType> decoded = decodeSettings(*bytes);
+    std::optional<SettingType> decoded = read.bytes ? decodeSettings(*read.bytes) : std::nullopt;
     if (!decoded) {
         // The place saved at quit would replace it: what could not be read is kept aside first.
         auto backup = moveAsideAsBackup(path);

@@ -4,6 +4,7 @@
 // One shared observer, Location::current(), persists in "Location.plist" in the documents folder.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,11 @@ public:
 
     // Loads the saved observer and saves it again when the application resigns or ends.
     static void startup();
+    // A Location.plist larger than kMaxSettingsBytes is not read: it is moved aside as a damaged one is.
     static void loadSettings();
     static void saveSettings();
+    // The stored place is three values (under 200 bytes as a binary or XML property list).
+    static constexpr std::uintmax_t kMaxSettingsBytes = 8192;
 
     // Nothing when the bytes are not a property list holding all three fields with their types.
     static std::optional<SettingType> decodeSettings(const std::string& bytes);

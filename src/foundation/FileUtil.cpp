@@ -1,15 +1,58 @@
 #include "foundation/FileUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvella {
+
+BoundedRead readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    BoundedRead result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return result;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    if (std::uintmax_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        result.tooLarge = true;
+        return result;
+    }
+    // The file may grow while it is read: one byte past the limit is enough to know.
+    std::string bytes(std::size_t(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes) break;
+            bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, bytes.size() * 2 + 4096));
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    bytes.resize(got);
+    result.bytes = std::move(bytes);
+    return result;
+}
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,7 +66,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr std::size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
+constexpr std::size_t kTemporarySuffixLength = 6;
 
 // Flushes the folder's entries, so a rename inside it survives a power cut.
 void syncFolder(const std::filesystem::path& folder) {
@@ -59,45 +102,119 @@ int removeInterruptedWrites(const std::filesystem::path& folder, double minimumA
     return removed;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+namespace {
+
+// Makes the missing folders of `folder`; a private file's folders are made 0700 from the start.
+void makeFolders(const std::filesystem::path& folder, FileAccess access) {
     std::error_code ec;
-    // A folder made for a private file is private too (whatever the umask).
-    if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec) &&
-        std::filesystem::create_directories(path.parent_path(), ec) && access == FileAccess::privateToUser)
-        ::chmod(path.parent_path().c_str(), 0700);
-    std::string tmpl = path.string() + std::string(kTemporaryMark) + "XXXXXX";
-    int fd = mkstemp(tmpl.data()); // created 0600
-    if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
+    if (folder.empty() || std::filesystem::exists(folder, ec)) return;
+    if (access == FileAccess::shared) {
+        std::filesystem::create_directories(folder, ec);
+        return;
+    }
+    makeFolders(folder.parent_path(), access);
+    ::mkdir(folder.c_str(), 0700);
+}
+
+// A new temporary file beside `path`, made by this call (never a file or link already there), 0600;
+// its descriptor, or -1 with `name` empty.
+int createTemporaryBeside(const std::filesystem::path& path, std::string& name) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path.string() + std::string(kTemporaryMark);
+        for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    name.clear();
+    return -1;
+}
+
+bool writeAll(int fd, const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         p += n;
         left -= std::size_t(n);
     }
+    return true;
+}
+
+// Gives the written temporary its mode, flushes it and renames it over `path`; the temporary is removed
+// when any step fails. Closes `fd`.
+bool finishTemporary(int fd, bool ok, const std::string& temporary, const std::filesystem::path& path,
+                     FileAccess access) {
     if (ok && ::fchmod(fd, access == FileAccess::privateToUser ? 0600 : 0644) != 0) ok = false;
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        std::remove(tmpl.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
     syncFolder(path.parent_path());
     return true;
 }
 
+} // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+    makeFolders(path.parent_path(), access);
+    std::string temporary;
+    int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0) return false;
+    return finishTemporary(fd, writeAll(fd, bytes.data(), bytes.size()), temporary, path, access);
+}
+
+bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        FileAccess access) {
+    int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    makeFolders(to.parent_path(), access);
+    std::string temporary;
+    int out = createTemporaryBeside(to, temporary);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!writeAll(out, buffer, std::size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    return finishTemporary(out, ok, temporary, to, access);
+}
+
 std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::path& path) {
     std::filesystem::path backup = path;
     backup += ".bak";
     if (std::rename(path.c_str(), backup.c_str()) != 0) return std::nullopt;
-    ::chmod(backup.c_str(), 0600);
+    // Only a regular file of the user's own is made private: a link moved aside leaves its target as it is.
+    int fd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     syncFolder(path.parent_path());
     return backup;
 }

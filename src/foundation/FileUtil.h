@@ -1,5 +1,8 @@
 #pragma once
-// Whole-file reads and atomic writes.
+// Whole-file reads and atomic writes. Every file the program writes goes through the writers here: the
+// bytes go to a new temporary file beside the target (created exclusively, never through a link, mode
+// 0600), which is then renamed over the target; a link planted at the target's name is replaced, never
+// followed. Modes are changed only on files the program made.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,20 +15,36 @@ namespace orvella {
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// The file read whole when it holds at most `maxBytes`: `tooLarge` is set (and nothing read beyond the
+// limit) when it holds more; `bytes` is empty when there is no regular file or it cannot be read. A
+// named pipe or device is not read (nor waited on).
+struct BoundedRead {
+    std::optional<std::string> bytes;
+    bool tooLarge = false;
+};
+BoundedRead readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
 // Who may read a written file: everyone (0644), or only its owner (0600) for files holding the user's
 // private data (place, settings, reminders, bookmarks). The mode is set whatever the umask.
 enum class FileAccess { shared, privateToUser };
 
-// Writes the bytes to a temporary file beside `path` (named `path` + ".tmp-XXXXXX"), flushes it to disk,
-// renames it over `path` and flushes the folder, so a reader sees the old file or the new one, never a
-// partial one, also after a power cut. Creates missing parent folders (0700 for a private file). Returns
-// false (and leaves any old file in place) when any step fails.
+// Writes the bytes to a temporary file beside `path` (named `path` + ".tmp-XXXXXX", opened with
+// O_CREAT|O_EXCL|O_NOFOLLOW, 0600), flushes it to disk, renames it over `path` and flushes the folder, so
+// a reader sees the old file or the new one, never a partial one, also after a power cut. Creates missing
+// parent folders (0700 for a private file). Returns false (and leaves any old file in place, and no
+// temporary) when any step fails.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          FileAccess access = FileAccess::shared);
 
+// Copies the regular file `from` to `to` as writeFileAtomically writes (streamed, so a large file is not
+// held in memory). False, with nothing left at `to`'s name that was not there before, when it fails.
+bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
+                        FileAccess access = FileAccess::shared);
+
 // Moves a store that could not be read whole out of the way, to `path` + ".bak" (replacing an older
-// backup), readable by its owner only, so the next write of the store cannot lose what was not read. The
-// backup's path, or nothing (with the file left where it was) when it could not be moved.
+// backup), readable by its owner only (a link is moved as it is, its target untouched), so the next write of
+// the store cannot lose what was not read. The backup's path, or nothing (with the file left where it was)
+// when it could not be moved.
 std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::path& path);
 
 // Size in bytes of a regular file; nothing when there is none or it cannot be read.

@@ -60,7 +60,13 @@ void AppSettings::load() {
     // The documents folder is cleared of interrupted writes on its first use; this folder of its own too.
     removeInterruptedWrites(path.parent_path());
     std::string error;
-    if (auto text = readFile(path)) {
+    auto read = readFileUpTo(path, kMaxFileBytes);
+    if (read.tooLarge) {
+        auto backup = moveAsideAsBackup(path);
+        ORV_LOG_WARNING("The settings file " + path.filename().string() + " is larger than " +
+                        std::to_string(kMaxFileBytes) + " bytes and was not read" +
+                        (backup ? "; it was kept as " + backup->string() : std::string()));
+    } else if (auto& text = read.bytes) {
         if (auto decoded = decode(*text, &error)) {
             *this = *decoded;
         } else {

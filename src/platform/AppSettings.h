@@ -15,8 +15,11 @@ struct AppSettings {
     std::optional<std::uint64_t> clientId;
 
     // Reads the file into this value (a missing or broken file logs a warning and keeps the value; a broken
-    // one is moved aside to "settings.json.bak"), then makes sure an id exists.
+    // one, or one larger than kMaxFileBytes, is moved aside to "settings.json.bak" unread), then makes sure
+    // an id exists.
     void load();
+    // The file holds one number ({"clientId":18446744073709551615} is 34 bytes): far more is not settings.
+    static constexpr std::uintmax_t kMaxFileBytes = 4096;
     // Draws an id from the system's secure random source when there is none, and logs the settings at
     // debug level (the id identifies the installation, so it stays out of ordinary logs).
     void ensureClientId();

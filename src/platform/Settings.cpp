@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/DefaultsAccess.h"
+#include "platform/InstanceLock.h"
 #include "platform/Styles.h"
 #include "platform/UserDefaults.h"
 
@@ -46,35 +48,82 @@ std::optional<std::string> storedText(const std::string& key) {
     return std::nullopt;
 }
 
-// Copies the defaults file to "<file>.crashed-<UTC time>.bak" beside it, user-only; the copy's path, or
-// nothing when the copy could not be made. The five newest copies are kept.
+// The key a wipe after a crash leaves in the store, naming the copy of the settings it wiped; cleared
+// by the next write of the flags. A store that still holds it at a crash has not been through a whole
+// run since the wipe, so the copy it names stays the last good one and no new copy is made.
+constexpr const char* kWipedFromKey = "crashCopy";
+
+// A crash copy's name: "<store>.crashed-YYYYMMDDTHHMMSSZ[-N].bak"; its recorded time (UTC seconds) and
+// sequence number N (0 without one), or nothing when the name is not one the program makes.
+std::optional<std::pair<std::int64_t, int>> crashCopyTime(const std::string& name,
+                                                          const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 16 + 4) return std::nullopt;
+    if (name.compare(name.size() - 4, 4, ".bak") != 0) return std::nullopt;
+    const std::string stamp = name.substr(prefix.size(), 16);
+    const std::string rest = name.substr(prefix.size() + 16, name.size() - prefix.size() - 16 - 4);
+    std::tm utc{};
+    const char* end = strptime(stamp.c_str(), "%Y%m%dT%H%M%SZ", &utc);
+    if (!end || *end != '\0') return std::nullopt;
+    int sequence = 0;
+    if (!rest.empty()) {
+        if (rest[0] != '-' || rest.size() < 2) return std::nullopt;
+        auto r = std::from_chars(rest.data() + 1, rest.data() + rest.size(), sequence);
+        if (r.ec != std::errc() || r.ptr != rest.data() + rest.size() || sequence < 1) return std::nullopt;
+    }
+    return std::pair<std::int64_t, int>{std::int64_t(timegm(&utc)), sequence};
+}
+
+// The settings in the store besides the crash flag and the wipe's mark: a store with none (empty, or
+// wiped and never set since) holds nothing worth a copy.
+bool holdsSettings(const std::filesystem::path& store) {
+    auto read = readFileUpTo(store, UserDefaults::kMaxFileBytes);
+    if (!read.bytes) return read.tooLarge;
+    auto values = UserDefaults::decode(*read.bytes);
+    if (!values) return !read.bytes->empty();
+    values->erase("crashed");
+    values->erase(kWipedFromKey);
+    return !values->empty();
+}
+
+// Copies the defaults file to "<file>.crashed-<UTC time>.bak" beside it, user-only, as every file is
+// written (a new temporary renamed over the name, so a full disk leaves no empty copy); the copy's path,
+// or nothing when no copy could be made. When the newest copy already holds the same bytes (a store the
+// last wipe could not write), that copy is named instead of making another. Five copies are kept: the
+// one just made and the four newest others by their recorded time (the name's, which a file's own time
+// does not change when copied), so a clock that was once ahead never costs the copy just made.
 std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem::path& store) {
     namespace fs = std::filesystem;
+    const std::string prefix = store.filename().string() + ".crashed-";
+    std::error_code ec;
+    std::vector<std::pair<std::pair<std::int64_t, int>, fs::path>> copies;
+    for (const auto& entry : fs::directory_iterator(store.parent_path(), ec)) {
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError) || entry.is_symlink(entryError)) continue;
+        if (auto recorded = crashCopyTime(entry.path().filename().string(), prefix))
+            copies.emplace_back(*recorded, entry.path());
+    }
+    std::sort(copies.begin(), copies.end());
+    if (!copies.empty()) {
+        auto previous = readFileUpTo(copies.back().second, UserDefaults::kMaxFileBytes);
+        auto current = readFileUpTo(store, UserDefaults::kMaxFileBytes);
+        if (previous.bytes && current.bytes && *previous.bytes == *current.bytes) return copies.back().second;
+    }
+
     const std::time_t seconds = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string prefix = store.filename().string() + ".crashed-";
     fs::path backup;
-    std::error_code ec;
     for (int n = 0; n < 100; ++n) {
         backup = store.parent_path() / (prefix + stamp + (n ? "-" + std::to_string(n) : "") + ".bak");
-        if (!fs::exists(backup, ec)) break;
+        std::error_code statusError;
+        if (!fs::exists(fs::symlink_status(backup, statusError))) break;
     }
-    if (!fs::copy_file(store, backup, fs::copy_options::none, ec) || ec) return std::nullopt;
-    fs::permissions(backup, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    if (!copyFileAtomically(store, backup, FileAccess::privateToUser)) return std::nullopt;
 
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(store.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0)
-            kept.push_back(entry.path());
-    }
-    // The stamps sort by time.
-    std::sort(kept.begin(), kept.end());
-    for (std::size_t i = 0; i + kMaxCrashBackups < kept.size(); ++i)
-        fs::remove(kept[i], ec);
+    for (std::size_t i = 0; i + kMaxCrashBackups - 1 < copies.size(); ++i)
+        if (copies[i].second != backup) fs::remove(copies[i].second, ec);
     return backup;
 }
 
@@ -95,13 +144,30 @@ Settings::Settings() {
 
 void Settings::read() {
     auto& store = UserDefaults::standard();
-    if (store.boolValue("crashed") == true) {
+    const std::filesystem::path file = store.filePath();
+    if (store.boolValue("crashed") == true && InstanceLock::heldByAnotherProcess(file.parent_path())) {
+        // Another run of the program is using the folder: its flag is set because it runs.
+        ORV_LOG_WARNING("The crash flag belongs to the run that holds " + file.parent_path().string() +
+                        "; the settings are kept");
+    } else if (store.boolValue("crashed") == true) {
         // The settings may be what made the run fail, so they go; a copy stays beside the store.
-        const std::filesystem::path file = store.filePath();
-        if (auto backup = backUpBeforeCrashWipe(file)) {
+        auto wipedFrom = store.stringValue(kWipedFromKey);
+        if (wipedFrom && !holdsSettings(file)) {
+            ORV_LOG_WARNING("Crashed again; the settings before the first crash are kept as " +
+                            (file.parent_path() / *wipedFrom).string());
+        } else if (wipedFrom) {
+            // Set since the last wipe, but never through a whole run: the copy of the settings that were
+            // good stays the newest.
+            ORV_LOG_WARNING("Crashed again, clearing settings");
+            ORV_LOG_WARNING("The settings before the first crash are kept as " +
+                            (file.parent_path() / *wipedFrom).string());
+            store.replaceDomain({{kWipedFromKey, Value(*wipedFrom)}});
+        } else if (!holdsSettings(file)) {
+            ORV_LOG_WARNING("Crashed; no settings to clear");
+        } else if (auto backup = backUpBeforeCrashWipe(file)) {
             ORV_LOG_WARNING("Crashed, clearing settings");
             ORV_LOG_WARNING("The settings before the crash were kept as " + backup->string());
-            store.removeDomain();
+            store.replaceDomain({{kWipedFromKey, Value(backup->filename().string())}});
         } else {
             ORV_LOG_ERROR("Crashed, but the settings could not be copied beside " + file.string() +
                           "; keeping them");
@@ -138,6 +204,8 @@ void Settings::write() {
     store.set("redModeFlag", Styles::useRedMode());
     store.set("useLargeFonts", Styles::useLargeFonts());
     store.set("crashed", false);
+    // A whole run since the last wipe: what it stored is the settings a next crash copies.
+    if (store.object(kWipedFromKey)) store.remove(kWipedFromKey);
     setUserDefaultsValue(filterCatalog ? std::optional<Value>(*filterCatalog) : std::nullopt,
                          "filterCatalog");
     crashFlagPending = false;

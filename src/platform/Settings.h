@@ -2,8 +2,8 @@
 // The application-wide flags kept in the defaults store, the crash flag that wipes the store after a
 // run that ended without saving, and the two screenshot switches from the environment.
 //
-// Keys: "crashed", "soundFlag", "runCount" (formerly "runCount3.0.0", still read), "redModeFlag",
-// "useLargeFonts", "filterCatalog". Environment: "SCREENSHOTS", "HIDE_UI".
+// Keys: "crashed", "crashCopy", "soundFlag", "runCount" (formerly "runCount3.0.0", still read),
+// "redModeFlag", "useLargeFonts", "filterCatalog". Environment: "SCREENSHOTS", "HIDE_UI".
 
 #include <atomic>
 #include <cstdint>
@@ -30,11 +30,15 @@ public:
     // Made on first use; it saves the flags whenever the application resigns active or terminates.
     static Settings& shared();
 
-    // Start-up step 4. After a run that did not save (the crash flag is still set) the defaults file is
-    // copied beside itself ("defaults.json.crashed-<UTC time>.bak", the five newest kept; the log names
-    // the copy) and the whole store is wiped; when no copy can be made, nothing is wiped. Then the flag is
-    // set until the next write, the flags are loaded and the red-mode and large-font settings applied to
-    // the styles.
+    // Start-up step 4. After a run that did not save (the crash flag is still set, and no other process
+    // holds the documents folder: see InstanceLock) the defaults file is copied beside itself
+    // ("defaults.json.crashed-<UTC time>.bak"; the log names the copy) and the whole store is wiped; when
+    // no copy can be made, nothing is wiped. The wiped store names its copy ("crashCopy") until the next
+    // write: a crash before then wipes again without a new copy, so the copy of the last good settings
+    // stays. A store holding nothing but the flag is not copied, nor one the newest copy already holds.
+    // Five copies are kept: the one just made and the newest others by the time in their names. Then the
+    // flag is set until the next write, the flags are loaded and the red-mode and large-font settings
+    // applied to the styles.
     void read();
     // Saves the flags and clears the crash flag. Also runs at a normal process exit after read(), so an
     // ordinary quit never leaves the crash flag behind.

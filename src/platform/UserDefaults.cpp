@@ -90,8 +90,8 @@ std::string UserDefaults::encode(const ValueDict& values) {
     for (const auto& [k, v] : values)
         o[k] = tagged(v);
     // Text that is not UTF-8 (a name from a damaged file, say) is stored with U+FFFD in place of its bad
-    // bytes instead of failing the whole store.
-    return o.dump(1, ' ', false, json::error_handler_t::replace);
+    // bytes instead of failing the whole store. Compact: the bytes written are the bytes read back.
+    return o.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::optional<ValueDict> UserDefaults::decode(const std::string& text, std::vector<std::string>* skipped) {
@@ -128,13 +128,14 @@ void UserDefaults::ensureLoadedLocked() {
     keepBeforeWrite_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
-    if (auto size = regularFileSize(path); size && *size > kMaxFileBytes) {
+    auto read = readFileUpTo(path, kMaxFileBytes);
+    if (read.tooLarge) {
         ORV_LOG_ERROR("The defaults file " + path.string() + " is larger than " +
                       std::to_string(kMaxFileBytes >> 20) + " MiB; starting with empty defaults");
         keepBeforeWrite_ = true;
         return;
     }
-    auto text = readFile(path);
+    auto& text = read.bytes;
     if (!text) {
         ORV_LOG_ERROR("The defaults file " + path.string() + " cannot be read; starting with empty defaults");
         keepBeforeWrite_ = true;
@@ -151,7 +152,14 @@ void UserDefaults::ensureLoadedLocked() {
     values_ = std::move(*decoded);
 }
 
-void UserDefaults::writeLocked() {
+bool UserDefaults::writeLocked() {
+    std::string text = encode(values_);
+    if (text.size() > kMaxFileBytes) {
+        // Written, it would not be read back at the next start: the file keeps what it holds.
+        ORV_LOG_ERROR("The defaults would take " + std::to_string(text.size()) + " bytes, more than the " +
+                      std::to_string(kMaxFileBytes) + " that are read back; the change is not stored");
+        return false;
+    }
     if (keepBeforeWrite_) {
         // What could not be read stays beside the store instead of being written over.
         std::filesystem::path backup = loadedFrom_;
@@ -160,13 +168,27 @@ void UserDefaults::writeLocked() {
         if (!moveAsideAsBackup(loadedFrom_) && std::filesystem::exists(loadedFrom_, ec)) {
             ORV_LOG_ERROR("Could not keep the damaged defaults file as " + backup.string() +
                           "; leaving it unchanged");
-            return;
+            return true;
         }
         ORV_LOG_WARNING("The damaged defaults file was kept as " + backup.string());
         keepBeforeWrite_ = false;
     }
-    if (!writeFileAtomically(loadedFrom_, encode(values_), FileAccess::privateToUser))
+    if (!writeFileAtomically(loadedFrom_, text, FileAccess::privateToUser))
         ORV_LOG_ERROR("Could not write the defaults file " + loadedFrom_.string());
+    return true;
+}
+
+void UserDefaults::changeLocked(const ValueDict& changes, bool replaceAll) {
+    ensureLoadedLocked();
+    ValueDict before = values_;
+    if (replaceAll) values_.clear();
+    for (const auto& [key, value] : changes) {
+        if (value.isNull())
+            values_.erase(key);
+        else
+            values_[key] = value;
+    }
+    if (!writeLocked()) values_ = std::move(before);
 }
 
 std::optional<Value> UserDefaults::object(const std::string& key) {
@@ -179,24 +201,12 @@ std::optional<Value> UserDefaults::object(const std::string& key) {
 
 void UserDefaults::set(const std::string& key, const Value& value) {
     std::lock_guard guard(lock_);
-    ensureLoadedLocked();
-    if (value.isNull())
-        values_.erase(key);
-    else
-        values_[key] = value;
-    writeLocked();
+    changeLocked({{key, value}}, false);
 }
 
 void UserDefaults::setValues(const ValueDict& values) {
     std::lock_guard guard(lock_);
-    ensureLoadedLocked();
-    for (const auto& [key, value] : values) {
-        if (value.isNull())
-            values_.erase(key);
-        else
-            values_[key] = value;
-    }
-    writeLocked();
+    changeLocked(values, false);
 }
 
 void UserDefaults::remove(const std::string& key) {
@@ -204,10 +214,12 @@ void UserDefaults::remove(const std::string& key) {
 }
 
 void UserDefaults::removeDomain() {
+    replaceDomain({});
+}
+
+void UserDefaults::replaceDomain(const ValueDict& values) {
     std::lock_guard guard(lock_);
-    ensureLoadedLocked();
-    values_.clear();
-    writeLocked();
+    changeLocked(values, true);
 }
 
 std::optional<bool> UserDefaults::boolValue(const std::string& key) {

@@ -1,9 +1,9 @@
 #pragma once
 // The key-value defaults store. Values keep their types apart (a bool is not an integer, text is not a
-// number), and the whole store lives in one JSON file in the documents folder ("defaults.json"), readable
-// by the user only, rewritten atomically on every change. An entry that cannot be read is skipped (and
-// logged); a file that cannot be read or parsed, or had entries skipped, is renamed to "defaults.json.bak"
-// before the first write replaces it, so nothing unread is lost.
+// number), and the whole store lives in one JSON file in the documents folder ("defaults.json", compact),
+// readable by the user only, rewritten atomically on every change. An entry that cannot be read is
+// skipped (and logged); a file that cannot be read or parsed, or had entries skipped, is renamed to
+// "defaults.json.bak" before the first write replaces it, so nothing unread is lost.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,8 @@ public:
     static UserDefaults& standard();
 
     // A defaults file larger than this (no settings come near it) is not read: the store starts empty and
-    // the file is kept as the backup.
+    // the file is kept as the backup. A change that would make the file larger is not stored (and logged),
+    // so the store never writes what it would not read back.
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(1) << 20;
 
     std::optional<Value> object(const std::string& key);
@@ -32,6 +33,8 @@ public:
     void remove(const std::string& key);
     // Removes every key of the application's domain.
     void removeDomain();
+    // Replaces every key of the application's domain with `values`, in one write of the file.
+    void replaceDomain(const ValueDict& values);
 
     // Exact-type readers: nothing when the key is absent or holds another type.
     std::optional<bool> boolValue(const std::string& key);
@@ -56,7 +59,11 @@ public:
 private:
     UserDefaults() = default;
     void ensureLoadedLocked();
-    void writeLocked();
+    // Writes the store; false (nothing written) when the file would pass kMaxFileBytes.
+    bool writeLocked();
+    // Applies the changes (null values remove their keys; `replaceAll` drops every other key first) and
+    // writes; a change the file could not hold is undone.
+    void changeLocked(const ValueDict& changes, bool replaceAll);
 
     std::mutex lock_;
     std::filesystem::path loadedFrom_;

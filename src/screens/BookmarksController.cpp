@@ -83,16 +83,13 @@ void BookmarksController::setupNavigationBar() {
 
 namespace {
 
-// Keeps the bookmarks file as it is beside it, readable by the user only, before anything rewrites it.
+// Keeps the bookmarks file as it is beside it, readable by the user only, before anything rewrites it
+// (written as every file is: a link planted at the backup's name is replaced, never written through).
 void keepBookmarksBackup(const std::filesystem::path& path, const std::filesystem::path& backup) {
-    std::error_code error;
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        ORV_LOG_ERROR("Could not keep the bookmarks file: " + error.message());
+    if (!copyFileAtomically(path, backup, FileAccess::privateToUser)) {
+        ORV_LOG_ERROR("Could not keep the bookmarks file as " + backup.string());
         return;
     }
-    std::filesystem::permissions(
-        backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     ORV_LOG_WARNING("The bookmarks file was kept as " + backup.string());
 }
 
@@ -100,13 +97,14 @@ void keepBookmarksBackup(const std::filesystem::path& path, const std::filesyste
 
 void BookmarksController::readBookmarks() {
     const auto path = plistFilePath();
-    if (auto size = regularFileSize(path); size && *size > kMaxFileBytes) {
+    auto file = readFileUpTo(path, kMaxFileBytes);
+    if (file.tooLarge) {
         ORV_LOG_ERROR("The bookmarks file " + path.string() + " is larger than " +
                       std::to_string(kMaxFileBytes >> 20) + " MiB and was not read");
         keepBookmarksBackup(path, backupFilePath());
         return;
     }
-    auto bytes = readFile(path);
+    auto& bytes = file.bytes;
     if (!bytes) {
         ORV_LOG_ERROR("No bookmarks file at " + path.string());
         return;
@@ -156,7 +154,7 @@ void BookmarksController::addTapped() {
     Bookmark copy = *createdBookmark;
     auto alert = std::make_shared<ui::AlertController>(localizedString("Create bookmark"),
                                                        localizedString("Name this bookmark"));
-    alert->addTextField();
+    alert->addTextField([](ui::TextField& field) { field.setMaxLength(int(Bookmark::kMaxNameCharacters)); });
     std::weak_ptr<ui::AlertController> weakAlert = alert;
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     alert->addAction(ui::AlertAction(localizedString("Cancel"), ui::AlertAction::Style::cancel));
@@ -167,6 +165,11 @@ void BookmarksController::addTapped() {
             if (!self) return;
             auto alert = weakAlert.lock();
             copy.name = alert && !alert->textFields().empty() ? alert->textFields().front()->text() : "?";
+            if (Bookmark::nameLength(copy.name) > Bookmark::kMaxNameCharacters) {
+                ORV_LOG_WARNING("The bookmark's name was cut to " +
+                                std::to_string(Bookmark::kMaxNameCharacters) + " characters");
+                copy.name = Bookmark::limitedName(copy.name);
+            }
             if (self->bookmarks.size() >= kMaxBookmarks) {
                 ORV_LOG_ERROR("Not adding the bookmark: the list already holds " +
                               std::to_string(kMaxBookmarks));

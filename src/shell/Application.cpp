@@ -33,6 +33,7 @@
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/HeadlessContext.h"
+#include "platform/InstanceLock.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/StoredNotificationCenter.h"
 #include "screens/ObjectDetailsViewController.h"
@@ -287,6 +288,22 @@ int runWindow(const LaunchOptions& options) {
 
 } // namespace
 
+bool holdDocumentsFolder() {
+    const std::filesystem::path folder = documentsDirectory();
+    switch (InstanceLock::acquire(folder)) {
+    case InstanceLock::Outcome::acquired:
+        return true;
+    case InstanceLock::Outcome::heldElsewhere:
+        std::cerr << "orvella: " << InstanceLock::kAlreadyRunningMessage << " (" << folder.string() << ")\n";
+        return false;
+    case InstanceLock::Outcome::unavailable:
+        break;
+    }
+    ORV_LOG_WARNING("Could not lock " + (folder / InstanceLock::kFileName).string() +
+                    "; another run on this folder would not be noticed");
+    return true;
+}
+
 void installBaseServices() {
     setMainQueue(std::make_shared<ui::QtMainQueue>());
     if (!LocalNotificationCenter::current()) {
@@ -349,7 +366,8 @@ std::string launchUsage() {
            "  ORVELLA_VERBOSE           when set (and not 0), the same as --verbose\n"
            "\n"
            "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
-           "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged.\n";
+           "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged,\n"
+           "4 when Orvella is already running with the same folder.\n";
 }
 
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& args, std::string* error) {
@@ -466,6 +484,8 @@ int orvellaMain(int argc, char** argv) {
         showBuiltInDataProblem(*problem, /*window=*/!offscreen);
         return kBuiltInDataStatus;
     }
+    // Both runs read the crash flag and rewrite the stores: one at a time per documents folder.
+    if (!holdDocumentsFolder()) return kAlreadyRunningStatus;
     if (offscreen && !options->snapshotPath) options->snapshotPath = defaultSnapshotPath().string();
     installBaseServices();
     const int status = offscreen ? runSnapshot(*options) : runWindow(*options);

@@ -42,6 +42,12 @@ void installBaseServices();
 // The end of every run, before static destruction: the stores write what still waits for the event loop
 // (the pending notifications) and the notification centre goes.
 void finishRun();
+// Takes the documents folder for this run (one run per folder); false, after saying "Orvella is already
+// running with this folder" on the terminal, when another run holds it. A folder that cannot be locked
+// at all (read-only, say) is used anyway, with a warning.
+bool holdDocumentsFolder();
+// The exit status of a start that found its folder in use.
+constexpr int kAlreadyRunningStatus = 4;
 
 // Whether a window system is there to open a window on.
 bool hasDisplay();

@@ -188,6 +188,38 @@ TEST_F(WithEarth, ADamagedPlaceIsKeptAsABackupBeforeQuitWritesTheDefault) {
     }
 }
 
+TEST_F(WithEarth, AnOversizedPlaceIsNotReadAndKept) {
+    test::TempHome home;
+    const auto path = home.path() / "Location.plist";
+    // A readable place with a large value beside it: no place needs this much.
+    const std::string padded = propertyListBinary(Value(ValueDict{{"latitude", 0.5},
+                                                                  {"longitude", 0.2},
+                                                                  {"useLocationManager", false},
+                                                                  {"padding", std::string(200000, 'x')}}));
+    ASSERT_TRUE(Location::decodeSettings(padded));
+    ASSERT_TRUE(writeFileAtomically(path, padded));
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0);
+    EXPECT_TRUE(Location::current()->useLocationManager);
+    EXPECT_EQ(readFile(home.path() / "Location.plist.bak"), padded);
+}
+
+TEST_F(WithEarth, ADamagedPlaceThatIsALinkLeavesItsTargetAsItIs) {
+    test::TempHome home;
+    test::TempDir elsewhere;
+    const auto target = elsewhere.path() / "notes.txt";
+    ASSERT_TRUE(writeFileAtomically(target, "someone's notes"));
+    std::filesystem::create_symlink(target, home.path() / "Location.plist");
+    Location::loadSettings();
+    Location::saveSettings(); // as at quit
+    EXPECT_EQ(readFile(target), "someone's notes");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(std::filesystem::is_symlink(home.path() / "Location.plist.bak"));
+    EXPECT_FALSE(std::filesystem::is_symlink(home.path() / "Location.plist"));
+}
+
 TEST_F(WithEarth, PlacesThatAreNotNumbersAreRefused) {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     Location loc;

@@ -2,12 +2,15 @@
 // the file is private to the user.
 
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Logger.h"
 #include "platform/UserDefaults.h"
 
 using namespace orvella;
@@ -105,4 +108,47 @@ TEST(DefaultsRecovery, AFileLargerThanAnySettingsIsKeptAsideUnread) {
     struct stat st {};
     ASSERT_EQ(::stat((home.path() / "defaults.json.bak").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(DefaultsRecovery, AStoreNearTheLimitIsWrittenSoTheNextStartReadsItBack) {
+    // Many small entries: their encoded form is close to the limit, and indentation alone would pass it.
+    ValueDict many;
+    for (int i = 0; many.size() < 28000; ++i)
+        many["key" + std::to_string(i)] = Value(std::int64_t(i));
+    std::string written;
+    {
+        test::TempHome home;
+        UserDefaults::standard().setValues(many);
+        written = test::readTextFile(home.path() / "defaults.json");
+    }
+    EXPECT_GT(written.size(), UserDefaults::kMaxFileBytes * 3 / 4);
+    EXPECT_LE(written.size(), UserDefaults::kMaxFileBytes);
+    // The next start, on the same file.
+    test::TempHome next;
+    std::ofstream(next.path() / "defaults.json") << written;
+    auto& d = UserDefaults::standard();
+    EXPECT_EQ(d.integerValue("key27999"), 27999);
+    EXPECT_FALSE(std::filesystem::exists(next.path() / "defaults.json.bak"));
+}
+
+TEST(DefaultsRecovery, AChangeThatWouldPassTheLimitIsRefusedAndTheFileKept) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("kept", 7);
+    const std::string before = test::readTextFile(home.path() / "defaults.json");
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    d.set("huge", std::string(UserDefaults::kMaxFileBytes, 'x'));
+    d.setValues({{"huge", std::string(UserDefaults::kMaxFileBytes / 2, 'x')},
+                 {"huger", std::string(UserDefaults::kMaxFileBytes / 2, 'x')}});
+    Logger::shared().setOutput(&std::cout);
+    EXPECT_NE(log.str().find("that are read back; the change is not stored"), std::string::npos) << log.str();
+    EXPECT_EQ(test::readTextFile(home.path() / "defaults.json"), before);
+    EXPECT_EQ(d.object("huge"), std::nullopt);
+    EXPECT_EQ(d.object("huger"), std::nullopt);
+    EXPECT_EQ(d.integerValue("kept"), 7);
+    // A change that fits is stored as before.
+    d.set("small", 1);
+    EXPECT_EQ(d.integerValue("small"), 1);
+    EXPECT_NE(test::readTextFile(home.path() / "defaults.json"), before);
 }

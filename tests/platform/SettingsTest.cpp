@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include "platform/ApplicationNotifications.h"
 #include "platform/DefaultsAccess.h"
 #include "platform/DispatchQueue.h"
+#include "platform/InstanceLock.h"
 #include "platform/MeasurementSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Settings.h"
@@ -231,6 +236,19 @@ TEST(AppSettings, LargestIdRoundTripsThroughTheFile) {
     EXPECT_EQ(loaded.clientId, 18446744073709551615ull);
 }
 
+TEST(AppSettings, AnOversizedFileIsNotReadAndKept) {
+    test::TempHome home;
+    // A readable id after a long run of spaces: no settings file is this large.
+    const std::string padded = "{\"clientId\":5" + std::string(200000, ' ') + "}";
+    ASSERT_TRUE(writeFileAtomically(AppSettings::appSettingsURL(), padded));
+    LogCapture log;
+    AppSettings s;
+    s.load();
+    EXPECT_NE(s.clientId, 5u);
+    EXPECT_NE(log.text().find("is larger than 4096 bytes and was not read"), std::string::npos) << log.text();
+    EXPECT_EQ(test::readTextFile(AppSettings::appSettingsURL().string() + ".bak"), padded);
+}
+
 TEST(AppSettings, BrokenFileIsReplacedWithANewId) {
     test::TempHome home;
     writeFileAtomically(AppSettings::appSettingsURL(), "{\"clientId\":-5}");
@@ -317,21 +335,154 @@ TEST(Settings, CrashWipeKeepsACopyOfTheOldValues) {
     resetFlags();
 }
 
-TEST(Settings, CrashCopiesKeepTheFiveNewest) {
+// A crash copy with this recorded time, holding a setting that names it.
+static void plantCrashCopy(const std::filesystem::path& folder, const std::string& stamp) {
+    ASSERT_TRUE(writeFileAtomically(folder / ("defaults.json.crashed-" + stamp + ".bak"),
+                                    UserDefaults::encode({{"planted", Value(stamp)}}),
+                                    FileAccess::privateToUser));
+}
+
+// The copy the last read() named in its log.
+static std::filesystem::path namedCopy(const LogCapture& log) {
+    const std::string mark = "The settings before the crash were kept as ";
+    const std::string text = log.text();
+    const auto at = text.rfind(mark);
+    if (at == std::string::npos) return {};
+    return text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+}
+
+TEST(Settings, CrashCopiesKeepTheOneJustMadeAndTheNewestByRecordedTime) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> planted;
+        std::vector<std::string> kept; // of the planted ones
+    };
+    const std::vector<Case> cases = {
+        {"older copies",
+         {"20200101T000000Z", "20200102T000000Z", "20200103T000000Z", "20200104T000000Z", "20200105T000000Z"},
+         {"20200102T000000Z", "20200103T000000Z", "20200104T000000Z", "20200105T000000Z"}},
+        // Made while the clock was set ahead: the copy made now still stays.
+        {"a clock once set ahead",
+         {"20990101T000000Z", "20990102T000000Z", "20990103T000000Z", "20990104T000000Z", "20990105T000000Z",
+          "20990106T000000Z"},
+         {"20990103T000000Z", "20990104T000000Z", "20990105T000000Z", "20990106T000000Z"}},
+        // Two in one second: the numbered one is the later.
+        {"copies in one second",
+         {"20200101T000000Z-1", "20200101T000000Z", "20200101T000000Z-2", "20200101T000000Z-3",
+          "20200101T000000Z-10"},
+         {"20200101T000000Z-2", "20200101T000000Z-3", "20200101T000000Z-10", "20200101T000000Z-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome home;
+        auto& d = UserDefaults::standard();
+        d.set("mapMode", 2);
+        d.set("crashed", true);
+        const auto folder = d.filePath().parent_path();
+        for (const auto& stamp : c.planted)
+            plantCrashCopy(folder, stamp);
+        LogCapture log;
+        Settings::shared().read();
+        const auto made = namedCopy(log);
+        ASSERT_FALSE(made.empty()) << log.text();
+        ASSERT_TRUE(std::filesystem::exists(made));
+        EXPECT_EQ(UserDefaults::decode(*readFile(made))->at("mapMode"), Value(std::int64_t(2)));
+        std::vector<std::string> kept;
+        for (const auto& copy : crashBackups(folder))
+            if (copy != made)
+                kept.push_back(*UserDefaults::decode(*readFile(copy))->at("planted").asString());
+        std::vector<std::string> expected = c.kept;
+        std::sort(kept.begin(), kept.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected);
+        resetFlags();
+    }
+}
+
+TEST(Settings, RepeatedCrashesKeepTheLastGoodSettings) {
     test::TempHome home;
     auto& d = UserDefaults::standard();
-    d.set("crashed", true);
-    const auto folder = d.filePath().parent_path();
-    for (const char* stamp :
-         {"20200101T000000Z", "20200102T000000Z", "20200103T000000Z", "20200104T000000Z", "20200105T000000Z"})
-        ASSERT_TRUE(writeFileAtomically(folder / ("defaults.json.crashed-" + std::string(stamp) + ".bak"),
-                                        "{}", FileAccess::privateToUser));
+    d.set("mapMode", 2);
+    d.set("soundFlag", false);
     Settings::shared().read();
-    const auto backups = crashBackups(folder);
-    ASSERT_EQ(backups.size(), 5u);
-    EXPECT_EQ(backups.front().filename(), "defaults.json.crashed-20200102T000000Z.bak");
-    EXPECT_NE(backups.back().filename().string().find("defaults.json.crashed-20"), std::string::npos);
-    EXPECT_EQ(UserDefaults::decode(*readFile(backups.back()))->at("crashed"), Value(true));
+    Settings::shared().write(); // a whole run
+    // Seven runs that end without saving, each setting something after the wipe (a first-run answer).
+    for (int crash = 0; crash < 7; ++crash) {
+        Settings::shared().read();
+        d.set("locationAuthorizationStatus", 4);
+    }
+    const auto copies = crashBackups(d.filePath().parent_path());
+    ASSERT_EQ(copies.size(), 1u);
+    auto kept = UserDefaults::decode(*readFile(copies[0]));
+    EXPECT_EQ(kept->at("mapMode"), Value(std::int64_t(2)));
+    EXPECT_EQ(kept->at("soundFlag"), Value(false));
+    EXPECT_EQ(d.object("mapMode"), std::nullopt);
+
+    // After a whole run, the settings of that run are the ones a next crash keeps.
+    Settings::shared().write();
+    Settings::shared().read();
+    d.set("mapMode", 3);
+    LogCapture log;
+    Settings::shared().read();
+    ASSERT_EQ(crashBackups(d.filePath().parent_path()).size(), 2u);
+    EXPECT_EQ(UserDefaults::decode(*readFile(namedCopy(log)))->at("mapMode"), Value(std::int64_t(3)));
+    resetFlags();
+}
+
+TEST(Settings, NoCrashCopyOfAStoreWithoutSettingsOrOfOneAlreadyCopied) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    const auto folder = d.filePath().parent_path();
+    // Only the flag: nothing to keep.
+    d.set("crashed", true);
+    Settings::shared().read();
+    EXPECT_TRUE(crashBackups(folder).empty());
+    // A store its last wipe could not write (a full disk) is still the one the newest copy holds.
+    d.set("mapMode", 2);
+    ASSERT_TRUE(copyFileAtomically(d.filePath(), folder / "defaults.json.crashed-20200101T000000Z.bak",
+                                   FileAccess::privateToUser));
+    LogCapture log;
+    Settings::shared().read();
+    EXPECT_EQ(crashBackups(folder).size(), 1u);
+    EXPECT_EQ(namedCopy(log), folder / "defaults.json.crashed-20200101T000000Z.bak");
+    resetFlags();
+}
+
+TEST(Settings, TheCrashFlagOfARunningProgramIsNotACrash) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    d.set("mapMode", 2);
+    d.set("crashed", true);
+    // Another process holds the folder, as a running program does.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // (Plain calls only in the child of a test process.)
+        const int fd = ::open((home.path() / InstanceLock::kFileName).c_str(), O_RDWR | O_CREAT, 0600);
+        char c = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    LogCapture log;
+    Settings::shared().read();
+    EXPECT_EQ(log.count("Crashed"), 0);
+    EXPECT_EQ(d.integerValue("mapMode"), 2);
+    EXPECT_TRUE(crashBackups(home.path()).empty());
+    (void)!::write(done[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    // Once it has ended, the same flag is a crash.
+    d.set("crashed", true);
+    Settings::shared().read();
+    EXPECT_EQ(d.object("mapMode"), std::nullopt);
     resetFlags();
 }
 

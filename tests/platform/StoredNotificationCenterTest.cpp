@@ -202,9 +202,9 @@ TEST_F(StoredCentre, ADamagedEntryCostsOnlyItself) {
     std::string stored = StoredNotificationCenter::encode(
         {{request("a", 10), Date{2000}}, {request("b", 20), Date{2010}}, {request("c", 30), Date{2020}}});
     // Entry "b" gets a value of an unknown type.
-    auto at = stored.find("\"t\": \"bool\"", stored.find("\"v\": \"b\""));
+    auto at = stored.find("\"t\":\"bool\"", stored.find("\"v\":\"b\""));
     ASSERT_NE(at, std::string::npos);
-    stored.replace(at, 11, "\"t\": \"uuid\"");
+    stored.replace(at, 10, "\"t\":\"uuid\"");
     const auto path = home.path() / "pendingNotifications.json";
     ASSERT_TRUE(writeFileAtomically(path, stored));
     int unread = 0;

@@ -749,6 +749,54 @@ TEST_F(CatalogScreensTest, UnreadableBookmarksAreKeptAsBackup) {
     EXPECT_EQ(rewritten->list()->size(), 1u);
 }
 
+TEST_F(CatalogScreensTest, BookmarkNamesBeyondTheLimitAreNotReadNorStored) {
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    // 256 characters of two bytes each are a name; one more character, or an 8 MB name, is not.
+    const std::string longest = [] {
+        std::string s;
+        for (std::size_t i = 0; i < Bookmark::kMaxNameCharacters; ++i)
+            s += "\xc3\xa9"; // é
+        return s;
+    }();
+    ValueList records;
+    for (const std::string& name : {longest, longest + "e", std::string(8 << 20, 'x')}) {
+        Bookmark b = current;
+        b.name = name;
+        records.push_back(b.encode());
+    }
+    const std::string stored = propertyListBinary(Value(std::move(records)));
+    ASSERT_TRUE(writeFileAtomically(path, stored));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    ASSERT_EQ(screen->bookmarks.size(), 1u);
+    EXPECT_EQ(screen->bookmarks[0].name, longest);
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), stored);
+
+    // A typed name is cut at the limit, never inside a character.
+    addBookmark(*screen, *screen, longest + "\xc3\xa9\xc3\xa9", true);
+    ASSERT_EQ(screen->bookmarks.size(), 2u);
+    EXPECT_EQ(screen->bookmarks[1].name, longest);
+}
+
+TEST_F(CatalogScreensTest, TheBookmarksBackupIsNotWrittenThroughALinkAtItsName) {
+    const auto path = BookmarksController::plistFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    test::TempDir elsewhere;
+    const auto target = elsewhere.path() / "notes.txt";
+    ASSERT_TRUE(writeFileAtomically(target, "someone's notes"));
+    std::filesystem::create_symlink(target, BookmarksController::backupFilePath());
+    ASSERT_TRUE(writeFileAtomically(path, "not a property list"));
+    std::shared_ptr<ui::NavigationController> navigation;
+    auto screen = openBookmarks(navigation);
+    EXPECT_EQ(readFile(target), "someone's notes");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    EXPECT_FALSE(std::filesystem::is_symlink(BookmarksController::backupFilePath()));
+    EXPECT_EQ(readFile(BookmarksController::backupFilePath()), "not a property list");
+}
+
 TEST_F(CatalogScreensTest, ADeepBinaryBookmarksFileIsRefusedAndKept) {
     // 150,000 nested one-element arrays (7 bytes a level): the property-list library's recursion overflowed
     // the stack on them before any limit of ours applied.
