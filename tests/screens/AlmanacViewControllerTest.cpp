@@ -32,6 +32,13 @@ struct Almanac : SkyScreenTest {
                                                 f->stringFromJulianDate(jdUTC + kMinute)};
         EXPECT_TRUE(accepted.count(label->text())) << label->text() << " vs " << *accepted.rbegin();
     }
+    // The label shows the minute of a moment within `seconds` of the reference, known to the second.
+    static void expectWithin(const ui::Label* label, double jdUTC, double seconds) {
+        auto f = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
+        const std::set<std::string> accepted = {f->stringFromJulianDate(jdUTC - seconds / 86400),
+                                                f->stringFromJulianDate(jdUTC + seconds / 86400)};
+        EXPECT_TRUE(accepted.count(label->text())) << label->text() << " vs " << *accepted.rbegin();
+    }
     std::shared_ptr<AlmanacViewController> showAt(double jdUTC) {
         auto screen = std::make_shared<AlmanacViewController>();
         screen->view();
@@ -64,21 +71,25 @@ TEST_F(Almanac, SunOfWashingtonAtTheSolstice) {
     saveGrab(screen->view(), "almanac-washington-2025-06-21");
 }
 
-// Washington DC (38.91 N, 77.04 W), 2026 February 13 (EST), from a published day table: civil twilight
-// 06:35:59 and 18:11:33, nautical 06:04:39 and 18:42:53, astronomical 05:33:41 and 19:13:51, solar noon
-// 12:23:46.
+// Washington DC (38.91 N, 77.04 W), 2026 February 13 (EST). The times are the Sun's centre at -6, -12
+// and -18 degrees, geometric, and its meridian passage, computed independently with ERFA as in
+// tests/sky/AlmanacHorizonTest.cpp: civil twilight 06:34:19 and 18:10:50, nautical 06:03:01 and
+// 18:42:09, astronomical 05:32:04 and 19:13:08, transit 12:22:18 (the equation of time is -14 min 10 s
+// that day, the mean noon of the longitude 12:08:10). Each label shows the minute of a moment within
+// 20 seconds of its reference: a search in Terrestrial Time (69 s late) or an altitude with refraction
+// (a minute or more) shows another minute.
 TEST_F(Almanac, TwilightsOfWashingtonInFebruary) {
     TimeZoneScope zone("America/New_York");
     placeObserver(38.91, -77.04);
     auto screen = showAt(julianDateUTC(2026, 2, 13, 17));
     auto at = [](int h, int m, int s) { return julianDateUTC(2026, 2, 13, h + 5, m) + s / 86400.0; };
-    expectMinute(screen->civilTwilightDawn, at(6, 35, 59));
-    expectMinute(screen->civilTwilightDusk, at(18, 11, 33));
-    expectMinute(screen->nauticalTwilightDawn, at(6, 4, 39));
-    expectMinute(screen->nauticalTwilightDusk, at(18, 42, 53));
-    expectMinute(screen->astronomicalTwilightDawn, at(5, 33, 41));
-    expectMinute(screen->astronomicalTwilightDusk, at(19, 13, 51));
-    expectMinute(screen->transitValue, at(12, 23, 46));
+    expectWithin(screen->civilTwilightDawn, at(6, 34, 19), 20);
+    expectWithin(screen->civilTwilightDusk, at(18, 10, 50), 20);
+    expectWithin(screen->nauticalTwilightDawn, at(6, 3, 1), 20);
+    expectWithin(screen->nauticalTwilightDusk, at(18, 42, 9), 20);
+    expectWithin(screen->astronomicalTwilightDawn, at(5, 32, 4), 20);
+    expectWithin(screen->astronomicalTwilightDusk, at(19, 13, 8), 20);
+    expectWithin(screen->transitValue, at(12, 22, 18), 20);
 }
 
 // Beyond the polar circle at midsummer the Sun neither rises nor sets; at London the sky never gets dark

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <erfa.h>
 
@@ -138,10 +139,12 @@ double almanacAltitude(Body body, double distance) {
 }
 
 // The first rise (or set) in [start, start + 1): ten-minute samples, then bisection to a millisecond.
-double referenceEvent(Body body, bool rise, double start, double latitude, double longitude) {
+// The threshold is the body's almanac altitude, or the given geometric altitude of its centre.
+double referenceEvent(Body body, bool rise, double start, double latitude, double longitude,
+                      std::optional<double> centreAltitude = std::nullopt) {
     auto g = [&](double t) {
         const Topocentric h = topocentric(body, t, latitude, longitude);
-        const double above = h.altitude - almanacAltitude(body, h.distance);
+        const double above = h.altitude - centreAltitude.value_or(almanacAltitude(body, h.distance));
         return rise ? above : -above;
     };
     const double step = 10 * kMinute;
@@ -269,4 +272,36 @@ TEST_F(AlmanacHorizon, SunriseAndSunsetOfThePublishedTable) {
                 0.5 * kMinute);
     EXPECT_NEAR(sun->almanacSetTimeAtLocation(dc, midnight, midnight + 1), utc(2025, 6, 22, 0, 37),
                 0.5 * kMinute);
+}
+
+// Twilights begin and end with the Sun's centre 6, 12 and 18 degrees below the horizon, geometric: no
+// refraction, no semi-diameter. Washington, D.C. (38.91 N, 77.04 W) on days of winter, late winter and
+// summer: every dawn and dusk within 15 seconds of the reference, which tells apart a search in the
+// wrong time scale (Delta-T, 69 s), an altitude off by a few arcminutes (refraction or the Sun's radius
+// at these depths move the times by a minute or more) and the Sun's centre from its limb.
+TEST_F(AlmanacHorizon, TwilightsAgreeWithTheGeometricSunCentre) {
+    const double latitude = 38.91 * kDeg, longitude = -77.04 * kDeg;
+    Location place(latitude, longitude, MovingObject::homePlanet());
+    CelestialObjectPtr sun = object(Body::sun);
+    ASSERT_TRUE(sun);
+    struct Depth {
+        const char* name;
+        double altitude;
+    };
+    const Depth depths[] = {{"civil", -0.10471975511965978},
+                            {"nautical", -0.20943951023931956},
+                            {"astronomical", -0.3141592653589793}};
+    for (double start : {utc(2026, 2, 13, 5), utc(2026, 12, 15, 5), utc(2026, 6, 21, 5)}) {
+        for (const Depth& depth : depths) {
+            for (bool dawn : {true, false}) {
+                SCOPED_TRACE(std::string(depth.name) + (dawn ? " dawn " : " dusk ") + std::to_string(start));
+                const double expected =
+                    referenceEvent(Body::sun, dawn, start, latitude, longitude, depth.altitude);
+                ASSERT_NE(expected, kNoDate);
+                const double got = dawn ? sun->riseTimeAtLocation(place, depth.altitude, start, start + 1)
+                                        : sun->setTimeAtLocation(place, depth.altitude, start, start + 1);
+                EXPECT_NEAR(got, expected, 0.25 * kMinute) << (got - expected) * 86400 << " s";
+            }
+        }
+    }
 }
