@@ -32,7 +32,8 @@ struct Almanac : SkyScreenTest {
                                                 f->stringFromJulianDate(jdUTC + kMinute)};
         EXPECT_TRUE(accepted.count(label->text())) << label->text() << " vs " << *accepted.rbegin();
     }
-    // The label shows the minute of a moment within `seconds` of the reference, known to the second.
+    // The label reads as the screen writes some moment within `seconds` of the reference (known to the
+    // second).
     static void expectWithin(const ui::Label* label, double jdUTC, double seconds) {
         auto f = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
         const std::set<std::string> accepted = {f->stringFromJulianDate(jdUTC - seconds / 86400),
@@ -75,9 +76,9 @@ TEST_F(Almanac, SunOfWashingtonAtTheSolstice) {
 // and -18 degrees, geometric, and its meridian passage, computed independently with ERFA as in
 // tests/sky/AlmanacHorizonTest.cpp: civil twilight 06:34:19 and 18:10:50, nautical 06:03:01 and
 // 18:42:09, astronomical 05:32:04 and 19:13:08, transit 12:22:18 (the equation of time is -14 min 10 s
-// that day, the mean noon of the longitude 12:08:10). Each label shows the minute of a moment within
-// 20 seconds of its reference: a search in Terrestrial Time (69 s late) or an altitude with refraction
-// (a minute or more) shows another minute.
+// that day, the mean noon of the longitude 12:08:10). Each label reads as a moment within 20 seconds
+// of its reference: a search in Terrestrial Time (69 s late) or an altitude with refraction (minutes)
+// shows other minutes.
 TEST_F(Almanac, TwilightsOfWashingtonInFebruary) {
     TimeZoneScope zone("America/New_York");
     placeObserver(38.91, -77.04);
