@@ -7,6 +7,7 @@
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "astro/ZoneNote.h"
 #include "events/AlertBase.h"
 #include "events/AlertInfo.h"
 #include "foundation/Calendar.h"
@@ -81,8 +82,12 @@ void AlertTableViewCell::setDate(Date date, double weekdayWindow, const char* ye
     const bool soon = date.secondsSinceReferenceDate - now().secondsSinceReferenceDate < weekdayWindow;
     dayOfWeekOrYearLabel->setText(formatted(date, soon ? "EEE" : yearTemplate));
     // An event known to the day only has no time of day to show (its notification's hour is the
-    // clock's, not the event's).
-    timeLabel->setText(dateOnly ? std::string() : formatted(date, "jmm") + " ");
+    // clock's, not the event's). The computer's local time, with its zone named when the observer's
+    // place lies in another.
+    const auto observer = Location::current();
+    std::string time = dateOnly ? std::string() : formatted(date, "jmm");
+    if (observer) time = withZoneNote(std::move(time), *observer, date);
+    timeLabel->setText(time.empty() ? time : time + " ");
 }
 
 AlertTableViewCell* AlertTableViewCell::cellForNotificationRequest(const NotificationRequest& request,

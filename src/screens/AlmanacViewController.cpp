@@ -13,6 +13,7 @@
 #include "app/services/SoundPlayer.h"
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "astro/ZoneNote.h"
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "foundation/NumberFormatter.h"
@@ -289,7 +290,10 @@ std::string AlmanacViewController::dayLengthText(CelestialObject& sun, const Loc
 void AlmanacViewController::updateSunWithLocation(const Location& location, double start, double end) {
     dateLabel->setText(dayFormatter_->string(*date));
     auto sun = Star::getSun();
-    auto time = [&](double jd) { return timeFormatter_->stringFromJulianDate(jd); };
+    // The computer's local times, with its zone named when the place lies in another.
+    auto time = [&](double jd) {
+        return withZoneNote(timeFormatter_->stringFromJulianDate(jd), location, jd);
+    };
     if (!sun) {
         for (auto* label :
              {sunRiseValue, transitValue, sunsetValue, dayLengthValue, civilTwilightDawn, civilTwilightDusk,
@@ -350,7 +354,10 @@ void AlmanacViewController::updatePlanetsWithLocation(const Location& location, 
         label->setText(text);
         body->layout()->addWidget(label);
     };
-    auto time = [&](double jd) { return timeFormatter_->stringFromJulianDate(jd); };
+    // The computer's local times, with its zone named when the place lies in another.
+    auto time = [&](double jd) {
+        return withZoneNote(timeFormatter_->stringFromJulianDate(jd), location, jd);
+    };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (const auto& object : objects) {
         append(planetNameStack, object->name(), Qt::AlignLeft | Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
+#include "astro/ZoneNote.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "sky/SkyViewState.h"
@@ -35,8 +36,9 @@ void RiseSetViewController::update(double t, const std::shared_ptr<Location>& lo
     view();
     if (!object || !location) return;
     const auto [start, end] = calendarDayAround(t);
-    auto text = [](double jd) {
-        return jd == kNoDate ? std::string("-") : shortTimeFormatter().stringFromJulianDate(jd);
+    auto text = [&](double jd) {
+        return jd == kNoDate ? std::string("-")
+                             : withZoneNote(shortTimeFormatter().stringFromJulianDate(jd), *location, jd);
     };
     riseLabel->setText(text(object->almanacRiseTimeAtLocation(*location, start, end)));
     transitLabel->setText(text(object->transitTimeAtLocation(*location, start, end)));
@@ -75,10 +77,12 @@ void RiseSetDetailsViewController::updateTable() {
     auto location = Location::current();
     if (object && location) {
         const auto [start, end] = calendarDayAround(SkyViewState::upToDateJulianDate());
-        auto row = [](std::string title, double jd) {
+        auto row = [&](std::string title, double jd) {
             ObjectDetailsDelegate::Entry e;
             e.title = std::move(title);
-            e.subTitle = jd == kNoDate ? std::string("-") : mediumDateFormatter()->stringFromJulianDate(jd);
+            e.subTitle = jd == kNoDate
+                             ? std::string("-")
+                             : withZoneNote(mediumDateFormatter()->stringFromJulianDate(jd), *location, jd);
             return e;
         };
         delegate_.sections.push_back(

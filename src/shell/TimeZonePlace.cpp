@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <mutex>
 
 #include "astro/Location.h"
+#include "astro/ZoneNote.h"
 #include "catalog/City.h"
 #include "catalog/Connection.h"
 #include "foundation/Logger.h"
@@ -21,11 +20,6 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 // About a kilometre on the Earth, as a central angle.
 constexpr double kSamePlaceAngle = 1.0 / 6371;
-
-const ZoneTable& systemZones() {
-    static const ZoneTable* table = new ZoneTable(); // read once, kept for the run
-    return *table;
-}
 
 double centralAngle(double lat1, double lon1, double lat2, double lon2) {
     const double h = std::pow(std::sin((lat2 - lat1) / 2), 2) +
@@ -79,7 +73,7 @@ std::optional<NamedPlace> placeOfTimeZone(const std::string& zone, const ZoneTab
 void startFromTimeZonePlace(bool placeStored) {
     const std::string zone = systemTimeZoneName();
     auto cities = City::openDatabase();
-    const auto place = placeOfTimeZone(zone, systemZones(), cities.get());
+    const auto place = placeOfTimeZone(zone, systemZoneTable(), cities.get());
     auto location = Location::current();
     if (!place) {
         if (!placeStored)
@@ -97,39 +91,6 @@ void startFromTimeZonePlace(bool placeStored) {
     } else if (centralAngle(location->latitude, location->longitude, latitude, longitude) < kSamePlaceAngle) {
         location->setName(place->name);
     }
-}
-
-std::optional<std::string> otherZoneNote(const Location& observer, Date date) {
-    // The zone of a place changes only when the place or the system's zone does: kept between frames.
-    struct Cache {
-        std::mutex lock;
-        double latitude = NAN, longitude = NAN;
-        std::string tz;
-        std::optional<ZonePlace> placeZone;
-        std::string systemZone, systemCanonical;
-    };
-    static Cache* cache = new Cache(); // lives for the run
-    std::lock_guard guard(cache->lock);
-    const char* tz = std::getenv("TZ");
-    const std::string tzValue = tz ? std::string("=") + tz : std::string();
-    if (observer.latitude != cache->latitude || observer.longitude != cache->longitude ||
-        tzValue != cache->tz) {
-        cache->latitude = observer.latitude;
-        cache->longitude = observer.longitude;
-        cache->tz = tzValue;
-        cache->placeZone = systemZones().nearest(observer.latitude / kRadiansPerDegree,
-                                                 observer.longitude / kRadiansPerDegree);
-        cache->systemZone = systemTimeZoneName();
-        const auto systemPlace = systemZones().place(cache->systemZone);
-        cache->systemCanonical = systemPlace ? systemPlace->zone : cache->systemZone;
-    }
-    if (!cache->placeZone || cache->placeZone->zone == cache->systemCanonical) return std::nullopt;
-    // Two zones compared by one set of rules (ICU's): the same offset at that moment is the same local time.
-    const ZoneOffset computer = systemZoneOffset(date);
-    const std::optional<int> there = icuZoneOffset(cache->placeZone->zone, date);
-    const int here = icuZoneOffset(cache->systemZone, date).value_or(computer.seconds);
-    if (there && *there == here) return std::nullopt;
-    return computer.abbreviation;
 }
 
 } // namespace orvella

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "astro/ZoneNote.h"
 #include "foundation/Value.h"
 
 namespace orvella {
@@ -33,9 +34,5 @@ std::optional<NamedPlace> placeOfTimeZone(const std::string& zone, const ZoneTab
 // Start-up, after the stored place was read: without one (`placeStored` false) the observer is put at the
 // place of the system's zone; a stored place that is that place gets its name again.
 void startFromTimeZonePlace(bool placeStored);
-
-// The computer's zone at a date ("CET", "UTC+5") when the observer's place lies in another zone (the zone
-// of the nearest zone place, with other offsets), else nothing.
-std::optional<std::string> otherZoneNote(const Location& observer, Date date);
 
 } // namespace orvella

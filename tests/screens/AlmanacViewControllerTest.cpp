@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AlmanacTestSupport.h"
 #include "ScreensUsageSupport.h"
@@ -155,6 +157,29 @@ TEST_F(Almanac, DayLengthOfADayAcrossTheComputersMidnight) {
     expected.erase(0, expected.find_first_not_of(' '));
     EXPECT_EQ(screen->dayLengthValue->text(), expected);
     EXPECT_TRUE(expected.starts_with("14h ")) << expected;
+}
+
+// The almanac's times are the computer's local times: with the place in Tokyo and the computer in London,
+// every time names the computer's zone; with the place in London, none does.
+TEST_F(Almanac, TimesNameTheComputersZoneWhenThePlaceLiesInAnother) {
+    TimeZoneScope zone("Europe/London");
+    const double noon = julianDateUTC(2026, 12, 15, 12);
+    const struct {
+        double latitude, longitude;
+        bool named;
+    } cases[] = {{35.69, 139.69, true}, {51.51, -0.13, false}};
+    for (const auto& c : cases) {
+        placeObserver(c.latitude, c.longitude);
+        auto screen = showAt(noon);
+        std::vector<std::string> times = {screen->sunRiseValue->text(), screen->transitValue->text(),
+                                          screen->sunsetValue->text(), screen->civilTwilightDawn->text()};
+        for (const auto& row : screen->planetTableRows())
+            for (int i : {1, 2, 3})
+                if (row[i] != "-") times.push_back(row[i]);
+        ASSERT_GE(times.size(), 10u);
+        for (const std::string& time : times)
+            EXPECT_EQ(time.ends_with(" GMT"), c.named) << time << " at latitude " << c.latitude;
+    }
 }
 
 // The almanac's table and the Moon's and a planet's own rise/set panel and page time their rises and
