@@ -43,6 +43,7 @@ void LocationVerification::setup(Date now) {
     // Never checked, or something other than a date stored: the distant past.
     const std::optional<Date> last = defaults.dateValue(kLastCheckKey);
     if (!last || now.secondsSinceReferenceDate - last->secondsSinceReferenceDate > kCheckInterval) {
+        due_ = true;
         if (timer_) timer_->invalidate();
         timer_ = Timer::scheduled(kDelay, false, [this](Timer&) { checkLocation(); });
         // Without a positioning service there is nothing to wait for.
@@ -75,12 +76,21 @@ bool LocationVerification::checkService() {
 void LocationVerification::watchService() {
     if (!watching_) {
         watching_ = true;
+        seenAnswer_ = LocationAuthorization::answer();
+        // The user's own answer is told at once; anything else (the service failing at start, the
+        // service refusing) only in a run whose check is due, so a cancelled alert is not back at
+        // every start.
         answerObserver_ = ObserverToken(NotificationCenter::shared().addMainObserver(
-            LocationAuthorization::changedNotification(),
-            [this](const std::string&, const Value&) { checkService(); }));
+            LocationAuthorization::changedNotification(), [this](const std::string&, const Value&) {
+                const LocationAuthorizationStatus answer = LocationAuthorization::answer();
+                const bool answered = answer != seenAnswer_;
+                seenAnswer_ = answer;
+                if (answered || due_) checkService();
+            }));
         failureObserver_ = ObserverToken(NotificationCenter::shared().addMainObserver(
-            LocationManager::serviceUnavailableNotification(),
-            [this](const std::string&, const Value&) { checkService(); }));
+            LocationManager::serviceUnavailableNotification(), [this](const std::string&, const Value&) {
+                if (due_) checkService();
+            }));
     }
 }
 

@@ -2,14 +2,16 @@
 // The location check: when location services are followed but have found no position 90 s after the
 // main screen first appears (at most once in 14 days), offers the location settings. When the user
 // allows location services but the platform has none (no positioning source, or it fails), the same
-// offer comes at once. The alert never takes the keys of a text field being edited, nor covers a screen
-// presented over the main screen (the first-run pages): it waits until the field is left and the screen
-// has closed.
+// offer comes at once: when the user gives that answer, or at start-up in a run whose check is due (the
+// same 14 days), so an offer the user cancelled does not come back at every start. The alert never takes the
+// keys of a text field being edited, nor covers a screen presented over the main screen (the first-run
+// pages): it waits until the field is left and the screen has closed.
 
 #include <functional>
 #include <memory>
 
 #include "foundation/Value.h"
+#include "platform/LocationAuthorization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 
@@ -53,8 +55,8 @@ public:
     // Shows the alert at once, once per run, when location services are followed and allowed but the
     // platform has no positioning service (LocationManager::hasService); true when shown (or waiting).
     bool checkService();
-    // Checks the service when the user answers the location question and when the positioning service
-    // fails.
+    // Checks the service when the user answers the location question, and when the positioning service
+    // fails or refuses in a run whose check is due (see setup).
     void watchService();
     // An alert waits for a text field to be left or a presented screen to close.
     bool alertWaiting() const { return waiting_ != nullptr; }
@@ -75,6 +77,8 @@ private:
     std::shared_ptr<ui::ViewController> waiting_;
     std::shared_ptr<Timer> waitTimer_;
     bool serviceOffered_ = false;
+    bool due_ = false; // this run's setup found the last check more than 14 days back
+    LocationAuthorizationStatus seenAnswer_ = LocationAuthorizationStatus::notDetermined;
     bool watching_ = false;
     ObserverToken answerObserver_, failureObserver_;
 };

@@ -14,6 +14,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/ViewController.h"
@@ -121,6 +122,37 @@ TEST_F(Verification, AllowedOnAPlatformWithoutPositioningOffersTheSettingsAtOnce
     // Not a second time in the run, when the 90 s check comes.
     manualMainQueue()->advance(LocationVerification::kDelay + 1);
     EXPECT_FALSE(screen->presentedViewController());
+}
+
+// The offer made at once follows the check's 14 days: cancelled on the first start, it does not come back
+// when the next start's positioning service fails, only once the last check lies 14 days back.
+TEST_F(Verification, ACancelledOfferAtOnceWaitsForTheNextCheck) {
+    followLocationServices(true);
+    LocationAuthorization::setAnswer(LocationAuthorizationStatus::authorizedWhenInUse);
+    manualMainQueue()->runPending();
+    const Date first{800000000};
+    const auto start = [&](LocationVerification& run, Date date) {
+        run.setHost({[this] { return screen.get(); }, [this] { ++settingsOpened; }});
+        run.watchService();
+        run.setup(date);
+        NotificationCenter::shared().post(LocationManager::serviceUnavailableNotification());
+        manualMainQueue()->runPending();
+        return dynamic_cast<ui::AlertController*>(screen->presentedViewController());
+    };
+    const struct {
+        double daysAfterLastStart;
+        bool offered;
+    } starts[] = {{0, true}, {1, false}, {13, false}, {15, true}};
+    Date date = first;
+    for (const auto& s : starts) {
+        date = Date{date.secondsSinceReferenceDate + s.daysAfterLastStart * 86400};
+        LocationVerification run; // a new start of the program
+        auto* alert = start(run, date);
+        EXPECT_EQ(alert != nullptr, s.offered) << s.daysAfterLastStart << " days after the last start";
+        if (alert) alert->choose(1); // Cancel
+        ASSERT_FALSE(screen->presentedViewController());
+        run.setHost({});
+    }
 }
 
 TEST_F(Verification, NoAlertWhileTheUserHasNotAllowedOrAServiceIsThere) {
