@@ -191,12 +191,17 @@ std::optional<Location::SettingType> Location::decodeSettings(const std::string&
     const Value* use = v->find("useLocationManager");
     if (!lat || !lat->asNumber() || !lon || !lon->asNumber() || !use || !use->asBool()) return std::nullopt;
     if (!std::isfinite(*lat->asNumber()) || !std::isfinite(*lon->asNumber())) return std::nullopt;
-    return SettingType{*lat->asNumber(), *lon->asNumber(), *use->asBool()};
+    SettingType settings{*lat->asNumber(), *lon->asNumber(), *use->asBool(), {}};
+    // The name is optional: files without it (or with something else there) keep their place.
+    if (const Value* name = v->find("name"); name && name->isString()) settings.name = *name->asString();
+    return settings;
 }
 
 std::string Location::encodeSettings(const SettingType& s) {
-    return propertyListBinary(Value(ValueDict{
-        {"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}}));
+    ValueDict dict{
+        {"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}};
+    if (!s.name.empty()) dict["name"] = Value(s.name);
+    return propertyListBinary(Value(std::move(dict)));
 }
 
 void Location::loadSettings() {
@@ -217,16 +222,17 @@ void Location::loadSettings() {
                         (backup ? "; it was kept as " + backup->string() : std::string()) +
                         "; using latitude 0, longitude 0 and location services");
     }
-    SettingType s = decoded.value_or(SettingType{0, 0, true});
+    SettingType s = decoded.value_or(SettingType{0, 0, true, {}});
     auto loc = std::make_shared<Location>();
     loc->setWithLongitude(s.longitude, s.latitude);
     loc->useLocationManager = s.useLocationManager;
+    if (!s.name.empty()) loc->setName(s.name);
     setCurrent(loc);
 }
 
 void Location::saveSettings() {
     auto loc = current();
-    std::string bytes = encodeSettings({loc->latitude, loc->longitude, loc->useLocationManager});
+    std::string bytes = encodeSettings({loc->latitude, loc->longitude, loc->useLocationManager, loc->name()});
     if (!writeFileAtomically(pathForDocumentsFile("Location.plist"), bytes, FileAccess::privateToUser))
         ORV_LOG_ERROR("Couldn't save Location settings");
 }

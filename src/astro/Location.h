@@ -23,6 +23,7 @@ public:
         double latitude = 0;
         double longitude = 0;
         bool useLocationManager = false;
+        std::string name; // the place's name ("name", a key older files lack); empty for none
     };
 
     // Latitude and longitude 0, no declination, location services off, parent = the home planet.

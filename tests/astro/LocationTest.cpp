@@ -163,6 +163,36 @@ TEST_F(WithEarth, SettingsFileRoundTripAndDamage) {
     }
 }
 
+// A place picked by name keeps its name over a restart; a file of an older version, without a name, is
+// read as before; a place moved away from the named one is saved without the name.
+TEST_F(WithEarth, ThePlacesNameIsSavedAndReadBack) {
+    test::TempHome home;
+    const auto path = home.path() / "Location.plist";
+    auto cur = Location::current();
+    cur->setWithLongitude(2.4397, 0.6227); // Tokyo
+    cur->useLocationManager = false;
+    cur->setName("Tokyo");
+    Location::saveSettings();
+    Location::setCurrent(nullptr);
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->name(), "Tokyo");
+    EXPECT_EQ(Location::current()->latitude, 0.6227);
+
+    ASSERT_TRUE(writeFileAtomically(
+        path, propertyListBinary(
+                  Value(ValueDict{{"latitude", 0.75}, {"longitude", 0.25}, {"useLocationManager", false}}))));
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0.75);
+    EXPECT_EQ(Location::current()->name(), "");
+
+    Location::current()->setName("Somewhere");
+    Location::current()->setWithLongitude(0.5, 0.75); // far from where it was named
+    Location::saveSettings();
+    const auto decoded = Location::decodeSettings(*readFile(path));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->name, "");
+}
+
 TEST_F(WithEarth, ADamagedPlaceIsKeptAsABackupBeforeQuitWritesTheDefault) {
     test::TempHome home;
     const auto path = home.path() / "Location.plist";
