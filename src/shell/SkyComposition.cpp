@@ -456,6 +456,11 @@ void tearDownSkyComposition() {
     c.screen.reset();
     c.nowButton.reset();
     c.compassButton.reset();
+    // What installSkyComposition installed goes with it: the pictures need the sky view's context.
+    SetupWorker::shared().services.makeSkyView = nullptr;
+    SetupWorker::shared().services.readAheadFirstView = nullptr;
+    ObjectScreens::setPictureRenderer(nullptr);
+    SkyScreen::viewMade() = nullptr;
 }
 
 std::optional<gpu::Image> renderSkySnapshot(int width, int height, double* drawnJulianDate) {
