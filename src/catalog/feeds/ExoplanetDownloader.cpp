@@ -1,8 +1,10 @@
 #include "catalog/feeds/ExoplanetDownloader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -98,8 +100,7 @@ double real(const Row& row, int column) {
 }
 
 // A downloaded database is outside input: read-only, no views, triggers or schema-defined functions,
-// its statements stopped after kMaxSeconds, at most kMaxExoplanetRows planets.
-constexpr double kMaxSeconds = 10;
+// its statements stopped after the time limit, at most kMaxExoplanetRows planets.
 constexpr int kProgressSteps = 10000; // virtual-machine steps between two looks at the clock
 
 struct Deadline {
@@ -151,7 +152,8 @@ ExoplanetDownloader::ExoplanetDownloader()
     start();
 }
 
-std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes) {
+std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
+                                                                  std::optional<double> timeLimitSeconds) {
     auto started = std::chrono::steady_clock::now();
     if (bytes.size() > kMaxFeedFileBytes) {
         ORV_LOG_ERROR("The exoplanet database holds more than " + std::to_string(kMaxFeedFileBytes >> 20) +
@@ -173,9 +175,12 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
             ORV_LOG_ERROR("Could not make the exoplanet database connection defensive");
             return std::nullopt;
         }
-        Deadline deadline{started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                        std::chrono::duration<double>(kMaxSeconds))};
-        sqlite3_progress_handler(connection->handle(), kProgressSteps, &stopPastDeadline, &deadline);
+        Deadline deadline{started};
+        if (timeLimitSeconds) {
+            deadline.end += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(std::max(0.0, *timeLimitSeconds)));
+            sqlite3_progress_handler(connection->handle(), kProgressSteps, &stopPastDeadline, &deadline);
+        }
         try {
             auto kind = connection->cursor();
             kind->execute("select type from sqlite_master where name = 'exoplanets'");
@@ -185,6 +190,16 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
                 return std::nullopt;
             }
             kind.reset();
+            // Counted before anything is read: a database past the limit is refused at once.
+            auto count = connection->cursor();
+            count->execute("select count(*) from exoplanets");
+            auto countRow = count->next();
+            if (countRow && countRow->int64AtColumn(0).value_or(0) > std::int64_t(kMaxExoplanetRows)) {
+                ORV_LOG_ERROR("The exoplanet database holds more than " + std::to_string(kMaxExoplanetRows) +
+                              " planets: refused");
+                return std::nullopt;
+            }
+            count.reset();
             auto cursor = connection->cursor();
             cursor->execute(kQuery);
             while (auto row = cursor->next()) {

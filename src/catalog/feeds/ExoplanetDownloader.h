@@ -33,9 +33,12 @@ public:
 // The planets of a downloaded exoplanet database. The bytes are outside input: a database of more than
 // kMaxFeedFileBytes is refused unread; the others are read from a temporary copy opened read-only and
 // defensively (no views, triggers or schema-defined functions); "exoplanets" must be a table with at most
-// kMaxExoplanetRows rows and finite positions, read within 10 seconds. Nothing (logged) for anything else
-// or for a database without a planet.
-std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes);
+// kMaxExoplanetRows rows (counted before they are read) and finite positions, read within the time limit
+// (none: no limit). Nothing (logged) for anything else or for a database without a planet.
+inline constexpr double kExoplanetReadSeconds = 10;
+std::optional<std::vector<ExoplanetRecord>>
+readExoplanetDatabase(const std::string& bytes,
+                      std::optional<double> timeLimitSeconds = kExoplanetReadSeconds);
 
 // The most planets an exoplanet database may hold: far beyond the real catalogue's few thousand.
 inline constexpr std::size_t kMaxExoplanetRows = 200000;

@@ -714,12 +714,28 @@ TEST(ExoplanetDatabase, DatabasesBeyondAnyRealCatalogueAreRefused) {
     };
     for (const Case& c : cases) {
         test::CapturedLog log;
-        auto planets = readExoplanetDatabase(c.bytes);
+        // The bounds alone: no time limit (reading the largest takes seconds, more under a sanitizer).
+        auto planets = readExoplanetDatabase(c.bytes, std::nullopt);
         EXPECT_EQ(planets.has_value(), !c.refusal) << c.bytes.size();
         if (c.refusal) {
             EXPECT_NE(log.text().find(*c.refusal), std::string::npos) << log.text();
         }
     }
+}
+
+// A read that outlasts its time limit is stopped and refused; the same database without one is read.
+TEST(ExoplanetDatabase, AReadPastItsTimeLimitIsRefused) {
+    test::FeedWorld world;
+    const std::string bytes = databaseOfPlanets(20000);
+    {
+        test::CapturedLog log;
+        EXPECT_FALSE(readExoplanetDatabase(bytes, 0.0));
+        EXPECT_NE(log.text().find("The exoplanet database cannot be read: interrupted"), std::string::npos)
+            << log.text();
+    }
+    auto planets = readExoplanetDatabase(bytes, std::nullopt);
+    ASSERT_TRUE(planets);
+    EXPECT_EQ(planets->size(), 20000u);
 }
 
 TEST(ExoplanetDownloader, AnAnswerBeyondTheBoundsLeavesTheStoredCopyAndTheList) {
