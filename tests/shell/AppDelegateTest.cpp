@@ -218,7 +218,9 @@ TEST(CommandLine, HelpListsEveryOptionAndVariableOnALineOfItsOwn) {
     EXPECT_EQ(lines["-h,"], 1);
     for (const LaunchOption& option : launchOptionTable()) {
         SCOPED_TRACE(option.name);
-        if (std::string(option.name) != "--help") EXPECT_EQ(lines[option.name], 1);
+        if (std::string(option.name) != "--help") {
+            EXPECT_EQ(lines[option.name], 1);
+        }
         std::vector<std::string> args{option.name};
         if (*option.argument) args.emplace_back(option.example);
         std::string error;
