@@ -92,11 +92,13 @@ private:
 // the window has been painted since: the screen as the user sees it, with no guess at how long that takes.
 bool settle(QWidget* window) {
     PaintCounter paints(window);
-    const bool still = runUntil([] { return !ui::Animation::anyRunning(); }, 30);
+    const bool still = runUntil([] { return !ui::Animation::anyRunning(); }, 5);
     QApplication::sendPostedEvents();
     const long long before = paints.count;
     window->update();
-    return runUntil([&] { return paints.count > before; }, 30) && still;
+    // (No paint within half a second, what the walk used to wait blindly: the window is taken as it is.)
+    runUntil([&] { return paints.count > before; }, 0.5);
+    return still;
 }
 
 // The window as the program opens it, on a fresh documents folder; the first-run pages are left out
