@@ -16,3 +16,11 @@ fi
 cmake --preset "$preset" "${extra[@]}"
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)" "$@"
+# Each test program once more, whole, in one process and in a shuffled order (the seed is printed): a test
+# that leaves a hook, a service or a global behind fails here, and so does an unlisted skip. (Not when
+# ctest was given a selection.)
+if [ "$#" -eq 0 ]; then
+    build_dir=build
+    if [ "$preset" = debug ]; then build_dir=build-debug; fi
+    tests/run-whole-binaries.py --build "$build_dir"
+fi

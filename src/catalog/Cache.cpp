@@ -1,11 +1,15 @@
 #include "catalog/Cache.h"
 
 #include "foundation/Logger.h"
+#include "platform/ApplicationNotifications.h"
 
 namespace orvella {
 
 Cache::Cache(std::string name, std::size_t capacity)
-    : name_(std::move(name)), capacity_(capacity ? capacity : 1) {}
+    : name_(std::move(name)), capacity_(capacity ? capacity : 1),
+      memoryWarning_(NotificationCenter::shared().addObserver(
+          applicationDidReceiveMemoryWarning,
+          [this](const std::string&, const Value&) { freeSomeMemory(); })) {}
 
 Cache& Cache::shared() {
     static Cache cache("Shared");

@@ -1,7 +1,8 @@
 #pragma once
 // A named, thread-safe in-memory cache of objects that are expensive to make (star label texts, textures,
 // pipeline states), least recently used first. It holds at most `capacity` entries: adding beyond that
-// evicts the least recently used ones, and freeSomeMemory() drops the oldest fifth when memory is short.
+// evicts the least recently used ones, and freeSomeMemory() drops the oldest fifth when memory is short
+// (each cache runs it at the application's memory warning broadcast).
 // A creator that makes nothing is remembered as "none", so it is not called again for that key.
 
 #include <any>
@@ -14,6 +15,7 @@
 #include <variant>
 
 #include "foundation/LinkedList.h"
+#include "platform/NotificationCenter.h"
 
 namespace orvella {
 
@@ -35,6 +37,7 @@ class Cache {
 public:
     static constexpr std::size_t kDefaultCapacity = 20000;
 
+    // A cache that frees some memory at each applicationDidReceiveMemoryWarning broadcast.
     explicit Cache(std::string name, std::size_t capacity = kDefaultCapacity);
     Cache(const Cache&) = delete;
     Cache& operator=(const Cache&) = delete;
@@ -77,6 +80,7 @@ private:
     mutable std::mutex mutex_;
     std::string name_;
     std::size_t capacity_;
+    ObserverToken memoryWarning_;
 };
 
 } // namespace orvella

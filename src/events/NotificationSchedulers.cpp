@@ -15,12 +15,16 @@
 namespace orvella {
 
 namespace {
+std::vector<NotificationScheduler*> builtInMembers() {
+    return {&ReminderScheduler::shared(),      &MoonPhaseScheduler::shared(),
+            &MeteorShowerScheduler::shared(),  &SeasonScheduler::shared(),
+            &LunarEclipseScheduler::shared(),  &SolarEclipseScheduler::shared(),
+            &PlanetaryEventScheduler::shared()};
+}
+
 struct Registry {
     std::mutex lock;
-    std::vector<NotificationScheduler*> members{
-        &ReminderScheduler::shared(),      &MoonPhaseScheduler::shared(),    &MeteorShowerScheduler::shared(),
-        &SeasonScheduler::shared(),        &LunarEclipseScheduler::shared(), &SolarEclipseScheduler::shared(),
-        &PlanetaryEventScheduler::shared()};
+    std::vector<NotificationScheduler*> members = builtInMembers();
     bool completed = false;
 };
 
@@ -61,6 +65,13 @@ void addNotificationScheduler(NotificationScheduler* scheduler) {
         started = r.completed;
     }
     if (started) scheduler->startup();
+}
+
+void resetNotificationSchedulers() {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.members = builtInMembers();
+    r.completed = false;
 }
 
 } // namespace orvella

@@ -21,4 +21,7 @@ void startNotificationSchedulers(NotificationScheduler* debugScheduler = nullptr
 // debug scheduler joins when the remote debug switch's answer arrives, whenever that is.
 void addNotificationScheduler(NotificationScheduler* scheduler);
 
+// Puts the registry back as it is before start-up: the seven built-in members, not completed (tests).
+void resetNotificationSchedulers();
+
 } // namespace orvella

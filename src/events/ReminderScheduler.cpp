@@ -111,11 +111,12 @@ std::vector<std::shared_ptr<CelestialObject>> ReminderScheduler::candidates() {
 }
 
 std::shared_ptr<Alert> ReminderScheduler::createReminderAlertAt(double t) {
-    const Location& observer = *Location::current();
-    if (!observer.isValid()) {
+    const auto current = Location::current();
+    if (!current || !current->isValid()) {
         ORV_LOG_ERROR("Invalid location.");
         return nullptr;
     }
+    const Location& observer = *current;
     auto sun = CelestialObject::findByUniqueId("s0");
     if (!sun) return nullptr;
     std::optional<double> dark = darkTimeFrom(t, *sun, observer);

@@ -7,5 +7,7 @@ namespace orvella {
 inline constexpr const char* applicationWillResignActive = "applicationWillResignActive";
 inline constexpr const char* applicationWillTerminate = "applicationWillTerminate";
 inline constexpr const char* applicationDidBecomeActive = "applicationDidBecomeActive";
+// Memory is short: the caches drop part of what they hold.
+inline constexpr const char* applicationDidReceiveMemoryWarning = "applicationDidReceiveMemoryWarning";
 
 } // namespace orvella

@@ -207,15 +207,14 @@ std::optional<gpu::Image> imageFromTexture(const gpu::Texture& texture) {
     return image;
 }
 
-const std::shared_ptr<gpu::Texture>& milkyWayTexture() {
-    // Looked up once: a missing picture is logged by the loader and the background is then left out.
-    static const auto texture = cachedTexture(std::string("milkyWay"));
-    return texture;
+// Looked up in the texture cache at each call (loaded on the first): a missing picture is logged once by
+// the loader and the background is then left out.
+std::shared_ptr<gpu::Texture> milkyWayTexture() {
+    return cachedTexture(std::string("milkyWay"));
 }
 
-const std::shared_ptr<gpu::Texture>& horizonTexture() {
-    static const auto texture = cachedTexture(std::string("horizon"));
-    return texture;
+std::shared_ptr<gpu::Texture> horizonTexture() {
+    return cachedTexture(std::string("horizon"));
 }
 
 } // namespace orvella

@@ -70,9 +70,9 @@ std::shared_ptr<gpu::Texture> makeTextTexture(const AttributedText& text, bool o
 // alpha channel is ignored. Nothing for formats other than 8-bit RGBA or BGRA.
 std::optional<gpu::Image> imageFromTexture(const gpu::Texture& texture);
 
-// The sky backgrounds, looked up once and then held; nothing (logged once) when the bundle lacks one,
-// and the frame then goes without it.
-const std::shared_ptr<gpu::Texture>& milkyWayTexture();
-const std::shared_ptr<gpu::Texture>& horizonTexture();
+// The sky backgrounds from the texture cache (loaded on the first request); nothing (logged once) when
+// the bundle lacks one, and the frame then goes without it.
+std::shared_ptr<gpu::Texture> milkyWayTexture();
+std::shared_ptr<gpu::Texture> horizonTexture();
 
 } // namespace orvella

@@ -10,13 +10,12 @@
 namespace orvella::MeteorShowerRenderer {
 
 namespace {
-const std::shared_ptr<gpu::Texture>& strongTexture() {
-    static const auto texture = cachedTexture(std::string("meteorShowerStrong"));
-    return texture;
+// From the texture cache at each frame (loaded on the first).
+std::shared_ptr<gpu::Texture> strongTexture() {
+    return cachedTexture(std::string("meteorShowerStrong"));
 }
-const std::shared_ptr<gpu::Texture>& weakTexture() {
-    static const auto texture = cachedTexture(std::string("meteorShowerWeak"));
-    return texture;
+std::shared_ptr<gpu::Texture> weakTexture() {
+    return cachedTexture(std::string("meteorShowerWeak"));
 }
 
 Mat4d skyMatrix(const Camera& camera) {

@@ -21,13 +21,12 @@ const std::shared_ptr<gpu::RenderPipelineState>& pipeline(bool redMode) {
     static const auto normal = makeTexturedPipelineState(false);
     return normal;
 }
-const std::shared_ptr<gpu::Texture>& targetTexture() {
-    static const auto texture = cachedTexture(std::string("target"));
-    return texture;
+// From the texture cache at each frame (loaded on the first).
+std::shared_ptr<gpu::Texture> targetTexture() {
+    return cachedTexture(std::string("target"));
 }
-const std::shared_ptr<gpu::Texture>& arrowTexture() {
-    static const auto texture = cachedTexture(std::string("arrow"));
-    return texture;
+std::shared_ptr<gpu::Texture> arrowTexture() {
+    return cachedTexture(std::string("arrow"));
 }
 } // namespace
 

@@ -48,6 +48,14 @@ bool TextureCache::contains(const std::string& key) const {
     return entries_.count(key) != 0;
 }
 
+void TextureCache::removeObjectForKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        order_.erase(it->second.position);
+        entries_.erase(it);
+    }
+}
+
 std::size_t TextureCache::count() const {
     std::lock_guard lock(mutex_);
     return entries_.size();

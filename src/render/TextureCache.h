@@ -27,6 +27,8 @@ public:
     std::shared_ptr<gpu::Texture> objectForKey(const std::string& key,
                                                const std::function<std::shared_ptr<gpu::Texture>()>& maker);
     bool contains(const std::string& key) const;
+    // Forgets the key's texture or null marker: the next request makes it again.
+    void removeObjectForKey(const std::string& key);
     std::size_t count() const;
     // Drops this share of the entries, least recently used first (memory pressure).
     void releaseLeastRecentlyUsed(double fraction);

@@ -65,12 +65,6 @@ std::function<void()>& AlmanacViewController::openedHandler() {
     return handler;
 }
 
-std::function<void()>& AlmanacViewController::daySoundHandler() {
-    // The system's key click, whatever the sound setting says.
-    static std::function<void()> handler = [] { SoundPlayer::shared().playAlways("select"); };
-    return handler;
-}
-
 AlmanacViewController::AlmanacViewController() : captions_(std::make_unique<Captions>()) {}
 AlmanacViewController::~AlmanacViewController() = default;
 
@@ -210,6 +204,8 @@ void AlmanacViewController::viewDidLoad() {
     addCloseButton(shared_from_this());
     addBackground(view());
     scrollView->setWidget(contentView);
+    // setWidget turns the content's fill on; it has no background of its own (the screen's shows through).
+    contentView->setAutoFillBackground(false);
     // The formatters follow the locale and time zone in force when the screen is made.
     dayFormatter_ = DateFormatter::withStyles(DateFormatter::Style::longStyle, DateFormatter::Style::none);
     timeFormatter_ = DateFormatter::withStyles(DateFormatter::Style::none, DateFormatter::Style::shortStyle);
@@ -251,7 +247,8 @@ void AlmanacViewController::changeDay(int n) {
     const Date noon{startOfDay(*date).secondsSinceReferenceDate + 12 * 3600.0};
     date = startOfDay(Date{noon.secondsSinceReferenceDate + n * kSecondsPerDay});
     update();
-    if (daySoundHandler()) daySoundHandler()();
+    // The system's key click, whatever the sound setting says.
+    SoundPlayer::shared().playAlways("select");
 }
 
 void AlmanacViewController::selectYesterday() {

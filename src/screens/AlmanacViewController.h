@@ -34,11 +34,9 @@ public:
     AlmanacViewController();
     ~AlmanacViewController() override;
 
-    // Where the screen reports that it was opened (once per appearance) and asks for the click of a day
-    // step: the usage message "openedAlmanac" through the shared analytics client, and the "select"
-    // sound played whatever the sound setting says.
+    // Where the screen reports that it was opened (once per appearance): the usage message
+    // "openedAlmanac" through the shared analytics client.
     static std::function<void()>& openedHandler();
-    static std::function<void()>& daySoundHandler();
 
     // The moment shown; nothing only before the view loads.
     std::optional<Date> date;

@@ -327,26 +327,45 @@ std::string launchVersion() {
     return "Orvella " ORVELLA_VERSION "\n";
 }
 
+const std::vector<LaunchOption>& launchOptionTable() {
+    static const std::vector<LaunchOption> table = {
+        {"--snapshot", "", "FILE", "sky.png",
+         "write a PNG of the sky to FILE and end (no display: Pictures/orvella-sky.png)"},
+        {"--size", "", "WIDTHxHEIGHT", "640x480",
+         "size of the window or the snapshot in pixels, each side 64 to 16384"},
+        {"--quit-after-first-frame", "", "", "", "end once the sky's first frame is drawn"},
+        {"--ui-check", "", "", "", "draw the first frame, open each menu and the time panel, then quit"},
+        {"--run-for", "", "SECONDS", "2.5", "quit after running this many seconds"},
+        {"--measure-frames", "", "N", "10", "redraw continuously and print the mean time of N frames"},
+        {"--frame-log", "", "", "",
+         "print a line for each paint of the sky; stops the sky's clock at the launch moment"},
+        {"--verbose", "", "", "", "log everything on standard error, not only warnings and errors"},
+        {"--version", "", "", "", "print the version and end"},
+        {"--help", "-h", "", "", "print this help and end"},
+    };
+    return table;
+}
+
+const LaunchOption* findLaunchOption(const std::string& spelling) {
+    for (const LaunchOption& option : launchOptionTable())
+        if (spelling == option.name || (*option.shortName && spelling == option.shortName)) return &option;
+    return nullptr;
+}
+
 std::string launchUsage() {
+    std::string options;
+    for (const LaunchOption& option : launchOptionTable()) {
+        std::string spelling = std::string(*option.shortName ? std::string(option.shortName) + ", " : "") +
+                               option.name + (*option.argument ? std::string(" ") + option.argument : "");
+        spelling.resize(std::max<std::size_t>(spelling.size() + 1, 26), ' ');
+        options += "  " + spelling + option.help + "\n";
+    }
     return "Usage: orvella [OPTION]...\n"
            "Opens Orvella's window. With no display, or with --snapshot, starts off-screen and writes a PNG\n"
            "of the sky for the current time and place instead.\n"
            "\n"
-           "Options:\n"
-           "  --snapshot FILE           write a PNG of the sky to FILE and end (with no display: "
-           "orvella-sky.png\n"
-           "                            in the Pictures folder, or in the user data folder when there is "
-           "none)\n"
-           "  --size WIDTHxHEIGHT       size of the window or the snapshot in pixels, each side 64 to 16384\n"
-           "  --quit-after-first-frame  end once the sky's first frame is drawn\n"
-           "  --ui-check                draw the first frame, open each menu and the time panel, then quit\n"
-           "  --run-for SECONDS         quit after running this many seconds\n"
-           "  --measure-frames N        redraw continuously and print the mean time of N frames\n"
-           "  --frame-log               print a line for each paint of the sky (its counts, the loading "
-           "picture)\n"
-           "  --verbose                 log everything on standard error, not only warnings and errors\n"
-           "  --version                 print the version and end\n"
-           "  -h, --help                print this help and end\n"
+           "Options:\n" +
+           options +
            "\n"
            "Environment:\n"
            "  ORVELLA_HOME              folder of the settings and user data (default "
@@ -386,6 +405,9 @@ std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& 
                 name.resize(eq);
             }
         }
+        // Only what the help lists is an option.
+        if (name.rfind("-", 0) == 0 && name.size() > 1 && !findLaunchOption(name))
+            return fail("unknown option " + name);
         // The option's value: after "=", else the next argument; nothing when there is none.
         auto value = [&]() -> std::optional<std::string> {
             if (inlineValue) return inlineValue;

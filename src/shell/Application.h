@@ -26,6 +26,17 @@ struct LaunchOptions {
     bool verbose = false; // every log line, not only warnings and errors
 };
 
+// One command-line option: what the help says of it and what the parser takes.
+struct LaunchOption {
+    const char* name;      // "--snapshot"
+    const char* shortName; // "-h", or ""
+    const char* argument;  // the value's name in the help ("FILE"), or "" for a switch
+    const char* example;   // a value the parser takes, or "" for a switch
+    const char* help;
+};
+// Every option, in the help's order. The parser takes no other.
+const std::vector<LaunchOption>& launchOptionTable();
+
 // Nothing, and the reason naming the argument, for an unknown option or a bad value.
 std::optional<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments,
                                                 std::string* error);

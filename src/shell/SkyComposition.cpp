@@ -362,13 +362,11 @@ void walkThroughScreens() {
                           m->timeControl()->close();
                           return true;
                       }});
-    // Quitting while a menu slides in: the slide's completion must not outlive the application.
+    // Quitting while a menu slides in: the slide's completion must not outlive the application. The quit
+    // comes in the same turn of the event loop as the tap, while the slide the tap started runs.
     steps->push_back({300, [] {
-                          gMainScreen.lock()->tabButtonTappedWithSender(2);
-                          return true;
-                      }});
-    steps->push_back({60, [] {
                           auto m = gMainScreen.lock();
+                          m->tabButtonTappedWithSender(2);
                           if (!m->animating) {
                               failCheck("the menu was not sliding when the quit came");
                               return false;
@@ -471,6 +469,11 @@ void tearDownSkyComposition() {
     c.screen.reset();
     c.nowButton.reset();
     c.compassButton.reset();
+    // What installSkyComposition installed goes with it: the pictures need the sky view's context.
+    SetupWorker::shared().services.makeSkyView = nullptr;
+    SetupWorker::shared().services.readAheadFirstView = nullptr;
+    ObjectScreens::setPictureRenderer(nullptr);
+    SkyScreen::viewMade() = nullptr;
 }
 
 std::optional<gpu::Image> renderSkySnapshot(int width, int height, double* drawnJulianDate) {

@@ -16,7 +16,8 @@ struct LaunchOptions;
 // context registered before.
 void installSkyComposition(bool offscreen);
 
-// Lets the widgets go while the application still exists (before it quits for good).
+// Lets the widgets go while the application still exists (before it quits for good), and takes back the
+// hooks installSkyComposition and installRunChecks filled.
 void tearDownSkyComposition();
 
 // One frame of the sky view's camera for the sky view's time (now, or the stored date when the clock is

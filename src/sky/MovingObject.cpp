@@ -258,7 +258,7 @@ PicturePtr MovingObject::renderImage(bool moveCloser, const Vec2d& sizeInPoints,
     double distance = 10 * R;
     double field = 0; // across the shorter side
     if (distance == 0 || !std::isfinite(distance)) {
-        ORV_LOG_WARNING("viewRadius of 0, so we will not render this");
+        ORV_LOG_WARNING("viewRadius of 0: the picture shows " + name() + " from the fallback distance");
         field = kFallbackPictureField;
         distance = kFallbackPictureDistance;
     } else {

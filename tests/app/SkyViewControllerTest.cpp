@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -475,6 +476,53 @@ TEST(SkyViewController, TheSamplerRateFollowsTheViewOnAndOffScreen) {
     EXPECT_TRUE(f.sky->isPaused());
     f.sky->viewDidAppear();
     EXPECT_EQ(f.sky->sampler->averageSamplesPerMinute, 0.1);
+}
+
+// Each interface orientation turns the three device vectors about the screen normal: upside down
+// (-x, -y, z), landscape left (-y, x, z), landscape right (y, -x, z); portrait and any other value leave
+// them; the low mode then tips each (a, b, c) to (a, c, -b).
+TEST(Orientation, EachInterfaceOrientationTurnsTheVectorsItsOwnWay) {
+    auto motion = std::make_shared<FakeMotionProvider>();
+    motion->frames = unsigned(AttitudeReferenceFrame::xTrueNorthZVertical);
+    Orientation o(motion);
+    // An attitude with no zero and no repeated component: north, -east and zenith are its columns.
+    const Mat3d a = Mat3d::withRows(Vec3d(0.36, 0.48, -0.8), Vec3d(-0.8, 0.6, 0), Vec3d(0.48, 0.64, 0.6));
+    motion->attitude = a;
+    const Vec3d north(a(0, 0), a(1, 0), a(2, 0)), east(-a(0, 1), -a(1, 1), -a(2, 1)),
+        zenith(a(0, 2), a(1, 2), a(2, 2));
+    struct Case {
+        int orientation;
+        std::function<Vec3d(const Vec3d&)> turn;
+    };
+    const Case cases[] = {
+        {1, [](const Vec3d& v) { return v; }},
+        {2, [](const Vec3d& v) { return Vec3d(-v[0], -v[1], v[2]); }},
+        {3, [](const Vec3d& v) { return Vec3d(-v[1], v[0], v[2]); }},
+        {4, [](const Vec3d& v) { return Vec3d(v[1], -v[0], v[2]); }},
+        {0, [](const Vec3d& v) { return v; }},
+        {7, [](const Vec3d& v) { return v; }},
+    };
+    auto expectNear = [](const Vec3d& got, const Vec3d& want, const char* what) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-12) << what << "[" << i << "]";
+    };
+    using Mode = Orientation::TrackingMode;
+    for (const Mode mode : {Mode::high, Mode::low}) {
+        o.trackingMode = mode;
+        auto low = [mode](const Vec3d& v) { return mode == Mode::low ? Vec3d(v[0], v[2], -v[1]) : v; };
+        for (const Case& c : cases) {
+            SCOPED_TRACE("interface orientation " + std::to_string(c.orientation) +
+                         (mode == Mode::low ? ", low" : ", high"));
+            o.interfaceOrientation = c.orientation;
+            o.updateVectors();
+            const Vec3d e = low(c.turn(east)), n = low(c.turn(north)), z = low(c.turn(zenith));
+            expectNear(o.eastInDeviceBasis, e, "east");
+            expectNear(o.northInDeviceBasis, n, "north");
+            expectNear(o.zenithInDeviceBasis, z, "zenith");
+            expectNear(o.deviceY, Vec3d(e[1], n[1], z[1]), "deviceY");
+            expectNear(o.deviceZ, Vec3d(e[2], n[2], z[2]), "deviceZ");
+        }
+    }
 }
 
 // The device orientation follows the main screen's size broadcast (an unturned screen is portrait, 1) and

@@ -4,15 +4,18 @@
 
 #include "catalog/Cache.h"
 #include "foundation/Logger.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/NotificationCenter.h"
 
 using namespace orvella;
 
 namespace {
 
-std::string freeAndLog(Cache& cache) {
+// The application's memory warning, as the platform posts it; what the caches logged.
+std::string warnAndLog() {
     std::ostringstream log;
     Logger::shared().setOutput(&log);
-    cache.freeSomeMemory();
+    NotificationCenter::shared().post(applicationDidReceiveMemoryWarning);
     Logger::shared().setOutput(&std::cerr);
     return log.str();
 }
@@ -23,14 +26,14 @@ TEST(Cache, MemoryWarningDropsTheLeastRecentlyUsedFifth) {
     Cache small("Test");
     for (int i = 0; i < 4; ++i)
         small.addObject(i, std::int64_t(i));
-    EXPECT_NE(freeAndLog(small).find("Test: Recieved memory warning, released 0 objects"), std::string::npos);
-    EXPECT_EQ(small.count(), 4u);
-
     Cache cache("Labels");
     for (int i = 0; i < 10; ++i)
         cache.addObject(i, std::int64_t(i));
     EXPECT_TRUE(cache.objectForKey(std::int64_t(0))) << "read just before the warning";
-    EXPECT_NE(freeAndLog(cache).find("released 2 objects"), std::string::npos);
+    const std::string log = warnAndLog();
+    EXPECT_NE(log.find("Test: Recieved memory warning, released 0 objects"), std::string::npos) << log;
+    EXPECT_NE(log.find("Labels: Recieved memory warning, released 2 objects"), std::string::npos) << log;
+    EXPECT_EQ(small.count(), 4u);
     EXPECT_EQ(cache.count(), 8u);
     EXPECT_TRUE(cache.objectForKey(std::int64_t(0)));
     EXPECT_FALSE(cache.objectForKey(std::int64_t(1)));

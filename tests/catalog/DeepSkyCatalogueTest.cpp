@@ -9,6 +9,7 @@
 #include "catalog/Cursor.h"
 #include "catalog/DSOSprite.h"
 #include "catalog/DeepSkyObjectDatabase.h"
+#include "foundation/Bundle.h"
 
 using namespace orvella;
 
@@ -202,7 +203,7 @@ TEST(DeepSkySprites, RowsAttachToTheirObjects) {
 }
 
 TEST(DeepSkySprites, BuiltInTableOpens) {
-    auto path = (std::filesystem::path(std::getenv("ORVELLA_RESOURCES")) / "dso_sprites.db").string();
+    auto path = (resourcesDirectory() / "dso_sprites.db").string();
     auto db = fixtureDso();
     EXPECT_TRUE(DSOSprite::load_sprites_from_path(path, db.get()));
 }

@@ -98,6 +98,13 @@ TEST(Phase, TypeFromValue) {
 // 2026 December morning.
 TEST(MoonAge, TimeSinceTheLastNewMoonOfTheLunarCalendar) {
     MovingObject::resetAll();
+    // The stars and bodies go again however the test ends.
+    struct Unload {
+        ~Unload() {
+            MovingObject::resetAll();
+            Star::unloadStars();
+        }
+    } unload;
     ASSERT_TRUE(Star::loadStarsFrom(test::fixturePath("catalog")));
     MovingObject::loadPlanets();
     MovingObject::loadMoons();
@@ -112,5 +119,4 @@ TEST(MoonAge, TimeSinceTheLastNewMoonOfTheLunarCalendar) {
         EXPECT_NEAR(moon->ageAtTime(t), t - lastNewMoon, 5.0 / 1440);
     }
     EXPECT_NEAR(moon->ageAtTime(2461389.9375), 6.4, 0.05);
-    MovingObject::resetAll();
 }

@@ -12,7 +12,9 @@ public:
     std::string topic() const override { return "test.topic"; }
     std::string className() const override { return "TestScheduler"; }
     bool enabledByDefault() const override { return defaultOn; }
-    std::vector<std::string> observedBroadcasts() const override { return {"locationChanged"}; }
+    // A broadcast of its own: the application's schedulers, once started by another test, stay for the
+    // run and observe the real ones.
+    std::vector<std::string> observedBroadcasts() const override { return {"testScheduler.changed"}; }
     bool defaultOn = true;
 };
 
@@ -78,11 +80,11 @@ TEST(NotificationScheduler, ObservedBroadcastForcesOwnTopic) {
     {
         TestScheduler scheduler;
         scheduler.startup();
-        NotificationCenter::shared().post("locationChanged");
+        NotificationCenter::shared().post("testScheduler.changed");
         ASSERT_EQ(recorder.passes.size(), 2u);
         EXPECT_EQ(recorder.passes[1], std::vector<std::string>{"test.topic"});
     }
     // A scheduler that is gone no longer observes.
-    NotificationCenter::shared().post("locationChanged");
+    NotificationCenter::shared().post("testScheduler.changed");
     EXPECT_EQ(recorder.passes.size(), 2u);
 }

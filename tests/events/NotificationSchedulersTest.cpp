@@ -12,9 +12,18 @@ public:
     std::string className() const override { return "OrvellaPlus.DebugScheduler"; }
     bool enabledByDefault() const override { return false; }
 };
+
+// The registry as before start-up, and so again afterwards.
+struct NotificationSchedulers : ::testing::Test {
+    void SetUp() override { resetNotificationSchedulers(); }
+    void TearDown() override {
+        NotificationScheduler::setUpdatePassStarter(nullptr);
+        resetNotificationSchedulers();
+    }
+};
 } // namespace
 
-TEST(NotificationSchedulers, StartUpCompletesTheRegistryAndStoresEverySwitch) {
+TEST_F(NotificationSchedulers, StartUpCompletesTheRegistryAndStoresEverySwitch) {
     test::TempHome home;
     std::vector<std::string> before;
     for (auto* s : notificationSchedulers())
@@ -55,7 +64,7 @@ TEST(NotificationSchedulers, StartUpCompletesTheRegistryAndStoresEverySwitch) {
 
 // A scheduler that joins after start-up (the debug scheduler once the debug list has answered) goes last,
 // once, and starts at once; before start-up it would only wait in the list.
-TEST(NotificationSchedulers, ALateSchedulerJoinsOnceAndStarts) {
+TEST_F(NotificationSchedulers, ALateSchedulerJoinsOnceAndStarts) {
     test::TempHome home;
     NotificationScheduler::setUpdatePassStarter([](const std::vector<std::string>&) {});
     startNotificationSchedulers(); // completes the registry, or finds it complete

@@ -117,9 +117,12 @@ TEST(Library, ConstantsBecomeDefinesAndVariantsAreCachedByKey) {
     EXPECT_THROW(testLibrary().makeFunction("nothing", red), GpuError);
     EXPECT_EQ(testLibrary().functionNames().size(), 6u);
 
+    // A variant no other test asks for (the device's programs live for the whole run): made once.
+    FunctionConstantValues variant = red;
+    variant.setBool("cachedByKeyProbe", true);
     std::size_t before = device().programCount();
-    device().makeRenderPipelineState(pipeline("vertexSegment", "fragmentFlat", red));
-    device().makeRenderPipelineState(pipeline("vertexSegment", "fragmentFlat", red));
+    device().makeRenderPipelineState(pipeline("vertexSegment", "fragmentFlat", variant));
+    device().makeRenderPipelineState(pipeline("vertexSegment", "fragmentFlat", variant));
     EXPECT_EQ(device().programCount(), before + 1);
 }
 

@@ -159,13 +159,11 @@ TEST(AppInfo, MissingVersionAndNonTextValues) {
     test::TempDir res;
     writePropertyListFile(res.path() / "Info.plist",
                           Value(ValueDict{{"CFBundleDisplayName", "X"}, {"CFBundleVersion", 7}}));
-    std::string old = getenv("ORVELLA_RESOURCES");
-    setenv("ORVELLA_RESOURCES", res.path().c_str(), 1);
+    test::EnvironmentScope resources("ORVELLA_RESOURCES", res.path().c_str());
     EXPECT_EQ(AppInfo::appVersion(), "");
     EXPECT_EQ(AppInfo::appBuild(), "");
     EXPECT_EQ(AppInfo::infoString("CFBundleVersion"), "Unknown");
     EXPECT_DEATH(AppInfo::appFullName(), "AppFullName");
-    setenv("ORVELLA_RESOURCES", old.c_str(), 1);
 }
 
 TEST(AppInfo, CurrentLanguage) {

@@ -39,8 +39,14 @@ protected:
         ClutterPrevention::clear();
         tables.pictures = {nullptr, solidTexture(255, 0, 0)};
         tables.symbols[DSOType::galaxy] = solidTexture(255, 255, 255);
+        savedDatabase = deepSkyObjectDatabase();
     }
-    void TearDown() override { ClutterPrevention::clear(); }
+    // The catalogue a test installed goes again: the other renderer tests draw without one.
+    void TearDown() override {
+        setDeepSkyObjectDatabase(savedDatabase);
+        ClutterPrevention::clear();
+    }
+    std::shared_ptr<DeepSkyObjectDatabase> savedDatabase;
 
     // One object through the per-object step; the draws it made.
     int drawOne(const ObjectPtr& o, const R::Options& options, gpu::Image* image = nullptr) {
@@ -159,11 +165,15 @@ TEST_F(DeepSkyObjectRendererTest, ObjectOneIsHiddenWithinAHundredThousandLightYe
 }
 
 TEST_F(DeepSkyObjectRendererTest, SymbolFilesByType) {
-    // The bundle has no symbol pictures; stand-ins go into the cache under their file names.
-    auto dark = solidTexture(1, 2, 3), nebula = solidTexture(4, 5, 6);
-    primeTexture("darkNebulaSymbolTexture.png", dark);
-    primeTexture("nebulaSymbolTexture.png", nebula);
+    // The table (made once, by whichever test draws first) took each type's symbol from the bundle file
+    // of that name, through the texture cache.
     const auto& shared = R::textureTables();
+    auto cached = [](const std::string& file) {
+        return textureCache().objectForKey(file, [] { return std::shared_ptr<gpu::Texture>(); });
+    };
+    const auto dark = cached("darkNebulaSymbolTexture.png"), nebula = cached("nebulaSymbolTexture.png");
+    ASSERT_TRUE(dark && nebula);
+    EXPECT_NE(dark, nebula);
     EXPECT_EQ(shared.symbol(DSOType::darkNebula), dark);
     EXPECT_EQ(shared.symbol(DSOType::openClusterAndNebula), nebula);
     EXPECT_EQ(shared.symbol(DSOType::nebula), nebula);

@@ -357,6 +357,8 @@ TEST(Renderer, OffScreenImageIsTheCameraSizeTimesItsScale) {
 // A body's picture as the object model asks the installed renderer for it: the body in the middle.
 TEST(Renderer, PictureOfOneBodyHasItCentred) {
     renderer();
+    // The body alone: no stars behind it.
+    Star::unloadStars();
     MovingObject::resetAll();
     auto b = body("solo", Vec3d(0.5e-5, 1e-5, 0.2e-5), 3000, -2);
     MovingObject::planets() = {b};
@@ -417,7 +419,7 @@ TEST(Renderer, PictureFramesTheBodyFromTenRadii) {
     EXPECT_EQ(c.zFar, 1e4);
 
     const Camera& fallback = cameras[1];
-    EXPECT_NE(out.str().find("viewRadius of 0, so we will not render this"), std::string::npos);
+    EXPECT_NE(out.str().find("viewRadius of 0: the picture shows"), std::string::npos) << out.str();
     EXPECT_NEAR((fallback.position - place).length(), 1.0570008340246156e-9, 1e-18);
     EXPECT_NEAR(fallback.fieldOfView, 0.17453292519943295, 1e-15);
 }

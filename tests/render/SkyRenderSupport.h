@@ -65,8 +65,9 @@ inline std::shared_ptr<gpu::Texture> solidTexture(std::uint8_t r, std::uint8_t g
     return texture;
 }
 
-// Stores the texture under the cache key unless something is stored there already.
+// Stores the texture under the cache key, in place of whatever an earlier test or a bundle file put there.
 inline void primeTexture(const std::string& key, const std::shared_ptr<gpu::Texture>& texture) {
+    textureCache().removeObjectForKey(key);
     textureCache().objectForKey(key, [&] { return texture; });
 }
 

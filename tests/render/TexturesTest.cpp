@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <sstream>
@@ -230,7 +231,8 @@ TEST(TextTextures, OutlineIsADarkRimAroundWhiteGlyphs) {
 TEST(TextTextures, CachedByTextAndAttributesAndStoredBottomRowFirst) {
     test::ensureGuiApplication();
     test::renderDevice();
-    AttributedText white{"Vega", "Helvetica", 14, false, Vec4f(1.0f, 1.0f, 1.0f, 1.0f)};
+    // A text no other test draws: the cache lives for the whole run.
+    AttributedText white{"Vega (cache)", "Helvetica", 14, false, Vec4f(1.0f, 1.0f, 1.0f, 1.0f)};
     AttributedText red = white;
     red.color = Vec4f(1.0f, 0.0f, 0.0f, 1.0f);
     auto a = cachedTextTexture(white, true, 220, 200);
@@ -239,16 +241,22 @@ TEST(TextTextures, CachedByTextAndAttributesAndStoredBottomRowFirst) {
     EXPECT_NE(a, b);
     EXPECT_EQ(cachedTextTexture(white, true, 220, 200), a);
 
-    // Read back as a picture, the texture shows the text upright.
-    gpu::Image expected = renderTextImage(white, true, 220, 200, 1);
+    // Read back as a picture, the texture shows the text upright: the same picture drawn again at the
+    // scale the texture was made at, give or take the rasteriser's rounding at the glyphs' edges (drawn
+    // upside down, nearly every inked pixel would differ).
+    gpu::Image expected = renderTextImage(white, true, 220, 200, mainScreenScale());
     auto image = imageFromTexture(*a);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->height, expected.height);
-    int mismatches = 0;
+    ASSERT_EQ(image->width, expected.width);
+    int mismatches = 0, inked = 0;
     for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            mismatches += image->pixel(x, y)[1] != expected.pixel(x, y)[1];
-    EXPECT_EQ(mismatches, 0);
+        for (int x = 0; x < expected.width; ++x) {
+            inked += expected.pixel(x, y)[1] > 128;
+            mismatches += std::abs(int(image->pixel(x, y)[1]) - int(expected.pixel(x, y)[1])) > 24;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_LE(mismatches, 4) << "of " << inked << " inked pixels";
 }
 
 TEST(TextureCache, KeepsNullMarkersAndDropsLeastRecentlyUsedFirst) {

@@ -227,9 +227,8 @@ TEST_F(Almanac, PlanetTable) {
 TEST_F(Almanac, DaySteps) {
     TimeZoneScope zone("America/New_York");
     placeObserver(38.9, -77.0);
-    int clicks = 0;
-    AlmanacViewController::daySoundHandler() = [&] { ++clicks; };
     auto screen = showAt(julianDateUTC(2025, 6, 21, 19, 30)); // 15:30 EDT
+    const std::size_t sounds = SoundPlayer::shared().requestCount();
     const std::string firstDay = screen->dateLabel->text();
     const std::string sunrise = screen->sunRiseValue->text();
     const std::string afternoonAge = screen->moonAgeValue->text();
@@ -241,8 +240,7 @@ TEST_F(Almanac, DaySteps) {
     EXPECT_EQ(screen->sunRiseValue->text(), sunrise);
     EXPECT_NEAR(julianDate(*screen->date), julianDateUTC(2025, 6, 21, 4), 1e-9); // midnight EDT
     EXPECT_NE(screen->moonAgeValue->text(), afternoonAge);
-    EXPECT_EQ(clicks, 2);
-    AlmanacViewController::daySoundHandler() = nullptr;
+    EXPECT_EQ(SoundPlayer::shared().requestCount() - sounds, 2u);
 }
 
 // At the full moon of 2025 February 12, 13:53 UT (USNO), the Moon is fully lit and about half a
@@ -278,8 +276,7 @@ TEST_F(Almanac, OneUsageReportPerAppearance) {
 }
 
 // The application's own wiring: each appearance sends one "openedAlmanac" message through the shared
-// client made from the settings, received and decrypted on a loopback socket; the day step's click plays
-// even with the sound setting off.
+// client made from the settings, received and decrypted on a loopback socket.
 TEST_F(Almanac, EachAppearanceSendsOneOpenedAlmanacMessage) {
     placeObserver(38.9, -77.0);
     test::UsageCollector collector;
@@ -298,14 +295,32 @@ TEST_F(Almanac, EachAppearanceSendsOneOpenedAlmanacMessage) {
         EXPECT_EQ(message->clientid(), "ff");
     }
     EXPECT_FALSE(collector.receive(0.3)); // one per appearance, nothing more
+}
 
-    // The day step asks for its click whatever the sound setting says.
-    ASSERT_TRUE(AlmanacViewController::daySoundHandler());
+// A tap on either day button clicks through the application's player whatever the sound setting says:
+// with the setting off the click is still played (or silent on a machine with no audio output), never
+// "off" as the other interface sounds are.
+TEST_F(Almanac, DayStepClicksWhateverTheSoundSetting) {
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 16));
     const bool savedSound = soundFlag;
+    for (bool setting : {false, true}) {
+        SCOPED_TRACE(setting ? "sound on" : "sound off");
+        soundFlag = setting;
+        for (ui::Button* button : {screen->tomorrowButton, screen->yesterdayButton}) {
+            const std::size_t before = SoundPlayer::shared().requestCount();
+            button->sendActions(ui::ControlEvent::touchUpInside);
+            EXPECT_EQ(SoundPlayer::shared().requestCount(), before + 1);
+            const auto& request = SoundPlayer::shared().lastRequest();
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->name, "select");
+            EXPECT_NE(request->outcome, SoundPlayer::Outcome::off);
+            EXPECT_NE(request->outcome, SoundPlayer::Outcome::missing);
+        }
+    }
+    // The same player, asked for an ordinary interface sound, obeys the setting.
     soundFlag = false;
-    EXPECT_NE(SoundPlayer::shared().playAlways("select"), SoundPlayer::Outcome::off);
     EXPECT_EQ(SoundPlayer::shared().play("select"), SoundPlayer::Outcome::off);
-    screen->selectTomorrow(); // plays without a fault with the setting off
     soundFlag = savedSound;
 }
 
@@ -313,9 +328,8 @@ TEST_F(Almanac, EachAppearanceSendsOneOpenedAlmanacMessage) {
 // picture opens the lunar calendar.
 TEST_F(Almanac, DatePickerAndLunarCalendar) {
     placeObserver(38.9, -77.0);
-    int clicks = 0;
-    AlmanacViewController::daySoundHandler() = [&] { ++clicks; };
     auto screen = std::make_shared<AlmanacViewController>();
+    const std::size_t sounds = SoundPlayer::shared().requestCount();
     auto navigation = std::make_shared<ui::NavigationController>(screen);
     navigation->view();
     navigation->beginAppearanceTransition(true, false);
@@ -330,8 +344,7 @@ TEST_F(Almanac, DatePickerAndLunarCalendar) {
     ASSERT_TRUE(screen->date);
     EXPECT_EQ(*screen->date, chosen);
     EXPECT_EQ(screen->dateLabel->text(), "June 21, 2025");
-    EXPECT_EQ(clicks, 0);
-    AlmanacViewController::daySoundHandler() = nullptr;
+    EXPECT_EQ(SoundPlayer::shared().requestCount(), sounds); // no click
 
     screen->moonPhaseButton->sendActions(ui::ControlEvent::touchUpInside);
     if (auto* q = manualMainQueue()) q->advance(2);

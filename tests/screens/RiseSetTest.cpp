@@ -66,14 +66,15 @@ protected:
 
 } // namespace
 
-// Sirius from Greenwich on 2000-01-01: transit at 00:05 UT (sidereal time 6h 45m at 00:05), setting
-// about 4h 31m later and rising about 4h 31m before the next transit, less 3.5 minutes each way for the
-// refraction at the horizon (34').
+// Sirius (RA 6h 45m 08.9s, Dec -16 42' 58") from Greenwich (51.4769 N) on 2000-01-01: transit at
+// 00:05.3 UT (sidereal time 6h 39m 52s at 0h). With the centre at -34' (refraction at the horizon) the
+// semi-arc is 4h 34.7m: it sets at 04:39.9 and rises at 19:26.6; with the bare geometric horizon it would
+// set at 04:35.9 and rise at 19:30.7, four minutes away, outside the minute the screen shows.
 TEST_F(RiseSet, SiriusPanel) {
     auto panel = panelFor(star("Sirius"));
-    EXPECT_NEAR(minutes(panel->transitLabel->text()), 5, 1) << panel->transitLabel->text();
-    EXPECT_NEAR(minutes(panel->setLabel->text()), 4 * 60 + 40, 3) << panel->setLabel->text();
-    EXPECT_NEAR(minutes(panel->riseLabel->text()), 19 * 60 + 26, 3) << panel->riseLabel->text();
+    EXPECT_NEAR(minutes(panel->transitLabel->text()), 5.3, 1) << panel->transitLabel->text();
+    EXPECT_NEAR(minutes(panel->setLabel->text()), 4 * 60 + 39.9, 1.5) << panel->setLabel->text();
+    EXPECT_NEAR(minutes(panel->riseLabel->text()), 19 * 60 + 26.6, 1.5) << panel->riseLabel->text();
     saveGrab(panel->view(), "riseset-sirius");
 }
 

@@ -270,18 +270,29 @@ TEST(CommandLine, HelpListsEveryOptionAndVariableOnALineOfItsOwn) {
         words >> first;
         if (line.rfind("  ", 0) == 0) ++lines[first];
     }
-    for (const char* name :
-         {"--snapshot", "--size", "--quit-after-first-frame", "--ui-check", "--run-for", "--measure-frames",
-          "--version", "--verbose", "-h,", "ORVELLA_HOME", "ORVELLA_RESOURCES", "XDG_DATA_HOME", "DISPLAY",
-          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "SCREENSHOTS", "HIDE_UI", "ORVELLA_VERBOSE"})
+    for (const char* name : {"ORVELLA_HOME", "ORVELLA_RESOURCES", "XDG_DATA_HOME", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "SCREENSHOTS", "HIDE_UI", "ORVELLA_VERBOSE"})
         EXPECT_EQ(lines[name], 1) << name;
-    // Every option the parser takes is in the help.
-    for (const char* option :
-         {"--quit-after-first-frame", "--ui-check", "--version", "--help", "--verbose"}) {
+    // Each option of the table has its line, and the parser takes it (with a value where it wants one).
+    EXPECT_EQ(lines["-h,"], 1);
+    for (const LaunchOption& option : launchOptionTable()) {
+        SCOPED_TRACE(option.name);
+        if (std::string(option.name) != "--help") {
+            EXPECT_EQ(lines[option.name], 1);
+        }
+        std::vector<std::string> args{option.name};
+        if (*option.argument) args.emplace_back(option.example);
         std::string error;
-        EXPECT_TRUE(parseLaunchOptions({option}, &error).has_value()) << option;
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+        EXPECT_TRUE(parseLaunchOptions(args, &error).has_value()) << error;
     }
+    // The parser takes nothing the table leaves out.
+    std::string error;
+    EXPECT_FALSE(parseLaunchOptions({"--frames-log"}, &error));
+    EXPECT_EQ(error, "unknown option --frames-log");
+    // A frame log holds the sky's clock, and says so.
+    EXPECT_NE(run.out.find("  --frame-log               print a line for each paint of the sky; stops the "
+                           "sky's clock at the launch moment\n"),
+              std::string::npos);
 }
 
 // The end of a run writes the pending notifications that wait for the event loop's next turn and lets the

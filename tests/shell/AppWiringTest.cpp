@@ -20,6 +20,7 @@
 #include "platform/LocationManager.h"
 #include "platform/MotionProvider.h"
 #include "platform/UserDefaults.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/LocationRequestViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
@@ -170,6 +171,8 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
     ui::WebView::setOpener({});
 
     tearDownSkyComposition();
+    // The shared catalogue root the main screen took goes with it (it would answer later broadcasts).
+    CatalogRootViewController::setShared(nullptr);
     LocationManager::setShared(nullptr);
     Orientation::setShared(nullptr);
 }

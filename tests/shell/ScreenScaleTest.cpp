@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -92,15 +91,9 @@ Sizes measureMainScreenOn(QScreen* screen) {
 
 } // namespace
 
-// Two off-screen screens through Qt's own platform configuration: 96 and 192 logical dots per inch.
+// The test application's two off-screen screens (Qt's own platform configuration): 96 and 192 logical dots
+// per inch.
 TEST(ScreenScale, At192DpiEveryTextAndControlIsTwiceIts96DpiSize) {
-    if (QApplication::instance()) GTEST_SKIP() << "the screens are chosen when the application is made";
-    static test::TempDir folder; // read by Qt until the end of the process
-    const std::string config = (folder.path() / "screens.json").string();
-    std::ofstream(config) << R"({"screens": [
-        {"name": "normal", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96},
-        {"name": "dense", "x": 1920, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 192}]})";
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
     test::ensureApplication();
     const auto screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2);

@@ -1,17 +1,31 @@
 #include "ShellTestSupport.h"
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <QApplication>
 
+#include "TestSupport.h"
 #include "platform/DispatchQueue.h"
 
 namespace orvella::test {
 
 void ensureApplication() {
     if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        // The off-screen platform with two screens, whatever test comes first: the primary one as the
+        // platform's own default (800x600 at 96 dots per inch), and a dense one at 192 beside it. Qt reads
+        // the file until the end of the process.
+        static TempDir folder;
+        const std::string config = (folder.path() / "screens.json").string();
+        std::ofstream(config) << R"({"screens": [
+            {"name": "normal", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
+            {"name": "dense", "x": 800, "y": 0, "width": 1600, "height": 1200, "logicalDpi": 192}]})";
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+    }
     static int argc = 1;
     static char name[] = "orvella_shell_tests";
     static char* argv[] = {name, nullptr};

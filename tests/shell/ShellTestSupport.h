@@ -4,7 +4,8 @@
 
 namespace orvella::test {
 
-// A QApplication on the offscreen platform for the whole test run.
+// A QApplication on the offscreen platform for the whole test run, with two screens: "normal" (the
+// primary, 96 dots per inch) and "dense" (192).
 void ensureApplication();
 // Steps the manual main queue (and Qt's own events) until the condition holds or `seconds` of real
 // time have passed; true when it holds.

@@ -5,8 +5,9 @@
 # 2. With --ui-check: it waits for the first frame, checks the sky is drawn, opens each menu and the time
 #    panel, and quits; then the settings must be written with the crash flag cleared.
 # Usage: ui-check.sh <orvella executable>
-# ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part; reference/ holds the
-# first-run page and the almanac over the catalogue as the check saw them (reduced to 640x400).
+# ORVELLA_WINDOW_CHECK_SHOTS=<folder> keeps the screenshots of the first part; docs/window-check/ shows
+# the first-run page and the almanac over the catalogue as the check once saw them (reduced to 640x400),
+# to look at: nothing compares them (the sky and the clock differ from run to run).
 set -euo pipefail
 # An X server of its own for each run (tests/support/with-x-server.sh).
 x_server="$(cd "$(dirname "$0")/../support" && pwd)/with-x-server.sh"

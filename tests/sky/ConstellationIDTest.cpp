@@ -59,8 +59,13 @@ TEST(ConstellationID, PrecessionMatchesErfa) {
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(ours(r, c), reference(r, c), 1e-5) << jd << " " << r << c;
     }
-    const Mat3d start = ConstellationID::inverseBoundaryEpochMatrix();
-    EXPECT_EQ(start, ConstellationID::precessionFromJ2000(ConstellationID::kBoundaryEpoch));
+    // The frame in use (made at the start, or again by the planetary theory when the planets load) is
+    // that precession, to rounding.
+    const Mat3d inUse = ConstellationID::inverseBoundaryEpochMatrix();
+    const Mat3d precession = ConstellationID::precessionFromJ2000(ConstellationID::kBoundaryEpoch);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(inUse(r, c), precession(r, c), 1e-14) << r << c;
 }
 
 // Roman (1987), the test positions published with the table (equinox 1950.0), turned into the J2000

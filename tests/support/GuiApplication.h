@@ -1,9 +1,13 @@
 #pragma once
 // A GUI application for tests that draw text pictures or use other Qt Gui classes: made once, on the
-// off-screen platform unless the environment names another.
+// off-screen platform unless the environment names another. Where the test program links Qt Widgets it
+// is a QApplication, so the widget tests that run after it in the same process find the one they need.
 
 #include <QGuiApplication>
 #include <cstdlib>
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
 
 namespace orvella::test {
 
@@ -13,7 +17,11 @@ inline void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "orvella_tests";
     static char* argv[] = {name, nullptr};
+#ifdef QT_WIDGETS_LIB
+    static QGuiApplication* app = new QApplication(argc, argv);
+#else
     static QGuiApplication* app = new QGuiApplication(argc, argv);
+#endif
     (void)app;
 }
 

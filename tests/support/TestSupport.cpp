@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace orvella::test {
@@ -32,6 +33,24 @@ TempHome::~TempHome() {
         unsetenv("ORVELLA_HOME");
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+EnvironmentScope::EnvironmentScope(std::string name, const char* value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) {
+        previous_ = old;
+        hadPrevious_ = true;
+    }
+    if (value)
+        setenv(name_.c_str(), value, 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+EnvironmentScope::~EnvironmentScope() {
+    if (hadPrevious_)
+        setenv(name_.c_str(), previous_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
 }
 
 TempDir::TempDir() : path_(makeUniqueDir("orvella-test")) {}

@@ -38,6 +38,20 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets (or, with no value, unsets) one environment variable while it lives; puts back what was there.
+class EnvironmentScope {
+public:
+    EnvironmentScope(std::string name, const char* value);
+    ~EnvironmentScope();
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::string name_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 // Path of a file in tests/fixtures.
 std::filesystem::path fixturePath(const std::string& name);
 

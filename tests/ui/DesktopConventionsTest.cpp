@@ -424,8 +424,8 @@ TEST_F(DesktopConventionsTest, WheelScrollsAScrollingPageByLinesWhereverThePoint
 }
 
 namespace {
-// A page as some screens build it: a scrolling area whose content is marked translucent, and a value in
-// it.
+// A page as the almanac builds it: a scrolling area whose content is translucent, with its fill (which
+// QScrollArea::setWidget turns on) turned off again, and a value in it.
 class ValuePage : public ViewController {
 public:
     QLabel* value = nullptr;
@@ -447,6 +447,7 @@ protected:
         column->addWidget(value);
         column->addStretch(1);
         scroll->setWidget(content);
+        content->setAutoFillBackground(false);
         layout->addWidget(scroll);
         setView(root);
     }

@@ -40,11 +40,21 @@ SoundPlayer::SoundPlayer() = default;
 SoundPlayer::~SoundPlayer() = default;
 
 SoundPlayer::Outcome SoundPlayer::play(const std::string& name) {
-    if (!soundFlag) return Outcome::off;
-    return playAlways(name);
+    if (!soundFlag) return record(name, Outcome::off);
+    return record(name, load(name));
 }
 
 SoundPlayer::Outcome SoundPlayer::playAlways(const std::string& name) {
+    return record(name, load(name));
+}
+
+SoundPlayer::Outcome SoundPlayer::record(const std::string& name, Outcome outcome) {
+    last_ = Request{name, outcome};
+    ++requests_;
+    return outcome;
+}
+
+SoundPlayer::Outcome SoundPlayer::load(const std::string& name) {
     auto it = effects_.find(name);
     if (it == effects_.end()) {
         if (missing_.count(name)) return Outcome::missing;

@@ -115,7 +115,7 @@ private:
     void handleAnswer(const std::string& url, std::optional<std::string> body,
                       std::optional<HttpResponse> response, std::optional<HttpError> error,
                       const UpdateCallback& callback);
-    // Back on the main queue with an answer's bytes that prepareData() accepted.
+    // Back on the main queue with an answer's bytes that the data preparer (if any) accepted.
     void acceptAnswer(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared,
                       const HttpResponse& response, const UpdateCallback& callback);
     bool loadBundleCopy();

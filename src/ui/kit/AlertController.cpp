@@ -104,7 +104,6 @@ void AlertController::loadView() {
 }
 
 std::optional<std::size_t> AlertController::preferredAction() const {
-    if (preferred_ && *preferred_ < actions_.size()) return preferred_;
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i].style() == AlertAction::Style::defaultStyle) return i;
     return cancelAction();

@@ -51,9 +51,8 @@ public:
     // What tapping the action's button does: closes the alert, then runs the handler.
     void choose(std::size_t index);
 
-    // The action Enter chooses: the one set here, else the first of the default style, else the cancel
-    // action (never a destructive one unless it was set). Nothing when there is none.
-    void setPreferredAction(std::size_t index) { preferred_ = index; }
+    // The action Enter chooses: the first of the default style, else the cancel action (never a
+    // destructive one). Nothing when there is none.
     std::optional<std::size_t> preferredAction() const;
     // The cancel action, which Esc chooses: the one of the cancel style, else a plain one titled
     // "Cancel"; an alert with one action only closes through it.
@@ -74,7 +73,6 @@ private:
     std::vector<Button*> buttons_;
     std::vector<std::function<void(TextField&)>> fieldConfigurations_;
     std::vector<TextField*> fields_;
-    std::optional<std::size_t> preferred_;
 };
 
 } // namespace orvella::ui

@@ -44,6 +44,12 @@ std::shared_ptr<Animation> Animation::start(QObject* object, const std::string& 
     return a;
 }
 
+bool Animation::anyRunning() {
+    for (const auto& [key, weak] : running())
+        if (auto a = weak.lock(); a && a->running_) return true;
+    return false;
+}
+
 void Animation::begin() {
     running_ = true;
     if (duration_ <= 0) {

@@ -28,6 +28,8 @@ public:
     // completions start. The application calls it when it quits, before its widgets go: a completion left
     // pending would otherwise run, or let go of what it holds, inside the application's destruction.
     static void finishAll();
+    // Whether any animation is running now.
+    static bool anyRunning();
     bool isRunning() const { return running_; }
 
     // Seconds between frames.

@@ -63,7 +63,6 @@ void NavigationController::loadView() {
     setView(root);
 
     for (auto& c : children()) {
-        clearContradictoryFills(c->view());
         setWheelSteps(c->view());
         stack_->addWidget(c->view());
     }
@@ -102,7 +101,6 @@ void NavigationController::show(ViewController* from, ViewController* to, bool a
         if (moveFocus && focus && stack_->isAncestorOf(focus)) view()->setFocus(Qt::OtherFocusReason);
         if (to) {
             QWidget* v = to->view();
-            clearContradictoryFills(v);
             setWheelSteps(v);
             if (stack_->indexOf(v) < 0) stack_->addWidget(v);
             stack_->setCurrentWidget(v);

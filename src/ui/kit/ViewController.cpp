@@ -91,16 +91,6 @@ void keepFocusInPresentations() {
 
 } // namespace
 
-void clearContradictoryFills(QWidget* root) {
-    if (!root) return;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* w : widgets)
-        if (w->autoFillBackground() && w->testAttribute(Qt::WA_NoSystemBackground) &&
-            !w->testAttribute(Qt::WA_OpaquePaintEvent))
-            w->setAutoFillBackground(false);
-}
-
 void setWheelSteps(QWidget* root) {
     if (!root) return;
     QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
@@ -197,7 +187,6 @@ void ViewController::present(std::shared_ptr<ViewController> screen, bool animat
     new Presentation(v, host, screen);
     // Opaque: the screen beneath shows nowhere, and whatever the screen repaints is painted over its
     // background, never over an old frame of itself.
-    clearContradictoryFills(v);
     setWheelSteps(v);
     if (!screen->isSeeThrough()) v->setAutoFillBackground(true);
     screen->beginAppearanceTransition(true, animated);

@@ -17,12 +17,6 @@ namespace orvella::ui {
 
 class NavigationController;
 
-// A widget that fills its background automatically but also has no background of its own (a translucent
-// one) is taken by Qt as opaque, so nothing is painted beneath it, while it paints no background itself:
-// whatever was on screen there before stays (an old value under a new one, the page beneath, stale tiles
-// after a resize). Screens are shown through this, which stops such widgets from claiming to fill.
-void clearContradictoryFills(QWidget* root);
-
 // Pixels a scrolling area moves for one line (a wheel notch scrolls three): Qt takes a twentieth of the
 // content's height when the content is set, a few pixels for content that grows later.
 constexpr int kScrollLinePixels = 20;

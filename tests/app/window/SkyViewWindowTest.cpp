@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -57,6 +58,25 @@ void sendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button
 
 bool waitForFrames(const SkyView& view, long long frames) {
     return QTest::qWaitFor([&] { return view.frameCount() >= frames; }, 10000);
+}
+
+// Waits for `frames` more frames and says whether after each of them the view asked for the next one at
+// `interval` (and `also` held): the rate the program reports, frame by frame, whatever the machine's load.
+bool everyFrameAt(const SkyView& view, long long frames, int interval,
+                  const std::function<bool()>& also = {}) {
+    long long seen = view.frameCount();
+    const long long end = seen + frames;
+    bool held = true;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            if (view.frameCount() != seen) {
+                seen = view.frameCount();
+                held = held && view.frameInterval() == interval && (!also || also());
+            }
+            return !held || seen >= end;
+        },
+        60000);
+    return drawn && held;
 }
 
 } // namespace
@@ -158,10 +178,11 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         ASSERT_TRUE(waitForFrames(view, view.frameCount() + 2));
         EXPECT_NE(view.grabFramebuffer(), dragged);
 
-        // Left alone with only the clock moving, the view slows to about one frame a second.
+        // Left alone with only the clock moving, the view slows to about one frame a second once the
+        // interaction's hold has passed.
         sky->setNowFlag(true);
-        QTest::qWait(1500);
-        EXPECT_EQ(view.frameInterval(), SkyView::kSlowRateInterval);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return view.frameInterval() == SkyView::kSlowRateInterval; }, 10000));
         // Repainting a see-through widget over the sky draws no new frame of it.
         QLabel over("over the sky", &view);
         over.setGeometry(10, 10, 120, 30);
@@ -327,13 +348,11 @@ TEST_P(SkyViewWindow, KeepsTheDisplayRateWhileTheSkyIsIncompleteAndSlowsOnceItIs
         ASSERT_TRUE(waitForFrames(view, 2));
         ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
         EXPECT_TRUE(sky->renderer->lastFrame().pending);
-        // Well past the time a complete still sky takes to slow down, it is still drawn at full rate.
-        QTest::qWait(1500);
-        EXPECT_TRUE(sky->renderer->lastFrame().pending);
-        EXPECT_EQ(view.frameInterval(), SkyView::kFullRateInterval);
-        const long long before = view.frameCount();
-        QTest::qWait(500);
-        EXPECT_GT(view.frameCount(), before + 10) << "the view must keep drawing while the sky fills in";
+        // A hundred frames on (well past the time a complete still sky takes to slow down), each frame
+        // still finds the sky filling in and asks for the next at the full rate.
+        EXPECT_TRUE(everyFrameAt(view, 100, SkyView::kFullRateInterval, [&] {
+            return sky->renderer->lastFrame().pending;
+        })) << "the view must keep drawing while the sky fills in";
 
         // With the real clock the walks finish within their budget: once a frame leaves nothing for
         // later, the view slows to the still sky's rate.

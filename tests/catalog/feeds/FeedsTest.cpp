@@ -792,6 +792,7 @@ TEST(ExoplanetDatabase, DatabasesBeyondAnyRealCatalogueAreRefused) {
     }
 }
 
+// A read that outlasts its time limit is stopped and refused; the same database without one is read.
 TEST(ExoplanetDownloader, AnAnswerBeyondTheBoundsLeavesTheStoredCopyAndTheList) {
     struct Case {
         std::string answer;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -28,7 +29,9 @@
 #include "foundation/Bundle.h"
 #include "platform/Styles.h"
 #include "screens/CatalogRootViewController.h"
+#include "render/Renderer.h"
 #include "screens/CityViewController.h"
+#include "screens/StarDetailsViewController.h"
 #include "screens/settings/FeedbackViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
@@ -40,6 +43,8 @@
 #include "ui/Button.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
+#include "sky/Star.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
 #include "ui/kit/Switch.h"
@@ -73,6 +78,37 @@ bool runUntil(const std::function<bool()>& condition, double seconds) {
 
 void runFor(double seconds) {
     runUntil([] { return false; }, seconds);
+}
+
+// Counts the paint events of the widgets of one window.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    long long count = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* w = qobject_cast<QWidget*>(object); w && w->window() == window_) ++count;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// Runs the event loop until what a tap started has ended (no slide or fade runs, nothing is queued) and
+// the window has been painted since: the screen as the user sees it, with no guess at how long that takes.
+bool settle(QWidget* window) {
+    PaintCounter paints(window);
+    const bool still = runUntil([] { return !ui::Animation::anyRunning(); }, 5);
+    QApplication::sendPostedEvents();
+    const long long before = paints.count;
+    window->update();
+    // (No paint within half a second, what the walk used to wait blindly: the window is taken as it is.)
+    runUntil([&] { return paints.count > before; }, 0.5);
+    return still;
 }
 
 // The window as the program opens it, on a fresh documents folder; the first-run pages are left out
@@ -118,7 +154,7 @@ struct ProgramWindow {
     }
     void openMenu(Menu menu) {
         if (main()->displayedMenu != menu) main()->tabButtonTappedWithSender(int(menu));
-        runFor(0.6);
+        settle(delegate->window());
     }
 };
 
@@ -166,6 +202,20 @@ std::set<std::string> missingGlyphs(QWidget* root) {
     return missing;
 }
 
+// Visible widgets that fill their background automatically but have no background of their own (a
+// translucent one): Qt takes them as opaque and paints nothing beneath them, and they paint nothing, so
+// whatever was on screen there before stays (an old value under a new one, the page beneath).
+std::set<std::string> contradictoryFills(QWidget* root, const std::string& screen) {
+    std::set<std::string> found;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets)
+        if (w->isVisible() && w->autoFillBackground() && w->testAttribute(Qt::WA_NoSystemBackground) &&
+            !w->testAttribute(Qt::WA_OpaquePaintEvent))
+            found.insert(screen + ": " + w->metaObject()->className() + " " + typeid(*w).name());
+    return found;
+}
+
 // The kit's widgets have no meta-object of their own: found by their C++ type.
 template <class T> T* visibleWidget(QWidget* root) {
     if (auto* w = dynamic_cast<T*>(root); w && w->isVisible()) return w;
@@ -203,11 +253,18 @@ Leak colourLeaks(const QImage& image) {
 // Checks the window (its glyphs; in night vision its colours too), then follows the rows of the top
 // screen's table that push a screen, to `depth` levels (at most `perTable` rows of each table).
 void walk(ProgramWindow& program, ui::NavigationController& navigation, int depth, int perTable,
-          std::set<std::string>& missing, int& screens, std::set<std::string>& colourful) {
+          std::set<std::string>& missing, int& screens, std::set<std::string>& colourful,
+          std::set<std::string>& fills) {
     QWidget* window = program.delegate->window();
     const auto found = missingGlyphs(window);
     missing.insert(found.begin(), found.end());
     ++screens;
+    {
+        ui::ViewController* shown = navigation.topViewController();
+        const auto contradictions =
+            contradictoryFills(window, shown ? typeid(*shown).name() : std::string("?"));
+        fills.insert(contradictions.begin(), contradictions.end());
+    }
     // Each screen's picture, to look at: <build>/tests/shell/screens/<palette>-<n>.png.
     QDir().mkpath(QString(ORVELLA_TEST_BINARY_DIR) + "/screens");
     const QImage picture = program.grab();
@@ -231,19 +288,19 @@ void walk(ProgramWindow& program, ui::NavigationController& navigation, int dept
         for (int row = 0; row < table->numberOfRows(section) && visited < perTable; ++row, ++visited) {
             const std::size_t before = navigation.viewControllers().size();
             table->userSelectedRow({section, row});
-            runFor(0.5);
+            settle(window);
             if (auto* presenter = navigation.topViewController();
                 presenter && presenter->presentedViewController()) {
                 const auto inAlert = missingGlyphs(window);
                 missing.insert(inAlert.begin(), inAlert.end());
                 presenter->dismissAnimated(false);
-                runFor(0.3);
+                settle(window);
             }
             if (navigation.viewControllers().size() > before) {
-                walk(program, navigation, depth - 1, perTable, missing, screens, colourful);
+                walk(program, navigation, depth - 1, perTable, missing, screens, colourful, fills);
                 while (navigation.viewControllers().size() > before)
                     navigation.popViewController(false);
-                runFor(0.4);
+                settle(window);
             }
         }
 }
@@ -309,23 +366,24 @@ TEST(InterfaceWindow, NightVisionLeavesNoColourButRedInTheWindow) {
 TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
     ProgramWindow program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
     for (bool red : {false, true}) {
         SCOPED_TRACE(red ? "night vision" : "normal");
         Styles::setUseRedMode(red);
-        std::set<std::string> missing, colourful;
+        std::set<std::string> missing, colourful, fills;
         int screens = 0;
 
         // The sky with a planet's card, then the time panel.
         SkyViewController::shared()->selectAndLookAt(planetNamed("Saturn"));
-        runFor(1.0);
+        settle(window);
         const auto onSky = missingGlyphs(program.delegate->window());
         missing.insert(onSky.begin(), onSky.end());
         program.main()->timeButtonTapped();
-        runFor(0.6);
+        settle(window);
         const auto onPanel = missingGlyphs(program.delegate->window());
         missing.insert(onPanel.begin(), onPanel.end());
         program.main()->timeButtonTapped();
-        runFor(0.6);
+        settle(window);
 
         // Each menu and the screens its rows open, two levels down.
         for (Menu menu : {Menu::catalog, Menu::settings, Menu::bookmarks}) {
@@ -335,24 +393,25 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
             ASSERT_TRUE(navigation);
             while (navigation->viewControllers().size() > 1)
                 navigation->popViewController(false);
-            runFor(0.3);
-            walk(program, *navigation, 2, 12, missing, screens, colourful);
+            settle(window);
+            walk(program, *navigation, 2, 12, missing, screens, colourful, fills);
         }
         // A planet's details page.
         program.main()->openObjectDetails(planetNamed("Mars"));
-        runFor(1.0);
+        settle(window);
         const auto onDetails = missingGlyphs(program.delegate->window());
         missing.insert(onDetails.begin(), onDetails.end());
         // City search results, with their countries' flags (the search the location settings open).
         program.main()->goToLocationSettings();
-        runFor(0.8);
+        settle(window);
         auto settings = program.main()->settingsNavigationController;
         auto city = std::make_shared<CityViewController>();
         settings->pushViewController(city, false);
-        runFor(0.5);
+        settle(window);
         city->searchForQuery("Berlin");
         city->tableView->reloadData();
-        runFor(0.8);
+        runUntil([&] { return !city->cities.empty(); }, 30);
+        settle(window);
         ASSERT_FALSE(city->cities.empty());
         ASSERT_NE(city->cities.front().flagEmoji(), "");
         const auto onCities = missingGlyphs(program.delegate->window());
@@ -364,17 +423,18 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
         ASSERT_TRUE(program.firstRunPage);
         auto firstRun = std::make_shared<ui::NavigationController>(program.firstRunPage());
         program.main()->present(firstRun, false);
-        runFor(0.6);
+        settle(window);
         const auto onFirstRun = missingGlyphs(program.delegate->window());
         missing.insert(onFirstRun.begin(), onFirstRun.end());
         ++screens;
         program.main()->dismissAnimated(false);
-        runFor(0.4);
+        settle(window);
 
         EXPECT_GE(screens, 20);
         EXPECT_TRUE(missing.empty()) << "characters no installed font draws:\n" << describe(missing);
         EXPECT_TRUE(colourful.empty()) << "screens with green or blue in night vision:\n"
                                        << describe(colourful);
+        EXPECT_TRUE(fills.empty()) << "widgets that fill a background they do not have:\n" << describe(fills);
     }
 }
 
@@ -667,4 +727,44 @@ TEST(InterfaceWindow, EscStepsOnePageTabRingsEachControlAndIconButtonsHaveTips) 
     auto found = untippedButtons(program.delegate->window(), "details");
     untipped.insert(found.begin(), found.end());
     EXPECT_TRUE(untipped.empty()) << "buttons without words or a tool tip:\n" << describe(untipped);
+}
+
+// A double click on a star in the program's own sky view opens the star's details page in the catalogue
+// menu: the composition hands the sky view's "open details" to the main screen.
+TEST(InterfaceWindow, DoubleClickOnAStarOpensItsDetailsPage) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    auto sky = SkyViewController::shared();
+    SkyView* view = program.skyView();
+    ASSERT_TRUE(view && sky->renderer);
+    // The whole view loaded first: a star read in between would change what lies under the pointer.
+    ASSERT_TRUE(runUntil([&] { return !sky->renderer->lastFrame().pending; }, 60));
+    std::optional<QPointF> at;
+    StarPtr star;
+    for (int y = 40; y < view->height() - 40 && !at; y += 6)
+        for (int x = 40; x < view->width() - 120 && !at; x += 6)
+            if (auto s = std::dynamic_pointer_cast<Star>(
+                    sky->objectAt(Vec2d(x / double(view->width()), y / double(view->height()))))) {
+                at = QPointF(x, y);
+                star = s;
+            }
+    ASSERT_TRUE(at) << "no star in the view";
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, *at, view->mapToGlobal(*at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+    };
+    // As the window system sends a double click: press, release, double click, release.
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    auto main = program.main();
+    ASSERT_TRUE(runUntil([&] { return main->displayedMenu == Menu::catalog && !main->animating; }, 10))
+        << "the catalogue menu did not open";
+    auto* page =
+        dynamic_cast<StarDetailsViewController*>(main->catalogNavigationController->topViewController());
+    ASSERT_TRUE(page) << "the top page is not a star's details";
+    ASSERT_TRUE(page->star);
+    EXPECT_EQ(page->star->name(), star->name());
+    EXPECT_TRUE(page->view()->isVisible());
 }
