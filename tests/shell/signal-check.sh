@@ -22,6 +22,8 @@ limit="${SIGNAL_CHECK_SECONDS:-60}"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export ORVELLA_HOME="$home"
+# The check reads the informational lines (the quit by signal) too.
+export ORVELLA_VERBOSE=1
 preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
 
