@@ -143,7 +143,9 @@ struct ProgramWindow {
     bool waitForSky() {
         return runUntil(
             [&] {
-                return delegate->window()->rootViewController() == main().get() && skyView() &&
+                // The sky first: asking for the main screen makes it, and one made before set-up has
+                // made the sky view would hold no sky.
+                return skyView() && delegate->window()->rootViewController() == main().get() &&
                        skyView()->frameCount() > 2;
             },
             120);
