@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -211,7 +212,11 @@ void Location::loadSettings() {
         ORV_LOG_WARNING("Location.plist is larger than " + std::to_string(kMaxSettingsBytes) +
                         " bytes and was not read");
     else if (!read.bytes) {
-        ORV_LOG_WARNING("Couldn't load settings");
+        // No place stored yet is the first start, not a fault.
+        if (std::filesystem::exists(path))
+            ORV_LOG_WARNING("Couldn't load settings");
+        else
+            ORV_LOG_INFO("No place stored yet");
         return;
     }
     std::optional<SettingType> decoded = read.bytes ? decodeSettings(*read.bytes) : std::nullopt;

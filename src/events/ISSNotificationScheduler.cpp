@@ -22,7 +22,7 @@ AlertList ISSNotificationScheduler::calculateNotifications() {
 AlertList ISSNotificationScheduler::calculateNotificationsAt(double now) {
     MovingObjectPtr iss = MovingObject::satelliteForCOSPAR("1998-067A");
     if (!iss || !iss->orbit) {
-        ORV_LOG_ERROR("ISS not found");
+        ORV_LOG_INFO("ISS not found");
         return {};
     }
     auto location = Location::current();

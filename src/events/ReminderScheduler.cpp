@@ -113,7 +113,7 @@ std::vector<std::shared_ptr<CelestialObject>> ReminderScheduler::candidates() {
 std::shared_ptr<Alert> ReminderScheduler::createReminderAlertAt(double t) {
     const auto current = Location::current();
     if (!current || !current->isValid()) {
-        ORV_LOG_ERROR("Invalid location.");
+        ORV_LOG_INFO("Invalid location.");
         return nullptr;
     }
     const Location& observer = *current;
@@ -145,7 +145,7 @@ AlertList ReminderScheduler::calculateNotificationsAt(double now) {
     for (double offset : kOffsets) {
         auto alert = createReminderAlertAt(now + offset);
         if (!alert) {
-            ORV_LOG_ERROR("Got nil");
+            ORV_LOG_INFO("Got nil");
             return alerts;
         }
         alerts.push_back(alert);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <sys/random.h>
 
 #include <nlohmann/json.hpp>
@@ -74,8 +75,10 @@ void AppSettings::load() {
             auto backup = moveAsideAsBackup(path);
             ORV_LOG_WARNING(error + (backup ? "; the file was kept as " + backup->string() : std::string()));
         }
-    } else {
+    } else if (std::filesystem::exists(path)) {
         ORV_LOG_WARNING("The settings file " + path.filename().string() + " could not be read");
+    } else {
+        ORV_LOG_INFO("No settings file yet: " + path.filename().string() + " is made now");
     }
     ensureClientId();
 }

@@ -56,6 +56,15 @@ def number(element, tag):
     return value if math.isfinite(value) else None
 
 
+def inclination(planet):
+    """The orbit's inclination in degrees, or None where the source gives a value no orbit can have
+    (an inclination lies in 0...180 degrees; Fomalhaut b is listed with 305)."""
+    value = number(planet, "inclination")
+    if value is not None and not 0 <= value <= 180:
+        return None
+    return value
+
+
 def sexagesimal(text):
     parts = text.split()
     sign = -1 if parts[0].startswith("-") else 1
@@ -89,7 +98,7 @@ def main():
             rows.append((
                 round(x, 6), round(y, 6), round(z, 6), 1 if known else 0,
                 number(planet, "mass"), number(planet, "radius"), number(planet, "period"),
-                number(planet, "semimajoraxis"), number(planet, "eccentricity"), number(planet, "inclination"),
+                number(planet, "semimajoraxis"), number(planet, "eccentricity"), inclination(planet),
                 METHODS.get(method, method), None, planet.findtext("name"), planet.findtext("discoveryyear"),
                 None, None, None, number(planet, "temperature"), None))
 

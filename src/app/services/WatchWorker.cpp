@@ -52,7 +52,7 @@ std::map<std::string, Date> WatchWorker::sunTimes(CelestialObject& sun, const Lo
 bool WatchWorker::sendDataAt(Date now) {
     WatchSession& link = session();
     if (!link.isPaired()) {
-        ORV_LOG_WARNING("not paired");
+        ORV_LOG_INFO("not paired");
         return false;
     }
     if (!link.isWatchAppInstalled()) {

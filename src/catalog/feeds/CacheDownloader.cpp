@@ -173,7 +173,8 @@ bool CacheDownloader::loadBundleCopy() {
         return false;
     }
     if (!takeData(*bytes, nullptr, "the built-in copy")) {
-        ORV_LOG_ERROR("The built-in copy " + path->string() + " was refused: not used");
+        // Why it was refused is logged where it was; a stale built-in copy is ordinary.
+        ORV_LOG_INFO("The built-in copy " + path->string() + " was refused: not used");
         return false;
     }
     dataAge_ = kNoAge;

@@ -59,7 +59,7 @@ bool SatelliteDownloader::processPrepared(const std::string& bytes,
     FeedObjectList recent = keepRecent(satellites, julianDateNow());
     // So is an answer of element sets too old to use: the copy already known may still hold recent ones.
     if (recent.empty()) {
-        ORV_LOG_ERROR("No satellites with element sets less than " + std::to_string(int(kMaxEpochAgeDays)) +
+        ORV_LOG_INFO("No satellites with element sets less than " + std::to_string(int(kMaxEpochAgeDays)) +
                       " days old present");
         return false;
     }
