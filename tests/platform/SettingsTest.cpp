@@ -123,7 +123,8 @@ TEST(AppSettings, FirstStartDrawsAnIdAndWritesItOnceFiveSecondsLater) {
     AppSettings settings;
     settings.load();
     ASSERT_TRUE(settings.clientId);
-    EXPECT_EQ(log.count("[warning]"), 1) << log.text();
+    // A first start is ordinary: nothing to warn of.
+    EXPECT_EQ(log.count("[warning]"), 0) << log.text();
     char hex[24];
     std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*settings.clientId));
     EXPECT_NE(log.text().find(std::string("clientId = ") + hex), std::string::npos) << log.text();

@@ -640,12 +640,20 @@ TEST(Renderer, JupiterThumbnailIsFramedByItsBoundingRadius) {
     EXPECT_NEAR((left + right) / 2.0, 59.5, 1.5);
 }
 
+// The star catalogue for one test: pictures drawn by later tests show no stars of this one.
+struct LoadedStars {
+    LoadedStars() { Star::loadStars(); }
+    ~LoadedStars() { Star::unloadStars(); }
+    LoadedStars(const LoadedStars&) = delete;
+    LoadedStars& operator=(const LoadedStars&) = delete;
+};
+
 // Pictures of objects whose size is unknown get a finite camera: a body without a model and a model of
 // radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 10 degrees
 // from the viewpoint.
 TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     renderer();
-    Star::loadStars();
+    const LoadedStars loaded; // the catalogue goes again after the test, whatever it asserted
     ASSERT_TRUE(starDatabase());
     MovingObject::resetAll();
     installPictureRenderer();
@@ -701,7 +709,7 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
 // of white. mu Sgr (V 3.84), P Cyg (4.77) and theta1 Ori (4.98).
 TEST(Renderer, PicturesOfStarsWithoutARadiusShowTheStarInADarkSky) {
     renderer();
-    Star::loadStars();
+    const LoadedStars loaded; // the catalogue goes again after the test, whatever it asserted
     ASSERT_TRUE(starDatabase());
     MovingObject::resetAll();
     installPictureRenderer();
