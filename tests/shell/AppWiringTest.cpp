@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "app/Orientation.h"
 #include "app/SkyViewController.h"
+#include "app/services/LocationVerification.h"
 #include "app/services/SkyViewSampler.h"
 #include "platform/LocationAuthorization.h"
 #include "platform/LocationManager.h"
@@ -175,4 +176,6 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
     CatalogRootViewController::setShared(nullptr);
     LocationManager::setShared(nullptr);
     Orientation::setShared(nullptr);
+    // So does the location check with its waiting alert and timers (a later test would meet them).
+    LocationVerification::setShared(nullptr);
 }
