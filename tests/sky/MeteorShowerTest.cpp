@@ -34,7 +34,11 @@ Value showerEntry(double start, double peak, double end, double zhr) {
 
 struct MeteorShowerFixture : ::testing::Test {
     std::shared_ptr<FakeSkyViewState> view = std::make_shared<FakeSkyViewState>();
-    void SetUp() override { SkyViewState::setShared(view); }
+    void SetUp() override {
+        SkyViewState::setShared(view);
+        // The showers start without a home planet, whatever an earlier test of the process placed.
+        setHomePlanet(nullptr);
+    }
     void TearDown() override {
         SkyViewState::setShared(nullptr);
         setHomePlanet(nullptr);
