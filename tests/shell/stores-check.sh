@@ -78,6 +78,8 @@ good_store "$home"
 start_window "$work/first.txt"
 for _ in $(seq 1 1200); do grep -q "^First frame" "$log" && break; sleep 0.05; done
 grep -q "^First frame" "$log" || { kill -KILL "$pid"; fail "no first frame within 60 s"; }
+# The first run is held still meanwhile (it keeps its lock): what changes in the folder is the second start's.
+kill -STOP "$pid"
 before="$(cd "$home" && find . -type f ! -name '*.txt' -printf '%p %s %T@\n' | sort | sha256sum)"
 for kind in window headless; do
     log="$work/second-$kind.txt"
@@ -97,6 +99,7 @@ for kind in window headless; do
 done
 after="$(cd "$home" && find . -type f ! -name '*.txt' -printf '%p %s %T@\n' | sort | sha256sum)"
 [ "$before" = "$after" ] || { kill -KILL "$pid"; fail "a second start changed the folder"; }
+kill -CONT "$pid"
 log="$work/first.txt"
 kill -TERM "$pid"
 status=0
