@@ -3,14 +3,21 @@
 // call, the main screen reaches it through MainScreenViewController::Sky, and the off-screen path draws
 // its frame into a picture.
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "gpu/Image.h"
+#include "shell/RunChecks.h"
 
 namespace orvella {
 
-class AppDelegate;
-struct LaunchOptions;
+class MainScreenViewController;
+class SkyView;
+class SkyViewController;
+namespace ui {
+class ViewController;
+}
 
 // Fills the set-up worker's and the main screen's hooks. Off-screen, the sky draws through the headless
 // context registered before.
@@ -25,8 +32,15 @@ void tearDownSkyComposition();
 // frame could be drawn. `drawnJulianDate` receives the moment drawn.
 std::optional<gpu::Image> renderSkySnapshot(int width, int height, double* drawnJulianDate = nullptr);
 
-// The checks and measurements of the command line (first frame, the walk through the menus, the frame
-// timing, a timed end).
-void installRunChecks(const LaunchOptions& options, AppDelegate& delegate);
+// The composed parts, for the run checks: the shared main screen, made and remembered for the
+// application delegate (composedMainScreen gives it while it lives); the sky view once made (null before
+// and after); the sky view's controller once the set-up worker made it.
+std::shared_ptr<ui::ViewController> makeComposedMainScreen();
+std::shared_ptr<MainScreenViewController> composedMainScreen();
+SkyView* composedSkyView();
+std::shared_ptr<SkyViewController> composedSkyController();
+
+// Told of the sky view as soon as it is made, before its first frame; tearDownSkyComposition clears it.
+void setSkyViewMadeObserver(std::function<void(SkyView&)> observer);
 
 } // namespace orvella
