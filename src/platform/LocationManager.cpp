@@ -16,7 +16,8 @@ LocationManager& LocationManager::shared() {
 }
 
 void LocationManager::setShared(std::shared_ptr<LocationManager> manager) {
-    slot().set(std::move(manager));
+    // Nothing puts the stand-in back: there is always a manager to ask.
+    slot().set(manager ? std::move(manager) : std::make_shared<FixedLocationManager>());
 }
 
 } // namespace orvella

@@ -37,6 +37,7 @@ public:
 
     // The one shared manager (desired accuracy and distance filter 100 m where the provider has them).
     static LocationManager& shared();
+    // Installs a manager; nullptr puts the fixed stand-in back.
     static void setShared(std::shared_ptr<LocationManager> manager);
 };
 

@@ -16,16 +16,7 @@ namespace {
 
 using SystemZone = test::ScopedTimeZone;
 
-// A UTC moment as a date.
-Date utc(int year, int month, int day, int hour, int minute = 0) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    return Date{double(timegm(&parts)) - 978307200.0};
-}
+using test::utcDate;
 
 // Local times in "the user's zone" ("" for the zone), as every screen formats them.
 std::string local(Date date) {
@@ -47,13 +38,13 @@ TEST(SystemTimeZone, LocalTimesFollowTheSystemsZoneRules) {
         const char* localTime;
     };
     const Case cases[] = {
-        {"Asia/Almaty", utc(2026, 6, 1, 16, 16), 5 * 3600, "UTC+5", "2026-06-01 21:16"},
-        {"America/Nuuk", utc(2026, 1, 15, 12, 0), -2 * 3600, "UTC-2", "2026-01-15 10:00"},
-        {"America/Nuuk", utc(2026, 7, 15, 12, 0), -1 * 3600, "UTC-1", "2026-07-15 11:00"},
-        {"Africa/Cairo", utc(2027, 8, 2, 10, 0), 3 * 3600, "EEST", "2027-08-02 13:00"},
-        {"Europe/London", utc(2026, 7, 1, 12, 0), 3600, "BST", "2026-07-01 13:00"},
-        {"Australia/Sydney", utc(2026, 1, 10, 0, 0), 11 * 3600, "AEDT", "2026-01-10 11:00"},
-        {"Asia/Kolkata", utc(2026, 1, 10, 0, 0), 5 * 3600 + 1800, "IST", "2026-01-10 05:30"},
+        {"Asia/Almaty", utcDate(2026, 6, 1, 16, 16), 5 * 3600, "UTC+5", "2026-06-01 21:16"},
+        {"America/Nuuk", utcDate(2026, 1, 15, 12, 0), -2 * 3600, "UTC-2", "2026-01-15 10:00"},
+        {"America/Nuuk", utcDate(2026, 7, 15, 12, 0), -1 * 3600, "UTC-1", "2026-07-15 11:00"},
+        {"Africa/Cairo", utcDate(2027, 8, 2, 10, 0), 3 * 3600, "EEST", "2027-08-02 13:00"},
+        {"Europe/London", utcDate(2026, 7, 1, 12, 0), 3600, "BST", "2026-07-01 13:00"},
+        {"Australia/Sydney", utcDate(2026, 1, 10, 0, 0), 11 * 3600, "AEDT", "2026-01-10 11:00"},
+        {"Asia/Kolkata", utcDate(2026, 1, 10, 0, 0), 5 * 3600 + 1800, "IST", "2026-01-10 05:30"},
     };
     for (const Case& c : cases) {
         SystemZone zone(c.zone);
@@ -71,16 +62,16 @@ TEST(SystemTimeZone, LocalTimesReadBackAcrossTheClockChanges) {
     auto parser = DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US_POSIX", "");
     // An ordinary summer time, and the hour that occurs twice (the later one).
     EXPECT_EQ(parser->parse("2026-07-01 14:00").value_or(Date{}).secondsSinceReferenceDate,
-              utc(2026, 7, 1, 12).secondsSinceReferenceDate);
+              utcDate(2026, 7, 1, 12).secondsSinceReferenceDate);
     EXPECT_EQ(parser->parse("2026-10-25 02:30").value_or(Date{}).secondsSinceReferenceDate,
-              utc(2026, 10, 25, 1, 30).secondsSinceReferenceDate);
+              utcDate(2026, 10, 25, 1, 30).secondsSinceReferenceDate);
     // A day's step into the hour that never occurs reads it with the offset before the change.
-    const auto skipped = dateByAddingUnit(CalendarUnit::day, 1, utc(2026, 3, 28, 1, 30));
+    const auto skipped = dateByAddingUnit(CalendarUnit::day, 1, utcDate(2026, 3, 28, 1, 30));
     ASSERT_TRUE(skipped.has_value());
-    EXPECT_EQ(skipped->secondsSinceReferenceDate, utc(2026, 3, 29, 1, 30).secondsSinceReferenceDate);
+    EXPECT_EQ(skipped->secondsSinceReferenceDate, utcDate(2026, 3, 29, 1, 30).secondsSinceReferenceDate);
     EXPECT_EQ(local(*skipped), "2026-03-29 03:30");
     // A day across the spring change is 23 hours and keeps the clock time.
-    const Date from = utc(2026, 3, 28, 11);
+    const Date from = utcDate(2026, 3, 28, 11);
     const auto to = dateByAddingUnit(CalendarUnit::day, 1, from);
     ASSERT_TRUE(to.has_value());
     EXPECT_EQ(to->secondsSinceReferenceDate - from.secondsSinceReferenceDate, 23 * 3600.0);

@@ -10,6 +10,7 @@
 
 #include "DetailsPageSupport.h"
 #include "IcsReader.h"
+#include "ScopedTimeZone.h"
 #include "ScreensTestSupport.h"
 #include "app/SkyViewController.h"
 #include "foundation/DescribeUnits.h"
@@ -36,24 +37,7 @@ using namespace orvella::test;
 namespace {
 
 // Runs the test in a time zone and puts the previous one back.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
+using TimeZone = test::ScopedTimeZone;
 
 // Shows the page (as a pushed screen appears), grabs it in the normal and the red palette, hides it.
 void showAndGrab(const std::shared_ptr<ui::ViewController>& screen, const std::string& name) {
@@ -69,15 +53,7 @@ void showAndGrab(const std::shared_ptr<ui::ViewController>& screen, const std::s
     screen->endAppearanceTransition();
 }
 
-Date utc(int year, int month, int day, int hour, int minute = 0) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    return Date{double(timegm(&parts)) - 978307200.0};
-}
+using test::utcDate;
 
 } // namespace
 
@@ -248,30 +224,30 @@ TEST_F(DetailsScreens, MeteorShowerCalendarEvent) {
     perseids.peakDay = 224; // 13 August
     using Screen = MeteorShowerDetailsViewController;
 
-    auto event = Screen::peakNightEvent(perseids, utc(2026, 6, 1, 12));
+    auto event = Screen::peakNightEvent(perseids, utcDate(2026, 6, 1, 12));
     ASSERT_TRUE(event);
-    EXPECT_EQ(event->startDate, utc(2026, 8, 13, 20));
-    EXPECT_EQ(event->endDate, utc(2026, 8, 14, 4));
+    EXPECT_EQ(event->startDate, utcDate(2026, 8, 13, 20));
+    EXPECT_EQ(event->endDate, utcDate(2026, 8, 14, 4));
     EXPECT_EQ(event->alarmOffsets, std::vector<double>{0});
     EXPECT_EQ(event->title, "Perseids tonight");
     // Once the peak night has begun, the next year's.
-    event = Screen::peakNightEvent(perseids, utc(2026, 8, 13, 20, 30));
+    event = Screen::peakNightEvent(perseids, utcDate(2026, 8, 13, 20, 30));
     ASSERT_TRUE(event);
-    EXPECT_EQ(event->startDate, utc(2027, 8, 13, 20));
+    EXPECT_EQ(event->startDate, utcDate(2027, 8, 13, 20));
     // A peak on 31 December ends on 1 January.
     MeteorShower lateShower;
     lateShower.peakDay = 364;
-    event = Screen::peakNightEvent(lateShower, utc(2026, 12, 1, 0));
+    event = Screen::peakNightEvent(lateShower, utcDate(2026, 12, 1, 0));
     ASSERT_TRUE(event);
-    EXPECT_EQ(event->startDate, utc(2026, 12, 31, 20));
-    EXPECT_EQ(event->endDate, utc(2027, 1, 1, 4));
+    EXPECT_EQ(event->startDate, utcDate(2026, 12, 31, 20));
+    EXPECT_EQ(event->endDate, utcDate(2027, 1, 1, 4));
     // No peak date, no event.
     MeteorShower noPeak;
-    EXPECT_FALSE(Screen::peakNightEvent(noPeak, utc(2026, 1, 1, 0)));
+    EXPECT_FALSE(Screen::peakNightEvent(noPeak, utcDate(2026, 1, 1, 0)));
 
     // The .ics text of the event.
     auto calendar =
-        readIcs(icsText(*Screen::peakNightEvent(perseids, utc(2026, 6, 1, 12)), "x", utc(2026, 6, 1, 12)));
+        readIcs(icsText(*Screen::peakNightEvent(perseids, utcDate(2026, 6, 1, 12)), "x", utcDate(2026, 6, 1, 12)));
     ASSERT_TRUE(calendar);
     const auto& vevent = calendar->children.at(0);
     EXPECT_EQ(vevent.value("DTSTART"), "20260813T200000Z");

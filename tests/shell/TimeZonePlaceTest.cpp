@@ -28,15 +28,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-Date utc(int year, int month, int day, int hour, int minute = 0) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    return Date{double(timegm(&parts)) - 978307200.0};
-}
+using test::utcDate;
 
 std::shared_ptr<Location> at(double latitude, double longitude) {
     if (MovingObject::planets().empty()) MovingObject::loadPlanets();
@@ -141,14 +133,14 @@ TEST(TimeZonePlace, TimesNameTheComputersZoneWhenThePlaceLiesInAnother) {
         Date date;
         const char* note; // nothing when ""
     } cases[] = {
-        {"Europe/Berlin", 48.137, 11.575, utc(2026, 1, 15, 12), ""},      // Munich: the same zone's time
-        {"Europe/Berlin", 40.714, -74.006, utc(2026, 1, 15, 12), "CET"},  // New York
-        {"Europe/Berlin", 40.714, -74.006, utc(2026, 7, 15, 12), "CEST"}, // in summer
-        {"Asia/Almaty", 43.25, 76.95, utc(2026, 6, 1, 12), ""},           // Almaty itself
-        {"Asia/Almaty", 55.75, 37.62, utc(2026, 6, 1, 12), "UTC+5"},      // Moscow
-        {"UTC", 48.857, 2.352, utc(2000, 1, 1, 12), "UTC"},               // Paris
-        {"UTC", 51.508, -0.125, utc(2026, 1, 15, 12), ""},                // London in winter
-        {"UTC", 0, 0, utc(2026, 1, 15, 12), ""},
+        {"Europe/Berlin", 48.137, 11.575, utcDate(2026, 1, 15, 12), ""},      // Munich: the same zone's time
+        {"Europe/Berlin", 40.714, -74.006, utcDate(2026, 1, 15, 12), "CET"},  // New York
+        {"Europe/Berlin", 40.714, -74.006, utcDate(2026, 7, 15, 12), "CEST"}, // in summer
+        {"Asia/Almaty", 43.25, 76.95, utcDate(2026, 6, 1, 12), ""},           // Almaty itself
+        {"Asia/Almaty", 55.75, 37.62, utcDate(2026, 6, 1, 12), "UTC+5"},      // Moscow
+        {"UTC", 48.857, 2.352, utcDate(2000, 1, 1, 12), "UTC"},               // Paris
+        {"UTC", 51.508, -0.125, utcDate(2026, 1, 15, 12), ""},                // London in winter
+        {"UTC", 0, 0, utcDate(2026, 1, 15, 12), ""},
     };
     for (const auto& c : cases) {
         test::ScopedTimeZone zone(c.computer);
@@ -160,7 +152,7 @@ TEST(TimeZonePlace, TimesNameTheComputersZoneWhenThePlaceLiesInAnother) {
 TEST(TimeZonePlace, TheInfoBarNamesThePlaceAndTheZoneOfItsTimes) {
     test::ScopedTimeZone zone("Europe/Berlin");
     auto newYork = at(40.7142, -74.0064);
-    const double jd = julianDate(utc(2026, 1, 15, 12));
+    const double jd = julianDate(utcDate(2026, 1, 15, 12));
     EXPECT_EQ(InfoBar::text(InfoBarMode::location, *newYork, jd, Vec3d(1, 0, 0), 0), "40.714° N  74.006° W");
     newYork->setName("New York");
     EXPECT_EQ(InfoBar::text(InfoBarMode::location, *newYork, jd, Vec3d(1, 0, 0), 0),
@@ -183,7 +175,7 @@ TEST_F(SharedObserver, TheTimePanelAndTheSettingsPickerShowTheSameLocalTime) {
     test::ScopedTimeZone zone("Africa/Cairo");
     Location::setCurrent(at(25.687, 32.639));
     // Half a minute past, clear of the rounding of a Julian date.
-    const Date moment{utc(2027, 8, 2, 10).secondsSinceReferenceDate + 30};
+    const Date moment{utcDate(2027, 8, 2, 10).secondsSinceReferenceDate + 30};
     auto clock = std::make_shared<PlainSkyClock>();
     clock->setNowFlag(false);
     clock->setJulianDate(julianDate(moment));

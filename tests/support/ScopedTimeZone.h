@@ -7,7 +7,20 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Value.h"
+
 namespace orvella::test {
+
+// A UTC moment (the Gregorian calendar) as a date.
+inline Date utcDate(int year, int month, int day, int hour, int minute = 0) {
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    return Date{double(timegm(&parts)) - 978307200.0};
+}
 
 class ScopedTimeZone {
 public:
