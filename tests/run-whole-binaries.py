@@ -80,13 +80,13 @@ def exclusions():
     return left_out
 
 
-def run(name, spec, seed, timeout, logs, left_out):
-    command = spec["command"] + ["--gtest_shuffle", f"--gtest_random_seed={seed}"]
+def run(name, program, seed, timeout, logs, left_out):
+    command = program["command"] + ["--gtest_shuffle", f"--gtest_random_seed={seed}"]
     if left_out:
         command.append("--gtest_filter=-" + ":".join(left_out))
     started = time.monotonic()
     try:
-        done = subprocess.run(command, env=spec["env"], cwd=spec["cwd"], stdout=subprocess.PIPE,
+        done = subprocess.run(command, env=program["env"], cwd=program["cwd"], stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True, errors="replace", timeout=timeout)
         output, status = done.stdout, done.returncode
     except subprocess.TimeoutExpired as e:
@@ -113,7 +113,7 @@ def main():
     seed = args.seed if args.seed is not None else random.randint(1, 99999)
     found = programs(build)
     if args.only:
-        found = {name: spec for name, spec in found.items() if name in args.only}
+        found = {name: program for name, program in found.items() if name in args.only}
     if not found:
         print("run-whole-binaries: no test programs found in " + str(build))
         return 1
@@ -126,8 +126,8 @@ def main():
 
     bad = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        jobs = [pool.submit(run, name, spec, seed, args.timeout, logs, left_out.get(name, []))
-                for name, spec in found.items()]
+        jobs = [pool.submit(run, name, program, seed, args.timeout, logs, left_out.get(name, []))
+                for name, program in found.items()]
         for job in concurrent.futures.as_completed(jobs):
             name, status, seconds, skipped, failed, output = job.result()
             unlisted = [s for s in skipped if s not in allowed]

@@ -402,16 +402,22 @@ PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoin
     if (moveCloser) eye = target + away * (sized ? 10 * r : kFallbackPictureDistance);
     if (!((eye - target).length() > 0) || !std::isfinite((eye - target).length()))
         eye = target + away * kFallbackPictureDistance;
+    double field = sized ? 4.8 * r / (eye - target).length() : kFallbackPictureField;
+    if (!std::isfinite(field) || !(field > 0)) field = kFallbackPictureField;
+    return renderPictureFrom(eye, target, up, sizeInPoints, field, t, 12);
+}
+
+PicturePtr CelestialObject::renderPictureFrom(const Vec3d& eye, const Vec3d& target, const Vec3d& up,
+                                              const Vec2d& sizeInPoints, double fieldOfView, double t,
+                                              double magnitudeRange) {
     RenderRequest request;
     request.sizeInPoints = sizeInPoints;
     request.viewpoint = eye;
     request.target = target;
     request.up = pictureUp(up, (target - eye).normalized());
-    request.fieldOfView = sized ? 4.8 * r / (eye - target).length() : kFallbackPictureField;
-    if (!std::isfinite(request.fieldOfView) || !(request.fieldOfView > 0))
-        request.fieldOfView = kFallbackPictureField;
+    request.fieldOfView = fieldOfView;
     request.julianDate = t;
-    request.starLimitingMagnitude = apparentMagnitudeAtTime(eye, t) + 12;
+    request.starLimitingMagnitude = apparentMagnitudeAtTime(eye, t) + magnitudeRange;
     if (!std::isfinite(request.starLimitingMagnitude)) request.starLimitingMagnitude = 6;
     request.timeout = false;
     request.planetLabels = true;

@@ -214,6 +214,11 @@ public:
     static std::optional<std::int64_t> parseIdNumber(const std::string& text);
 
 protected:
+    // A picture of this object seen from `eye` with the given field, showing stars down to
+    // `magnitudeRange` below the object's own magnitude there (6 when it has none).
+    PicturePtr renderPictureFrom(const Vec3d& eye, const Vec3d& target, const Vec3d& up,
+                                 const Vec2d& sizeInPoints, double fieldOfView, double t,
+                                 double magnitudeRange);
     // The observer's place in the scene: the parent body's position plus the observer's offset.
     static Vec3d observerPoint(const Location& location, double t);
     // For a picture: the unit direction from the object towards the viewpoint `offset` away, or, when the

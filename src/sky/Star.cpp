@@ -398,20 +398,10 @@ PicturePtr Star::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const V
     Vec3d eye = viewpoint;
     if (!((eye - target).length() > 0) || !std::isfinite((eye - target).length()))
         eye = target + away * kFallbackPictureDistance;
-    RenderRequest request;
-    request.sizeInPoints = sizeInPoints;
-    request.viewpoint = eye;
-    request.target = target;
-    request.up = pictureUp(up, (target - eye).normalized());
-    request.fieldOfView = kFallbackPictureField;
-    request.julianDate = t;
     // The sky's brightness scale follows the limiting magnitude: a few magnitudes below the star's own
     // keep it a bright point among its fainter neighbours, as a small field of the sky view shows it.
-    const double m = apparentMagnitudeAtTime(eye, t);
-    request.starLimitingMagnitude = std::isfinite(m) ? m + kPointPictureMagnitudeRange : 6;
-    request.timeout = false;
-    request.planetLabels = true;
-    return ObjectScreens::renderPicture(request);
+    return renderPictureFrom(eye, target, up, sizeInPoints, kFallbackPictureField, t,
+                             kPointPictureMagnitudeRange);
 }
 
 std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {
