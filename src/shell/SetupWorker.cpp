@@ -134,7 +134,9 @@ void SetupWorker::stepSettings() {
             services.loadDebugMode();
             debugModeActive_ = ObserverToken(NotificationCenter::shared().addMainObserver(
                 applicationDidBecomeActive,
-                [this](const std::string&, const Value&) { services.loadDebugMode(); }));
+                [this](const std::string&, const Value&) {
+                    if (services.loadDebugMode) services.loadDebugMode();
+                }));
         });
         note("DebugMode.load");
     }
@@ -282,7 +284,10 @@ void SetupWorker::finish() {
 
 void SetupWorker::appDidBecomeActive() {
     runCount += 1;
-    if (services.sendStartApp) mainQueue().asyncAfter(2.0, [this] { services.sendStartApp(); });
+    if (services.sendStartApp)
+        mainQueue().asyncAfter(2.0, [this] {
+            if (services.sendStartApp) services.sendStartApp();
+        });
     if (auto center = LocalNotificationCenter::current()) {
         center->setBadgeNumber(0);
         // The pass over the pending requests joins the schedulers' own (one pass, after the first frames).

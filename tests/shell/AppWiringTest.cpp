@@ -59,6 +59,7 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
     test::ensureApplication();
     test::TempHome home;
     UserDefaults::standard().set("infoBarIsHidden", Value(true));
+    test::DesktopServicesRestored restored;
 
     installSkyComposition(/*offscreen=*/true);
     SetupWorker::shared().services.makeSkyView();

@@ -55,6 +55,7 @@ protected:
         MovingObject::resetAll();
     }
     test::TempHome home;
+    test::DesktopServicesRestored restored;
     std::shared_ptr<Location> previousLocation;
 };
 

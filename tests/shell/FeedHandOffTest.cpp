@@ -33,6 +33,8 @@ TEST(FeedHandOff, BothFeedsReachTheirListsInEitherOrder) {
     test::TempHome home;
     const std::string comets = builtInComets();
     ASSERT_FALSE(comets.empty());
+    // A comet feed of this test's own: the shared one is the start-up's, which loads its list when made.
+    CometDownloader cometFeed;
     for (bool exoplanetsFirst : {true, false}) {
         SCOPED_TRACE(exoplanetsFirst ? "exoplanets first" : "moving objects first");
         forgetModels();
@@ -42,11 +44,12 @@ TEST(FeedHandOff, BothFeedsReachTheirListsInEitherOrder) {
 
         EXPECT_FALSE(Exoplanet::array().empty());
         ASSERT_TRUE(MovingObject::comets().empty());
-        EXPECT_TRUE(CometDownloader::shared().processData(comets));
+        EXPECT_TRUE(cometFeed.processData(comets));
         EXPECT_FALSE(MovingObject::comets().empty());
         // A later exoplanet delivery still lands in the exoplanet list.
         Exoplanet::setArray({});
         FeedObjectModel::shared().replaceExoplanets({ExoplanetRecord{}});
         EXPECT_EQ(Exoplanet::array().size(), 1u);
     }
+    forgetModels();
 }

@@ -319,6 +319,7 @@ protected:
         return QTest::qWaitForWindowActive(window);
     }
     test::TempHome home;
+    test::DesktopServicesRestored restored;
     MainScreenViewController::Services savedServices;
     std::function<std::shared_ptr<ui::ViewController>()> makeCatalogRoot;
 };

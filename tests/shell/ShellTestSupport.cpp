@@ -8,7 +8,15 @@
 #include <QApplication>
 
 #include "TestSupport.h"
+#include "app/services/DebugMode.h"
 #include "platform/DispatchQueue.h"
+#include "platform/LocalNotificationCenter.h"
+#include "screens/ObjectDetailsViewController.h"
+#include "screens/settings/InfoSettingsViewController.h"
+#include "screens/settings/WindowBrightness.h"
+#include "shell/MainScreenViewController.h"
+#include "shell/SetupWorker.h"
+#include "sky/ObjectScreens.h"
 
 namespace orvella::test {
 
@@ -48,6 +56,25 @@ void advanceMainQueue(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 60)
         manualMainQueue()->advance(1.0 / 60);
     QCoreApplication::processEvents();
+}
+
+struct DesktopServicesRestored::Saved {
+    SetupWorker::Services setup = SetupWorker::shared().services;
+    MainScreenViewController::Services main = MainScreenViewController::sharedServices();
+    InfoSettingsViewController::InfoBarLink infoBar = InfoSettingsViewController::infoBar();
+};
+
+DesktopServicesRestored::DesktopServicesRestored() : saved_(std::make_unique<Saved>()) {}
+
+DesktopServicesRestored::~DesktopServicesRestored() {
+    SetupWorker::shared().services = saved_->setup;
+    MainScreenViewController::sharedServices() = saved_->main;
+    InfoSettingsViewController::infoBar() = saved_->infoBar;
+    WindowBrightness::install(nullptr, nullptr);
+    DebugMode::shared().reset();
+    ObjectDetailsViewController::resetPageMakers();
+    ObjectScreens::reset();
+    LocalNotificationCenter::setCurrent(nullptr);
 }
 
 } // namespace orvella::test

@@ -53,7 +53,10 @@ TEST(Startup, StepsRunInOrderWithProgressAndTheRootSwitchesOnce) {
     LocalNotificationCenter::setCurrent(center);
 
     std::vector<std::string> calls;
+    // Only the services named here: none that an earlier test's program installed.
+    test::DesktopServicesRestored restored;
     SetupWorker& worker = SetupWorker::shared();
+    worker.services = {};
     worker.trace = [&](const std::string& call) { calls.push_back(call); };
     int skyViewsMade = 0;
     worker.services.makeSkyView = [&] { ++skyViewsMade; };
