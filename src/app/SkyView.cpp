@@ -378,7 +378,7 @@ void SkyView::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), picture_);
     }
-    if (painted) painted(frames_ > before);
+    Q_EMIT painted(frames_ > before);
 }
 
 bool SkyView::hasFrame() const {
@@ -443,7 +443,7 @@ void SkyView::paintGL() {
     controller_->drawInMTKView(*this);
     ++frames_;
     scheduleNextFrame();
-    if (painted) painted(true);
+    Q_EMIT painted(true);
 }
 
 std::optional<gpu::RenderPassDescriptor> SkyView::currentRenderPassDescriptor() {

@@ -36,6 +36,8 @@ class RenderTarget;
 }
 
 class SkyView : public QWidget, public MetalView {
+    Q_OBJECT
+
 public:
     enum class Presentation {
         glWidget, // a QOpenGLWidget, composed by Qt
@@ -82,13 +84,14 @@ public:
     void setFullRateInterval(int milliseconds);
     // Whether the view has a frame of the sky to show (before its first one it shows nothing).
     bool hasFrame() const;
-    // Told at every paint of the sky (each time the window shows it), after it: whether the paint drew
-    // a new frame. For the frame log of the benchmark.
-    std::function<void(bool newFrame)> painted;
 
     // ---- MetalView ----
     std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() override;
     void presentDrawable() override;
+
+Q_SIGNALS:
+    // After every paint of the sky (each time the window shows it): whether the paint drew a new frame.
+    void painted(bool newFrame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -178,7 +178,7 @@ void logFrames(SkyView& view) {
     auto controller = composedSkyController();
     if (controller) controller->nowJulianDate = [date = julianDateNow()] { return date; };
     QPointer<SkyView> self(&view);
-    view.painted = [self](bool newFrame) {
+    QObject::connect(&view, &SkyView::painted, &view, [self](bool newFrame) {
         if (!self) return;
         const AppDelegate* delegate = AppDelegate::shared();
         const double cover = delegate ? delegate->loadingScreenOpacity() : 0.0;
@@ -202,7 +202,7 @@ void logFrames(SkyView& view) {
             line << " under the loading screen at " << cover;
         }
         std::cout << line.str() << std::endl;
-    };
+    });
 }
 
 
