@@ -2,7 +2,8 @@
 # The real program under Xvfb ends in order on SIGTERM, SIGINT and SIGHUP: once its sky is drawn, each
 # signal ends it with status 0, the settings written and the crash flag cleared;
 # the next start keeps a stored setting instead of wiping the store as after a crash. After a real crash
-# (SIGKILL) the next start copies the store beside itself before clearing it.
+# (SIGKILL) the next start copies the store beside itself before clearing it. In the sanitizer build each
+# end is also LeakSanitizer's check: a leak makes the status non-zero.
 # Usage: signal-check.sh <orvella executable>
 # The exit is awaited, not timed (its time is printed); SIGNAL_CHECK_SECONDS (default 60) only ends a run
 # that hangs, before ctest's own time-out would.
@@ -100,8 +101,19 @@ grep -q "^First frame" "$log" || { kill -KILL "$pid"; fail "no first frame withi
 kill -KILL "$pid"
 { wait "$pid"; } 2>/dev/null || true
 log="$home/after-crash.txt"
-# (The wiped store brings the first-run pages back, which hold back the first frame: a short run instead.)
-env "${preload[@]}" "$exe" --size 800x600 --run-for 3 >"$log" 2>&1 || fail "the start after a crash failed"
+# The wiped store brings the first-run pages back, which hold back the first frame: the run is awaited
+# until it has read the settings, then ended by SIGTERM.
+env "${preload[@]}" "$exe" --size 800x600 --run-for 120 >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 1 $((limit * 20))); do
+    grep -q "The settings before the crash were kept as" "$log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -s TERM "$pid" 2>/dev/null || true
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the start after a crash ended with status $status"
 grep -q "Crashed, clearing settings" "$log" || fail "the crash was not noticed"
 backup="$(sed -n 's/.*The settings before the crash were kept as \(.*\)$/\1/p' "$log")"
 [ -n "$backup" ] && [ -f "$backup" ] || fail "no copy of the settings named in the log"
