@@ -51,9 +51,12 @@ function(orvella_tests module)
 endfunction()
 
 # The sanitizer build's run-time options: system-library leaks are suppressed, every report is fatal.
+# intercept_tls_get_addr=0: GCC 12's runtime can take a dynamic TLS block (the GL driver's threads make
+# them) for an old glibc header and read a wild address from it, which kills LeakSanitizer's tracer at
+# exit ("Tracer caught signal 11") after a run that passed.
 if(ORVELLA_SANITIZE)
     set(ORVELLA_SANITIZER_ENV
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        "ASAN_OPTIONS=intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 else()
     set(ORVELLA_SANITIZER_ENV "")
 endif()

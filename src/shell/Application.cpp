@@ -40,6 +40,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/BuiltInData.h"
 #include "shell/MainScreenViewController.h"
+#include "shell/RunningWindow.h"
 #include "shell/ScreenResolution.h"
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
@@ -47,6 +48,7 @@
 #include "shell/TimeZonePlace.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/QtMainQueue.h"
+#include "ui/kit/Window.h"
 
 namespace orvella {
 
@@ -270,7 +272,10 @@ int runWindow(const LaunchOptions& options) {
     // terminates (the settings are written, the crash flag cleared) and the event loop ends.
     TerminationSignals::install([](int) { QCoreApplication::quit(); });
     delegate->applicationDidFinishLaunching();
+    // A second window start on this folder brings this window forward.
+    listenForRaiseRequests(documentsDirectory(), [delegate]() -> QWidget* { return delegate->window(); });
     const int status = QApplication::exec();
+    stopListeningForRaiseRequests();
     // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
     // let finish before anything they use goes away.
     finishSetupAfterQuit();
@@ -507,7 +512,11 @@ int orvellaMain(int argc, char** argv) {
         return kBuiltInDataStatus;
     }
     // Both runs read the crash flag and rewrite the stores: one at a time per documents folder.
-    if (!holdDocumentsFolder()) return kAlreadyRunningStatus;
+    if (!holdDocumentsFolder()) {
+        if (!offscreen && askRunningWindowToRaise(documentsDirectory()))
+            std::cerr << "orvella: its window was brought forward\n";
+        return kAlreadyRunningStatus;
+    }
     if (offscreen && !options->snapshotPath) options->snapshotPath = defaultSnapshotPath().string();
     installBaseServices();
     const int status = offscreen ? runSnapshot(*options) : runWindow(*options);

@@ -205,10 +205,11 @@ void logFrames(SkyView& view) {
     });
 }
 
-
 } // namespace
 
-void markLaunchTime() { launchTime(); }
+void markLaunchTime() {
+    launchTime();
+}
 
 void installRunChecks(const LaunchOptions& options, AppDelegate& delegate) {
     delegate.makeMainScreen = [] { return makeComposedMainScreen(); };

@@ -133,8 +133,7 @@ void SetupWorker::stepSettings() {
         onMainAndWait([this] {
             services.loadDebugMode();
             debugModeActive_ = ObserverToken(NotificationCenter::shared().addMainObserver(
-                applicationDidBecomeActive,
-                [this](const std::string&, const Value&) {
+                applicationDidBecomeActive, [this](const std::string&, const Value&) {
                     if (services.loadDebugMode) services.loadDebugMode();
                 }));
         });

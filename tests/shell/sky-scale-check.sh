@@ -30,9 +30,12 @@ json.dump({"locationAuthorizationStatus": {"t": "int", "v": 4}, "nowFlag": {"t":
           open(sys.argv[1] + "/defaults.json", "w"))
 PY
     # shellcheck disable=SC2016
-    ORVELLA_HOME="$home" "$x_server" -s "-screen 0 1400x900x24 -dpi $dpi" env "${preload[@]}" bash -c '
+    # (The sanitizer build's preload goes to the program alone: the tools that grab the window would
+    # fail on their own leaks under it.)
+    ORVELLA_HOME="$home" "$x_server" -s "-screen 0 1400x900x24 -dpi $dpi" bash -c '
         exe="$1" out="$2" shot="$3"
-        "$exe" --size 640x400 --run-for 60 >"$out.log" 2>&1 &
+        shift 3
+        env "$@" "$exe" --size 640x400 --run-for 60 >"$out.log" 2>&1 &
         program=$!
         previous=""
         same=0
@@ -53,7 +56,7 @@ PY
         done
         kill "$program" 2>/dev/null || true
         wait "$program" 2>/dev/null || true
-    ' grab "$exe" "$work/run$dpi" "$work/window$dpi.png"
+    ' grab "$exe" "$work/run$dpi" "$work/window$dpi.png" "${preload[@]}"
     if [ ! -s "$work/window$dpi.png" ]; then
         cat "$work/run$dpi.log" || true
         echo "FAIL: no still window at $dpi dpi"

@@ -2,7 +2,8 @@
 # The real program and its documents folder: one run per folder, crash copies that keep the last good
 # settings, no write through a planted link, and stores that stay within what is read back.
 #  1. A second start on a folder in use (a window, then a headless run) says "Orvella is already running
-#     with this folder", ends with status 4 and changes nothing; the first run then ends in order.
+#     with this folder", ends with status 4 and changes nothing; a window start brings the running window
+#     forward; the first run then ends in order.
 #  2. Seven crashes in a row (SIGKILL while running) leave one crash copy, holding the settings before
 #     the first.
 #  3. With copies from a clock that was once ahead, the copy a crash makes is kept and holds the settings.
@@ -100,6 +101,13 @@ done
 after="$(cd "$home" && find . -type f ! -name '*.txt' -printf '%p %s %T@\n' | sort | sha256sum)"
 [ "$before" = "$after" ] || { kill -KILL "$pid"; fail "a second start changed the folder"; }
 kill -CONT "$pid"
+# Running again, the first run brings its window forward when another window start asks.
+log="$work/second-raise.txt"
+status=0
+ORVELLA_HOME="$home" timeout -s KILL 60 env "${preload[@]}" "$exe" --size 640x480 --run-for 5 >"$log" 2>&1 ||
+    status=$?
+[ "$status" -eq 4 ] || { kill -KILL "$pid"; fail "the second start (raise) ended with status $status"; }
+grep -q "its window was brought forward" "$log" || { kill -KILL "$pid"; fail "the running window was not asked"; }
 log="$work/first.txt"
 kill -TERM "$pid"
 status=0
@@ -107,7 +115,8 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the first run ended with status $status"
 holds_setting "$home/defaults.json" || fail "the first run lost its setting"
 [ -z "$(copies "$home")" ] || fail "a crash copy was made: $(copies "$home")"
-echo "a second start (window and headless) said so, changed nothing and ended with status 4"
+echo "a second start (window and headless) said so, changed nothing and ended with status 4;" \
+    "a window start brought the running window forward"
 
 # ---- 2. seven crashes ----
 for crash in 1 2 3 4 5 6 7; do

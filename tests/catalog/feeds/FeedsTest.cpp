@@ -95,7 +95,8 @@ std::string file(int version, const std::string& key, const std::vector<std::str
 std::optional<bool> updateOnce(CacheDownloader& downloader) {
     std::optional<bool> changed;
     downloader.updateWithCallback([&](auto, bool c) { changed = c; });
-    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); })) return std::nullopt;
+    // Only a guard against a hang: the sanitizer build reads a 30,000-satellite answer in about 20 s.
+    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); }, 180)) return std::nullopt;
     return changed;
 }
 
