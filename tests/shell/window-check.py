@@ -190,7 +190,19 @@ while time.time() < end and not Shot().alert_box():
 if Shot().alert_box():
     print("window check: no location service, said at once")
     key("Escape")
-wait_for("the sky after the first-run pages", sky)
+
+
+def sky_after_any_late_check(shot):
+    """The sky; the location check's alert, should it come later than above (a slow build under load),
+    is cancelled on the way."""
+    if shot.alert_box():
+        print("window check: no location service, said late")
+        key("Escape")
+        return False
+    return sky(shot)
+
+
+wait_for("the sky after the first-run pages", sky_after_any_late_check)
 print("window check: onboarding completed by keyboard")
 
 # 2. The almanac over the catalogue.
