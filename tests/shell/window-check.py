@@ -187,9 +187,18 @@ key("Return")
 end = time.time() + 15
 while time.time() < end and not Shot().alert_box():
     time.sleep(0.3)
+
+
+def cancel_alert():
+    """Esc on the alert, then its going awaited: a slow build repaints late, and a second Esc would reach
+    the sky."""
+    key("Escape")
+    wait_for("the alert to go", lambda s: not s.alert_box())
+
+
 if Shot().alert_box():
     print("window check: no location service, said at once")
-    key("Escape")
+    cancel_alert()
 
 
 def sky_after_any_late_check(shot):
@@ -197,7 +206,7 @@ def sky_after_any_late_check(shot):
     is cancelled on the way."""
     if shot.alert_box():
         print("window check: no location service, said late")
-        key("Escape")
+        cancel_alert()
         return False
     return sky(shot)
 
@@ -206,11 +215,13 @@ wait_for("the sky after the first-run pages", sky_after_any_late_check)
 print("window check: onboarding completed by keyboard")
 
 # 2. The almanac over the catalogue.
+# Each key waits for the picture of the one before, so that none is dropped on a slow build.
 key("ctrl+f")
-wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
+search = wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
 key("Escape")  # out of the search, back to the catalogue's list
+listed = wait_for("the catalogue's list", lambda s: menu(s) and s.data != search.data)
 key("Down")  # the first row: the almanac
-catalogue = wait_for("the catalogue", menu)
+catalogue = wait_for("the almanac's row chosen", lambda s: menu(s) and s.data != listed.data)
 catalogue.save("catalogue")
 key("Return")
 almanac = wait_for("the almanac", lambda s: menu(s) and s.data != catalogue.data, timeout=30)
