@@ -7,21 +7,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <sys/resource.h>
 
 #include "BenchSky.h"
 #include "app/SkyView.h"
+#include "foundation/ProcessTime.h"
 
 using namespace orvella;
 
 namespace {
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_StillSkyCpuPerSecond(benchmark::State& state) {
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {

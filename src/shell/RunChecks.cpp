@@ -18,11 +18,11 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
+#include "foundation/ProcessTime.h"
 #include "foundation/Time.h"
 #include "render/Renderer.h"
 #include "shell/AppDelegate.h"
@@ -34,13 +34,6 @@
 namespace orvella {
 
 namespace {
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The process's start on the boot-time clock, in seconds (from /proc: the loader and Qt's own start count
 // too); the first call's time when that cannot be read.
