@@ -20,6 +20,7 @@ import json
 import os
 import random
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -80,6 +81,14 @@ def exclusions():
     return left_out
 
 
+def default_signals():
+    """In the child before its program starts: the signals back to their default actions, as ctest gives
+    its tests. A script's background job (`./test.sh &`, nohup) starts with SIGINT, SIGQUIT or SIGHUP
+    ignored, and an ignored signal stays ignored across exec."""
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM, signal.SIGPIPE):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def run(name, program, seed, timeout, logs, left_out):
     command = program["command"] + ["--gtest_shuffle", f"--gtest_random_seed={seed}"]
     if left_out:
@@ -87,7 +96,8 @@ def run(name, program, seed, timeout, logs, left_out):
     started = time.monotonic()
     try:
         done = subprocess.run(command, env=program["env"], cwd=program["cwd"], stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, errors="replace", timeout=timeout)
+                              stderr=subprocess.STDOUT, text=True, errors="replace", timeout=timeout,
+                              preexec_fn=default_signals)
         output, status = done.stdout, done.returncode
     except subprocess.TimeoutExpired as e:
         output = (e.stdout.decode(errors="replace") if isinstance(e.stdout, bytes) else e.stdout) or ""
@@ -97,7 +107,9 @@ def run(name, program, seed, timeout, logs, left_out):
     (logs / f"{name}.log").write_text(output)
     skipped = sorted(set(re.findall(r"^\[  SKIPPED \] ([^\s.]+\.[^\s,]+)", output, re.MULTILINE)))
     failed = sorted(set(re.findall(r"^\[  FAILED  \] ([^\s.]+\.[^\s,]+)", output, re.MULTILINE)))
-    return name, status, seconds, skipped, failed, output
+    ran = re.search(r"^\[==========\] (\d+) tests? from \d+ test suites? ran", output, re.MULTILINE)
+    none_ran = status == 0 and ran is not None and int(ran.group(1)) == 0
+    return name, status, seconds, skipped, failed, output, none_ran
 
 
 def main():
@@ -125,13 +137,25 @@ def main():
           f"(repeat: {sys.argv[0]} --seed {seed}); logs in {logs}", flush=True)
 
     bad = []
+    excluded = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         jobs = [pool.submit(run, name, program, seed, args.timeout, logs, left_out.get(name, []))
                 for name, program in found.items()]
         for job in concurrent.futures.as_completed(jobs):
-            name, status, seconds, skipped, failed, output = job.result()
+            name, status, seconds, skipped, failed, output, none_ran = job.result()
             unlisted = [s for s in skipped if s not in allowed]
             ok = status == 0 and not unlisted
+            if none_ran and left_out.get(name):
+                # Every test of the program is listed in the exclusions: ctest alone runs them.
+                print(f"left {name}: all its tests are excluded from the whole run "
+                      f"({' '.join(left_out[name])}; see {EXCLUSIONS.name}), ctest runs each alone", flush=True)
+                excluded.append(name)
+                continue
+            if none_ran:
+                ok = False
+                print(f"FAIL {name}: no test ran", flush=True)
+                bad.append(name)
+                continue
             print(f"{'ok  ' if ok else 'FAIL'} {name} ({seconds:.1f} s, seed {seed})"
                   + (f", exit {status}" if status != 0 else "")
                   + (f", skipped without a listed reason: {' '.join(unlisted)}" if unlisted else ""),
@@ -146,7 +170,9 @@ def main():
         print(f"run-whole-binaries: {len(bad)} of {len(found)} programs failed with seed {seed}: "
               + " ".join(sorted(bad)))
         return 1
-    print(f"run-whole-binaries: all {len(found)} programs passed whole with seed {seed}")
+    whole = len(found) - len(excluded)
+    print(f"run-whole-binaries: all {whole} programs passed whole with seed {seed}"
+          + (f"; {len(excluded)} left to ctest alone ({' '.join(sorted(excluded))})" if excluded else ""))
     return 0
 
 

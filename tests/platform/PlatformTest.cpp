@@ -16,11 +16,16 @@ using namespace orvella;
 TEST(UserDefaults, KeepsTypesApartAcrossReload) {
     test::TempHome home;
     auto& d = UserDefaults::standard();
+    // Numbers that need all 53 bits of a double: a third, and a Julian date a tenth of a second past
+    // midnight (a float would put it hours away).
+    const double third = 1.0 / 3.0;
+    const Date moment{2461389.5 + 0.1 / 86400};
     d.set("flag", true);
     d.set("count", 3);
     d.set("ratio", 3.0);
+    d.set("third", third);
     d.set("name", "3");
-    d.set("when", Date{12.25});
+    d.set("when", moment);
     d.set("blob", Bytes{0, 1, 2});
     d.set("list", ValueList{1, "a"});
     d.set("dict", ValueDict{{"k", 2.5}});
@@ -30,6 +35,8 @@ TEST(UserDefaults, KeepsTypesApartAcrossReload) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ((*decoded)["count"], Value(3));
     EXPECT_EQ((*decoded)["ratio"], Value(3.0));
+    EXPECT_EQ((*decoded)["third"], Value(third));
+    EXPECT_EQ((*decoded)["when"], Value(moment));
 
     EXPECT_EQ(d.boolValue("flag"), true);
     EXPECT_EQ(d.integerValue("flag"), std::nullopt);
@@ -38,7 +45,8 @@ TEST(UserDefaults, KeepsTypesApartAcrossReload) {
     EXPECT_EQ(d.doubleValue("ratio"), 3.0);
     EXPECT_EQ(d.integerValue("name"), std::nullopt);
     EXPECT_EQ(d.stringValue("name"), "3");
-    EXPECT_EQ(d.dateValue("when"), Date{12.25});
+    EXPECT_EQ(d.dateValue("when"), moment);
+    EXPECT_EQ(d.doubleValue("third"), third);
     EXPECT_EQ(d.dataValue("blob"), (Bytes{0, 1, 2}));
     EXPECT_EQ(d.listValue("list"), (ValueList{1, "a"}));
     EXPECT_EQ(d.dictValue("dict"), (ValueDict{{"k", 2.5}}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +88,17 @@ TEST_F(InstalledDetailsPages, MarsMoonsRowPushesTheListOfItsMoons) {
 // "Now" on, no frame runs (a menu covers the sky): two minutes later by the clock, the star page's
 // one-second refresh shows the altitude at the new moment.
 TEST_F(InstalledDetailsPages, StarPageAltitudeMovesWithTheClockWhileTheSkyIsCovered) {
-    double clock = 2460000.25;
     auto sky = SkyViewController::shared();
-    sky->nowJulianDate = [&clock] { return clock; };
+    // The clock outlives whatever still holds the sky view after the test; the view gets its own
+    // clock back at the end.
+    auto clockHolder = std::make_shared<double>(2460000.25);
+    double& clock = *clockHolder;
+    struct ClockRestored {
+        std::shared_ptr<SkyViewController> sky;
+        std::function<double()> previous;
+        ~ClockRestored() { sky->nowJulianDate = previous; }
+    } restoredClock{sky, sky->nowJulianDate};
+    sky->nowJulianDate = [clockHolder] { return *clockHolder; };
     sky->setNowFlag(true);
     sky->updateDate();
     ASSERT_EQ(sky->julianDate(), clock);

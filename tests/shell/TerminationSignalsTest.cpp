@@ -36,7 +36,11 @@ void pumpUntil(const std::vector<int>& actions, std::size_t count) {
 
 TEST(TerminationSignals, EachSignalQuitsOnTheEventLoopOnce) {
     test::ensureApplication();
-    std::signal(SIGHUP, SIG_IGN); // as nohup starts a program
+    // The dispositions this test starts from, whatever the test program was started with (a background
+    // job of a script starts with SIGINT ignored); put back at the end.
+    auto* const startedTerm = std::signal(SIGTERM, SIG_DFL);
+    auto* const startedInt = std::signal(SIGINT, SIG_DFL);
+    auto* const startedHup = std::signal(SIGHUP, SIG_IGN); // as nohup starts a program
     std::vector<int> actions;
     TerminationSignals::install([&](int signal) { actions.push_back(signal); });
     EXPECT_EQ(TerminationSignals::received(), 0);
@@ -61,7 +65,9 @@ TEST(TerminationSignals, EachSignalQuitsOnTheEventLoopOnce) {
     EXPECT_EQ(actions.size(), 2u);
 
     TerminationSignals::uninstall();
-    std::signal(SIGHUP, SIG_DFL);
     EXPECT_EQ(actionOf(SIGINT), SIG_DFL);
     EXPECT_STREQ(TerminationSignals::name(SIGHUP), "SIGHUP");
+    std::signal(SIGTERM, startedTerm);
+    std::signal(SIGINT, startedInt);
+    std::signal(SIGHUP, startedHup);
 }

@@ -912,11 +912,18 @@ TEST(ExoplanetDatabase, EachBoundRefusesOnItsOwn) {
     ExoplanetReadLimits noTime;
     noTime.maxSeconds = 0;
     noTime.progressSteps = 1;
+    // The rows are counted before any is read: a row that cannot be read never gets its turn.
+    ExoplanetReadLimits oneRow;
+    oneRow.maxRows = 1;
+    std::vector<std::string> unreadableFirst = rowsNamed(1, 70000);
+    unreadableFirst.push_back(planetRow("b"));
     const Case cases[] = {
         {"a stored value past the value bound",
          exoplanetDatabase(rowsNamed(1, 70000)),
          {},
          "The exoplanet database cannot be read: string or blob too big: refused"},
+        {"more rows than the bound, the first unreadable", exoplanetDatabase(unreadableFirst), oneRow,
+         "The exoplanet database holds more than 1 planets: refused"},
         {"text past the total bound", exoplanetDatabase(rowsNamed(20, 100)), smallText,
          "The exoplanet database holds more than 1000 bytes of text: refused"},
         {"no time left", exoplanetDatabase({planetRow("b")}), noTime,
