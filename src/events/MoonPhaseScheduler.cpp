@@ -52,19 +52,41 @@ double MoonPhaseScheduler::phaseJDE(double k) {
     return jde;
 }
 
+PrincipalPhase MoonPhaseScheduler::principalPhase(double k) {
+    return {PhaseType(phaseTypeOfLunation(k)), ttToUT(phaseJDE(k))};
+}
+
+double MoonPhaseScheduler::lunationAtOrAfter(double t) {
+    // The mean phases (49.1 without its periodic terms) from the new moon of 2000 January 6 give the
+    // estimate; a true phase lies within about 15 hours of its mean one, well under the week between
+    // phases, so at most a step either way settles it.
+    double k = std::ceil(4 * (t - 2451550.09766) / 29.530588861) * 0.25;
+    while (principalPhase(k - 0.25).t >= t)
+        k -= 0.25;
+    while (principalPhase(k).t < t)
+        k += 0.25;
+    return k;
+}
+
+double MoonPhaseScheduler::lunationNearest(double t) {
+    const double k = lunationAtOrAfter(t);
+    return t - principalPhase(k - 0.25).t < principalPhase(k).t - t ? k - 0.25 : k;
+}
+
 std::vector<std::shared_ptr<Phase>> MoonPhaseScheduler::phases(const std::string& topic, double start,
                                                                double end) {
     std::vector<std::shared_ptr<Phase>> result;
-    double k = std::ceil(4 * 12.3685 * (start - 2451544.5) / 365.24219) * 0.25;
+    double k = lunationAtOrAfter(start);
     std::shared_ptr<AstroObject> moon = theMoon();
     std::shared_ptr<AstroObject> home = homePlanet();
     std::optional<std::string> moonId = moon ? moon->uniqueId() : std::nullopt;
     double t = 0;
     do {
-        t = ttToUT(phaseJDE(k));
+        const PrincipalPhase principal = principalPhase(k);
+        t = principal.t;
         auto phase = std::make_shared<Phase>();
         phase->_targetId = moonId;
-        phase->useTypeWithValue(phaseTypeOfLunation(k));
+        phase->useTypeWithValue(int(principal.type));
         phase->t = t;
         phase->topic = topic;
         if (moon && home) {

@@ -6,6 +6,7 @@
 
 #include "events/NotificationScheduler.h"
 #include "events/Phase.h"
+#include "sky/LunarPhase.h"
 
 namespace orvella {
 
@@ -24,9 +25,18 @@ public:
     AlertList calculateNotifications() override;
     AlertList calculateNotificationsAt(double now);
 
-    // The principal phases from the first quarter-lunation at or after start (Julian dates, UT) up to and
+    // Every principal phase from start on (the first one at or after start, Julian dates, UT) up to and
     // including the first one at or after end.
     static std::vector<std::shared_ptr<Phase>> phases(const std::string& topic, double start, double end);
+
+    // The type and instant (Julian date, UT) of the phase with lunation number k. Every list of phases,
+    // the notifications' and the lunar calendar's, takes its instants from here.
+    static PrincipalPhase principalPhase(double k);
+    // The lunation number of the first principal phase at or after t (Julian date, UT).
+    static double lunationAtOrAfter(double t);
+    // The lunation number of the principal phase nearest in time to t (Julian date, UT); of two equally
+    // near, the later.
+    static double lunationNearest(double t);
 
     // The instant (Julian ephemeris day, TT) of the phase with lunation number k (a multiple of 1/4 from
     // the new moon of 2000 January 6: .0 new moon, .25 first quarter, .5 full moon, .75 last quarter).

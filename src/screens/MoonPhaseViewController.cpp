@@ -2,8 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "astro/Location.h"
 #include "astro/ObserverPosition.h"
 #include "events/MoonPhaseScheduler.h"
@@ -70,16 +68,12 @@ void MoonPhaseViewController::dateChanged(Date date) {
 void MoonPhaseViewController::calculatePhasesFor(Date date) {
     phases.clear();
     if (MovingObject::moon()) {
-        // The phase nearest to half a week before the date, then those that follow. The instants are the
-        // moon-phase notifications' own (and those the Moon's age counts from): one computation of a
-        // phase, so that every screen gives it the same minute.
-        const double t = julianDate(date) - 3.5;
-        const auto all = MoonPhaseScheduler::phases("moon.phase", t - 8, t + 8 * (kPhaseCount + 1));
-        std::size_t first = 0;
-        for (std::size_t i = 1; i < all.size(); ++i)
-            if (std::fabs(all[i]->t - t) < std::fabs(all[first]->t - t)) first = i;
-        for (std::size_t i = first; i < all.size() && phases.size() < std::size_t(kPhaseCount); ++i)
-            phases.push_back(PrincipalPhase{all[i]->type, all[i]->t});
+        // The phase nearest to half a week before the date (as a rule the last one before it), then the
+        // nineteen that follow. The instants are the moon-phase notifications' own (and those the Moon's
+        // age counts from): one computation of a phase, so that every screen gives it the same minute.
+        const double first = MoonPhaseScheduler::lunationNearest(julianDate(date) - 3.5);
+        for (int i = 0; i < kPhaseCount; ++i)
+            phases.push_back(MoonPhaseScheduler::principalPhase(first + 0.25 * i));
     }
     if (tableView) tableView->reloadData();
 }

@@ -10,8 +10,8 @@
 #include "foundation/Formatting.h"
 #include "foundation/Localization.h"
 #include "foundation/Mat.h"
-#include "foundation/Time.h"
 #include "platform/Timer.h"
+#include "sky/SkyViewState.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/TableView.h"
 
@@ -94,8 +94,10 @@ void PositionDetailsViewController::update() {
     delegate_.sections.clear();
     auto location = Location::current();
     if (object && location) {
-        // The device's clock, not the sky view's date.
-        const double t = julianDateNow();
+        // The sky's moment, as on the details screen this page is opened from: the clock while the sky
+        // runs at now, the chosen moment otherwise (frames stop while a page covers the sky, so the sky
+        // view's date is brought up to date first).
+        const double t = SkyViewState::upToDateJulianDate();
         const Vec3d observer = observerPositionAtTime(*location, t);
         delegate_.sections.push_back(
             {std::nullopt, rows(object->positionAtTime(t) - observer, *location, t)});

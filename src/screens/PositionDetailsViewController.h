@@ -1,7 +1,7 @@
 #pragma once
 // The page the details screen's position row opens: the object's direction in equatorial, horizontal,
-// ecliptic and galactic coordinates and its distance, for the observer at the device's clock time (not
-// the sky view's date), refreshed every second while shown.
+// ecliptic and galactic coordinates and its distance, for the observer at the sky's moment (the clock's
+// while the sky runs at now), refreshed every second while shown.
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+
 #include "TestSupport.h"
 #include "events/MoonPhaseScheduler.h"
 #include "events/Phase.h"
@@ -7,6 +10,17 @@
 #include "sky/Star.h"
 
 using namespace orvella;
+
+namespace {
+
+// Julian date of a UTC calendar moment (Gregorian).
+double utc(int y, int m, int d, int h = 0, int min = 0, double s = 0) {
+    int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    long jdn = d + (153 * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return double(jdn) - 0.5 + (h + min / 60.0 + s / 3600) / 24.0;
+}
+
+} // namespace
 
 TEST(MoonPhaseScheduler, MeeusExamples49aAnd49b) {
     // 49.a: new moon of 1977 February, k = -283.
@@ -45,14 +59,71 @@ TEST(MoonPhaseScheduler, WindowStartsAWeekBack) {
     double now = 2460676.5;
     AlertList alerts = MoonPhaseScheduler::shared().calculateNotificationsAt(now);
     ASSERT_FALSE(alerts.empty());
-    // The search starts from a mean-lunation estimate, so the first phase lies within a week or so of
-    // the start of the window, and the last one at or after its end.
-    EXPECT_GE(julianDate(alerts.front()->startDate()), now - 7);
-    EXPECT_LT(julianDate(alerts.front()->startDate()), now + 7.5);
+    // From a week back, December 25: the new moon of 2024 December 30, 22:27 UT (USNO) is the first phase
+    // of the window, and the last one lies at or after its end.
+    EXPECT_NEAR(julianDate(alerts.front()->startDate()), utc(2024, 12, 30, 22, 27), 2.0 / 1440);
     EXPECT_GE(julianDate(alerts.back()->startDate()), now + 84);
     // About 13 phases in 91 days.
     EXPECT_GE(alerts.size(), 12u);
     EXPECT_LE(alerts.size(), 14u);
+}
+
+// Principal phases from 2026 November to 2027 January (UT): the new moon of 2026 December 9, 00:52 as
+// published; the others computed with the Swiss Ephemeris 2.10 (swetest, its JPL DE431 file) as the
+// moments the Moon's apparent geocentric longitude is the Sun's plus 0, 90, 180 or 270 degrees, to the
+// second. Meeus's chapter 49 comes within a minute of them.
+struct ReferencePhase {
+    PhaseType type;
+    double t;
+};
+const ReferencePhase kReferencePhases[] = {
+    {PhaseType::newMoon, utc(2026, 11, 9, 7, 2, 7)},
+    {PhaseType::firstQuarter, utc(2026, 11, 17, 11, 47, 50)},
+    {PhaseType::full, utc(2026, 11, 24, 14, 53, 34)},
+    {PhaseType::lastQuarter, utc(2026, 12, 1, 6, 8, 40)},
+    {PhaseType::newMoon, utc(2026, 12, 9, 0, 52)},
+    {PhaseType::firstQuarter, utc(2026, 12, 17, 5, 42, 40)},
+    {PhaseType::full, utc(2026, 12, 24, 1, 28, 14)},
+    {PhaseType::lastQuarter, utc(2026, 12, 30, 18, 59, 30)},
+    {PhaseType::newMoon, utc(2027, 1, 7, 20, 24, 23)},
+    {PhaseType::firstQuarter, utc(2027, 1, 15, 20, 34, 31)},
+};
+
+// Started at any moment of a lunation, the search gives the next phase first, also when that phase is
+// only hours or a few days away (a search counting lunations from 2000 January 1 instead of from the new
+// moon of January 6 skipped the phases of its first five or six days), and every phase after it.
+TEST(MoonPhaseScheduler, SearchFromAnyMomentBeginsWithTheNextPhase) {
+    const double first = kReferencePhases[0].t;
+    const double last = kReferencePhases[std::size(kReferencePhases) - 2].t;
+    for (double start = first - 0.1; start < last; start += 0.125) {
+        std::size_t next = 0;
+        while (kReferencePhases[next].t < start)
+            ++next;
+        // A start within a few minutes of a phase may find it on either side.
+        if (std::fabs(kReferencePhases[next].t - start) < 2.0 / 1440) continue;
+        SCOPED_TRACE(::testing::Message() << "start " << std::setprecision(10) << start);
+        const auto phases = MoonPhaseScheduler::phases("moon.phase", start, start + 9);
+        ASSERT_GE(phases.size(), 2u);
+        EXPECT_GE(phases[0]->t, start);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(phases[i]->type, kReferencePhases[next + i].type) << i;
+            EXPECT_NEAR(phases[i]->t, kReferencePhases[next + i].t, 1.0 / 1440) << i;
+        }
+    }
+    // The nearest phase: the new moon of December 9 from three days either side of it, the full moon of
+    // December 24 from a day after the first quarter's moment plus half the week that follows.
+    EXPECT_NEAR(MoonPhaseScheduler::principalPhase(MoonPhaseScheduler::lunationNearest(utc(2026, 12, 12))).t,
+                utc(2026, 12, 9, 0, 52), 1.0 / 1440);
+    const struct {
+        double t;
+        PhaseType type;
+    } nearest[] = {{utc(2026, 12, 6), PhaseType::newMoon},
+                   {utc(2026, 12, 12), PhaseType::newMoon},
+                   {utc(2026, 12, 13, 6), PhaseType::firstQuarter},
+                   {utc(2026, 12, 21), PhaseType::full}};
+    for (const auto& c : nearest)
+        EXPECT_EQ(MoonPhaseScheduler::principalPhase(MoonPhaseScheduler::lunationNearest(c.t)).type, c.type)
+            << std::setprecision(10) << c.t;
 }
 
 TEST(Phase, TextsAndSupermoonLine) {

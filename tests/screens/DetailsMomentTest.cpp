@@ -122,24 +122,24 @@ TEST_F(DetailsMoment, MoonPositionIsTheObserversAtThePagesMoment) {
     EXPECT_GT(arcseconds(atFrame, expected), 30);
 }
 
-// The position page at the device's clock, seen from the observer at that moment: its equatorial
-// row against ERFA for the clock time read around the refresh.
-TEST_F(DetailsMoment, MoonPositionPageIsTheObserversAtTheClock) {
+// The position page at the sky's moment, which while "now" is on is the clock's: its equatorial row
+// against ERFA for the clock's time, and again after two minutes without a frame (the page's refresh
+// brings the sky's date up to the clock).
+TEST_F(DetailsMoment, MoonPositionPageIsTheObserversAtTheClockWhileTheSkyRunsAtNow) {
     auto moon = MovingObject::moon();
     ASSERT_TRUE(moon);
     auto page = std::make_shared<PositionDetailsViewController>();
     page->object = moon;
-    const double before = julianDateNow();
-    page->update();
-    const double after = julianDateNow();
-    const auto& sections = page->delegate().sections;
-    ASSERT_EQ(sections.size(), 1u);
-    const auto* equatorial = row(sections, "Equatorial");
-    ASSERT_TRUE(equatorial && equatorial->subTitle);
     const auto location = Location::current();
-    const Vec3d shown = parseRaDec(*equatorial->subTitle);
-    const double error =
-        std::min(arcseconds(shown, moonFromObserver(before, location->latitude, location->longitude)),
-                 arcseconds(shown, moonFromObserver(after, location->latitude, location->longitude)));
-    EXPECT_LT(error, 5) << *equatorial->subTitle;
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        page->update();
+        const auto& sections = page->delegate().sections;
+        ASSERT_EQ(sections.size(), 1u);
+        const auto* equatorial = row(sections, "Equatorial");
+        ASSERT_TRUE(equatorial && equatorial->subTitle);
+        const Vec3d expected = moonFromObserver(clock, location->latitude, location->longitude);
+        EXPECT_LT(arcseconds(parseRaDec(*equatorial->subTitle), expected), 5) << *equatorial->subTitle;
+        clock += 2.0 / 1440;
+    }
 }

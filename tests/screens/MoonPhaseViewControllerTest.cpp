@@ -122,6 +122,49 @@ TEST_F(LunarCalendar, RowsAndNotificationsGiveAPhaseTheSameMinute) {
     }
 }
 
+// Sky dates whose nearest phase to half a week before lies 2.5 to 3.7 days before that moment: the
+// list begins with that phase, as the notifications of the same sky date do (their window opens a week
+// back), and gives every phase the same instant. Phases: USNO for 2025 and the new moon of 2026
+// December 9; the others from the Swiss Ephemeris (see the scheduler's tests), to the minute.
+TEST_F(LunarCalendar, FirstRowIsThePhaseNearestToHalfAWeekBefore) {
+    const struct {
+        double sky;
+        PhaseType type;
+        double phase;
+        const char* date;
+    } cases[] = {
+        {julianDateUTC(2025, 2, 5), PhaseType::newMoon, julianDateUTC(2025, 1, 29, 12, 36), "Jan 29, 2025"},
+        {julianDateUTC(2026, 11, 30, 19, 41), PhaseType::full, julianDateUTC(2026, 11, 24, 14, 54),
+         "Nov 24, 2026"},
+        {julianDateUTC(2026, 12, 15, 12), PhaseType::newMoon, julianDateUTC(2026, 12, 9, 0, 52),
+         "Dec 9, 2026"},
+        {julianDateUTC(2027, 1, 6), PhaseType::lastQuarter, julianDateUTC(2026, 12, 30, 18, 59),
+         "Dec 30, 2026"},
+        {julianDateUTC(2027, 1, 22, 6), PhaseType::firstQuarter, julianDateUTC(2027, 1, 15, 20, 35),
+         "Jan 15, 2027"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const double before = c.sky - 3.5 - c.phase;
+        ASSERT_TRUE(before >= 2.5 && before <= 3.7) << before;
+        sky->jd = c.sky;
+        auto screen = show();
+        ASSERT_EQ(screen->phases.size(), 20u);
+        EXPECT_EQ(screen->phases[0].type, c.type);
+        EXPECT_NEAR(screen->phases[0].t, c.phase, 1.5 * kMinute);
+        EXPECT_EQ(screen->phaseDate(screen->phases[0]), c.date);
+        for (std::size_t i = 1; i < screen->phases.size(); ++i)
+            EXPECT_EQ(int(screen->phases[i].type), (int(screen->phases[i - 1].type) + 1) % 4) << i;
+        const AlertList notified = MoonPhaseScheduler::shared().calculateNotificationsAt(c.sky);
+        ASSERT_GE(notified.size(), 11u);
+        for (std::size_t i = 0; i < notified.size(); ++i) {
+            const auto& phase = dynamic_cast<const Phase&>(*notified[i]);
+            EXPECT_EQ(screen->phases[i].type, phase.type) << i;
+            EXPECT_EQ(screen->phases[i].t, phase.t) << i;
+        }
+    }
+}
+
 // The new moon of 2024 December 30, 22:27 UT falls in a week that belongs to 2025; the row keeps 2024.
 TEST_F(LunarCalendar, LateDecemberKeepsItsYear) {
     sky->jd = julianDateUTC(2025, 1, 2);

@@ -1,4 +1,4 @@
-// The position page: a direction in four coordinate systems, at the device's clock time.
+// The position page: a direction in four coordinate systems, at the sky's moment.
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ TEST_F(PositionDetails, GalacticAxes) {
     }
 }
 
-// The page reads the device's clock, whatever date the sky view shows.
-TEST_F(PositionDetails, UsesTheClockNotTheSkyViewDate) {
+// The page reads the sky view's moment, whatever the clock says; it refreshes while shown.
+TEST_F(PositionDetails, ShowsTheSkyViewsMoment) {
     sky->date = 2415020.0; // 1900
     auto page = std::make_shared<PositionDetailsViewController>();
     page->object = MovingObject::moon();
@@ -71,12 +71,12 @@ TEST_F(PositionDetails, UsesTheClockNotTheSkyViewDate) {
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].title, "Equatorial");
     EXPECT_EQ(entries[4].title, "Distance");
-    const double t = julianDateNow();
+    const double t = sky->date;
     auto location = Location::current();
     const Vec3d d = MovingObject::moon()->positionAtTime(t) - MovingObject::homePlanet()->positionAtTime(t) -
                     location->positionAtTime(t);
-    // The Moon moves about half a second of right ascension per second: compare to the minute.
-    EXPECT_EQ(entries[0].subTitle->substr(0, 7), raString(std::atan2(d[1], d[0])).substr(0, 7));
+    EXPECT_EQ(*entries[0].subTitle, raString(std::atan2(d[1], d[0])) + "  " +
+                                        decString(std::atan2(d[2], std::sqrt(d[0] * d[0] + d[1] * d[1]))));
     page->beginAppearanceTransition(false, false);
     page->endAppearanceTransition();
     EXPECT_FALSE(page->timer());

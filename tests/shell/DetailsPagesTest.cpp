@@ -1,10 +1,13 @@
-// The details pages as the window run installs them (the desktop services): a planet's "Moons" row and a
-// star's page whose values follow the clock while no frame runs.
+// The details pages as the window run installs them (the desktop services): a planet's "Moons" row, a
+// star's page whose values follow the clock while no frame runs, and a planet's position page at the
+// moment of the sky it is opened from.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "screens/CelestialObjectTableViewController.h"
 #include "screens/CoordinatesViewController.h"
 #include "screens/ObjectDetailsViewController.h"
+#include "screens/PositionDetailsViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "shell/DesktopServices.h"
 #include "sky/MovingObject.h"
@@ -48,6 +52,8 @@ protected:
             std::make_shared<Location>(51.4769 * deg, -0.0005 * deg, MovingObject::homePlanet()));
     }
     void TearDown() override {
+        if (clockedSky) clockedSky->nowJulianDate = previousClock;
+        clockedSky.reset();
         SkyViewController::setShared(nullptr);
         Location::setCurrent(previousLocation);
         LocalNotificationCenter::setCurrent(nullptr);
@@ -55,10 +61,49 @@ protected:
         ObjectScreens::reset();
         MovingObject::resetAll();
     }
+    // The shared sky view's clock, starting at `start`; the view gets its own clock back at the end.
+    // The clock is shared with the view's hook, so whatever still calls it after the test reads a live
+    // value.
+    double& clockOfSky(double start) {
+        clockedSky = SkyViewController::shared();
+        previousClock = clockedSky->nowJulianDate;
+        *clock = start;
+        clockedSky->nowJulianDate = [clock = clock] { return *clock; };
+        return *clock;
+    }
+
     test::TempHome home;
     test::DesktopServicesRestored restored;
     std::shared_ptr<Location> previousLocation;
+    std::shared_ptr<double> clock = std::make_shared<double>(0);
+    std::shared_ptr<SkyViewController> clockedSky;
+    std::function<double()> previousClock;
 };
+
+// "hh h mm m ss.s s  +dd° mm' ss.s"" as a unit vector.
+Vec3d parseRaDec(const std::string& text) {
+    static const std::regex pattern(R"((\d+)h (\d+)m ([\d.]+)s\s+([+-])(\d+)° (\d+)' ([\d.]+)\")");
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) {
+        ADD_FAILURE() << "not a right ascension and declination: " << text;
+        return Vec3d();
+    }
+    const double ra = (std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600) * 15 * M_PI / 180;
+    const double dec = (m[4] == "-" ? -1 : 1) *
+                       (std::stod(m[5]) + std::stod(m[6]) / 60 + std::stod(m[7]) / 3600) * M_PI / 180;
+    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+}
+
+double arcsecondsBetween(const Vec3d& a, const Vec3d& b) {
+    return std::atan2(a.cross(b).length(), a.dot(b)) * 180 / M_PI * 3600;
+}
+
+std::string valueOf(const std::vector<ObjectDetailsDelegate::Section>& sections, const std::string& title) {
+    for (const auto& section : sections)
+        for (const auto& entry : section.entries)
+            if (entry.title == title && entry.subTitle) return *entry.subTitle;
+    return {};
+}
 
 } // namespace
 
@@ -88,17 +133,8 @@ TEST_F(InstalledDetailsPages, MarsMoonsRowPushesTheListOfItsMoons) {
 // "Now" on, no frame runs (a menu covers the sky): two minutes later by the clock, the star page's
 // one-second refresh shows the altitude at the new moment.
 TEST_F(InstalledDetailsPages, StarPageAltitudeMovesWithTheClockWhileTheSkyIsCovered) {
+    double& clock = clockOfSky(2460000.25);
     auto sky = SkyViewController::shared();
-    // The clock outlives whatever still holds the sky view after the test; the view gets its own
-    // clock back at the end.
-    auto clockHolder = std::make_shared<double>(2460000.25);
-    double& clock = *clockHolder;
-    struct ClockRestored {
-        std::shared_ptr<SkyViewController> sky;
-        std::function<double()> previous;
-        ~ClockRestored() { sky->nowJulianDate = previous; }
-    } restoredClock{sky, sky->nowJulianDate};
-    sky->nowJulianDate = [clockHolder] { return *clockHolder; };
     sky->setNowFlag(true);
     sky->updateDate();
     ASSERT_EQ(sky->julianDate(), clock);
@@ -116,4 +152,62 @@ TEST_F(InstalledDetailsPages, StarPageAltitudeMovesWithTheClockWhileTheSkyIsCove
     EXPECT_NE(page->coordinatesController->altitudeValue->text(), before);
     page->beginAppearanceTransition(false, false);
     page->endAppearanceTransition();
+}
+
+// The sky stopped at 2027-08-02 10:00:53 UT over Luxor (25.6872 N, 32.6396 E) while the clock reads
+// 2026-12-15: Jupiter's position page, opened from its details page, shows Jupiter at the sky's moment,
+// and its refresh a second later stays there. Reference: the Swiss Ephemeris 2.10 (swetest, with its
+// JPL DE431 file), Jupiter's geometric topocentric place in the ICRS at that moment, RA 10h 13m 54.857s,
+// Dec +11° 55' 31.79", 6.3234077 AU, altitude 66.414 degrees. At the clock's moment Jupiter stands
+// some 4.5 degrees away, at RA 9h 56m.
+TEST_F(InstalledDetailsPages, PlanetPositionPageShowsTheStoppedSkysMoment) {
+    const double deg = M_PI / 180;
+    Location::setCurrent(
+        std::make_shared<Location>(25.6872 * deg, 32.6396 * deg, MovingObject::homePlanet()));
+    double& clock = clockOfSky(2461390.5); // 2026-12-15 00:00 UT
+    auto sky = SkyViewController::shared();
+    const double stopped = 2461619.5 + (10 * 3600 + 0 * 60 + 53) / 86400.0; // 2027-08-02 10:00:53 UT
+    sky->timeChangedTo((stopped - 2451910.5) * 86400);
+    ASSERT_FALSE(sky->nowFlag());
+
+    MovingObjectPtr jupiter;
+    for (const auto& planet : MovingObject::planets())
+        if (planet->name() == "Jupiter") jupiter = planet;
+    ASSERT_TRUE(jupiter);
+    auto details = std::dynamic_pointer_cast<ObjectDetailsViewController>(jupiter->detailsViewController());
+    ASSERT_TRUE(details);
+    auto navigation = std::make_shared<ui::NavigationController>(details);
+    navigation->view()->resize(360, 640);
+    navigation->beginAppearanceTransition(true, false);
+    navigation->endAppearanceTransition();
+    const auto positionRow = test::rowTitled(*details, "Position (J2000.0)");
+    ASSERT_TRUE(positionRow);
+    const std::string detailsValue = valueOf(details->delegate().sections, "Position (J2000.0)");
+    details->tableView()->userSelectedRow(*positionRow);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto page =
+        std::dynamic_pointer_cast<PositionDetailsViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(page);
+
+    const double referenceRa = (10 + 13 / 60.0 + 54.857 / 3600) * 15 * deg;
+    const double referenceDec = (11 + 55 / 60.0 + 31.79 / 3600) * deg;
+    const Vec3d reference(std::cos(referenceDec) * std::cos(referenceRa),
+                          std::cos(referenceDec) * std::sin(referenceRa), std::sin(referenceDec));
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        const auto& sections = page->delegate().sections;
+        const std::string equatorial = valueOf(sections, "Equatorial");
+        EXPECT_LT(arcsecondsBetween(parseRaDec(equatorial), reference), 5) << equatorial;
+        EXPECT_EQ(equatorial, detailsValue);
+        const std::string horizontal = valueOf(sections, "Altazimuthal");
+        const double altitude = std::stod(horizontal.substr(horizontal.rfind("  ") + 2));
+        EXPECT_NEAR(altitude, 66.414, 0.01) << horizontal;
+        // A second later by the clock (and hours, to be seen): the refresh keeps the sky's moment.
+        clock += 0.25;
+        manualMainQueue()->advance(1.0);
+    }
+    EXPECT_EQ(sky->julianDate(), stopped);
+    navigation->beginAppearanceTransition(false, false);
+    navigation->endAppearanceTransition();
+    EXPECT_FALSE(page->timer());
 }
