@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "FeedTestSupport.h"
 #include "SkyTestSupport.h"
+#include "astro/OrbitCodable.h"
+#include "astro/OrbitKepler.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/FeedRecordChecks.h"
 #include "catalog/feeds/MoonDownloader.h"
@@ -173,4 +176,34 @@ TEST_F(FeedsThroughTheObjectModel, AMoonsAnswerWithBrokenRecordsKeepsTheMoon) {
     ASSERT_TRUE(MovingObject::moon());
     EXPECT_EQ(MovingObject::moon()->id, MovingObject::kMoonId);
     EXPECT_EQ(log.text().find("Left out"), std::string::npos) << log.text();
+}
+
+// The bounds the feeds hold orbit elements to are ones the Kepler solver handles: at every corner of
+// them, across the whole span of drawn dates, it gives a position.
+TEST(FeedBounds, KeplerOrbitsAtTheCornersAreSolvedAcrossTheDrawnDates) {
+    const double eccentricities[] = {0, 0.999999, 1, 1.000001, kMaxFeedEccentricity};
+    const double distances[] = {1e-9, kMaxFeedPeriapsisDistance};
+    const double ks[] = {1e-12, 2.959122082855911e-4, kMaxFeedGravitationalParameter};
+    const double dates[] = {kEarliestJulianDate, kLatestJulianDate};
+    for (double e : eccentricities)
+        for (double q : distances)
+            for (double k : ks)
+                for (double epoch : dates) {
+                    OrbitCodable record;
+                    record.eccentricity = e;
+                    record.periapsisDistance = q;
+                    record.k = k;
+                    record.periapsisEpoch = epoch;
+                    record.inclination = 180;
+                    record.argumentOfPerihelion = -360;
+                    record.longitudeOfAscendingNode = 360;
+                    ASSERT_FALSE(keplerElementsFault({epoch, q, k, e, 180.0, -360.0, 360.0, std::nullopt}));
+                    const OrbitKepler orbit(record);
+                    for (double t : dates) {
+                        auto position = orbit.solvedPositionAtTime(t);
+                        EXPECT_TRUE(position && std::isfinite(position->x()) &&
+                                    std::isfinite(position->y()) && std::isfinite(position->z()))
+                            << "e " << e << " q " << q << " k " << k << " T " << epoch << " t " << t;
+                    }
+                }
 }
