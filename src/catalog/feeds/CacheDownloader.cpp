@@ -140,9 +140,9 @@ bool CacheDownloader::takeData(const std::string& bytes, const std::shared_ptr<P
 
 bool CacheDownloader::useDocumentsData() {
     if (documentsCopyIsCurrent()) {
-        if (auto size = regularFileSize(documentsPath()); size && *size > kMaxFeedFileBytes) {
+        if (auto size = regularFileSize(documentsPath()); size && *size > maxFileBytes()) {
             ORV_LOG_ERROR("The stored copy " + documentsPath().string() + " holds more than " +
-                          std::to_string(kMaxFeedFileBytes >> 20) + " MiB: not read");
+                          std::to_string(maxFileBytes() >> 20) + " MiB: not read");
             return false;
         }
         std::error_code ec;
@@ -267,7 +267,7 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     // Nothing of this downloader is used off the main queue: it may be gone by the time the work runs.
     std::weak_ptr<int> alive = life_;
     feedQueue().async([this, alive, url, gzipped, bytes = std::move(*body), response = std::move(*response),
-                       callback, reply, prepare = dataPreparer()]() mutable {
+                       callback, reply, prepare = dataPreparer(), limit = maxFileBytes()]() mutable {
         if (alive.expired()) return;
         // Nothing thrown here may leave the queue: it would end the program. Whatever it is, the answer
         // is refused with the reason logged and the copy in use stays.
@@ -276,18 +276,18 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
             if (gzipped) {
                 ORV_LOG_INFO("  un-gzipping");
                 bool tooLarge = false;
-                auto unzipped = gunzip(bytes, kMaxFeedFileBytes, &tooLarge);
+                auto unzipped = gunzip(bytes, limit, &tooLarge);
                 if (!unzipped) {
                     ORV_LOG_ERROR(tooLarge ? "  error decompressing: " + url + " unpacks to more than " +
-                                                 std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused"
+                                                 std::to_string(limit >> 20) + " MiB, refused"
                                            : std::string("  error decompressing"));
                     reply(std::nullopt, false);
                     return;
                 }
                 bytes = std::move(*unzipped);
-            } else if (bytes.size() > kMaxFeedFileBytes) {
+            } else if (bytes.size() > limit) {
                 ORV_LOG_ERROR("  error processing data: " + url + " holds more than " +
-                              std::to_string(kMaxFeedFileBytes >> 20) + " MiB, refused");
+                              std::to_string(limit >> 20) + " MiB, refused");
                 reply(std::nullopt, false);
                 return;
             }
@@ -327,7 +327,8 @@ void CacheDownloader::acceptAnswer(const std::string& bytes, const std::shared_p
     }
 
     auto path = documentsPath();
-    if (!writeFileAtomically(path, bytes, FileAccess::privateToUser)) {
+    const std::string* accepted = prepared ? prepared->bytesToStore() : nullptr;
+    if (!writeFileAtomically(path, accepted ? *accepted : bytes, FileAccess::privateToUser)) {
         ORV_LOG_ERROR("  error writing " + path.string());
         reply(HttpError{-1, "could not write " + path.string()}, false);
         return;
@@ -341,6 +342,10 @@ void CacheDownloader::acceptAnswer(const std::string& bytes, const std::shared_p
         }
     }
     reply(std::nullopt, true);
+}
+
+std::size_t CacheDownloader::maxFileBytes() const {
+    return kMaxFeedFileBytes;
 }
 
 CacheDownloader::DataPreparer CacheDownloader::dataPreparer() const {

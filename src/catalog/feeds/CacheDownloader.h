@@ -5,8 +5,9 @@
 // `secondsBeforeRedownload`, counting from the server's last change of the copy. Every accepted download
 // is stored atomically in the documents folder with the server's "Last-Modified" time (a time ahead of the
 // clock is taken as now). Nothing is stored
-// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy. An answer is
-// unpacked (at most kMaxFeedFileBytes) and decoded (dataPreparer()) on a background queue; only taking it
+// unless the subclass's processData() accepted it, so a bad answer never replaces a good copy, and what is
+// stored is what the subclass accepted (PreparedData::bytesToStore()). An answer is
+// unpacked (at most maxFileBytes()) and decoded (dataPreparer()) on a background queue; only taking it
 // into the model, storing it and the callback happen on the main queue. Whatever a feed's decoding throws,
 // there or at creation, is logged and taken as a refusal: a feed never ends the program.
 
@@ -80,6 +81,8 @@ public:
     class PreparedData {
     public:
         virtual ~PreparedData() = default;
+        // What the documents copy is to hold when the download is taken; nullptr: the bytes as they came.
+        virtual const std::string* bytesToStore() const { return nullptr; }
     };
     // What runs on the feeds' background queue with the (decompressed) bytes of a download before they
     // reach the main queue, so that the slow part of decoding never holds up the main queue; nullptr
@@ -90,6 +93,10 @@ public:
     // Takes a download into the model with what dataPreparer() made of it (nullptr when there is no
     // preparer); by default processData(bytes).
     virtual bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared);
+
+    // The largest file this feed takes, decompressed: a larger download, or a larger stored copy, is
+    // refused by its size before it is read. kMaxFeedFileBytes unless the feed knows a smaller bound.
+    virtual std::size_t maxFileBytes() const;
 
     // How many records the list this feed last accepted holds; none before the first.
     std::optional<std::size_t> countInUse() const { return countInUse_; }

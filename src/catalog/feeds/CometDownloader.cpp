@@ -42,7 +42,7 @@ bool CometDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer CometDownloader::dataPreparer() const {
-    return prepareDownloadedMovingObjects;
+    return movingObjectsPreparer(*this);
 }
 
 } // namespace orvella

@@ -1,10 +1,15 @@
 #include "catalog/feeds/FeedObjectModel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "catalog/feeds/FeedRecordChecks.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "foundation/SharedSlot.h"
 #include "foundation/TakeOnceStore.h"
@@ -54,37 +59,6 @@ void checkRecord(const Value& record) {
         }
         if (!ok) throw FeedDecodingError("Expected an orbit record with a known \"className\"");
     }
-}
-
-std::optional<double> numberAt(const Value& dict, const char* key) {
-    const Value* v = dict.find(key);
-    return v ? v->asNumber() : std::nullopt;
-}
-
-// Why a record holds values no real body has, or nothing.
-std::optional<std::string> recordFault(const Value& record) {
-    if (const Value* names = record.find("names"); isPresent(names)) {
-        if (auto id = names->find("uniqueId")->asString())
-            if (auto fault = nameFault(*id)) return fault;
-        if (const ValueDict* common = names->find("common")->dict())
-            for (const auto& [language, name] : *common)
-                if (auto text = name.asString())
-                    if (auto fault = nameFault(*text)) return fault;
-    }
-    const Value* orbit = record.find("orbit");
-    if (isPresent(orbit) && orbit->find("className")->asString() == "OrbitKepler") {
-        KeplerElements e;
-        e.periapsisEpoch = numberAt(*orbit, "periapsisEpoch");
-        e.periapsisDistance = numberAt(*orbit, "periapsisDistance");
-        e.k = numberAt(*orbit, "k");
-        e.eccentricity = numberAt(*orbit, "eccentricity");
-        e.inclination = numberAt(*orbit, "inclination");
-        e.argumentOfPerihelion = numberAt(*orbit, "argumentOfPerihelion");
-        e.longitudeOfAscendingNode = numberAt(*orbit, "longitudeOfAscendingNode");
-        e.orbitalPeriod = numberAt(*orbit, "orbitalPeriod");
-        return keplerElementsFault(e);
-    }
-    return std::nullopt;
 }
 
 std::string recordName(const Value& record) {
@@ -152,16 +126,145 @@ bool prepareMovingObjects(std::string bytes, std::string* failure) {
     return true;
 }
 
-std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(const std::string& bytes) {
+namespace {
+
+// The identifier a record is matched by: its "names.uniqueId" when that is a usable name.
+std::optional<std::string> usableId(const Value& record) {
+    const Value* names = record.find("names");
+    const Value* id = names && names->isDict() ? names->find("uniqueId") : nullptr;
+    std::optional<std::string> text = id ? id->asString() : std::nullopt;
+    if (!text || nameFault(*text)) return std::nullopt;
+    return text;
+}
+
+const char* listKey(const AsteroidsFile& file) {
+    return file.objects ? "objects" : "satellites";
+}
+
+} // namespace
+
+std::string AcceptedRecords::json() const {
+    const ValueList& records = file.objects ? *file.objects : *file.satellites;
+    return toJson(Value(ValueDict{{"version", Value(file.version)}, {listKey(file), Value(records)}}));
+}
+
+AcceptedRecords acceptRecords(const AsteroidsFile& answer,
+                              const std::function<std::optional<AsteroidsFile>()>& copyInUse) {
+    const ValueList& records = answer.objects ? *answer.objects : *answer.satellites;
+    AcceptedRecords accepted;
+    accepted.file.version = answer.version;
+    ValueList list;
+    list.reserve(records.size());
+    std::vector<std::optional<std::string>> faults(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        faults[i] = movingObjectRecordFault(records[i]);
+    const bool anyFault =
+        std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
+
+    // The stored versions by identifier, in the order of the copy in use.
+    std::vector<std::pair<std::string, const Value*>> stored;
+    std::map<std::string, const Value*> storedById;
+    std::optional<AsteroidsFile> copy;
+    if (anyFault && copyInUse) copy = copyInUse();
+    if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
+        for (const Value& record : copy->objects ? *copy->objects : *copy->satellites)
+            if (auto id = usableId(record);
+                id && !movingObjectRecordFault(record) && storedById.emplace(*id, &record).second)
+                stored.emplace_back(*id, &record);
+
+    std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!faults[i])
+            if (auto id = usableId(records[i])) present.insert(*id);
+    LeftOutRecords leftOut("moving-object");
+    std::optional<std::size_t> unmatchedAt;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!faults[i]) {
+            list.push_back(records[i]);
+            ++accepted.taken;
+            continue;
+        }
+        const std::optional<std::string> id = usableId(records[i]);
+        leftOut.add(id ? *id : std::string("?"), *faults[i]);
+        ++accepted.leftOut;
+        if (!id) {
+            if (!unmatchedAt) unmatchedAt = list.size();
+            continue;
+        }
+        if (auto it = storedById.find(*id); it != storedById.end() && present.insert(*id).second) {
+            list.push_back(*it->second);
+            ++accepted.keptStored;
+        }
+    }
+    if (unmatchedAt) {
+        ValueList unmatched;
+        for (const auto& [id, record] : stored)
+            if (present.insert(id).second) unmatched.push_back(*record);
+        accepted.keptStored += unmatched.size();
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(*unmatchedAt), unmatched.begin(),
+                    unmatched.end());
+    }
+    leftOut.log(records.size());
+    if (accepted.keptStored > 0)
+        ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
+                     " moving-object records in place of records that failed the checks");
+    (answer.objects ? accepted.file.objects : accepted.file.satellites) = std::move(list);
+    return accepted;
+}
+
+std::shared_ptr<CacheDownloader::PreparedData>
+prepareDownloadedMovingObjects(const std::string& bytes,
+                               const std::function<std::optional<std::filesystem::path>()>& copyInUse,
+                               std::size_t maxCopyBytes) {
     auto prepared = std::make_shared<PreparedMovingObjects>();
     prepared->model = FeedObjectModel::sharedModel();
     try {
-        prepared->objects = prepared->model->movingObjectsFromData(bytes);
+        AsteroidsFile answer = AsteroidsFile::decode(bytes);
+        if (answer.version != 3 || (!answer.objects && !answer.satellites)) {
+            // The model names the fault.
+            prepared->objects = prepared->model->movingObjectsFromFile(answer);
+            return prepared;
+        }
+        auto readCopy = [&]() -> std::optional<AsteroidsFile> {
+            std::optional<std::filesystem::path> path = copyInUse ? copyInUse() : std::nullopt;
+            if (!path) return std::nullopt;
+            if (auto size = regularFileSize(*path); !size || *size > maxCopyBytes) return std::nullopt;
+            auto copy = readFile(*path);
+            if (!copy) return std::nullopt;
+            try {
+                return AsteroidsFile::decode(*copy);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        AcceptedRecords accepted = acceptRecords(answer, readCopy);
+        answer = AsteroidsFile{};
+        if (accepted.taken == 0 && accepted.leftOut > 0)
+            throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +
+                                    " records of the answer passes the checks: refused");
+        prepared->stored = accepted.json();
+        // Only the accepted records become objects: when some were left out, from what will be stored.
+        prepared->objects =
+            prepared->model->movingObjectsFromData(accepted.leftOut > 0 ? prepared->stored : bytes);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR(e.what());
         return nullptr;
     }
     return prepared;
+}
+
+CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader) {
+    std::filesystem::path documents = downloader.documentsPath();
+    std::optional<std::filesystem::path> builtIn = downloader.bundlePath();
+    std::size_t limit = downloader.maxFileBytes();
+    auto copyInUse = [documents, builtIn]() -> std::optional<std::filesystem::path> {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(documents, ec)) return documents;
+        return builtIn;
+    };
+    return [copyInUse, limit](const std::string& bytes) {
+        return prepareDownloadedMovingObjects(bytes, copyInUse, limit);
+    };
 }
 
 std::optional<FeedObjectList>
@@ -251,7 +354,7 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
     LeftOutRecords leftOut("moving-object");
     for (const Value& record : records) {
         if (!isPresent(record.find("names"))) continue;
-        if (auto fault = recordFault(record)) {
+        if (auto fault = movingObjectRecordFault(record)) {
             leftOut.add(recordName(record), *fault);
             continue;
         }

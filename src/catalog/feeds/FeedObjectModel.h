@@ -3,6 +3,8 @@
 // decoded file, and replace the global lists (each with one assignment). The object model installs its
 // implementation at start-up; until then RecordFeedModel keeps the decoded records themselves.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,14 +73,41 @@ public:
 // takes them instead of making them again. A file that does not decode is left to that call, which
 // reports why; here it gives false, with the reason in `failure` when one is given.
 bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
-// The objects a moving-object feed's preparer made of a download, with the model that made them.
+// The records of a download that may replace the list in use. A record that fails the checks
+// (movingObjectRecordFault()) is left out, with one warning for the file; where the copy in use holds a
+// record of the same identifier, that stored version takes its place, so a partly broken answer never
+// takes a body away. A failing record whose identifier is itself unusable cannot be matched: then every
+// body of the copy in use that the answer does not bring stays, in the place of the first such record.
+struct AcceptedRecords {
+    AsteroidsFile file;         // the answer's version and the accepted list, under the answer's key
+    std::size_t taken = 0;      // records of the answer taken as they came
+    std::size_t leftOut = 0;    // records of the answer that failed the checks
+    std::size_t keptStored = 0; // stored versions kept in their stead
+    // The stored copy of the accepted records: the root with the version and the one list.
+    std::string json() const;
+};
+// `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only when a record fails.
+AcceptedRecords acceptRecords(const AsteroidsFile& answer,
+                              const std::function<std::optional<AsteroidsFile>()>& copyInUse);
+
+// The objects a moving-object feed's preparer made of a download, with the model that made them, and
+// what the stored copy is to hold when the download is taken: only the accepted records.
 struct PreparedMovingObjects : CacheDownloader::PreparedData {
     std::shared_ptr<FeedObjectModel> model;
     FeedObjectList objects;
+    std::string stored;
+    const std::string* bytesToStore() const override { return &stored; }
 };
-// The preparer of a moving-object feed's downloads: the objects made now, through the model installed
-// now; nullptr, with the failure logged, when the file does not decode.
-std::shared_ptr<CacheDownloader::PreparedData> prepareDownloadedMovingObjects(const std::string& bytes);
+// The preparer of a moving-object feed's downloads: the accepted records of the answer (with stored
+// versions from the copy in use, read from `copyInUse` when no larger than `maxCopyBytes`), made into
+// objects now through the model installed now; nullptr, with the failure logged, when the file does not
+// decode or none of its records passes the checks.
+std::shared_ptr<CacheDownloader::PreparedData>
+prepareDownloadedMovingObjects(const std::string& bytes,
+                               const std::function<std::optional<std::filesystem::path>()>& copyInUse = {},
+                               std::size_t maxCopyBytes = kMaxFeedFileBytes);
+// The preparer above for a downloader: its copy in use is its documents copy, else its built-in copy.
+CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader);
 // The objects of a feed file for its downloader: those `prepared` holds when the model that made them is
 // still the one installed, else movingObjectsFromBytes(bytes). Nothing, with the failure logged, when the
 // file does not decode.

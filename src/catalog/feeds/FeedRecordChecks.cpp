@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "foundation/Logger.h"
 
@@ -31,43 +32,121 @@ std::optional<std::string> textFault(const char* what, std::string_view text, st
     return std::nullopt;
 }
 
-std::optional<std::string> finiteFault(const char* what, const std::optional<double>& value) {
-    if (value && !std::isfinite(*value)) return std::string(what) + " is not a finite number";
-    return std::nullopt;
-}
-
 // Unknown (NaN) or finite.
 std::optional<std::string> unknownOrFiniteFault(const char* what, double value) {
     if (std::isinf(value)) return std::string(what) + " is not a finite number";
     return std::nullopt;
 }
 
+// The fault of a number a record may leave unknown (NaN), else as numberFault().
+std::optional<std::string> knownNumberFault(std::string_view field, FeedQuantity quantity, double value) {
+    if (std::isnan(value)) return std::nullopt;
+    return numberFault(field, quantity, value);
+}
+
+const Value* presentIn(const Value& dict, const char* key) {
+    const Value* v = dict.find(key);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+std::optional<double> numberIn(const Value& dict, const char* key) {
+    const Value* v = dict.find(key);
+    return v ? v->asNumber() : std::nullopt;
+}
+
+// The first number anywhere in the value that is not finite.
+std::optional<std::string> nonFiniteFault(const Value& value, const std::string& key) {
+    if (value.isDouble() && !std::isfinite(*value.asNumber())) return key + " is not a finite number";
+    if (const ValueList* list = value.list())
+        for (const Value& v : *list)
+            if (auto fault = nonFiniteFault(v, key)) return fault;
+    if (const ValueDict* dict = value.dict())
+        for (const auto& [k, v] : *dict)
+            if (auto fault = nonFiniteFault(v, k)) return fault;
+    return std::nullopt;
+}
+
+std::optional<std::string> keplerOrbitFault(const Value* orbit) {
+    if (!orbit || !orbit->isDict()) return std::nullopt;
+    const Value* className = orbit->find("className");
+    if (!className || className->asString() != "OrbitKepler") return std::nullopt;
+    KeplerElements e;
+    e.periapsisEpoch = numberIn(*orbit, "periapsisEpoch");
+    e.periapsisDistance = numberIn(*orbit, "periapsisDistance");
+    e.k = numberIn(*orbit, "k");
+    e.eccentricity = numberIn(*orbit, "eccentricity");
+    e.inclination = numberIn(*orbit, "inclination");
+    e.argumentOfPerihelion = numberIn(*orbit, "argumentOfPerihelion");
+    e.longitudeOfAscendingNode = numberIn(*orbit, "longitudeOfAscendingNode");
+    e.orbitalPeriod = numberIn(*orbit, "orbitalPeriod");
+    return keplerElementsFault(e);
+}
+
 } // namespace
+
+const FeedNumberBound& feedNumberBound(FeedQuantity quantity) {
+    for (const FeedNumberBound& bound : kFeedNumberBounds)
+        if (bound.quantity == quantity) return bound;
+    return kFeedNumberBounds[0]; // every quantity has its row
+}
+
+std::optional<std::string> numberFault(std::string_view field, FeedQuantity quantity, double value) {
+    const std::string what(field);
+    if (!std::isfinite(value)) return what + " is not a finite number";
+    const FeedNumberBound& b = feedNumberBound(quantity);
+    if (b.lowIncluded ? value < b.low : value <= b.low)
+        return what + " " + number(value) + (b.lowIncluded ? " is below " : " is not above ") + number(b.low);
+    if (b.highIncluded ? value > b.high : value >= b.high)
+        return what + " " + number(value) + (b.highIncluded ? " is above " : " is not below ") +
+               number(b.high);
+    return std::nullopt;
+}
 
 std::optional<std::string> nameFault(std::string_view name) {
     return textFault("a name", name, kMaxFeedNameCharacters);
 }
 
 std::optional<std::string> keplerElementsFault(const KeplerElements& e) {
-    const std::pair<const char*, const std::optional<double>*> all[] = {
-        {"periapsisEpoch", &e.periapsisEpoch},
-        {"periapsisDistance", &e.periapsisDistance},
-        {"k", &e.k},
-        {"eccentricity", &e.eccentricity},
-        {"inclination", &e.inclination},
-        {"argumentOfPerihelion", &e.argumentOfPerihelion},
-        {"longitudeOfAscendingNode", &e.longitudeOfAscendingNode},
-        {"orbitalPeriod", &e.orbitalPeriod},
+    const std::tuple<const char*, const std::optional<double>*, FeedQuantity> all[] = {
+        {"periapsisEpoch", &e.periapsisEpoch, FeedQuantity::julianDate},
+        {"periapsisDistance", &e.periapsisDistance, FeedQuantity::periapsisDistance},
+        {"k", &e.k, FeedQuantity::gravitationalParameter},
+        {"eccentricity", &e.eccentricity, FeedQuantity::eccentricity},
+        {"inclination", &e.inclination, FeedQuantity::inclination},
+        {"argumentOfPerihelion", &e.argumentOfPerihelion, FeedQuantity::angle},
+        {"longitudeOfAscendingNode", &e.longitudeOfAscendingNode, FeedQuantity::angle},
+        {"orbitalPeriod", &e.orbitalPeriod, FeedQuantity::periodDays},
     };
-    for (const auto& [what, value] : all)
-        if (auto fault = finiteFault(what, *value)) return fault;
-    if (e.eccentricity && *e.eccentricity < 0)
-        return "eccentricity " + number(*e.eccentricity) + " is below 0";
-    if (e.periapsisDistance && !(*e.periapsisDistance > 0))
-        return "periapsisDistance " + number(*e.periapsisDistance) + " is not above 0";
-    if (e.inclination && !(*e.inclination >= 0 && *e.inclination <= 180))
-        return "inclination " + number(*e.inclination) + " is outside 0...180 degrees";
+    // Every value is finite before any is compared, so a record reports the worst of its faults.
+    for (const auto& [what, value, quantity] : all)
+        if (*value && !std::isfinite(**value)) return std::string(what) + " is not a finite number";
+    for (const auto& [what, value, quantity] : all)
+        if (*value)
+            if (auto fault = numberFault(what, quantity, **value)) return fault;
     return std::nullopt;
+}
+
+std::optional<std::string> movingObjectRecordFault(const Value& record) {
+    if (auto fault = nonFiniteFault(record, "a number")) return fault;
+    if (const Value* names = presentIn(record, "names")) {
+        if (const Value* id = names->find("uniqueId"))
+            if (auto text = id->asString())
+                if (auto fault = nameFault(*text)) return fault;
+        if (const Value* common = names->find("common"); common && common->dict())
+            for (const auto& [language, name] : *common->dict())
+                if (auto text = name.asString())
+                    if (auto fault = nameFault(*text)) return fault;
+        if (const Value* systematic = names->find("systematic"))
+            if (auto text = systematic->asString())
+                if (auto fault = nameFault(*text)) return fault;
+        if (const Value* alternate = names->find("alternate"); alternate && alternate->list())
+            for (const Value& name : *alternate->list())
+                if (auto text = name.asString())
+                    if (auto fault = nameFault(*text)) return fault;
+    }
+    if (auto fault = keplerOrbitFault(presentIn(record, "orbit"))) return fault;
+    const Value* data = presentIn(record, "data");
+    return keplerOrbitFault(data ? presentIn(*data, "meanOrbit") : nullptr);
 }
 
 std::optional<std::string> exoplanetFault(const ExoplanetRecord& p) {
@@ -86,11 +165,15 @@ std::optional<std::string> exoplanetFault(const ExoplanetRecord& p) {
     };
     for (const auto& [what, value] : numbers)
         if (auto fault = unknownOrFiniteFault(what, value)) return fault;
-    if (p.eccentricity < 0) return "eccentricity " + number(p.eccentricity) + " is below 0";
-    if (p.semiMajorAxis_au <= 0) return "semiMajorAxis_au " + number(p.semiMajorAxis_au) + " is not above 0";
-    if (p.orbitalPeriod_d <= 0) return "orbitalPeriod_d " + number(p.orbitalPeriod_d) + " is not above 0";
-    if (p.inclination_deg < 0 || p.inclination_deg > 180)
-        return "inclination_deg " + number(p.inclination_deg) + " is outside 0...180 degrees";
+    const std::tuple<const char*, double, FeedQuantity> orbit[] = {
+        {"eccentricity", p.eccentricity, FeedQuantity::eccentricity},
+        {"semiMajorAxis_au", p.semiMajorAxis_au, FeedQuantity::semiMajorAxis},
+        {"orbitalPeriod_d", p.orbitalPeriod_d, FeedQuantity::periodDays},
+        {"inclination_deg", p.inclination_deg, FeedQuantity::inclination},
+        {"perihelionTime_JD", p.periastronTime_JD, FeedQuantity::julianDate},
+    };
+    for (const auto& [what, value, quantity] : orbit)
+        if (auto fault = knownNumberFault(what, quantity, value)) return fault;
     const std::pair<const char*, const std::string*> texts[] = {
         {"name", &p.commonName},
         {"detectionType", &p.detectionMethod},

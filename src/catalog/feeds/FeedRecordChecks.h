@@ -1,9 +1,11 @@
 #pragma once
-// What a feed record must hold to be taken: finite numbers, orbits of a real shape (eccentricity at least
-// 0, perihelion distance above 0, inclination from 0 to 180 degrees) and names of at most
-// kMaxFeedNameCharacters characters. A record that fails is left out of its list; an answer left with
-// fewer than kMinShareOfListInUse of the list in use is refused whole, so a broken or hostile answer never
-// replaces a good copy.
+// What a feed record must hold to be taken. Every number is finite, and each quantity the orbits and the
+// object model compute with lies within the one table of bounds below (kFeedNumberBounds), which every feed
+// applies alike: the moving-object feeds to their orbit elements, the exoplanet feed to its rows. Names are
+// at most kMaxFeedNameCharacters characters. A record that fails is left out of its list (a download keeps
+// the stored version of it, see acceptRecords() in FeedObjectModel.h); an answer left with fewer than
+// kMinShareOfListInUse of the list in use is refused whole, so a broken or hostile answer never replaces a
+// good copy.
 
 #include <cstddef>
 #include <optional>
@@ -11,6 +13,8 @@
 #include <string_view>
 
 #include "catalog/feeds/ExoplanetRecord.h"
+#include "foundation/Time.h"
+#include "foundation/Value.h"
 
 namespace orvella {
 
@@ -18,6 +22,54 @@ inline constexpr std::size_t kMaxFeedNameCharacters = 256;
 // The least share of the list in use that an answer's valid records must reach to replace it: no real
 // catalogue loses half its entries from one refresh to the next.
 inline constexpr double kMinShareOfListInUse = 0.5;
+
+// The quantities a feed record carries that the orbits and the object model compute with.
+enum class FeedQuantity {
+    gravitationalParameter, // k, AU^3/day^2
+    eccentricity,
+    periapsisDistance, // AU
+    julianDate,        // an epoch: periapsis passage, periastron
+    inclination,       // degrees
+    angle,             // degrees: argument of periapsis, longitude of the node
+    periodDays,
+    semiMajorAxis, // AU
+};
+
+// The values one quantity may take: from `low` to `high`, each end included or not.
+struct FeedNumberBound {
+    FeedQuantity quantity;
+    double low;
+    bool lowIncluded;
+    double high;
+    bool highIncluded;
+};
+
+// The largest eccentricity taken. The Kepler solver settles for any eccentricity over the whole span of
+// drawn dates up to far beyond this; the most eccentric body seen passing the Sun has about 3.4.
+inline constexpr double kMaxFeedEccentricity = 100;
+// The largest periapsis distance taken, AU: a hundred times that of the farthest known body's.
+inline constexpr double kMaxFeedPeriapsisDistance = 1e4;
+// The largest gravitational parameter, AU^3/day^2: the Sun's is 2.96e-4, and an orbit without one takes 1.
+inline constexpr double kMaxFeedGravitationalParameter = 1;
+// The longest period, days: a thousand times the span of drawn dates.
+inline constexpr double kMaxFeedPeriodDays = 1000 * (kLatestJulianDate - kEarliestJulianDate);
+
+inline constexpr FeedNumberBound kFeedNumberBounds[] = {
+    {FeedQuantity::gravitationalParameter, 0, false, kMaxFeedGravitationalParameter, true},
+    {FeedQuantity::eccentricity, 0, true, kMaxFeedEccentricity, true},
+    {FeedQuantity::periapsisDistance, 0, false, kMaxFeedPeriapsisDistance, true},
+    {FeedQuantity::julianDate, kEarliestJulianDate, true, kLatestJulianDate, true},
+    {FeedQuantity::inclination, 0, true, 180, true},
+    {FeedQuantity::angle, -360, true, 360, true},
+    {FeedQuantity::periodDays, 0, false, kMaxFeedPeriodDays, true},
+    {FeedQuantity::semiMajorAxis, 0, false, kMaxFeedPeriapsisDistance, true},
+};
+
+// The bound of a quantity in kFeedNumberBounds.
+const FeedNumberBound& feedNumberBound(FeedQuantity quantity);
+
+// The fault of a value named `field`, or nothing: a finite number within the quantity's bound.
+std::optional<std::string> numberFault(std::string_view field, FeedQuantity quantity, double value);
 
 // The fault of a name, or nothing: a name is at most kMaxFeedNameCharacters characters (UTF-8).
 std::optional<std::string> nameFault(std::string_view name);
@@ -36,8 +88,13 @@ struct KeplerElements {
 };
 std::optional<std::string> keplerElementsFault(const KeplerElements& elements);
 
-// An exoplanet row: a finite position; each number unknown (NaN) or finite; a known eccentricity at least
-// 0, semi-major axis and period above 0, inclination from 0 to 180 degrees; texts of at most
+// Why a moving-object record (as decoded JSON) holds values no real body has, or nothing: a number that is
+// not finite anywhere in it, a name too long, or Kepler elements ("orbit", and the data block's
+// "meanOrbit") outside the table.
+std::optional<std::string> movingObjectRecordFault(const Value& record);
+
+// An exoplanet row: a finite position; each number unknown (NaN) or finite; the known orbit within the
+// table (eccentricity, semi-major axis, period, inclination, periastron date); texts of at most
 // kMaxFeedNameCharacters characters (links at most kMaxFeedLinkCharacters).
 inline constexpr std::size_t kMaxFeedLinkCharacters = 2048;
 std::optional<std::string> exoplanetFault(const ExoplanetRecord& planet);

@@ -2,6 +2,8 @@
 // The moon feed: "moons.json", refreshed every 14 days. The first moon of an accepted list becomes the
 // Moon; a list without any moon is rejected.
 
+#include <cstddef>
+
 #include "catalog/feeds/CacheDownloader.h"
 
 namespace orvella {
@@ -18,6 +20,10 @@ public:
     bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
     // Decodes a download's records off the main queue.
     DataPreparer dataPreparer() const override;
+    // The largest moons file taken: a hundred times the built-in one, room for every moon known. A larger
+    // stored copy is not read at the start.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(4) << 20;
+    std::size_t maxFileBytes() const override { return kMaxFileBytes; }
 };
 
 } // namespace orvella

@@ -60,7 +60,7 @@ bool SatelliteDownloader::processPrepared(const std::string& bytes,
     // So is an answer of element sets too old to use: the copy already known may still hold recent ones.
     if (recent.empty()) {
         ORV_LOG_INFO("No satellites with element sets less than " + std::to_string(int(kMaxEpochAgeDays)) +
-                      " days old present");
+                     " days old present");
         return false;
     }
     if (!keepsEnoughOfListInUse(recent.size(), "satellite")) return false;
@@ -71,7 +71,7 @@ bool SatelliteDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer SatelliteDownloader::dataPreparer() const {
-    return prepareDownloadedMovingObjects;
+    return movingObjectsPreparer(*this);
 }
 
 } // namespace orvella

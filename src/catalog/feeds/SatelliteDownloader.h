@@ -35,6 +35,10 @@ public:
     bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
     // Decodes a download's records off the main queue.
     DataPreparer dataPreparer() const override;
+    // The largest satellites file taken: kMaxSatellites records of about a kilobyte each. A larger stored
+    // copy is not read at the start.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(32) << 20;
+    std::size_t maxFileBytes() const override { return kMaxFileBytes; }
 };
 
 } // namespace orvella

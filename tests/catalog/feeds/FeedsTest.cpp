@@ -23,6 +23,7 @@
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/ExoplanetDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "catalog/feeds/MoonDownloader.h"
 #include "catalog/feeds/SatelliteDownloader.h"
 #include "foundation/Json.h"
@@ -88,6 +89,12 @@ std::string file(int version, const std::string& key, const std::vector<std::str
     for (const auto& r : records)
         list += (list.empty() ? "" : ",") + r;
     return "{\"version\": " + std::to_string(version) + ", \"" + key + "\": [" + list + "]}";
+}
+
+// The same file as its records: the stored copy holds the accepted records, written anew.
+std::pair<std::int64_t, std::optional<ValueList>> sameFile(const std::string& text) {
+    AsteroidsFile f = AsteroidsFile::decode(text);
+    return {f.version, f.objects ? f.objects : f.satellites};
 }
 
 // Runs one update of the downloader and waits for its answer: whether the update changed the feed, or
@@ -352,7 +359,7 @@ TEST(CometDownloader, ABadDownloadNeverReplacesTheStoredFeed) {
     // A good answer replaces both.
     answer = file(3, "objects", {keplerRecord("c2P")});
     EXPECT_EQ(updateOnce(comets), true);
-    EXPECT_EQ(test::readTextFile(comets.documentsPath()), answer);
+    EXPECT_EQ(sameFile(test::readTextFile(comets.documentsPath())), sameFile(answer));
     EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), std::vector<std::string>{"c2P"});
 }
 
@@ -384,7 +391,7 @@ TEST(SatelliteDownloader, GzipFeedIsFilteredStoredDecompressedAndBroadcast) {
     ASSERT_TRUE(test::pumpMainQueueUntil([&] { return changed.count == 1; }));
     test::pumpMainQueueUntil([&] { return std::filesystem::exists(satellites.documentsPath()); }, 2);
     EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
-    EXPECT_EQ(test::readTextFile(satellites.documentsPath()), feed);
+    EXPECT_EQ(sameFile(test::readTextFile(satellites.documentsPath())), sameFile(feed));
 
     // All sets old: refused like an empty answer, the known list stays and nothing is announced.
     EXPECT_FALSE(satellites.processData(file(3, "satellites", {satelliteRecord("1990-037B", now - 40)})));
@@ -1103,7 +1110,14 @@ TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
                               std::string(256, 'y'))});
         EXPECT_EQ(updateOnce(*downloader), true);
         EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"n1", "n2", "n3", "edge"}));
-        EXPECT_EQ(test::readTextFile(downloader->documentsPath()), answer);
+        // The stored copy holds what was taken, never the impossible record.
+        EXPECT_EQ(
+            sameFile(test::readTextFile(downloader->documentsPath())),
+            sameFile(file(3, "objects",
+                          {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"),
+                           keplerRecordWith(
+                               "edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
+                               std::string(256, 'y'))})));
     }
 }
 
@@ -1258,4 +1272,129 @@ TEST(CacheDownloader, APreparedAnswerNobodyTakesIsNotKept) {
         EXPECT_TRUE(test::pumpMainQueueUntil([&] { return watching->allMadeAndGone(c.made); }));
         FeedObjectModel::setShared(nullptr);
     }
+}
+
+namespace {
+
+// keplerRecord(id) with its orbit's fields set as given (JSON values), or its common name replaced.
+std::string keplerRecordSetting(const std::string& id,
+                                const std::vector<std::pair<std::string, Value>>& orbit,
+                                const std::optional<std::string>& uniqueId = std::nullopt) {
+    Value record = *parseJson(keplerRecord(id));
+    ValueDict& root = *record.dict();
+    for (const auto& [key, value] : orbit)
+        (*root["orbit"].dict())[key] = value;
+    if (uniqueId) (*root["names"].dict())["uniqueId"] = *uniqueId;
+    return toJson(record);
+}
+
+std::optional<Value> storedRecord(const std::filesystem::path& path, const std::string& id) {
+    auto [version, records] = sameFile(test::readTextFile(path));
+    for (const Value& r : records.value_or(ValueList{}))
+        if (r.find("names")->find("uniqueId")->asString() == id) return r;
+    return std::nullopt;
+}
+
+} // namespace
+
+// Elements the orbit cannot use are refused wherever a feed carries them: an answer of nothing else changes
+// neither the list nor the stored copy.
+TEST(MovingObjectFeeds, ElementsOutsideTheSharedBoundsChangeNothingStored) {
+    struct Case {
+        const char* key;
+        Value value;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"k", 0.0, "k 0 is not above 0"},
+        {"k", -2.9e-4, "k -0.00029 is not above 0"},
+        {"eccentricity", 1e308, "eccentricity 1e+308 is above 100"},
+        {"periapsisDistance", 1e308, "periapsisDistance 1e+308 is above 10000"},
+        {"periapsisEpoch", 1e308, "periapsisEpoch 1e+308 is above 2816787.5"},
+        {"periapsisEpoch", 625673.0, "periapsisEpoch 625673 is below 625673.5"},
+    };
+    const MovingFeed feeds[] = {kMovingFeeds[0], kMovingFeeds[2]}; // comets and asteroids
+    for (const MovingFeed& feed : feeds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(feed.kind) + " " + c.fault);
+            test::FeedWorld world;
+            world.setLastVersionRunCurrent(true);
+            const std::string good = file(3, "objects", {keplerRecord("g1"), keplerRecord("g2")});
+            world.writeDocumentsFile(feed.fileName, good, 600);
+            const std::string answer = file(3, "objects",
+                                            {keplerRecordSetting("g1", {{c.key, c.value}}),
+                                             keplerRecordSetting("g2", {{c.key, c.value}})});
+            world.server.setHandler([&](const auto&) {
+                return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+            });
+            auto downloader = feed.make();
+            test::CapturedLog log;
+            EXPECT_EQ(updateOnce(*downloader), false);
+            EXPECT_EQ(test::readTextFile(downloader->documentsPath()), good);
+            EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"g1", "g2"}));
+            EXPECT_NE(log.text().find("Left out 2 of 2 moving-object records with impossible values; the "
+                                      "first, \"g1\": " +
+                                      std::string(c.fault)),
+                      std::string::npos)
+                << log.text();
+        }
+    }
+}
+
+// A record that fails keeps the version the stored copy holds; one whose identifier cannot be read keeps
+// every stored body the answer does not bring, in its place.
+TEST(MovingObjectFeeds, AFailingRecordKeepsItsStoredVersion) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.writeDocumentsFile(
+        "comets.json",
+        file(3, "objects", {keplerRecord("a"), keplerRecord("b"), keplerRecord("c"), keplerRecord("d")}),
+        600);
+    const Value newer(150.0);
+    std::string answer =
+        file(3, "objects",
+             {keplerRecordSetting("a", {{"inclination", newer}}),
+              keplerRecordSetting("b", {{"eccentricity", Value(1e308)}}),
+              keplerRecordSetting("c", {{"inclination", newer}}), keplerRecordSetting("new", {})});
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    CometDownloader comets;
+    EXPECT_EQ(updateOnce(comets), true);
+    // "d" is gone from the answer and from the list; "b" stays as it was.
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), (std::vector<std::string>{"a", "b", "c", "new"}));
+    EXPECT_EQ(storedRecord(comets.documentsPath(), "b"), *parseJson(keplerRecord("b")));
+    EXPECT_EQ(storedRecord(comets.documentsPath(), "a")->find("orbit")->find("inclination")->asNumber(),
+              150.0);
+    EXPECT_FALSE(storedRecord(comets.documentsPath(), "d"));
+
+    // An identifier too long to match: the stored bodies missing from the answer ("b") stay in its place.
+    answer = file(3, "objects",
+                  {keplerRecordSetting("a", {}),
+                   keplerRecordSetting("x", {{"k", Value(0.0)}}, std::string(300, 'x')),
+                   keplerRecordSetting("c", {})});
+    EXPECT_EQ(updateOnce(comets), true);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::comets)), (std::vector<std::string>{"a", "b", "new", "c"}));
+    auto [version, stored] = sameFile(test::readTextFile(comets.documentsPath()));
+    ASSERT_TRUE(stored);
+    for (const Value& record : *stored)
+        EXPECT_FALSE(movingObjectRecordFault(record)) << toJson(record);
+}
+
+// A stored copy larger than the moon feed takes is refused by its size: it is never parsed (parsing would
+// report its impossible record), and the built-in copy serves.
+TEST(MoonDownloader, AStoredCopyPastTheMoonBoundIsNotParsed) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.setServerAddress("");
+    std::string bloated =
+        file(3, "objects", {keplerRecord("m9"), keplerRecordSetting("bad", {{"k", Value(-1.0)}})});
+    bloated.insert(bloated.size() - 1, std::string(MoonDownloader::kMaxFileBytes, ' '));
+    world.writeDocumentsFile("moons.json", bloated, 600);
+    world.addResource("moons.json", file(3, "objects", {keplerRecord("m1")}));
+    test::CapturedLog log;
+    MoonDownloader moons;
+    EXPECT_EQ(ids(model().list(MovingObjectKind::moons)), std::vector<std::string>{"m1"});
+    EXPECT_NE(log.text().find("holds more than 4 MiB: not read"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("Left out"), std::string::npos) << log.text();
 }
