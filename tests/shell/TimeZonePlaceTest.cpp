@@ -18,9 +18,8 @@
 #include "shell/TimeZonePlace.h"
 #include "sky/MovingObject.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/Label.h"
-
-#include <QDateTimeEdit>
 
 using namespace orvella;
 
