@@ -407,10 +407,13 @@ TEST_F(KitTest, DatePickerKeepsTypingThroughARefresh) {
     QTest::keyClick(picker->editor(), Qt::Key_Return);
     EXPECT_EQ(picker->editor()->date(), QDate(2027, 8, 2));
     EXPECT_EQ(picker->editor()->text(), "8/2/2027");
-    // Once the user has left the field, a refresh shows again.
-    picker->clearFocus();
+    // Once the typing is taken, a refresh shows again, in the field or out of it.
+    ASSERT_TRUE(picker->editor()->hasFocus());
     picker->setDate(refreshed);
     EXPECT_EQ(picker->editor()->text(), "1/1/2025");
+    picker->clearFocus();
+    picker->setDate(Date{refreshed.secondsSinceReferenceDate + 86400});
+    EXPECT_EQ(picker->editor()->text(), "1/2/2025");
 }
 
 TEST_F(KitTest, AnimationRunsOnTheMainQueueClockAndCanBeInterrupted) {

@@ -59,9 +59,9 @@ QDateTime DateTimeField::dateTime() const {
 void DateTimeField::setDateTime(const QDateTime& moment) {
     if (!moment.isValid()) return;
     msecs_ = moment.toMSecsSinceEpoch();
-    // The text of a field the user is in stays as it is (a selection, typing under way); it is read
-    // against this moment when it is taken, and the field shows the moment when the user leaves it.
-    if (!hasFocus() && !isTyping()) showMoment();
+    // Typing under way, or a selection about to be typed over, stays as it is: typed text is read
+    // against this moment when it is taken, and the field shows the moment again after that.
+    if (!isTyping() && !hasSelectedText()) showMoment();
 }
 
 void DateTimeField::userSetDateTime(const QDateTime& moment) {

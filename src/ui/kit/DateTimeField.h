@@ -2,9 +2,9 @@
 // The text field of a date picker: shows a moment in the locale's short date and/or time and takes
 // what the user types as typed (see DateText.h). Typing is taken on Enter or when the field loses the
 // focus; text that names no date or time goes back to the moment shown before. Up and Down step the
-// part under the cursor (day, month, year, hour, minute, AM/PM) by one. While the user is typing, a
-// moment set in code is kept but does not replace the typed text; typed parts replace only their own
-// part of it (a typed date keeps the time of day, a typed time keeps the date).
+// part under the cursor (day, month, year, hour, minute, AM/PM) by one. While the user is typing (or
+// has selected text to type over), a moment set in code is kept but does not replace the text; typed
+// parts replace only their own part of it (a typed date keeps the time of day, a typed time the date).
 
 #include <functional>
 #include <optional>
