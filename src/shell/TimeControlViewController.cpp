@@ -1,5 +1,7 @@
 #include "shell/TimeControlViewController.h"
 
+#include <cmath>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include "ui/QtConversion.h"
 #include "ui/TimeControlComponentView.h"
 #include "ui/View.h"
+#include "ui/kit/DatePicker.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/Layer.h"
 
@@ -114,6 +117,19 @@ void TimeControlViewController::loadView() {
     }
     column->addLayout(fields);
 
+    // The moment typed in full: a date and a time of day.
+    auto* typed = new QHBoxLayout();
+    typed->setSpacing(6);
+    datePicker = new ui::DatePicker(panel);
+    datePicker->setMode(ui::DatePicker::Mode::date);
+    timePicker = new ui::DatePicker(panel);
+    timePicker->setMode(ui::DatePicker::Mode::time);
+    for (ui::DatePicker* picker : {datePicker, timePicker}) {
+        picker->addAction(ui::ControlEvent::valueChanged, [this, picker] { dateChangedWithPicker(*picker); });
+        typed->addWidget(picker, 1);
+    }
+    column->addLayout(typed);
+
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(6);
     // The buttons show symbols: each says what it does when the pointer rests on it.
@@ -129,7 +145,8 @@ void TimeControlViewController::loadView() {
     lockButton = new Button(panel);
     add(new Button(panel), "−", "Step back", [this] { stepWithDelta(-1); });
     add(rewindButton, "◀◀", "Run backward", [this] { playBackward(); });
-    add(new Button(panel), "■", "Stop", [this] { stop(); });
+    stopButton = new Button(panel);
+    add(stopButton, "■", "Stop", [this] { stop(); });
     add(fastForwardButton, "▶▶", "Run forward", [this] { playForward(); });
     add(new Button(panel), "+", "Step forward", [this] { stepWithDelta(+1); });
     buttons->addStretch(1);
@@ -145,6 +162,8 @@ void TimeControlViewController::loadView() {
 }
 
 void TimeControlViewController::viewDidLoad() {
+    datePicker->setTimeZone(timeZone);
+    timePicker->setTimeZone(timeZone);
     selectField(Field::hour);
     setupStyle();
     setupFormatters();
@@ -180,6 +199,11 @@ void TimeControlViewController::setupStyle() {
     for (std::size_t i = 0; i < labels_.size(); ++i)
         if (!containers_[i]->selected()) labels_[i]->setTextColor(bright);
     if (zoneLabel) zoneLabel->setTextColor(bright);
+    for (ui::DatePicker* picker : {datePicker, timePicker}) {
+        if (!picker) continue;
+        picker->setTextColor(bright);
+        picker->setFieldColor(toQColor(currentStyle().primaryDarker));
+    }
 }
 
 void TimeControlViewController::setupFormatters() {
@@ -197,9 +221,13 @@ void TimeControlViewController::updateGUI() {
     if (!isViewLoaded()) return;
     const bool locked = clock_->nowFlag();
     lockButton->setTitle((locked ? "☑ " : "☐ ") + localizedString("Now"));
-    const Date date = dateFromJulianDate(clock_->julianDate());
+    // To the millisecond: a Julian date holds a typed 10:00 as 09:59:59.99996, which is 10 o'clock.
+    const Date date{std::round(dateFromJulianDate(clock_->julianDate()).secondsSinceReferenceDate * 1000) /
+                    1000};
     for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
         labels_[i]->setText(formatters_[i]->string(date));
+    datePicker->setDate(date);
+    timePicker->setDate(date);
     const auto zone = timeZone.empty() ? otherZoneNote(*Location::current(), date) : std::nullopt;
     if (zone) zoneLabel->setText(*zone);
     zoneLabel->setVisible(zone.has_value());
@@ -242,7 +270,18 @@ void TimeControlViewController::playBackward() {
 }
 
 void TimeControlViewController::stop() {
+    // Stopped means stopped: a sky locked to the clock would go on with it, so the lock goes too and the
+    // sky stays at the moment shown.
+    clock_->setNowFlag(false);
+    setNowButtonSelected(false);
     clock_->setDeltaTimePerSecond(0);
+    updateGUI();
+}
+
+void TimeControlViewController::dateChangedWithPicker(ui::DatePicker& picker) {
+    clock_->setNowFlag(false);
+    setNowButtonSelected(false);
+    clock_->setJulianDate(orvella::julianDate(picker.date()));
     updateGUI();
 }
 

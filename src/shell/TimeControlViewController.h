@@ -1,8 +1,9 @@
 #pragma once
 // The panel over the sky that sets and runs the sky's time: six fields (year to second), one selected;
 // step the selected field by one calendar unit, run time forwards or backwards at the field's speed,
-// stop, or lock the sky to the clock. The fields show the computer's local time (the system's zone
-// rules); when the observer's place lies in another zone, the panel names the computer's zone. It
+// stop (which also leaves the lock), or lock the sky to the clock. A date field and a time field take a
+// typed moment, as the date pickers everywhere do. The fields show the computer's local time (the system's
+// zone rules); when the observer's place lies in another zone, the panel names the computer's zone. It
 // refreshes itself every 0.25 s while it is on screen.
 
 #include <array>
@@ -29,6 +30,7 @@ class DateFormatter;
 namespace ui {
 class Label;
 class Button;
+class DatePicker;
 } // namespace ui
 
 class TimeControlViewController : public ui::ViewController {
@@ -59,6 +61,8 @@ public:
     void playBackward();
     void stop();
     void lock();
+    // A moment typed into the date or time field: the sky goes there and leaves the lock.
+    void dateChangedWithPicker(ui::DatePicker& picker);
     void close();
     void updateGUI();
     void localize();
@@ -70,6 +74,10 @@ public:
     ui::Label* zoneLabel = nullptr;
     TimeControlButton* rewindButton = nullptr;
     TimeControlButton* fastForwardButton = nullptr;
+    // The typed date and time of day, in the panel's zone.
+    ui::DatePicker* datePicker = nullptr;
+    ui::DatePicker* timePicker = nullptr;
+    ui::Button* stopButton = nullptr;
     const std::shared_ptr<Timer>& timer() const { return timer_; }
 
 protected:

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QUrl>
@@ -29,6 +31,8 @@
 #include "shell/MainScreenViewController.h"
 #include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
+#include "shell/TimeControlViewController.h"
+#include "ui/Button.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/WebView.h"
@@ -178,5 +182,46 @@ TEST(AppWiring, FirstRunSkyMenusCompassAndRatingAsTheProgramWiresThem) {
     LocationManager::setShared(nullptr);
     Orientation::setShared(nullptr);
     // So does the location check with its waiting alert and timers (a later test would meet them).
+    LocationVerification::setShared(nullptr);
+}
+
+// Stop on the time panel while the sky follows the clock, as the program wires the panel to the sky view
+// and the main screen's time button: the lock goes, and the sky's date no longer advances.
+TEST(AppWiring, StopOnTheTimePanelLeavesNowAndHoldsTheSky) {
+    test::ensureApplication();
+    test::TempHome home;
+    test::DesktopServicesRestored restored;
+    installSkyComposition(/*offscreen=*/true);
+    SetupWorker::shared().services.makeSkyView();
+    installDesktopServices();
+    LocationManager::setShared(std::make_shared<CountingLocationManager>());
+
+    auto sky = SkyViewController::shared();
+    auto main = std::dynamic_pointer_cast<MainScreenViewController>(makeComposedMainScreen());
+    ASSERT_TRUE(main);
+    main->view()->resize(900, 700);
+    main->beginAppearanceTransition(true, false);
+    main->endAppearanceTransition();
+    ASSERT_TRUE(sky->nowFlag());
+
+    main->timeButtonTapped();
+    auto panel = main->timeControl();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(main->timeButton->isOn());
+    panel->stopButton->click();
+    EXPECT_FALSE(sky->nowFlag());
+    EXPECT_FALSE(main->timeButton->isOn());
+    EXPECT_EQ(sky->deltaTimePerSecond(), 0);
+    EXPECT_NE(panel->lockButton->title().find("☐"), std::string::npos);
+    const double held = sky->julianDate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sky->updateDate(); // a frame
+    EXPECT_EQ(sky->julianDate(), held);
+
+    panel->close();
+    tearDownSkyComposition();
+    CatalogRootViewController::setShared(nullptr);
+    LocationManager::setShared(nullptr);
+    Orientation::setShared(nullptr);
     LocationVerification::setShared(nullptr);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <QTest>
 
 #include "ShellTestSupport.h"
 #include "foundation/Time.h"
@@ -8,6 +12,8 @@
 #include "shell/TimeControlViewController.h"
 #include "ui/Button.h"
 #include "ui/TimeControlComponentView.h"
+#include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/Label.h"
 
 using namespace orvella;
@@ -115,4 +121,68 @@ TEST(TimeControl, PlaySpeedsPerField) {
     EXPECT_DOUBLE_EQ(TimeControlViewController::playSpeed(Field::minute), 1.0 / 1440);
     EXPECT_FALSE(TimeControlViewController::fieldFromRaw(6).has_value());
     EXPECT_FALSE(TimeControlViewController::fieldFromRaw(-1).has_value());
+}
+
+namespace {
+
+// Selects the whole field, types and presses Enter, as a user does.
+void typeInto(ui::DatePicker* picker, const char* text) {
+    QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker->editor(), text);
+    QTest::keyClick(picker->editor(), Qt::Key_Return);
+}
+
+} // namespace
+
+// The panel's date and time fields take a typed moment in any locale, through the panel's refreshes;
+// the sky goes there and leaves the lock.
+TEST(TimeControl, TypedDateAndTimeMoveTheSky) {
+    struct Case {
+        const char* locale;
+        const char* time;
+        const char* expected;
+        const char* hourLabel;
+    };
+    for (const Case& c : {Case{"en_US", "10:00", "2027-08-02 10:00", "10"},
+                          Case{"en_US", "10:00 PM", "2027-08-02 22:00", "22"},
+                          Case{"en_GB", "10:00", "2027-08-02 10:00", "10"},
+                          Case{"de_DE", "10:00", "2027-08-02 10:00", "10"}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.time);
+        Panel p;
+        p.panel->view()->setLocale(QLocale(c.locale));
+        p.clock->setJulianDate(utc("2026-03-15 14:30"));
+        ASSERT_TRUE(p.clock->nowFlag());
+        // Half typed, then the panel refreshes (every 0.25 s on screen), then the rest.
+        auto* date = p.panel->datePicker->editor();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, "2027-08");
+        p.panel->updateGUI();
+        QTest::keyClicks(date, "-02");
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_FALSE(p.clock->nowFlag());
+        EXPECT_FALSE(p.nowButton.isOn());
+        typeInto(p.panel->timePicker, c.time);
+        EXPECT_NEAR(p.clock->julianDate(), utc(c.expected), 1e-8); // a millisecond
+        EXPECT_EQ(p.label(Field::year), "2027");
+        EXPECT_EQ(p.label(Field::month), "Aug");
+        EXPECT_EQ(p.label(Field::hour), c.hourLabel);
+        EXPECT_EQ(p.panel->datePicker->editor()->date(), QDate(2027, 8, 2));
+        EXPECT_EQ(p.panel->timePicker->editor()->time().toString("HH:mm").toStdString(),
+                  std::string(c.expected).substr(11));
+    }
+}
+
+// Stop on a sky locked to the clock: the lock goes and the sky stays where it is.
+TEST(TimeControl, StopLeavesTheLockAndHoldsTheSky) {
+    Panel p;
+    ASSERT_TRUE(p.clock->nowFlag());
+    ASSERT_TRUE(p.nowButton.isOn());
+    p.panel->stopButton->click();
+    EXPECT_FALSE(p.clock->nowFlag());
+    EXPECT_FALSE(p.nowButton.isOn());
+    EXPECT_EQ(p.clock->deltaTimePerSecond(), 0);
+    EXPECT_NE(p.panel->lockButton->title().find("☐"), std::string::npos);
+    const double held = p.clock->julianDate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(p.clock->julianDate(), held);
 }

@@ -18,9 +18,8 @@
 #include "shell/TimeZonePlace.h"
 #include "sky/MovingObject.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/Label.h"
-
-#include <QDateTimeEdit>
 
 using namespace orvella;
 
@@ -191,6 +190,8 @@ TEST_F(SharedObserver, TheTimePanelAndTheSettingsPickerShowTheSameLocalTime) {
     picker.setMode(ui::DatePicker::Mode::time);
     picker.setDate(moment);
     EXPECT_EQ(picker.editor()->time().hour(), 13);
+    // The panel's own time field as well.
+    EXPECT_EQ(panel->timePicker->editor()->time().hour(), 13);
 
     // Seen from a computer in Almaty (UTC+5 since 2024), the panel shows Almaty's time and says so.
     test::ScopedTimeZone almaty("Asia/Almaty");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -13,6 +12,7 @@
 #include "ui/kit/Animation.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/QtMainQueue.h"
@@ -287,9 +287,133 @@ TEST_F(KitTest, DatePickerKeepsTheDateToTheMillisecond) {
     picker.setDate(d);
     EXPECT_DOUBLE_EQ(picker.date().secondsSinceReferenceDate, d.secondsSinceReferenceDate);
     EXPECT_EQ(changes, 0);
-    picker.editor()->setDateTime(picker.editor()->dateTime().addSecs(3600));
+    // Up on the hour ("01.01.2025 00:00" in Germany, in Greenwich time) steps one hour.
+    picker.setLocale(QLocale("de_DE"));
+    picker.setTimeZone("UTC");
+    ASSERT_EQ(picker.editor()->text(), "01.01.2025 00:00");
+    picker.editor()->setCursorPosition(12);
+    QTest::keyClick(picker.editor(), Qt::Key_Up);
     EXPECT_EQ(changes, 1);
     EXPECT_DOUBLE_EQ(picker.date().secondsSinceReferenceDate, d.secondsSinceReferenceDate + 3600);
+    EXPECT_EQ(picker.editor()->text(), "01.01.2025 01:00");
+}
+
+namespace {
+
+// Selects the whole field, types and presses Enter, as a user does.
+void typeInto(DatePicker& picker, const QString& text) {
+    QTest::keyClick(picker.editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker.editor(), text);
+    QTest::keyClick(picker.editor(), Qt::Key_Return);
+}
+
+} // namespace
+
+// Whatever the locale, a field reads its own display format, ISO dates and 24-hour times; an AM or PM
+// typed in a 12-hour field decides the half of the day. A typed date keeps the time of day and a typed
+// time keeps the date (here 15 March 2026, 14:30 in Greenwich time).
+TEST_F(KitTest, DatePickerTakesTypedDatesAndTimesAsTyped) {
+    using Mode = DatePicker::Mode;
+    struct Case {
+        const char* locale;
+        Mode mode;
+        const char* typed;
+        QDateTime expected; // UTC
+        const char* shown;
+    };
+    const QDate start(2026, 3, 15);
+    const QTime afternoon(14, 30);
+    const QDate typedDay(2027, 8, 2);
+    auto utc = [](QDate d, QTime t) { return QDateTime(d, t, Qt::UTC); };
+    const Case cases[] = {
+        {"en_US", Mode::date, "2027-08-02", utc(typedDay, afternoon), "8/2/2027"},
+        {"en_US", Mode::date, "8/2/2027", utc(typedDay, afternoon), "8/2/2027"},
+        {"en_GB", Mode::date, "2027-08-02", utc(typedDay, afternoon), "02/08/2027"},
+        {"en_GB", Mode::date, "02/08/2027", utc(typedDay, afternoon), "02/08/2027"},
+        {"de_DE", Mode::date, "2027-08-02", utc(typedDay, afternoon), "02.08.2027"},
+        {"de_DE", Mode::date, "2.8.2027", utc(typedDay, afternoon), "02.08.2027"},
+        {"en_US", Mode::time, "10:00", utc(start, QTime(10, 0)), "10:00 AM"},
+        {"en_US", Mode::time, "10:00 PM", utc(start, QTime(22, 0)), "10:00 PM"},
+        {"en_US", Mode::time, "10:00 pm", utc(start, QTime(22, 0)), "10:00 PM"},
+        {"en_US", Mode::time, "22:00", utc(start, QTime(22, 0)), "10:00 PM"},
+        {"en_US", Mode::time, "12:05 AM", utc(start, QTime(0, 5)), "12:05 AM"},
+        {"en_GB", Mode::time, "10:00", utc(start, QTime(10, 0)), "10:00"},
+        {"en_GB", Mode::time, "10:00 pm", utc(start, QTime(22, 0)), "22:00"},
+        {"de_DE", Mode::time, "10:00", utc(start, QTime(10, 0)), "10:00"},
+        {"de_DE", Mode::time, "22:00", utc(start, QTime(22, 0)), "22:00"},
+        {"de_DE", Mode::dateAndTime, "2027-08-02 10:00", utc(typedDay, QTime(10, 0)), "02.08.2027 10:00"},
+        {"en_US", Mode::dateAndTime, "2027-08-02T22:15", utc(typedDay, QTime(22, 15)), "8/2/2027 10:15 PM"},
+        {"en_US", Mode::dateAndTime, "8/2/2027 10:15 PM", utc(typedDay, QTime(22, 15)), "8/2/2027 10:15 PM"},
+        {"en_US", Mode::dateAndTime, "2027-08-02", utc(typedDay, afternoon), "8/2/2027 2:30 PM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        DatePicker picker;
+        picker.setLocale(QLocale(c.locale));
+        picker.setMode(c.mode);
+        picker.setTimeZone("UTC");
+        picker.setDate(Date{double(utc(start, afternoon).toSecsSinceEpoch()) - 978307200.0});
+        int changes = 0;
+        picker.addAction(ControlEvent::valueChanged, [&] { ++changes; });
+        typeInto(picker, c.typed);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(picker.editor()->dateTime().toUTC(), c.expected);
+        EXPECT_EQ(picker.editor()->text().toStdString(), c.shown);
+    }
+}
+
+// Text that names no date or time goes back to the moment shown; nothing changes.
+TEST_F(KitTest, DatePickerGoesBackFromTextThatIsNoDate) {
+    for (const char* typed : {"2027-02-30", "31.31.2027", "25:00", "13:00 PM", "soon"}) {
+        SCOPED_TRACE(typed);
+        DatePicker picker;
+        picker.setLocale(QLocale("de_DE"));
+        picker.setMode(QString(typed).contains(':') ? DatePicker::Mode::time : DatePicker::Mode::date);
+        picker.setTimeZone("UTC");
+        const Date before{757382400}; // 2025-01-01 00:00 UTC
+        picker.setDate(before);
+        const QString shown = picker.editor()->text();
+        int changes = 0;
+        picker.addAction(ControlEvent::valueChanged, [&] { ++changes; });
+        typeInto(picker, typed);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(picker.date(), before);
+        EXPECT_EQ(picker.editor()->text(), shown);
+    }
+}
+
+// A screen that refreshes its picker while the user is in it (the settings refresh every second) neither
+// replaces the text being typed nor the selection about to be typed over.
+TEST_F(KitTest, DatePickerKeepsTypingThroughARefresh) {
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* picker = new DatePicker(&window);
+    picker->setLocale(QLocale("en_US"));
+    picker->setMode(DatePicker::Mode::date);
+    picker->setTimeZone("UTC");
+    picker->show();
+    const Date refreshed{757382400}; // 2025-01-01 00:00 UTC
+    picker->setDate(refreshed);
+    picker->editor()->setFocus();
+    ASSERT_TRUE(picker->editor()->hasFocus());
+    QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+    picker->setDate(Date{refreshed.secondsSinceReferenceDate + 86400});
+    EXPECT_EQ(picker->editor()->selectedText(), "1/1/2025");
+    QTest::keyClicks(picker->editor(), "2027-08");
+    picker->setDate(Date{refreshed.secondsSinceReferenceDate + 2 * 86400});
+    QTest::keyClicks(picker->editor(), "-02");
+    QTest::keyClick(picker->editor(), Qt::Key_Return);
+    EXPECT_EQ(picker->editor()->date(), QDate(2027, 8, 2));
+    EXPECT_EQ(picker->editor()->text(), "8/2/2027");
+    // Once the typing is taken, a refresh shows again, in the field or out of it.
+    ASSERT_TRUE(picker->editor()->hasFocus());
+    picker->setDate(refreshed);
+    EXPECT_EQ(picker->editor()->text(), "1/1/2025");
+    picker->clearFocus();
+    picker->setDate(Date{refreshed.secondsSinceReferenceDate + 86400});
+    EXPECT_EQ(picker->editor()->text(), "1/2/2025");
 }
 
 TEST_F(KitTest, AnimationRunsOnTheMainQueueClockAndCanBeInterrupted) {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include <QDateTimeEdit>
+#include <QTest>
 
 #include "UiTestSupport.h"
 #include "platform/Styles.h"
@@ -14,6 +14,7 @@
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
@@ -105,8 +106,12 @@ TEST_F(ScreenTest, DatePickerHandsBackTheDateOnceAfterClosing) {
         picked.push_back(screen.date->secondsSinceReferenceDate);
     });
     root->present(again, false);
-    again->datePicker()->editor()->setDateTime(again->datePicker()->editor()->dateTime().addDays(1));
-    again->doneTapped();
+    again->datePicker()->setTimeZone("UTC");
+    again->datePicker()->setLocale(QLocale("en_GB"));
+    QTest::keyClick(again->datePicker()->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(again->datePicker()->editor(), "2025-01-02 00:00");
+    // Enter takes the typed date, then goes on to the screen's Done.
+    QTest::keyClick(again->datePicker()->editor(), Qt::Key_Return);
     test::drainMainQueue();
     EXPECT_EQ(picked.back(), start.secondsSinceReferenceDate + 86400);
     EXPECT_EQ(picked.size(), 2u);

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
-#include <QDateTimeEdit>
+#include <QCalendarWidget>
+#include <QHBoxLayout>
 #include <QTimeZone>
-#include <QVBoxLayout>
+#include <QToolButton>
+
+#include "foundation/Localization.h"
+#include "ui/kit/DateTimeField.h"
 
 namespace orvella::ui {
 
@@ -13,16 +17,22 @@ namespace {
 constexpr double kReferenceDateUnixSeconds = 978307200.0;
 } // namespace
 
-DatePicker::DatePicker(QWidget* parent) : QWidget(parent), edit_(new QDateTimeEdit(this)) {
-    auto* layout = new QVBoxLayout(this);
+DatePicker::DatePicker(QWidget* parent)
+    : QWidget(parent), edit_(new DateTimeField(this)), calendarButton_(new QToolButton(this)) {
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit_);
-    edit_->setCalendarPopup(true);
-    edit_->setTimeSpec(Qt::LocalTime);
-    edit_->setDisplayFormat("yyyy-MM-dd HH:mm");
-    connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!settingInCode_) sendActions(ControlEvent::valueChanged);
-    });
+    layout->setSpacing(2);
+    layout->addWidget(edit_, 1);
+    layout->addWidget(calendarButton_);
+    setFocusProxy(edit_);
+    edit_->edited = [this] { sendActions(ControlEvent::valueChanged); };
+    calendarButton_->setText("▾");
+    calendarButton_->setToolTip(QString::fromStdString(localizedString("Calendar")));
+    calendarButton_->setAccessibleName(calendarButton_->toolTip());
+    calendarButton_->setAutoRaise(true);
+    calendarButton_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(calendarButton_, &QToolButton::clicked, this, [this] { showCalendar(); });
+    setMode(Mode::dateAndTime);
 }
 
 Date DatePicker::date() const {
@@ -32,33 +42,62 @@ Date DatePicker::date() const {
 
 void DatePicker::setDate(Date date) {
     double ms = std::round((date.secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0);
-    settingInCode_ = true;
-    edit_->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms), greenwich_ ? Qt::UTC : Qt::LocalTime));
-    settingInCode_ = false;
+    edit_->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC));
 }
 
 void DatePicker::setGreenwichTime(bool on) {
-    const Date shown = date();
     greenwich_ = on;
-    settingInCode_ = true;
-    edit_->setTimeSpec(on ? Qt::UTC : Qt::LocalTime);
-    settingInCode_ = false;
-    setDate(shown);
+    setTimeZone(on ? "UTC" : "");
+}
+
+void DatePicker::setTimeZone(const std::string& zone) {
+    if (zone.empty()) return edit_->setTimeZone(std::nullopt);
+    QTimeZone named(QByteArray::fromStdString(zone));
+    edit_->setTimeZone(named.isValid() ? std::optional<QTimeZone>(named) : std::nullopt);
 }
 
 void DatePicker::setMode(Mode mode) {
     mode_ = mode;
     switch (mode) {
     case Mode::time:
-        edit_->setDisplayFormat("HH:mm");
+        edit_->setParts(DateTimeField::Parts::time);
         break;
     case Mode::date:
-        edit_->setDisplayFormat("yyyy-MM-dd");
+        edit_->setParts(DateTimeField::Parts::date);
         break;
     case Mode::dateAndTime:
-        edit_->setDisplayFormat("yyyy-MM-dd HH:mm");
+        edit_->setParts(DateTimeField::Parts::dateAndTime);
         break;
     }
+    calendarButton_->setVisible(mode != Mode::time);
+}
+
+QCalendarWidget* DatePicker::calendar() const {
+    return calendar_ && calendar_->isVisible() ? calendar_ : nullptr;
+}
+
+void DatePicker::showCalendar() {
+    edit_->commit();
+    if (!calendar_) {
+        calendar_ = new QCalendarWidget(this);
+        calendar_->setWindowFlags(Qt::Popup);
+        calendar_->setGridVisible(true);
+        // The chosen day keeps the time of day.
+        QObject::connect(calendar_, &QCalendarWidget::activated, this, [this](QDate day) {
+            calendar_->hide();
+            edit_->userSetDateTime(edit_->withDate(day));
+        });
+        QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate day) {
+            calendar_->hide();
+            edit_->userSetDateTime(edit_->withDate(day));
+        });
+    }
+    calendar_->setLocale(edit_->locale());
+    calendar_->setSelectedDate(edit_->date());
+    calendar_->adjustSize();
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
 }
 
 void DatePicker::setTextColor(const QColor& color) {
@@ -66,17 +105,19 @@ void DatePicker::setTextColor(const QColor& color) {
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::WindowText, color);
     edit_->setPalette(p);
+    QPalette b = calendarButton_->palette();
+    b.setColor(QPalette::ButtonText, color);
+    calendarButton_->setPalette(b);
 }
-
-} // namespace orvella::ui
-
-namespace orvella::ui {
 
 void DatePicker::setFieldColor(const QColor& color) {
     QPalette p = edit_->palette();
     p.setColor(QPalette::Base, color);
     p.setColor(QPalette::Button, color);
     edit_->setPalette(p);
+    QPalette b = calendarButton_->palette();
+    b.setColor(QPalette::Button, color);
+    calendarButton_->setPalette(b);
 }
 
 } // namespace orvella::ui

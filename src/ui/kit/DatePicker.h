@@ -1,14 +1,23 @@
 #pragma once
-// A date and time picker. A user's change sends valueChanged; setting the date in code sends nothing.
+// A date and time picker: a field that shows the moment in the locale's short date and/or time and
+// takes typing (DateTimeField), and for dates a button that opens a calendar. A user's change sends
+// valueChanged; setting the date in code sends nothing. Every date and time input of the program is
+// one of these, so they all read typing the same way.
+
+#include <optional>
+#include <string>
 
 #include <QWidget>
 
 #include "foundation/Value.h"
 #include "ui/kit/Control.h"
 
-class QDateTimeEdit;
+class QToolButton;
+class QCalendarWidget;
 
 namespace orvella::ui {
+
+class DateTimeField;
 
 class DatePicker : public QWidget, public Control {
 public:
@@ -29,18 +38,26 @@ public:
     // shown stays the same.
     void setGreenwichTime(bool on);
     bool greenwichTime() const { return greenwich_; }
+    // Shows the date in the named zone ("Europe/Berlin", "UTC"); "" is the device's time zone.
+    void setTimeZone(const std::string& zone);
 
     void setTextColor(const QColor& color);
     // The editor's field and button colour.
     void setFieldColor(const QColor& color);
 
-    // The editor the user types into.
-    QDateTimeEdit* editor() const { return edit_; }
+    // The field the user types into.
+    DateTimeField* editor() const { return edit_; }
+    // The button that opens the calendar (hidden for times of day).
+    QToolButton* calendarButton() const { return calendarButton_; }
+    // The open calendar, nothing while it is closed.
+    QCalendarWidget* calendar() const;
+    void showCalendar();
 
 private:
-    QDateTimeEdit* edit_;
+    DateTimeField* edit_;
+    QToolButton* calendarButton_;
+    QCalendarWidget* calendar_ = nullptr;
     Mode mode_ = Mode::dateAndTime;
-    bool settingInCode_ = false;
     bool greenwich_ = false;
 };
 

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <unicode/locid.h>
 
 #include "../ScreensTestSupport.h"
 #include "FakeNotificationCenter.h"
+#include "ScopedTimeZone.h"
 #include "app/Orientation.h"
 #include "app/SkyViewController.h"
 #include "app/services/DebugMode.h"
@@ -49,6 +51,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/MailLink.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SegmentedControl.h"
@@ -391,6 +394,53 @@ TEST_F(SettingsScreens, PickingADateStopsTheClockAndMovesTheSky) {
     flip(time->useCurrentTimeSwitch);
     EXPECT_TRUE(sky->nowFlag());
     EXPECT_NEAR(sky->julianDate(), julianDateNow(), 1e-4);
+}
+
+// Typed into the fields with the clock off, as typed, whatever the locale's formats: a typed date keeps
+// the time of day, a typed time the date, and the screen's refresh every second does not get in the way.
+TEST_F(SettingsScreens, TypedDateAndTimeAreTakenAsTyped) {
+    struct Case {
+        const char* locale;
+        const char* time;
+        int hour;
+        const char* dateShown;
+        const char* timeShown;
+    };
+    for (const Case& c : {Case{"en_US", "10:00", 10, "8/2/2027", "10:00 AM"},
+                          Case{"en_US", "10:00 PM", 22, "8/2/2027", "10:00 PM"},
+                          Case{"en_GB", "10:00", 10, "02/08/2027", "10:00"},
+                          Case{"de_DE", "10:00", 10, "02.08.2027", "10:00"},
+                          Case{"de_DE", "22:00", 22, "02.08.2027", "22:00"}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.time);
+        auto time = shown(std::make_shared<TimeSettingsViewController>());
+        time->view()->setLocale(QLocale(c.locale));
+        sky->setNowFlag(true);
+        time->update();
+        flip(time->useCurrentTimeSwitch); // off
+        flip(time->useGMTSwitch);         // on
+        ASSERT_FALSE(sky->nowFlag());
+        auto* date = time->datePicker->editor();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, "2027-08");
+        if (auto* q = manualMainQueue()) q->advance(1.1); // the screen refreshes in between
+        QTest::keyClicks(date, "-02");
+        QTest::keyClick(date, Qt::Key_Return);
+        auto* clock = time->timePicker->editor();
+        QTest::keyClick(clock, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(clock, c.time);
+        QTest::keyClick(clock, Qt::Key_Return);
+
+        EXPECT_NEAR(sky->julianDate(), julianDate(utcDate(2027, 8, 2, c.hour)), 1e-8); // a millisecond
+        EXPECT_FALSE(sky->nowFlag());
+        EXPECT_EQ(date->date(), QDate(2027, 8, 2));
+        EXPECT_EQ(clock->time(), QTime(c.hour, 0));
+        EXPECT_EQ(date->text().toStdString(), c.dateShown);
+        EXPECT_EQ(clock->text().toStdString(), c.timeShown);
+        // The next refresh shows the same.
+        if (auto* q = manualMainQueue()) q->advance(1.1);
+        EXPECT_EQ(date->text().toStdString(), c.dateShown);
+        EXPECT_EQ(clock->text().toStdString(), c.timeShown);
+    }
 }
 
 TEST_F(SettingsScreens, GreenwichTimeShowsTheSameInstantAndLeavesTheSkyAlone) {
