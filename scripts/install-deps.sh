@@ -20,6 +20,8 @@ packages=(
     libepoxy-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libjpeg-dev
     # application
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-positioning-dev qt6-sensors-dev qt6-multimedia-dev
+    # the desktop's low-memory warnings (GLib's memory monitor, gio-2.0)
+    libglib2.0-dev
     # fonts: text (Liberation, DejaVu), symbols the interface draws (DejaVu, Symbola: planet signs, the
     # lock, circled letters) and the colour flags of city rows (Noto Color Emoji)
     fonts-liberation2 fonts-dejavu-core fonts-symbola fonts-noto-color-emoji

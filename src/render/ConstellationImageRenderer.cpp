@@ -83,7 +83,10 @@ bool ConstellationImageRenderer::drawConstellation(gpu::RenderCommandEncoder& en
                                                    const std::shared_ptr<Constellation>& constellation,
                                                    float opacity) {
     // Fully faded (the previous picture once the current one is in): blending leaves the sky as it is.
-    if (!constellation || !constellation->imageFileName || !(opacity > 0)) return false;
+    // A figure file that names no artwork leaves the name empty.
+    if (!constellation || !constellation->imageFileName || constellation->imageFileName->empty() ||
+        !(opacity > 0))
+        return false;
     auto texture = cachedImageTexture(*constellation->imageFileName + ".png", Constellation::imageBundle());
     if (!texture) return false;
     encoder.setVertexBytes(&mvp, sizeof mvp, 1);

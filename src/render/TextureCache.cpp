@@ -1,11 +1,15 @@
 #include "render/TextureCache.h"
 
-#include <cmath>
+#include "foundation/Logger.h"
+#include "platform/ApplicationNotifications.h"
 
 namespace orvella {
 
 TextureCache::TextureCache(std::string name, std::size_t capacity)
-    : name_(std::move(name)), capacity_(capacity ? capacity : 1) {}
+    : name_(std::move(name)), capacity_(capacity ? capacity : 1),
+      memoryWarning_(NotificationCenter::shared().addObserver(
+          applicationDidReceiveMemoryWarning,
+          [this](const std::string&, const Value&) { freeSomeMemory(); })) {}
 
 TextureCache& TextureCache::shared() {
     static TextureCache cache("MetalTextures", 4096);
@@ -61,13 +65,14 @@ std::size_t TextureCache::count() const {
     return entries_.size();
 }
 
-void TextureCache::releaseLeastRecentlyUsed(double fraction) {
+void TextureCache::freeSomeMemory() {
     std::lock_guard lock(mutex_);
-    auto n = std::size_t(std::ceil(double(entries_.size()) * fraction));
+    const std::size_t n = entries_.size() / 5;
     for (std::size_t i = 0; i < n && !order_.empty(); ++i) {
         entries_.erase(order_.back());
         order_.pop_back();
     }
+    ORV_LOG_INFO(name_ + ": Recieved memory warning, released " + std::to_string(n) + " objects");
 }
 
 void TextureCache::removeAll() {

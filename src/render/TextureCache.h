@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's named in-memory texture cache ("MetalTextures"): get-or-create by key, with a null
-// marker so that a failed load is not retried, least recently used entries dropped first. Safe to use
-// from several threads (its own lock).
+// marker so that a failed load is not retried, least recently used entries dropped first. At each
+// applicationDidReceiveMemoryWarning broadcast it drops its least recently used fifth. Safe to use from
+// several threads (its own lock).
 
 #include <cstddef>
 #include <functional>
@@ -12,12 +13,16 @@
 #include <unordered_map>
 
 #include "gpu/Texture.h"
+#include "platform/NotificationCenter.h"
 
 namespace orvella {
 
 class TextureCache {
 public:
+    // A cache that frees some memory at each applicationDidReceiveMemoryWarning broadcast.
     TextureCache(std::string name, std::size_t capacity);
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     static TextureCache& shared();
 
@@ -30,8 +35,9 @@ public:
     // Forgets the key's texture or null marker: the next request makes it again.
     void removeObjectForKey(const std::string& key);
     std::size_t count() const;
-    // Drops this share of the entries, least recently used first (memory pressure).
-    void releaseLeastRecentlyUsed(double fraction);
+    // Drops the least recently used fifth of the entries (a fifth of the count, rounded down): memory is
+    // short.
+    void freeSomeMemory();
     void removeAll();
 
 private:
@@ -46,6 +52,7 @@ private:
         std::list<std::string>::iterator position;
     };
     std::unordered_map<std::string, Entry> entries_;
+    ObserverToken memoryWarning_;
 };
 
 } // namespace orvella

@@ -33,8 +33,10 @@
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "gpu/HeadlessContext.h"
+#include "platform/GioMemoryMonitor.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocalNotificationCenter.h"
+#include "platform/MemoryWarningSource.h"
 #include "platform/StoredNotificationCenter.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
@@ -318,9 +320,12 @@ void installBaseServices() {
             }));
     }
     ObjectDetailsViewController::registerWithObjectModel();
+    // The desktop's low-memory warnings reach the caches as the application's memory warning.
+    listenForMemoryWarnings(std::make_unique<GioMemoryMonitor>());
 }
 
 void finishRun() {
+    stopListeningForMemoryWarnings();
     // The notification centre writes what waits for a later turn of the event loop now, while everything
     // its write uses is there, and goes; static destruction would be too late for it.
     if (auto stored = std::dynamic_pointer_cast<StoredNotificationCenter>(LocalNotificationCenter::current()))

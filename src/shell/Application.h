@@ -47,11 +47,12 @@ std::string launchVersion();
 
 // Services every run needs before start-up: the main queue on Qt's event loop, the local notification
 // centre (due notifications go to the log until a desktop presenter is installed), the object model's
-// details screens. Needs the QApplication.
+// details screens, and the desktop's low-memory warnings (GLib's memory monitor) posted as the
+// application's memory warning. Needs the QApplication.
 void installBaseServices();
 
 // The end of every run, before static destruction: the stores write what still waits for the event loop
-// (the pending notifications) and the notification centre goes.
+// (the pending notifications), the notification centre goes and memory warnings are no longer heard.
 void finishRun();
 // Takes the documents folder for this run (one run per folder); false, after saying "Orvella is already
 // running with this folder" on the terminal, when another run holds it. A folder that cannot be locked

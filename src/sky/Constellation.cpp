@@ -171,7 +171,8 @@ std::optional<std::string> Constellation::uniqueId() const {
 }
 
 PicturePtr Constellation::image() const {
-    if (imageFileName) return bundlePicture(kArtFolder, *imageFileName);
+    // (A figure file that names no artwork leaves the name empty.)
+    if (imageFileName && !imageFileName->empty()) return bundlePicture(kArtFolder, *imageFileName);
     auto picture = applicationImage("constellations");
     return picture->path ? picture : nullptr;
 }

@@ -362,8 +362,9 @@ std::optional<std::string> DeepSkyObject::wikilink() const {
                if (!title) title = row.stringAtColumn(0);
            });
     if (!title) {
-        ORV_LOG_ERROR("Couldn't find wikilink for object_id=" + std::to_string(index) +
-                      ", language=" + language);
+        // Most objects simply have no page: not an error.
+        ORV_LOG_INFO("Couldn't find wikilink for object_id=" + std::to_string(index) +
+                     ", language=" + language);
         return std::nullopt;
     }
     return "http://" + language + "." + kWikipediaDomain + "/wiki/" + *title;

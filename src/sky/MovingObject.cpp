@@ -60,8 +60,10 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
 
     if (record.metalModel) {
         o->metalModel = MetalModel::make(*record.metalModel);
-    } else {
-        // Without a model of its own a body is drawn as a plain spheroid of its own size.
+    } else if (largest(o->_radii) > 0) {
+        // Without a model of its own a body of known size is drawn as a plain spheroid of that size. One
+        // of unknown size (most asteroids, the comets of the feed) has nothing to draw but its point: a
+        // spheroid of no size would frame its pictures around nothing.
         MetalModelCodable spheroid;
         spheroid.type = MetalModelCodable::ModelType::spheroid;
         const Vec3d r = o->_radii.value_or(Vec3d(0, 0, 0)) / kLightYearsPerKm;

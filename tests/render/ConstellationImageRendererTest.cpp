@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <sstream>
 
 #include "SkyRenderSupport.h"
+#include "foundation/Logger.h"
 #include "platform/Settings.h"
 #include "render/ConstellationImageRenderer.h"
 #include "sky/Constellation.h"
@@ -170,6 +172,27 @@ TEST_F(ConstellationImageRendererTest, ReferencesDoNotKeepConstellationsAliveAnd
     Constellation::constellations().clear();
     lone.reset();
     EXPECT_FALSE(renderer.currentConstellation.lock());
+}
+
+// A figure without artwork, as read from a figure file that names none (the Chinese figures, Serpens in
+// the others): an empty file name. Nothing is drawn and nothing is looked for.
+TEST_F(ConstellationImageRendererTest, AnEmptyArtworkNameIsNoArtwork) {
+    auto bare = constellationAt(Vec3d(1, 0, 0), false);
+    bare->imageFileName = "";
+    Constellation::constellations() = {bare};
+    screenshotMode = true;
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    int draws = -1;
+    auto pipeline = makeTexturedPipelineState(false);
+    renderSky(towardsA, [&](auto& encoder) {
+        renderer.draw(pipeline, encoder, towardsA);
+        draws = encoder.drawCount();
+    });
+    Logger::shared().setOutput(&std::cerr);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(renderer.currentConstellation.lock(), bare);
+    EXPECT_EQ(log.str(), "");
 }
 
 TEST_F(ConstellationImageRendererTest, BundleArtworkOfTheConstellationInView) {

@@ -535,6 +535,14 @@ TEST(MakeMetalModel, MovingObjectsCarryTheirModels) {
     EXPECT_EQ(spheroid->normalMapName, "mercuryNormal");
     EXPECT_FALSE(spheroid->darkMapName || spheroid->specularMapName);
     EXPECT_NEAR(plain->viewRadius(), 6378.137 * kKm, 1e-24);
+    {
+        // Both maps are in the bundle: drawing such a body finds them.
+        test::renderDevice();
+        CaptureLog log;
+        EXPECT_TRUE(cachedCubeTexture(spheroid->baseMapName));
+        EXPECT_TRUE(cachedCubeTexture(spheroid->normalMapName));
+        EXPECT_EQ(log.text(), "");
+    }
 
     auto ringed = MovingObject::fromCodable(MovingObjectCodable::decode(json::parse(
         R"({"names":{"common":{"default":"S"},"uniqueId":"x2"},"data":{"radii":[60268,60268,54364]},)"

@@ -8,6 +8,8 @@
 #include "RenderSupport.h"
 #include "TestSupport.h"
 #include "foundation/Logger.h"
+#include "platform/ApplicationNotifications.h"
+#include "platform/NotificationCenter.h"
 #include "render/MetalTextures.h"
 
 using namespace orvella;
@@ -274,8 +276,32 @@ TEST(TextureCache, KeepsNullMarkersAndDropsLeastRecentlyUsedFirst) {
     EXPECT_TRUE(cache.contains("a"));
     EXPECT_FALSE(cache.contains("b"));
     EXPECT_TRUE(cache.contains("c"));
-    cache.releaseLeastRecentlyUsed(0.2); // a fifth of two, rounded up: one entry, "a"
-    EXPECT_FALSE(cache.contains("a"));
-    EXPECT_EQ(cache.count(), 1u);
     EXPECT_EQ(TextureCache::shared().name(), "MetalTextures");
+}
+
+// The application's memory warning: each texture cache drops its least recently used fifth (rounded
+// down), and says so in its log line.
+TEST(TextureCache, MemoryWarningDropsTheLeastRecentlyUsedFifth) {
+    auto none = [] { return std::shared_ptr<gpu::Texture>(); };
+    TextureCache few("Few", 100);
+    for (int i = 0; i < 4; ++i)
+        few.objectForKey("f" + std::to_string(i), none);
+    TextureCache many("Many", 100);
+    for (int i = 0; i < 10; ++i)
+        many.objectForKey("t" + std::to_string(i), none);
+    many.objectForKey("t0", none); // read just before the warning
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    NotificationCenter::shared().post(applicationDidReceiveMemoryWarning);
+    Logger::shared().setOutput(&std::cerr);
+    EXPECT_NE(log.str().find("Few: Recieved memory warning, released 0 objects"), std::string::npos)
+        << log.str();
+    EXPECT_NE(log.str().find("Many: Recieved memory warning, released 2 objects"), std::string::npos)
+        << log.str();
+    EXPECT_EQ(few.count(), 4u);
+    EXPECT_EQ(many.count(), 8u);
+    EXPECT_TRUE(many.contains("t0"));
+    EXPECT_FALSE(many.contains("t1"));
+    EXPECT_FALSE(many.contains("t2"));
+    EXPECT_TRUE(many.contains("t3"));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal of a run: standard output holds only the program's own report; the log goes to standard
-# error, in plain text, with warnings and errors only by default and every line with --verbose or
-# ORVELLA_VERBOSE=1.
+# error, in plain text, with warnings and errors only by default (an ordinary run on a fresh folder has
+# none) and every line with --verbose or ORVELLA_VERBOSE=1.
 # Usage: log-check.sh <orvella executable>
 set -euo pipefail
 exe="$1"
@@ -37,6 +37,8 @@ run() {
 
 run
 if grep -q "^\[\(info\|success\|debug\)\]" "$home/err"; then fail "informational lines without --verbose"; fi
+# An ordinary run on a fresh folder has nothing to warn of (Qt's own lines aside).
+if grep -q "^\[\(warning\|error\)\]\|^orvella: " "$home/err"; then fail "warnings or errors in an ordinary run"; fi
 quiet=$(wc -l <"$home/err")
 echo "default: $quiet log lines, none informational"
 

@@ -2,10 +2,11 @@
 """The real program in a real X window, used with the keyboard alone as a newcomer would.
 
 On a fresh documents folder: the first-run location page must show at once, readable (an opaque page,
-not the sky); Enter leads on through the permission alert and the notification page to the sky. Then
-Ctrl+F opens the catalogue, Esc leaves its search, Down and Enter open the almanac, and no pixel of the
-catalogue may show inside the almanac's frame. Ctrl+Q quits, and the settings must be written with the
-answers given.
+not the sky); Enter leads on through the permission alert and the notification page to the sky. Ctrl+F,
+"M31" and Enter find the Andromeda Galaxy and go back to the sky. Then Ctrl+F opens the catalogue, Esc
+leaves its search, Down and Enter open the almanac, and no pixel of the catalogue may show inside the
+almanac's frame. Ctrl+Q quits, and the settings must be written with the answers given. An ordinary run
+like this one logs no warning or error on its terminal (Qt's own lines aside).
 
 Usage (under an X server, e.g. xvfb-run): window-check.py <orvella executable> <documents folder>
 With ORVELLA_WINDOW_CHECK_SHOTS set to a folder, the screenshots are written there.
@@ -104,6 +105,14 @@ def key(*names, closes=False):
         time.sleep(0.2)
     fail("could not send %s to the window (the program %s)"
          % ("+".join(names), "still runs" if program.poll() is None else "ended with %s" % program.poll()))
+
+
+def type_text(text):
+    """Types the text into the window, as key() sends a key."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvella$"], capture_output=True)
+    ids = found.stdout.split() if found.returncode == 0 else []
+    if not ids or subprocess.run(["xdotool", "type", "--window", ids[0].decode(), "--delay", "60", text]).returncode:
+        fail("could not type %r into the window" % text)
 
 
 def wait_for(what, test, timeout=60):
@@ -214,7 +223,16 @@ def sky_after_any_late_check(shot):
 wait_for("the sky after the first-run pages", sky_after_any_late_check)
 print("window check: onboarding completed by keyboard")
 
-# 2. The almanac over the catalogue.
+# 2. A search from the keyboard, as a newcomer would look for the Andromeda Galaxy.
+key("ctrl+f")
+wait_for("the catalogue's search", menu)
+type_text("M31")
+time.sleep(1)  # the search runs in the background
+key("Return")
+wait_for("the sky with the galaxy found", lambda s: not menu(s) and sky(s))
+print("window check: M31 found from the keyboard")
+
+# 3. The almanac over the catalogue.
 # Each key waits for the picture of the one before, so that none is dropped on a slow build.
 key("ctrl+f")
 search = wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
@@ -242,7 +260,7 @@ if shown_through > catalogue_pixels // 100:
     fail("%d of the catalogue's %d pixels show inside the almanac" % (shown_through, catalogue_pixels))
 print("window check: almanac opaque over the catalogue (%d of %d)" % (shown_through, catalogue_pixels))
 
-# 3. Ctrl+Q quits in order, and the settings are written.
+# 4. Ctrl+Q quits in order, and the settings are written.
 key("ctrl+q", closes=True)
 try:
     status = program.wait(timeout=30)
@@ -257,3 +275,10 @@ answer = defaults.get("locationAuthorizationStatus", {}).get("v")
 if answer is None or answer < 3:
     fail("the location answer was not kept: %r" % (answer,))
 print("window check: quit with Ctrl+Q, settings written")
+
+# 5. Nothing out of the ordinary happened: no warning or error on the terminal.
+complaints = [line for line in open(log_path).read().splitlines()
+              if line.startswith(("[warning]", "[error]", "orvella: "))]
+if complaints:
+    fail("an ordinary run logged:\n  " + "\n  ".join(complaints))
+print("window check: no warning or error logged")

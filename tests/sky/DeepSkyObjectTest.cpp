@@ -1,11 +1,13 @@
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "SkyTestSupport.h"
 #include "catalog/Cursor.h"
 #include "catalog/DeepSkyObjectDatabase.h"
+#include "foundation/Logger.h"
 #include "platform/Translate.h"
 #include "sky/DeepSkyObject.h"
 
@@ -122,7 +124,17 @@ TEST_F(DeepSky, NamesAndDesignations) {
     auto m10 = named("M 10");
     EXPECT_EQ(m10->name(), "");
     EXPECT_EQ(m10->tableText(), "M 10");
-    EXPECT_FALSE(m13->wikilink()); // the catalogue has no encyclopedia titles
+    {
+        // The catalogue has no encyclopedia titles: an ordinary state, logged below the run's default level.
+        std::ostringstream log;
+        Logger::shared().setOutput(&log);
+        const LogLevel level = Logger::shared().level;
+        Logger::shared().level = Logger::levelForRun(false);
+        EXPECT_FALSE(m13->wikilink());
+        Logger::shared().level = level;
+        Logger::shared().setOutput(&std::cerr);
+        EXPECT_EQ(log.str(), "");
+    }
 
     // One object per id, whichever way it is found.
     EXPECT_EQ(CelestialObject::findByUniqueId("d20"), m31);

@@ -563,10 +563,13 @@ TEST_F(MovingObjects, ModelFromTheRecordOrADefaultSpheroid) {
     EXPECT_DOUBLE_EQ(o->viewRadius(), 1000 * MovingObject::kLightYearsPerKm);
     EXPECT_DOUBLE_EQ(o->zDepth(), o->viewRadius());
 
+    // A body of unknown size (no radii, or none above 0) has no model: nothing to draw but its point, and
+    // its pictures are framed as any object's without a size.
     auto unsized = record(body("a2"));
-    auto unsizedObject = MovingObject::fromCodable(unsized);
-    auto u = dynamic_cast<FakeModel*>(unsizedObject->metalModel.get());
-    EXPECT_EQ(*u->record.radii, (std::vector<double>{0, 0, 0}));
+    EXPECT_FALSE(MovingObject::fromCodable(unsized)->metalModel);
+    EXPECT_EQ(MovingObject::fromCodable(unsized)->viewRadius(), 0);
+    unsized.data.radii = std::vector<double>{0, 0, 0};
+    EXPECT_FALSE(MovingObject::fromCodable(unsized)->metalModel);
 
     auto own = record(body("a3", R"(,"metalModel":{"type":"spheroid","radii":[7000,7000,7000]})"));
     EXPECT_DOUBLE_EQ(MovingObject::fromCodable(own)->viewRadius(), 7000 * MovingObject::kLightYearsPerKm);

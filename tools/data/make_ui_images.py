@@ -5,6 +5,8 @@ close.png                   the close button of modal screens (a template: white
 background.png              the dim star field behind screens and tables
 TableViewCellBackground.png the background of a selected list row
 wikipedia.png               the encyclopaedia button of the details screens (a globe)
+chevron-right.png           the continue button of the first-run pages (a template), and
+chevron-left.png            its mirror for right-to-left layouts
 
 Everything is drawn here from simple shapes; nothing is read from outside. The star field uses a fixed
 seed, so the outputs are byte-for-byte reproducible.
@@ -119,10 +121,24 @@ def globe_image():
     return n, n, [[(255, 255, 255, round(255 * v)) for v in row] for row in cov]
 
 
+def chevron_image(points_left):
+    """24 x 24: a chevron of two strokes 3 px wide with round ends, white on transparent."""
+    n = 24
+    tip_x, arm_x = (8, 15) if points_left else (16, 9)
+
+    def inside(x, y):
+        return min(seg_dist(x, y, arm_x, 5, tip_x, 12), seg_dist(x, y, tip_x, 12, arm_x, 19)) <= 1.5
+
+    cov = coverage(n, n, inside)
+    return n, n, [[(255, 255, 255, round(255 * v)) for v in row] for row in cov]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, make in [("close.png", close_image), ("background.png", background_image),
-                       ("TableViewCellBackground.png", cell_background_image), ("wikipedia.png", globe_image)]:
+                       ("TableViewCellBackground.png", cell_background_image), ("wikipedia.png", globe_image),
+                       ("chevron-right.png", lambda: chevron_image(False)),
+                       ("chevron-left.png", lambda: chevron_image(True))]:
         w, h, px = make()
         write_png(os.path.join(OUT, name), w, h, px)
         print("wrote", name)

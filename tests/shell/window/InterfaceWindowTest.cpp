@@ -1,6 +1,9 @@
 // The program's own window under a virtual X server: start-up as the program runs it, the real sky
 // view, the real screens. Each test runs in a process of its own (one window per process).
 
+// GLib's headers first: after Qt's, its "signals" keyword would break them.
+#include <gio/gio.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +29,14 @@
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "catalog/Cache.h"
 #include "foundation/Bundle.h"
+#include "foundation/Logger.h"
 #include "platform/Styles.h"
 #include "screens/CatalogRootViewController.h"
+#include "render/GeneralShader.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "screens/CityViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "screens/settings/FeedbackViewController.h"
@@ -769,4 +776,66 @@ TEST(InterfaceWindow, DoubleClickOnAStarOpensItsDetailsPage) {
     ASSERT_TRUE(page->star);
     EXPECT_EQ(page->star->name(), star->name());
     EXPECT_TRUE(page->view()->isVisible());
+}
+
+// The desktop's low-memory warning, as GLib's memory monitor signals it, reaches the caches through the
+// program's start-up: the shared cache of star labels, the renderer's textures and its pipeline states
+// each drop their least recently used fifth (rounded down), and log it.
+TEST(InterfaceWindow, TheDesktopsLowMemoryWarningShrinksEveryCacheByAFifth) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    auto sky = SkyViewController::shared();
+    // No frame adds to the caches meanwhile.
+    sky->stopAnimation();
+    QApplication::processEvents();
+    // At least ten entries in each, whatever the first frames made.
+    auto none = [] { return std::shared_ptr<gpu::Texture>(); };
+    for (int i = 0; i < 10; ++i) {
+        const std::string key = "memoryWarningTest." + std::to_string(i);
+        Cache::shared().addObject(i, key);
+        TextureCache::shared().objectForKey(key, none);
+        GeneralShader::pipelineStateCache().addObject(i, key);
+    }
+    struct Counted {
+        std::string name;
+        std::function<std::size_t()> count;
+        std::size_t before = 0;
+    };
+    std::vector<Counted> caches = {
+        {"Shared", [] { return Cache::shared().count(); }},
+        {"MetalTextures", [] { return TextureCache::shared().count(); }},
+        {"pipelineStateCache", [] { return GeneralShader::pipelineStateCache().count(); }}};
+    for (Counted& cache : caches)
+        cache.before = cache.count();
+
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    const auto level = Logger::shared().level;
+    Logger::shared().level = LogLevel::debug;
+    GMemoryMonitor* monitor = g_memory_monitor_dup_default();
+    g_signal_emit_by_name(monitor, "low-memory-warning", G_MEMORY_MONITOR_WARNING_LEVEL_LOW);
+    g_object_unref(monitor);
+    // The broadcast comes on the main queue.
+    const bool shrunk = runUntil(
+        [&] {
+            return std::all_of(caches.begin(), caches.end(),
+                               [](const Counted& c) { return c.count() < c.before; });
+        },
+        10);
+    Logger::shared().level = level;
+    Logger::shared().setOutput(&std::cerr);
+    EXPECT_TRUE(shrunk) << log.str();
+    for (const Counted& cache : caches) {
+        EXPECT_EQ(cache.count(), cache.before - cache.before / 5) << cache.name;
+        EXPECT_NE(log.str().find(cache.name + ": Recieved memory warning, released " +
+                                 std::to_string(cache.before / 5) + " objects"),
+                  std::string::npos)
+            << cache.name << "\n"
+            << log.str();
+    }
+    Cache::shared().releaseObjectsForKeyPrefix("memoryWarningTest.");
+    GeneralShader::pipelineStateCache().releaseObjectsForKeyPrefix("memoryWarningTest.");
+    for (int i = 0; i < 10; ++i)
+        TextureCache::shared().removeObjectForKey("memoryWarningTest." + std::to_string(i));
+    sky->startAnimation();
 }
