@@ -46,6 +46,7 @@ public:
     bool isHidden() const override { return card_->view()->isHidden(); }
     void fadeIn() override {
         QWidget* view = card_->view();
+        card_->layoutInParent(); // sized afresh for the newly selected object's texts
         view->show();
         view->raise();
         fade(1, {});
@@ -263,11 +264,7 @@ const std::shared_ptr<SummaryBoxViewController>& SkyView::summaryBox() const {
 }
 
 void SkyView::layoutCard() {
-    QWidget* view = summaryCardView();
-    const int w = std::min(420, std::max(width() - 16, 200));
-    // Tall enough for its texts and buttons in the fonts of this screen.
-    const int h = std::max(120, view->sizeHint().height());
-    view->setGeometry(8, std::max(8, height() - h - 8), w, h);
+    summaryBox()->layoutInParent();
 }
 
 void SkyView::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,7 @@
 #include "app/SummaryBoxViewController.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 
 #include "foundation/Bundle.h"
@@ -18,6 +20,11 @@ namespace {
 
 // The card's buttons, in widget units (the screen's scale comes on top through Qt).
 constexpr int kButtonSize = 36;
+// The card in the sky view: its distance from the view's edges and its usual and least sizes.
+constexpr int kCardMargin = 8;
+constexpr int kUsualCardWidth = 420;
+constexpr int kNarrowestCard = 200;
+constexpr int kLowestCard = 120;
 
 QImage imageOf(const PicturePtr& picture) {
     if (!picture) return {};
@@ -116,11 +123,35 @@ void SummaryBoxViewController::update() {
     const MapMode mode = sky ? sky->mapMode() : MapMode::planetarium;
     bullsEyeButton->setVisible(mode == MapMode::threeD);
     lockButton->setVisible(mode != MapMode::threeD);
-    // New texts may need more height: the card grows upwards, its bottom edge stays.
+    // New texts may need more room: the card grows upwards and to the right, its bottom edge stays.
     QWidget* card = view();
-    const int needed = card->sizeHint().height();
-    if (card->parentWidget() && needed > card->height())
-        card->setGeometry(card->x(), card->y() + card->height() - needed, card->width(), needed);
+    if (card->parentWidget()) {
+        const QSize needed = card->sizeHint();
+        if (needed.height() > card->height() || needed.width() > card->width()) {
+            const int bottom = card->y() + card->height();
+            const int width = std::max(card->width(), std::min(needed.width(), widthAvailable()));
+            const int height = std::max(card->height(), needed.height());
+            card->setGeometry(card->x(), bottom - height, width, height);
+        }
+    }
+}
+
+int SummaryBoxViewController::widthAvailable() const {
+    QWidget* card = const_cast<SummaryBoxViewController*>(this)->view();
+    QWidget* parent = card->parentWidget();
+    return parent ? std::max(parent->width() - 2 * kCardMargin, kNarrowestCard) : card->width();
+}
+
+void SummaryBoxViewController::layoutInParent() {
+    QWidget* card = view();
+    QWidget* parent = card->parentWidget();
+    if (!parent) return;
+    // As wide as its longest line (never cut), at least the usual width, at most the sky view's.
+    const QSize needed = card->sizeHint();
+    const int width = std::min(widthAvailable(), std::max(kUsualCardWidth, needed.width()));
+    const int height = std::max(kLowestCard, needed.height());
+    card->setGeometry(kCardMargin, std::max(kCardMargin, parent->height() - height - kCardMargin), width,
+                      height);
 }
 
 void SummaryBoxViewController::updateImage() {

@@ -48,6 +48,9 @@ public:
 
     virtual void update();
     void updateImage();
+    // Puts the card in the bottom left corner of the view that holds it, wide enough for its longest
+    // line and tall enough for its lines and buttons (within that view's width).
+    void layoutInParent();
 
     // Toggles the lock: selected, the sky view follows the object; deselected, it follows nothing.
     void lockTapped();
@@ -58,6 +61,10 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+
+private:
+    // The widest the card may be in the view that holds it.
+    int widthAvailable() const;
 };
 
 } // namespace orvella

@@ -16,8 +16,6 @@ constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kOneArcminute = 0.0002908882086657216;
 constexpr double kOneArcsecond = 4.84813681109536e-6;
 constexpr double kOneHourOfRA = 0.2617993877991494;
-constexpr double kOneMinuteOfRA = 0.004363323129985824;
-constexpr double kOneSecondOfRA = 7.27220521664304e-5;
 constexpr double kYear = 365.256363004;
 
 const std::vector<std::string> kEightNames{"northern sky",     "northeastern sky", "eastern sky",
@@ -28,6 +26,20 @@ const std::vector<std::string> kSixteenNames{"N", "NNE", "NE", "ENE", "E", "ESE"
 
 std::string field(const NumberFormatter& f, double x) {
     return f.string(x).value_or("-");
+}
+
+// Splits a non-negative count of units into whole parts of 60 and the tenths left over, rounded to the
+// tenth that is written, so a rest that rounds up to 60.0 is carried into the minute (and on into the hour
+// or degree) rather than shown as 60.0.
+struct Sexagesimal {
+    long long whole;   // hours or degrees
+    long long minutes; // 0..59
+    double seconds;    // 0.0..59.9, a whole number of tenths
+};
+
+Sexagesimal sexagesimal(double units, double unitsPerWhole) {
+    auto tenths = static_cast<long long>(std::llround(units / unitsPerWhole * 36000.0));
+    return {tenths / 36000, tenths / 600 % 60, double(tenths % 600) / 10.0};
 }
 
 } // namespace
@@ -88,20 +100,18 @@ std::string durationString(double days) {
     double a = std::fabs(days);
     double years = std::floor(a / kYear);
     a -= years * kYear;
-    double d = std::floor(a);
-    a = (a - d) * 24;
-    double h = std::floor(a);
-    a = (a - h) * 60;
-    double m = std::floor(a);
-    double s = (a - m) * 60;
+    // The rest is rounded to the whole second that is written before it is split, so 59.6 seconds carry
+    // into the minute instead of reading "60s".
+    auto seconds = static_cast<long long>(std::llround(a * 86400.0));
+    long long d = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
 
     NumberFormatter f = NumberFormatter::withDecimalPlaces(0);
     std::string out;
     if (years > 0) out += field(f, years) + localizedString("y");
-    if (d > 0) out += " " + field(f, d) + localizedString("d");
-    if (h > 0) out += " " + field(f, h) + localizedString("h");
-    if (m > 0) out += " " + field(f, m) + localizedString("m");
-    if (s > 0) out += " " + field(f, s) + localizedString("s");
+    if (d > 0) out += " " + field(f, double(d)) + localizedString("d");
+    if (h > 0) out += " " + field(f, double(h)) + localizedString("h");
+    if (m > 0) out += " " + field(f, double(m)) + localizedString("m");
+    if (s > 0) out += " " + field(f, double(s)) + localizedString("s");
     if (days < 0) out += " (" + localizedString("retrograde") + ")";
     return out;
 }
@@ -116,28 +126,21 @@ std::string fixedDecimalString(int decimals, double x) {
 std::string raString(double radians) {
     if (!std::isfinite(radians)) return "";
     double a = radians - std::floor(radians / (2 * std::numbers::pi)) * 2 * std::numbers::pi;
-    double h = std::fmod(std::trunc(a / kOneHourOfRA), 24.0);
-    a -= h * kOneHourOfRA;
-    double m = std::fmod(std::trunc(a / kOneMinuteOfRA), 60.0);
-    a -= m * kOneMinuteOfRA;
-    double s = a / kOneSecondOfRA;
-    s -= std::floor(s / 60) * 60;
-    return field(twoDigitFormatter(), h) + "h " + field(twoDigitFormatter(), m) + "m " +
-           field(secondsFormatter(), s) + "s";
+    Sexagesimal hms = sexagesimal(a, kOneHourOfRA);
+    hms.whole %= 24; // 23h 59m 59.96s rounds to 00h 00m 00.0s
+    return field(twoDigitFormatter(), double(hms.whole)) + "h " +
+           field(twoDigitFormatter(), double(hms.minutes)) + "m " + field(secondsFormatter(), hms.seconds) +
+           "s";
 }
 
 std::string decString(double radians) {
     if (!std::isfinite(radians)) return "";
     double dec = std::clamp(radians, -std::numbers::pi / 2, std::numbers::pi / 2);
+    Sexagesimal dms = sexagesimal(std::fabs(dec), kOneDegree);
     const char* sign = dec > 0 ? "+" : "-";
-    double x = std::fabs(dec);
-    double d = std::fmod(std::trunc(x / kOneDegree), 360.0);
-    double rest = x - d * kOneDegree;
-    double m = std::fmod(std::trunc(rest / kOneArcminute), 60.0);
-    double s = (rest - m * kOneArcminute) / kOneArcsecond;
-    s -= std::floor(s / 60) * 60;
-    return sign + field(twoDigitFormatter(), d) + "° " + field(twoDigitFormatter(), m) + "' " +
-           field(secondsFormatter(), s) + "\"";
+    return sign + field(twoDigitFormatter(), double(dms.whole)) + "° " +
+           field(twoDigitFormatter(), double(dms.minutes)) + "' " + field(secondsFormatter(), dms.seconds) +
+           "\"";
 }
 
 std::string raDecString(const Vec3d& v) {

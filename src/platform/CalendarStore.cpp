@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -189,8 +190,13 @@ bool IcsCalendarStore::save(const CalendarEvent& event, std::string* error) {
     std::filesystem::path file = folder_ / (uid.substr(0, uid.find('@')) + ".ics");
     if (!writeFileAtomically(file, icsText(event, uid, stamp), FileAccess::privateToUser))
         return fail("the file could not be written");
+    if (!opener_(file)) {
+        // Nothing takes the event: no file is left behind for it.
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return fail("the calendar application could not be started");
+    }
     lastFile_ = file;
-    if (!opener_(file)) return fail("the calendar application could not be started");
     return true;
 }
 
@@ -200,6 +206,18 @@ bool IcsCalendarStore::openWithDesktop(const std::filesystem::path& file) {
     char* argv[] = {program.data(), path.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // xdg-open gives up at once when no application takes the file type (exit status 3 or 4), but may
+    // also stay until the application it started is closed. An end within the first moments decides;
+    // one still running by then has handed the file on.
+    constexpr auto kDecisionTime = std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + kDecisionTime;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -45,7 +45,8 @@ public:
 std::string icsText(const CalendarEvent& event, const std::string& uid, Date stamp);
 
 // Writes each event to "<folder>/<uid>.ics" (readable by the user only) and hands the file to the
-// desktop. Access is granted when the folder exists or can be made and is writable.
+// desktop; a file the desktop does not take is removed again. Access is granted when the folder exists or can
+// be made and is writable.
 class IcsCalendarStore : public CalendarStore {
 public:
     // Opens a file with the desktop's application for it; false when it could not be started.
@@ -60,10 +61,12 @@ public:
     bool save(const CalendarEvent& event, std::string* error) override;
 
     const std::filesystem::path& folder() const { return folder_; }
-    // The file the last successful save wrote.
+    // The file the last successful save wrote and handed on.
     const std::optional<std::filesystem::path>& lastFile() const { return lastFile_; }
 
-    // Starts "xdg-open <file>" without a shell (the path is one argument) and does not wait for it.
+    // Starts "xdg-open <file>" without a shell (the path is one argument). False when it cannot be
+    // started or fails within its first two seconds (no application for the file); one still running
+    // then is left to run.
     static bool openWithDesktop(const std::filesystem::path& file);
 
 private:

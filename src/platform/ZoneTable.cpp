@@ -65,35 +65,76 @@ std::optional<std::pair<double, double>> ZoneTable::parseCoordinates(const std::
     return std::make_pair(*latitude, *longitude);
 }
 
-ZoneTable::ZoneTable(const std::filesystem::path& folder) {
-    std::ifstream table(folder / "zone1970.tab");
+void ZoneTable::readPlaces(const std::filesystem::path& file) {
+    std::ifstream table(file);
     std::string line;
     while (std::getline(table, line)) {
         if (line.empty() || line[0] == '#') continue;
         const auto columns = split(line, '\t');
         if (columns.size() < 3) continue;
         auto coordinates = parseCoordinates(columns[1]);
-        if (!coordinates || columns[2].empty()) continue;
+        if (!coordinates || columns[2].empty() || findPlace(columns[2])) continue;
         places_.push_back({columns[2], split(columns[0], ','), coordinates->first, coordinates->second});
     }
-    // Links: "L <zone> <old name>".
+}
+
+ZoneTable::ZoneTable(const std::filesystem::path& folder) : folder_(folder) {
+    // zone1970.tab gives one place to each zone that has differed since 1970 and lists the countries
+    // that share it; zones it merges away (Asia/Kuwait, Europe/Isle_of_Man) still have their own row,
+    // with their own place, in the per-country zone.tab.
+    readPlaces(folder / "zone1970.tab");
+    readPlaces(folder / "zone.tab");
+    std::string line;
+    // Links: "L <zone> <old name>" in tzdata.zi, "Link <zone> <old name>" in the source file "backward".
     std::ifstream data(folder / "tzdata.zi");
     while (std::getline(data, line)) {
         if (line.rfind("L ", 0) != 0) continue;
         const auto words = split(line, ' ');
-        if (words.size() >= 3) links_[words[2]] = words[1];
+        if (words.size() >= 3) links_.emplace(words[2], words[1]);
     }
+    std::ifstream backward(folder / "backward");
+    while (std::getline(backward, line)) {
+        std::istringstream words(line);
+        std::string kind, zone, name;
+        if (words >> kind >> zone >> name && kind == "Link") links_.emplace(name, zone);
+    }
+}
+
+const ZonePlace* ZoneTable::findPlace(const std::string& zone) const {
+    for (const ZonePlace& p : places_)
+        if (p.zone == zone) return &p;
+    return nullptr;
+}
+
+std::optional<std::string> ZoneTable::linkTarget(const std::string& name) const {
+    if (auto link = links_.find(name); link != links_.end()) return link->second;
+    // Installations that keep links as symbolic links in the zone folder ("Asia/Kuwait" ->
+    // "Riyadh" or "../Asia/Riyadh"): the target's path inside the folder is the zone.
+    if (folder_.empty() || name.empty() || name.find("..") != std::string::npos || name[0] == '/')
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path file = folder_ / name;
+    if (!std::filesystem::is_symlink(file, error)) return std::nullopt;
+    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error) return std::nullopt;
+    const auto full = (target.is_absolute() ? target : file.parent_path() / target).lexically_normal();
+    auto relative = full.lexically_relative(folder_.lexically_normal());
+    // An absolute link into the same folder reached through another path (a symbolic link above it).
+    if (relative.empty() || *relative.begin() == "..")
+        relative = std::filesystem::weakly_canonical(full, error)
+                       .lexically_relative(std::filesystem::weakly_canonical(folder_, error));
+    if (error || relative.empty() || *relative.begin() == "..") return std::nullopt;
+    return relative.generic_string();
 }
 
 std::optional<ZonePlace> ZoneTable::place(const std::string& zone) const {
     std::string name = zone;
     // A link may lead to another link; a few steps are plenty.
     for (int step = 0; step < 4; ++step) {
-        for (const ZonePlace& p : places_)
-            if (p.zone == name) return p;
-        auto link = links_.find(name);
-        if (link == links_.end()) break;
-        name = link->second;
+        if (const ZonePlace* p = findPlace(name)) return *p;
+        auto target = linkTarget(name);
+        if (!target) break;
+        name = *target;
     }
     return std::nullopt;
 }

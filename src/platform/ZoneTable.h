@@ -1,7 +1,8 @@
 #pragma once
 // The places of the system's time zones: the principal location of each zone as the system's tzdata
-// gives it (zone1970.tab: country codes, ISO 6709 coordinates, the zone's name), with the old names that
-// link to a zone (tzdata.zi "L" lines: "Asia/Calcutta" is "Asia/Kolkata").
+// gives it (zone1970.tab, then zone.tab for the zones it leaves out: country codes, ISO 6709
+// coordinates, the zone's name), with the old names that link to a zone (tzdata.zi "L" lines, "Link"
+// lines of a "backward" file, or symbolic links in the zone folder: "Asia/Calcutta" is "Asia/Kolkata").
 
 #include <filesystem>
 #include <map>
@@ -27,7 +28,8 @@ public:
     // The system's zone folder: TZDIR when set, else /usr/share/zoneinfo.
     static std::filesystem::path systemFolder();
 
-    // Reads zone1970.tab and tzdata.zi of the folder; a folder without them gives an empty table.
+    // Reads zone1970.tab, zone.tab, tzdata.zi and backward of the folder; a folder without the tables
+    // gives an empty table.
     explicit ZoneTable(const std::filesystem::path& folder = systemFolder());
 
     bool empty() const { return places_.empty(); }
@@ -42,6 +44,13 @@ public:
     static std::optional<std::pair<double, double>> parseCoordinates(const std::string& text);
 
 private:
+    // Adds the rows of a zone table whose zones have no place yet.
+    void readPlaces(const std::filesystem::path& file);
+    const ZonePlace* findPlace(const std::string& zone) const;
+    // The zone an old name links to, when it is one.
+    std::optional<std::string> linkTarget(const std::string& name) const;
+
+    std::filesystem::path folder_;
     std::vector<ZonePlace> places_;
     std::map<std::string, std::string> links_; // old name -> zone
 };

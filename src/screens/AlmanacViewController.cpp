@@ -75,10 +75,11 @@ void AlmanacViewController::loadView() {
     scrollView = new QScrollArea(root);
     scrollView->setFrameShape(QFrame::NoFrame);
     scrollView->setWidgetResizable(true); // the content is as wide as the screen
-    scrollView->setAttribute(Qt::WA_TranslucentBackground);
+    // The page and its viewport paint nothing: the screen's background shows through.
+    scrollView->setStyleSheet("QScrollArea { background: transparent; }");
+    scrollView->viewport()->setAutoFillBackground(false);
     rootLayout->addWidget(scrollView);
     contentView = new ui::View();
-    contentView->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(contentView);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);

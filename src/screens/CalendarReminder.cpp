@@ -11,22 +11,28 @@ void addCalendarEvent(std::function<std::optional<CalendarEvent>()> makeEvent,
     auto store = CalendarStore::current();
     if (!store) return;
     std::weak_ptr<CalendarStore> weakStore = store;
-    store->requestAccessToEvents(
-        [weakStore, makeEvent = std::move(makeEvent), screen](bool granted, const std::string&) {
-            if (!granted) {
-                runOnMain([screen] {
-                    if (auto shown = screen.lock())
-                        presentAlertWithMessage(*shown, localizedString("Calendar access was refused"));
-                });
-                return;
-            }
-            auto store = weakStore.lock();
-            if (!store || !makeEvent) return;
-            if (auto event = makeEvent()) {
-                std::string error;
-                store->save(*event, &error);
-            }
-        });
+    store->requestAccessToEvents([weakStore, makeEvent = std::move(makeEvent), screen](bool granted,
+                                                                                       const std::string&) {
+        if (!granted) {
+            runOnMain([screen] {
+                if (auto shown = screen.lock())
+                    presentAlertWithMessage(*shown, localizedString("Calendar access was refused"));
+            });
+            return;
+        }
+        auto store = weakStore.lock();
+        if (!store || !makeEvent) return;
+        if (auto event = makeEvent()) {
+            std::string error;
+            if (store->save(*event, &error)) return;
+            runOnMain([screen, error] {
+                if (auto shown = screen.lock())
+                    presentAlertWithMessage(*shown,
+                                            localizedString("The event could not be added to the calendar") +
+                                                ": " + error + ".");
+            });
+        }
+    });
 }
 
 } // namespace orvella

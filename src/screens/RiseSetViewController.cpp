@@ -53,7 +53,8 @@ void RiseSetDetailsViewController::loadView() {
     column->setContentsMargins(0, 0, 0, 0);
     tableView_ = new ui::TableView(ui::TableView::Style::grouped);
     delegate_.attach(*tableView_);
-    tableView_->setMinimumHeight(200);
+    // The three rows are shown whole; the chart takes the rest of the page.
+    tableView_->setSizedToContent(true);
     column->addWidget(tableView_);
     chartView_ = new ChartView;
     chartView_->setMinimumHeight(220);

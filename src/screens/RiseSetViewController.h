@@ -38,6 +38,7 @@ public:
 
     ObjectDetailsTable& delegate() { return delegate_; }
     ChartView* chartView() const { return chartView_; }
+    ui::TableView* tableView() const { return tableView_; }
 
     virtual void updateTable();
     virtual void updateChart();

@@ -192,6 +192,36 @@ TEST(Formatting, RightAscensionAndDeclination) {
     EXPECT_EQ(raString(ra), "05h 55m 10,3s");
 }
 
+// Seconds are written to the tenth; a rest that rounds up to 60.0 must be carried into the minute, and a
+// minute of 60 into the degree or hour, never shown as 60.
+TEST(Formatting, SexagesimalRoundingCarries) {
+    InLocale locale("en_US");
+    auto deg = [](double d, double m, double s) { return (d + m / 60 + s / 3600) * kDeg; };
+    auto hours = [](double h, double m, double s) { return (h + m / 60 + s / 3600) * 15 * kDeg; };
+    struct Case {
+        const char* name;
+        std::string (*format)(double);
+        double radians;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dec carries into the degree", decString, deg(12, 59, 59.97), "+13° 00' 00.0\""},
+        {"dec carries into the minute", decString, deg(24, 6, 59.96), "+24° 07' 00.0\""},
+        {"negative dec", decString, -deg(0, 59, 59.98), "-01° 00' 00.0\""},
+        {"negative dec, minute only", decString, -deg(5, 23, 59.99), "-05° 24' 00.0\""},
+        {"dec carries up to the pole", decString, deg(89, 59, 59.99), "+90° 00' 00.0\""},
+        {"dec just below the carry", decString, deg(12, 59, 59.94), "+12° 59' 59.9\""},
+        {"ra carries into the hour", raString, hours(5, 59, 59.97), "06h 00m 00.0s"},
+        {"ra carries into the minute", raString, hours(3, 47, 59.99), "03h 48m 00.0s"},
+        {"ra carries past 24h", raString, hours(23, 59, 59.99), "00h 00m 00.0s"},
+        {"negative ra wraps and carries", raString, -hours(0, 0, 0.01), "00h 00m 00.0s"},
+        {"negative ra wraps", raString, -hours(0, 0, 30.02), "23h 59m 30.0s"},
+        {"ra just below the carry", raString, hours(5, 59, 59.94), "05h 59m 59.9s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.format(c.radians), c.text) << c.name;
+}
+
 TEST(Formatting, LargeNumbers) {
     InLocale locale("en_US");
     EXPECT_EQ(largeNumberString(4, 2.5e9), "2.5 billion");
@@ -216,6 +246,10 @@ TEST(Formatting, Durations) {
     // Earth's Moon: sidereal month 27.321661 days.
     EXPECT_EQ(durationString(27.321661), " 27d 7h 43m 12s");
     EXPECT_EQ(durationString(INFINITY), "-");
+    // Rounded seconds carry: 59.6 s make a minute, 59m 59.6s an hour, 23h 59m 59.7s a day.
+    EXPECT_EQ(durationString(59.6 / 86400), " 1m");
+    EXPECT_EQ(durationString(1 + 3599.6 / 86400), " 1d 1h");
+    EXPECT_EQ(durationString(-(2 + 86399.7 / 86400)), " 3d (rückläufig)");
 }
 
 TEST(Formatting, CompassPoints) {

@@ -126,7 +126,38 @@ TEST(CalendarStore, FailuresAreReported) {
     std::string error;
     EXPECT_FALSE(noDesktop.save(event, &error));
     EXPECT_EQ(error, "the calendar application could not be started");
+    // The file nothing took is not left behind.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "Calendar"));
+    EXPECT_FALSE(noDesktop.lastFile());
     event.endDate = Date{event.startDate.secondsSinceReferenceDate - 1};
     EXPECT_FALSE(noDesktop.save(event, &error));
     EXPECT_EQ(error, "the event ends before it starts");
+}
+
+// The desktop's opener: xdg-open missing from the PATH, or giving up (no application takes the file), is
+// a failure; one that hands the file on, or is still running after the first moments, is not.
+TEST(CalendarStore, TheDesktopOpenerReportsAnXdgOpenThatFails) {
+    TempDir bin;
+    auto tool = [&bin](const std::string& script) {
+        const auto file = bin.path() / "xdg-open";
+        std::ofstream(file) << "#!/bin/sh\n" << script << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    const auto file = bin.path() / "event.ics";
+    std::ofstream(file) << "BEGIN:VCALENDAR\r\n";
+    EnvironmentScope path("PATH", bin.path().c_str());
+    EXPECT_FALSE(IcsCalendarStore::openWithDesktop(file)); // no xdg-open at all
+    const struct {
+        const char* script;
+        bool opened;
+    } cases[] = {
+        {"exit 3", false}, // no application for the file type
+        {"exit 4", false},
+        {"exit 0", true},
+        {"exec /bin/sleep 3", true}, // waits for the calendar application it started
+    };
+    for (const auto& c : cases) {
+        tool(c.script);
+        EXPECT_EQ(IcsCalendarStore::openWithDesktop(file), c.opened) << c.script;
+    }
 }

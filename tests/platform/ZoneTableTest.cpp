@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -40,6 +41,45 @@ TEST(ZoneTable, ReadsPlacesCountriesAndLinks) {
     EXPECT_EQ(table.nearest(-35.28, 149.13)->zone, "Australia/Sydney");
     const ZonePlace newYork{"America/New_York", {}, 0, 0};
     EXPECT_EQ(newYork.cityName(), "New York");
+}
+
+// Zones that zone1970.tab merges into another country's zone keep their own row in zone.tab; old names
+// come as tzdata.zi links, "Link" lines of a backward file, or symbolic links in the folder.
+TEST(ZoneTable, ZonesLeftOutOfZone1970ComeFromZoneTabAndLinks) {
+    test::TempDir folder;
+    std::ofstream(folder.path() / "zone1970.tab") << "SA,AQ,KW,YE\t+2438+04643\tAsia/Riyadh\n";
+    std::ofstream(folder.path() / "zone.tab") << "# zone.tab\n"
+                                              << "KW\t+2920+04759\tAsia/Kuwait\n"
+                                              << "SA\t+0000+00000\tAsia/Riyadh\n" // zone1970.tab's row wins
+                                              << "RE\t-2052+05528\tIndian/Reunion\n";
+    std::ofstream(folder.path() / "backward") << "# Link\tTARGET\tLINK-NAME\n"
+                                              << "Link\tIndian/Reunion\tIndian/Old_Reunion\t# an old name\n";
+    std::filesystem::create_directories(folder.path() / "Asia");
+    std::filesystem::create_symlink("Riyadh", folder.path() / "Asia" / "Aden");
+    const ZoneTable table(folder.path());
+    const struct {
+        const char* name;
+        const char* zone;
+        double latitude, longitude;
+    } cases[] = {
+        {"Asia/Kuwait", "Asia/Kuwait", 29 + 20 / 60.0, 47 + 59 / 60.0},
+        {"Asia/Riyadh", "Asia/Riyadh", 24 + 38 / 60.0, 46 + 43 / 60.0},
+        {"Indian/Reunion", "Indian/Reunion", -(20 + 52 / 60.0), 55 + 28 / 60.0},
+        {"Indian/Old_Reunion", "Indian/Reunion", -(20 + 52 / 60.0), 55 + 28 / 60.0},
+        {"Asia/Aden", "Asia/Riyadh", 24 + 38 / 60.0, 46 + 43 / 60.0},
+    };
+    for (const auto& c : cases) {
+        auto place = table.place(c.name);
+        ASSERT_TRUE(place) << c.name;
+        EXPECT_EQ(place->zone, c.zone) << c.name;
+        EXPECT_NEAR(place->latitude, c.latitude, 1e-9) << c.name;
+        EXPECT_NEAR(place->longitude, c.longitude, 1e-9) << c.name;
+    }
+    EXPECT_EQ(table.place("Asia/Kuwait")->countries, std::vector<std::string>{"KW"});
+    // A link leading out of the folder is no zone.
+    std::filesystem::create_symlink("/etc/hostname", folder.path() / "Asia" / "Outside");
+    EXPECT_FALSE(table.place("Asia/Outside"));
+    EXPECT_FALSE(table.place("../zone.tab"));
 }
 
 TEST(ZoneTable, AFolderWithoutTheTableIsEmpty) {
@@ -83,4 +123,20 @@ TEST(ZoneTable, TheSystemsTableHasTheZonesPlaces) {
     EXPECT_NEAR(sydney->longitude, 151.22, 0.01);
     EXPECT_FALSE(table.place("UTC"));
     EXPECT_FALSE(table.place("Etc/UTC"));
+    // Zones that zone1970.tab leaves out have their own places (zone.tab).
+    const struct {
+        const char* zone;
+        double latitude, longitude;
+    } leftOut[] = {
+        {"Asia/Kuwait", 29.333, 47.983},
+        {"Asia/Bahrain", 26.383, 50.583},
+        {"Europe/Isle_of_Man", 54.15, -4.467},
+        {"Indian/Reunion", -20.867, 55.467},
+    };
+    for (const auto& c : leftOut) {
+        auto place = table.place(c.zone);
+        ASSERT_TRUE(place) << c.zone;
+        EXPECT_NEAR(place->latitude, c.latitude, 0.01) << c.zone;
+        EXPECT_NEAR(place->longitude, c.longitude, 0.01) << c.zone;
+    }
 }

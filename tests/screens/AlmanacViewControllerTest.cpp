@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "AlmanacTestSupport.h"
@@ -13,10 +15,13 @@
 #include "screens/MoonPhaseViewController.h"
 #include "screens/RiseSetViewController.h"
 #include "ui/DatePickerViewController.h"
+#include "ui/ViewHelpers.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/StackView.h"
+#include "ui/kit/View.h"
 
 using namespace orvella;
 using namespace orvella::almanac_test;
@@ -349,4 +354,43 @@ TEST_F(Almanac, DatePickerAndLunarCalendar) {
     screen->moonPhaseButton->sendActions(ui::ControlEvent::touchUpInside);
     if (auto* q = manualMainQueue()) q->advance(2);
     EXPECT_TRUE(dynamic_cast<MoonPhaseViewController*>(navigation->topViewController()));
+}
+
+// The almanac has the screens' background: black, with the background picture as its rearmost view
+// filling it, and the picture shows through the scrolling page wherever the page has no text (the lower
+// part of a window-sized screen).
+TEST_F(Almanac, ShowsTheScreensBackground) {
+    placeObserver(38.9, -77.0);
+    auto screen = showAt(julianDateUTC(2025, 6, 21, 12));
+    QWidget* view = screen->view();
+    view->resize(1400, 1000);
+    view->show();
+    QApplication::processEvents();
+    auto* rearmost = qobject_cast<QWidget*>(view->children().value(0));
+    ASSERT_TRUE(rearmost);
+    const std::unique_ptr<QWidget> picture(backgroundImageView());
+    EXPECT_EQ(typeid(*rearmost), typeid(*picture));
+    EXPECT_EQ(rearmost->geometry(), view->rect());
+
+    // The same background on its own, for the pixels the page leaves free.
+    ui::View reference;
+    reference.resize(view->size());
+    addBackground(&reference);
+    reference.show();
+    QApplication::processEvents();
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    int same = 0, total = 0;
+    std::set<QRgb> colours;
+    for (int y = 800; y < 990; y += 3)
+        for (int x = 10; x < 1390; x += 3) {
+            ++total;
+            same += shown.pixel(x, y) == expected.pixel(x, y);
+            colours.insert(expected.pixel(x, y));
+        }
+    ASSERT_GT(colours.size(), 20u) << "the reference shows no picture";
+    EXPECT_EQ(same, total) << "the background does not show through the page";
+    saveGrab(view, "almanac-background");
+    view->hide();
 }

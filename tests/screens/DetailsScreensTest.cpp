@@ -2,9 +2,14 @@
 // diameter, the exoplanet rows, the meteor-shower activity and calendar event, the constellation area,
 // the registry, and each page grabbed in both palettes.
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +18,10 @@
 #include "ScopedTimeZone.h"
 #include "ScreensTestSupport.h"
 #include "app/SkyViewController.h"
+#include "foundation/Bundle.h"
 #include "foundation/DescribeUnits.h"
 #include "foundation/Time.h"
+#include "platform/CalendarStore.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
 #include "platform/Translate.h"
@@ -29,6 +36,8 @@
 #include "screens/StarDetailsViewController.h"
 #include "sky/Constellation.h"
 #include "sky/MeteorShowerCalendar.h"
+#include "ui/kit/AlertController.h"
+#include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 
 using namespace orvella;
@@ -246,8 +255,8 @@ TEST_F(DetailsScreens, MeteorShowerCalendarEvent) {
     EXPECT_FALSE(Screen::peakNightEvent(noPeak, utcDate(2026, 1, 1, 0)));
 
     // The .ics text of the event.
-    auto calendar =
-        readIcs(icsText(*Screen::peakNightEvent(perseids, utcDate(2026, 6, 1, 12)), "x", utcDate(2026, 6, 1, 12)));
+    auto calendar = readIcs(
+        icsText(*Screen::peakNightEvent(perseids, utcDate(2026, 6, 1, 12)), "x", utcDate(2026, 6, 1, 12)));
     ASSERT_TRUE(calendar);
     const auto& vevent = calendar->children.at(0);
     EXPECT_EQ(vevent.value("DTSTART"), "20260813T200000Z");
@@ -275,6 +284,47 @@ TEST_F(DetailsScreens, MeteorShowerPage) {
     EXPECT_EQ(screen->peakDateValue->text(), "August 13");
     EXPECT_EQ(screen->activeValue->text(), "Yes");
     EXPECT_EQ(screen->zhrValue->text(), "100 meteor/hour");
+}
+
+// "Add to Calendar" when the calendar application cannot be started (no xdg-open on the PATH), with the
+// program's own calendar store: the page says so in the window and no .ics file is left behind.
+TEST_F(DetailsScreens, AFailedAddToCalendarIsShownAndLeavesNoFile) {
+    TimeZone zone("UTC");
+    CalendarStore::setCurrent(nullptr); // the store the program makes, in this test's documents folder
+    TempDir noPrograms;
+    EnvironmentScope path("PATH", noPrograms.path().c_str());
+    auto shower = std::make_shared<MeteorShower>();
+    shower->commonName = "Perseids";
+    shower->peakDay = 224;
+    auto screen = std::make_shared<MeteorShowerDetailsViewController>();
+    screen->object = shower;
+    screen->view()->resize(380, 1100);
+    screen->view()->show();
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    screen->calendarButton->click();
+
+    // The answer comes from the store's own queue, then the main queue shows it.
+    ui::AlertController* alert = nullptr;
+    for (int i = 0; i < 1000 && !alert; ++i) {
+        manualMainQueue()->runPending();
+        alert = dynamic_cast<ui::AlertController*>(screen->presentedViewController());
+        if (!alert) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(alert);
+    const std::string message =
+        "The event could not be added to the calendar: the calendar application could not be started.";
+    EXPECT_EQ(alert->message(), message);
+    bool shown = false;
+    for (auto* label : screen->view()->window()->findChildren<QLabel*>())
+        shown = shown || (label->text().toStdString() == message && label->isVisible());
+    EXPECT_TRUE(shown) << "the message is not on screen";
+    const auto folder = documentsDirectory() / "Calendar";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)); // access was granted: the save itself failed
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    screen->dismissAnimated(false);
+    screen->view()->hide();
+    CalendarStore::setCurrent(nullptr);
 }
 
 // ---- constellations ----

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QApplication>
 #include <numbers>
 
 #include "ScreensTestSupport.h"
@@ -12,6 +16,9 @@
 #include "sky/Star.h"
 #include "ui/ChartView.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/NavigationController.h"
+#include "ui/kit/TableCell.h"
+#include "ui/kit/TableView.h"
 
 using namespace orvella;
 using namespace orvella::test;
@@ -140,4 +147,29 @@ TEST_F(RiseSet, ChartStart) {
     sky->date = 2451545.0 - 0.25;
     auto page = pageFor(planet("Mars"));
     EXPECT_DOUBLE_EQ(page->chartView()->series[0].points.front()[0], 2451544.0);
+}
+
+// In a 1920x1080 window the page shows its whole table, the "Set" row too, above the chart, which takes
+// the rest of the page.
+TEST_F(RiseSet, WholeTableShownInAFullHdWindow) {
+    auto page = std::make_shared<RiseSetDetailsViewController>();
+    page->object = planet("Mars");
+    ui::NavigationController navigation(page);
+    navigation.view()->resize(1920, 1080);
+    navigation.view()->show();
+    navigation.beginAppearanceTransition(true, false); // as the catalogue menu shows it
+    navigation.endAppearanceTransition();
+    QApplication::processEvents();
+    ui::TableView* table = page->tableView();
+    std::vector<std::string> shown;
+    for (ui::TableCell* cell : table->visibleCells()) {
+        const QRect onTable(cell->mapTo(table, QPoint(0, 0)), cell->size());
+        if (table->rect().contains(onTable) && cell->isVisible()) shown.push_back(cell->textLabel()->text());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Rise", "Transit", "Set"}));
+    const QRect chart(page->chartView()->mapTo(page->view(), QPoint(0, 0)), page->chartView()->size());
+    EXPECT_GE(chart.top(), table->mapTo(page->view(), QPoint(0, table->height())).y());
+    EXPECT_GT(chart.height(), 500);
+    saveGrab(navigation.view(), "riseset-full-hd");
+    navigation.view()->hide();
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+
 #include "ScreensTestSupport.h"
 #include "app/SummaryBoxViewController.h"
 #include "sky/MovingObject.h"
+#include "sky/Star.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/Label.h"
 
@@ -145,4 +149,42 @@ TEST_F(SummaryBox, ButtonsShowPicturesOrDrawableGlyphsWithTooltips) {
     EXPECT_GE(card->view()->sizeHint().height(), card->titleLabel->sizeHint().height() +
                                                      card->propertiesLabel->sizeHint().height() +
                                                      card->infoButton->height());
+}
+
+// In the sky view's corner of a 1920x1080 window every line of the card is shown whole: the Sun's
+// "Distance: ... Class: G2V" line is wider than the card's usual width. The card grows when a refresh
+// brings a longer line, and is sized afresh when laid out for a new object.
+TEST_F(SummaryBox, LinesAreShownWhole) {
+    auto sun = Star::getSun();
+    ASSERT_TRUE(sun);
+    ASSERT_TRUE(sun->spectralClass);
+    QWidget skyView;
+    skyView.resize(1920, 1080);
+    card->view()->setParent(&skyView);
+    card->object = mars;
+    card->update();
+    card->layoutInParent();
+    skyView.show();
+    auto expectWhole = [this, &skyView, &sun](const std::string& what) {
+        SCOPED_TRACE(what);
+        QApplication::processEvents();
+        const QFontMetrics metrics(card->propertiesLabel->font());
+        // The label's room as the card's layout gives it, within the card and the sky view.
+        const QRect room = card->propertiesLabel->contentsRect();
+        const QRect onCard(card->propertiesLabel->mapTo(card->view(), room.topLeft()), room.size());
+        EXPECT_TRUE(card->view()->rect().contains(onCard));
+        EXPECT_TRUE(skyView.rect().contains(card->view()->geometry()));
+        const QString text = QString::fromStdString(card->propertiesLabel->text());
+        EXPECT_LE(metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, text).height(), room.height());
+        for (const QString& line : text.split('\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), room.width()) << line.toStdString();
+        EXPECT_NE(text.indexOf("Class: " + QString::fromStdString(*sun->spectralClass)), -1);
+    };
+    card->object = sun; // a frame's refresh
+    card->update();
+    expectWhole("refreshed");
+    card->layoutInParent(); // selected
+    expectWhole("laid out");
+    EXPECT_EQ(card->view()->geometry().bottom(), skyView.height() - 9);
+    card->view()->setParent(nullptr);
 }

@@ -125,6 +125,28 @@ TEST_F(SharedObserver, WithoutAStoredPlaceTheObserverStartsAtTheZonesPlace) {
     }
 }
 
+// A first start in a zone that zone1970.tab merges into another country's (Kuwait into Riyadh, the Isle
+// of Man into London) starts at that zone's own place, not at 0° N 0° E.
+TEST_F(SharedObserver, AFirstStartInEveryZoneOfTheSystemsTableHasAPlace) {
+    const struct {
+        const char* zone;
+        double latitude, longitude;
+    } cases[] = {
+        {"Asia/Kuwait", 29.333, 47.983},       {"Asia/Bahrain", 26.383, 50.583},
+        {"Europe/Isle_of_Man", 54.15, -4.467}, {"Indian/Reunion", -20.867, 55.467},
+        {"Europe/Berlin", 52.5, 13.367}, // a zone of zone1970.tab
+    };
+    for (const auto& c : cases) {
+        test::ScopedTimeZone zone(c.zone);
+        Location::setCurrent(nullptr);
+        startFromTimeZonePlace(/*placeStored=*/false);
+        auto observer = Location::current();
+        EXPECT_NEAR(observer->latitude / kDeg, c.latitude, 0.01) << c.zone;
+        EXPECT_NEAR(observer->longitude / kDeg, c.longitude, 0.01) << c.zone;
+        EXPECT_FALSE(observer->name().empty()) << c.zone;
+    }
+}
+
 TEST(TimeZonePlace, TimesNameTheComputersZoneWhenThePlaceLiesInAnother) {
     const struct {
         const char* computer;

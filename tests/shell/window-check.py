@@ -23,6 +23,7 @@ exe, home = sys.argv[1], sys.argv[2]
 shots = os.environ.get("ORVELLA_WINDOW_CHECK_SHOTS")
 BACKGROUND = (0, 0, 0)  # the window's background (the palette's Window colour)
 NAVIGATION_BAR = (10, 10, 14)  # the menus' navigation bar
+BACKGROUND_PICTURE_BRIGHTEST = 60  # the screens' background picture at its 18% opacity, with a margin
 
 
 def fail(why):
@@ -250,7 +251,9 @@ catalogue_pixels = shown_through = 0
 for y in range(top, bottom):
     for x in range(left, right):
         c = catalogue.pixel(x, y)
-        if c == BACKGROUND:
+        # Both screens show the same background picture, drawn at 18% over black (never brighter than
+        # 46): only the catalogue's own drawing, brighter than that, must not show through.
+        if c == BACKGROUND or max(c) <= BACKGROUND_PICTURE_BRIGHTEST:
             continue
         catalogue_pixels += 1
         shown_through += almanac.pixel(x, y) == c

@@ -153,6 +153,22 @@ TableView::~TableView() {
         delete cell;
 }
 
+void TableView::setSizedToContent(bool on) {
+    sizedToContent_ = on;
+    setSizePolicy(sizePolicy().horizontalPolicy(), on ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    updateGeometry();
+}
+
+QSize TableView::sizeHint() const {
+    if (!sizedToContent_) return View::sizeHint();
+    return QSize(View::sizeHint().width(), int(std::ceil(contentHeight_)));
+}
+
+QSize TableView::minimumSizeHint() const {
+    if (!sizedToContent_) return View::minimumSizeHint();
+    return QSize(View::minimumSizeHint().width(), int(std::ceil(contentHeight_)));
+}
+
 void TableView::resizeEvent(QResizeEvent* event) {
     View::resizeEvent(event);
     scroll_->setGeometry(rect());
@@ -284,6 +300,11 @@ void TableView::recomputeOffsets() {
             slots_.push_back({{s, r}, y});
             y += rowHeight({s, r});
         }
+    }
+    // Measured and reloaded rows change the height a table sized to its content asks for.
+    if (sizedToContent_ && std::ceil(y) != std::ceil(contentHeight_)) {
+        contentHeight_ = y;
+        updateGeometry();
     }
     contentHeight_ = y;
     offsetsDirty_ = false;

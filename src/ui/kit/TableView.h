@@ -136,6 +136,13 @@ public:
     void userDeletedRow(IndexPath indexPath);
     void userMovedRow(IndexPath from, IndexPath to);
 
+    // A short table that never scrolls: it asks the layout that holds it for the height of all its rows
+    // (and no more), following the rows as they are measured and reloaded.
+    void setSizedToContent(bool on);
+    bool isSizedToContent() const { return sizedToContent_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Drawn behind the rows (owned by the table).
     void setBackgroundView(QWidget* view);
     QWidget* backgroundView() const { return backgroundView_; }
@@ -180,6 +187,7 @@ private:
     std::vector<Slot> slots_;                  // every row with its top, in order
     double estimate_ = -1;
     double contentHeight_ = 0;
+    bool sizedToContent_ = false;
     bool offsetsDirty_ = true;
     bool laying_ = false;
     std::map<IndexPath, TableCell*> visible_;
