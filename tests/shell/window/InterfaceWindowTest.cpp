@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,13 +25,14 @@
 #include <QWidget>
 
 #include "TestSupport.h"
+#include "app/Orientation.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
 #include "foundation/Bundle.h"
 #include "platform/Styles.h"
-#include "screens/CatalogRootViewController.h"
 #include "render/Renderer.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "screens/settings/FeedbackViewController.h"
@@ -40,11 +43,12 @@
 #include "shell/SkyComposition.h"
 #include "sky/DeepSkyObject.h"
 #include "sky/MovingObject.h"
+#include "sky/Star.h"
+#include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
-#include "sky/Star.h"
-#include "ui/kit/Animation.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
 #include "ui/kit/Switch.h"
@@ -609,6 +613,45 @@ TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
                         : "nothing");
             ASSERT_TRUE(program.settled(Menu::none));
         }
+}
+
+// Without an orientation sensor the compass button says there is none, stays off and asks nothing when
+// pressed again, and the arrow keys still turn the view.
+TEST(InterfaceWindow, TheCompassWithoutASensorSaysSoAndTheArrowsStillTurnTheView) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    ASSERT_FALSE(Orientation::shared().hasMotionSensor()) << "this machine has an orientation sensor";
+    auto main = program.main();
+    auto sky = SkyViewController::shared();
+    ASSERT_EQ(sky->mapMode(), MapMode::planetarium);
+    QWidget* window = program.delegate->window();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press + 1));
+        QTest::mouseClick(main->compassButton.data(), Qt::LeftButton);
+        settle(window);
+        EXPECT_FALSE(sky->trackingFlag);
+        EXPECT_FALSE(main->compassButton->isOn());
+        EXPECT_EQ(main->presentedViewController(), nullptr) << "a question was asked";
+        AnnounceView* banner = announceView();
+        ASSERT_TRUE(banner);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->messageLabel()->text(), "This computer has no orientation sensor");
+    }
+    program.grab().save(QString("%1/compass-without-sensor.png").arg(ORVELLA_TEST_BINARY_DIR));
+
+    // The keyboard is still the sky's: Left turns the view, and it stays turned while frames are drawn
+    // (a view held by tracking would be put back at once).
+    ASSERT_EQ(QApplication::focusWidget(), program.skyView());
+    const double before = sky->azimuth;
+    for (int i = 0; i < 5; ++i)
+        program.key(Qt::Key_Left);
+    runFor(0.5);
+    const double turned = std::remainder(sky->azimuth - before, 2 * std::numbers::pi);
+    EXPECT_GT(std::abs(turned), 0.05) << "the view did not turn";
+    const long long frames = program.skyView()->frameCount();
+    runUntil([&] { return program.skyView()->frameCount() > frames + 5; }, 5);
+    EXPECT_NEAR(std::remainder(sky->azimuth - before, 2 * std::numbers::pi), turned, 1e-9);
 }
 
 namespace {
