@@ -165,6 +165,10 @@ bool Orientation::hasGyroscope() const {
     return provider_->isGyroAvailable();
 }
 
+bool Orientation::hasMotionSensor() const {
+    return provider_->availableAttitudeReferenceFrames() != 0;
+}
+
 bool Orientation::validDeviceMotionAttitude() const {
     return provider_->deviceMotionAttitude().has_value();
 }

@@ -64,6 +64,9 @@ public:
 
     bool hasCompass() const;
     bool hasGyroscope() const;
+    // The device has a sensor that gives its attitude (the provider offers a reference frame): without
+    // one there is nothing for the sky view to follow.
+    bool hasMotionSensor() const;
     bool validDeviceMotionAttitude() const;
 
 private:

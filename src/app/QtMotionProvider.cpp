@@ -1,5 +1,6 @@
 #include "app/QtMotionProvider.h"
 
+#include <QAccelerometer>
 #include <QGyroscope>
 #include <QMagnetometer>
 #include <QRotationSensor>
@@ -10,22 +11,43 @@ namespace orvella {
 
 namespace {
 
-bool hasSensor(const QByteArray& type) {
-    return !QSensor::sensorsForType(type).isEmpty();
+std::vector<QByteArray> systemSensors(const QByteArray& type) {
+    const QList<QByteArray> listed = QSensor::sensorsForType(type);
+    return {listed.begin(), listed.end()};
+}
+
+std::optional<QByteArray> systemHardwareSensor(const QByteArray& type) {
+    return QtMotionProvider::hardwareSensor(type, systemSensors);
 }
 
 } // namespace
 
 QtMotionProvider::QtMotionProvider() {
-    magnetometer_ = hasSensor(QMagnetometer::sensorType);
-    gyro_ = hasSensor(QGyroscope::sensorType);
-    if (isAvailable()) sensor_ = std::make_unique<QRotationSensor>();
+    magnetometer_ = systemHardwareSensor(QMagnetometer::sensorType).has_value();
+    gyro_ = systemHardwareSensor(QGyroscope::sensorType).has_value();
+    if (auto rotation = systemHardwareSensor(QRotationSensor::sensorType)) {
+        sensor_ = std::make_unique<QRotationSensor>();
+        sensor_->setIdentifier(*rotation);
+    }
 }
 
 QtMotionProvider::~QtMotionProvider() = default;
 
 bool QtMotionProvider::isAvailable() {
-    return hasSensor(QRotationSensor::sensorType);
+    return systemHardwareSensor(QRotationSensor::sensorType).has_value();
+}
+
+std::optional<QByteArray> QtMotionProvider::hardwareSensor(const QByteArray& type,
+                                                           const SensorList& sensors) {
+    const QByteArray accelerometer = QAccelerometer::sensorType;
+    for (const QByteArray& identifier : sensors(type)) {
+        if (identifier.startsWith("dummy.")) continue;
+        if (identifier.startsWith("generic.") &&
+            (type == accelerometer || !hardwareSensor(accelerometer, sensors)))
+            continue;
+        return identifier;
+    }
+    return std::nullopt;
 }
 
 unsigned QtMotionProvider::availableAttitudeReferenceFrames() const {

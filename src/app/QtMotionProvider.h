@@ -3,8 +3,12 @@
 // when the sensor has one), the magnetometer's presence says whether there is a compass. On machines
 // without these sensors it offers no reference frame and never a sample, like the none provider.
 
+#include <QByteArray>
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/MotionProvider.h"
 
@@ -17,8 +21,16 @@ public:
     QtMotionProvider();
     ~QtMotionProvider() override;
 
-    // Whether the system has a rotation sensor at all.
+    // Whether the system has a rotation sensor backed by hardware.
     static bool isAvailable();
+
+    // The sensors that Qt lists for each sensor type (QSensor::sensorsForType), by type.
+    using SensorList = std::function<std::vector<QByteArray>(const QByteArray& type)>;
+    // The identifier of a sensor of the type that stands for hardware, or nothing. Qt's test backend
+    // ("dummy.*") lists an accelerometer on every machine, and the generic backend ("generic.*") derives
+    // the rotation, tilt and orientation sensors from whatever accelerometer there is: they count only
+    // where a real accelerometer does.
+    static std::optional<QByteArray> hardwareSensor(const QByteArray& type, const SensorList& sensors);
 
     unsigned availableAttitudeReferenceFrames() const override;
     bool isMagnetometerAvailable() const override { return magnetometer_; }

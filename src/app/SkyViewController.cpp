@@ -429,7 +429,9 @@ void SkyViewController::loadSettings() {
     auto flag = [](const char* key, bool fallback) { return userDefaultsBool(key).value_or(fallback); };
     altitude = number("altitude", 18 * kDegrees);
     azimuth = number("azimuth", 0);
-    trackingFlag = flag("trackingFlag", Orientation::shared().hasCompass());
+    // Without a motion sensor tracking stays off, whatever was stored: there is nothing to follow.
+    trackingFlag =
+        flag("trackingFlag", Orientation::shared().hasCompass()) && Orientation::shared().hasMotionSensor();
     starLimitingMagnitudeParameter = number("starLimitingMagnitudeParameter", 1.0);
     starLabelsFlag = flag("starLabelsFlag", true);
     deepSkyLimitingMagnitudeParameter = number("deepSkyLimitingMagnitudeParameter", 0);
@@ -512,14 +514,14 @@ void SkyViewController::update() {
     }
 
     if (mapMode_ == MapMode::planetarium) {
-        if (!trackingFlag) clipAltitudeAzimuthToHorizon();
+        if (!followsDevice()) clipAltitudeAzimuthToHorizon();
         use_altitude_azimuth();
     } else {
         getHorizontalCoordinates();
     }
 
     trackObject();
-    if (!trackingFlag && mapMode_ == MapMode::planetarium) levelHorizon();
+    if (!followsDevice() && mapMode_ == MapMode::planetarium) levelHorizon();
     trackOrientation();
     doTargetObject();
 
@@ -680,7 +682,7 @@ void SkyViewController::panWithDelta(const Vec2d& d) {
     switch (mapMode_) {
     case MapMode::planetarium: {
         const double s = std::min(1 / std::cos(std::max(altitude - fov / 4, 0.0)), 10.0);
-        if (!trackingFlag) {
+        if (!followsDevice()) {
             azimuth -= fov * d[0] * s;
             altitude -= fov * d[1];
         } else {
@@ -697,7 +699,7 @@ void SkyViewController::panWithDelta(const Vec2d& d) {
         b = d[0] * fov;
         break;
     case MapMode::threeD:
-        if (trackingFlag) return;
+        if (followsDevice()) return;
         a = d[1] * fov;
         b = -(d[0] * fov);
         break;
@@ -840,7 +842,7 @@ void SkyViewController::doTargetObject() {
 // ---- orientation and compass ----
 
 void SkyViewController::trackOrientation() {
-    if (!trackingFlag) return;
+    if (!followsDevice()) return;
     auto& orientation = Orientation::shared();
     orientation.updateVectors();
     auto location = Location::current();
@@ -871,6 +873,12 @@ void SkyViewController::toggleCompass() {
 }
 
 void SkyViewController::enableCompass() {
+    // Without a sensor the view stays with the mouse and the keys, and the button stays off.
+    if (!Orientation::shared().hasMotionSensor()) {
+        if (host.announce) host.announce(localizedString("This computer has no orientation sensor"));
+        setCompassTracking(false);
+        return;
+    }
     if (host.announce) host.announce(localizedString("Motion tracking is enabled"));
     setCompassTracking(true);
 }
@@ -900,6 +908,10 @@ void SkyViewController::alertIfCompassTrackingIsDisabled() {
     const bool sensor = orientation.hasCompass() || orientation.hasGyroscope();
     if (!sensor && userDefaultsBool("trackingFlag").has_value()) return;
     host.announce(localizedString("Motion tracking is disabled"));
+}
+
+bool SkyViewController::followsDevice() const {
+    return trackingFlag && Orientation::shared().hasMotionSensor();
 }
 
 void SkyViewController::setCompassTracking(bool on) {

@@ -260,7 +260,11 @@ public:
 
     // ---- orientation and compass ----
     void trackOrientation();
+    // Tracking is on and there is a motion sensor to follow (without one the view stays free whatever
+    // trackingFlag says).
+    bool followsDevice() const;
     void toggleCompass();
+    // Turns tracking on; without a motion sensor says so and leaves it off.
     void enableCompass();
     void disableCompass();
     void confirmCompassDisable();

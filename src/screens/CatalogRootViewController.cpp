@@ -228,6 +228,16 @@ void CatalogRootViewController::viewDidLoad() {
                                       [this] { searchBarTextDidEndEditing(); });
 }
 
+void CatalogRootViewController::viewWillAppear(bool animated) {
+    TableWithSearchVC::viewWillAppear(animated);
+    if (!displayingSearchResults_ || !searchBar) return;
+    const std::string text = searchBar->text();
+    if (text.empty())
+        showEntries();
+    else if (!isSearching() && deliveredText_ != text)
+        doSearchForText(text);
+}
+
 void CatalogRootViewController::setLeftCatalogButton(bool shown) {
     // The toolkit's bar has right-hand buttons only: "Catalog" stands after the close button.
     navigationItem().setRightBarButtonItems({});

@@ -54,8 +54,7 @@ public:
     void localize();
     void beginSearch();
     void doneSearch();
-    // Back to the twelve entries at once, the search cancelled (the bar keeps its text): how the menu
-    // button shows the catalogue.
+    // Back to the twelve entries at once, the search cancelled (the bar keeps its text).
     void showEntries();
     // Esc while searching ends the search (as the search bar's cancel button), back to the catalogue.
     bool performCancel() override;
@@ -82,6 +81,9 @@ public:
 protected:
     BackgroundSearch::Work searchForText(const std::string& text) override;
     void viewDidLoad() override;
+    // Coming into view the page is as it was left, never an empty search: a search without text ends
+    // (the entries show), and a text whose search was stopped when the page went is searched again.
+    void viewWillAppear(bool animated) override;
 
 private:
     void setLeftCatalogButton(bool shown);

@@ -234,9 +234,16 @@ std::optional<double> LocationSettingsViewController::parseCoordinate(const std:
 // Leaving a field, or pressing a hemisphere button, applies both fields: the typed magnitudes take the
 // signs of the hemisphere buttons (a negative number flips the hemisphere). Text that is not a number is
 // refused with a message; magnitudes beyond 90 or 180 degrees are refused quietly. Either way the fields
-// return to the stored place.
+// return to the stored place. A field left without a change (Tab through it) only gets its degree sign
+// back: the place keeps its every digit and location services stay as they are.
 void LocationSettingsViewController::doneEditing(ui::TextField* field) {
     if (field) field->resignFirstResponder();
+    const bool untouched = field && field == editedField_ && field->text() == textWhenEditingBegan_;
+    if (field == editedField_) editedField_ = nullptr;
+    if (untouched) {
+        updateFields();
+        return;
+    }
     const auto longitude = parseCoordinate(longitudeField->text());
     const auto latitude = parseCoordinate(latitudeField->text());
     if (!longitude || !latitude) {
@@ -305,6 +312,8 @@ void LocationSettingsViewController::selectCity() {
 
 void LocationSettingsViewController::editingBegan(ui::TextField& field) {
     field.setText(withoutDegreeSigns(field.text()));
+    editedField_ = &field;
+    textWhenEditingBegan_ = field.text();
 }
 
 } // namespace orvella

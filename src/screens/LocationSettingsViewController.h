@@ -54,7 +54,8 @@ public:
     void updatePin();
     void centerOnPin();
     void updateFields();
-    // Applies the typed magnitudes with the hemisphere buttons' signs (see the source for the rules).
+    // Applies the typed magnitudes with the hemisphere buttons' signs (see the source for the rules). A
+    // field left as it was when its editing began changes nothing.
     void doneEditing(ui::TextField* field);
     void selectByTap(ui::GestureState state, QPointF point);
     void latitudeToggle(TaggedButton& button);
@@ -81,6 +82,9 @@ protected:
 
 private:
     void hemisphereToggle(TaggedButton& button, const char* positive, const char* negative);
+    // The field being edited and its text when the editing began (its number without the degree sign).
+    ui::TextField* editedField_ = nullptr;
+    std::string textWhenEditingBegan_;
 };
 
 } // namespace orvella

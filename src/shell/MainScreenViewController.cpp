@@ -12,7 +12,6 @@
 #include "foundation/Time.h"
 #include "platform/Settings.h"
 #include "platform/Translate.h"
-#include "screens/CatalogRootViewController.h"
 #include "shell/InfoBar.h"
 #include "shell/SkyClock.h"
 #include "shell/TimeControlViewController.h"
@@ -314,18 +313,13 @@ void MainScreenViewController::tabButtonTappedWithSender(int tag) {
 void MainScreenViewController::displayMenu(Menu menu) {
     if (menu == displayedMenu) return;
     detailsFromSky_.reset();
-    // A menu opens at its own first page: the catalogue at its list of kinds, not at a search or a page
-    // left open on an earlier visit.
+    // The catalogue and the settings keep their stacks: each opens at the page it was left on (the
+    // catalogue's first page ends an empty search itself as it comes into view).
     switch (menu) {
     case Menu::catalog:
-        catalogNavigationController->popToRootViewController(false);
-        if (auto root = std::dynamic_pointer_cast<CatalogRootViewController>(
-                catalogNavigationController->viewControllers().front()))
-            root->showEntries();
         showMenu(catalogNavigationController);
         break;
     case Menu::settings:
-        settingsNavigationController->popToRootViewController(false);
         showMenu(settingsNavigationController);
         break;
     case Menu::bookmarks:

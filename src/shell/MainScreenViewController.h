@@ -108,7 +108,7 @@ public:
 
     // Tab buttons carry their menu's raw value as tag; the sky button -1.
     void tabButtonTappedWithSender(int tag);
-    // Shows the menu at its first page (the catalogue at its list of kinds, out of a search).
+    // Shows the menu: the catalogue and the settings at the page they were left on, the bookmarks afresh.
     void displayMenu(Menu menu);
     void showMenu(std::shared_ptr<ui::ViewController> controller);
     void skyScreen();

@@ -459,6 +459,46 @@ TEST(SkyViewController, CompassSwitchAsksFirstUnlessToldNotTo) {
     f.sky->compassToggleButton = nullptr;
 }
 
+// A computer without an orientation sensor has nothing for tracking to follow: the compass switch says
+// so and stays off (no question when pressed again), a stored "on" is not taken, and tracking turned on
+// from elsewhere leaves the view to the drag and the keys.
+TEST(SkyViewController, WithoutAMotionSensorTrackingNeverHoldsTheView) {
+    TempHome home;
+    UserDefaults::standard().set("trackingFlag", Value(true));
+    ControllerFixture f;
+    f.motion->frames = 0;
+    f.motion->gyro = false;
+    f.motion->magnetometer = false;
+    Orientation::shared().start();
+    RecordingButton compass;
+    f.sky->compassToggleButton = &compass;
+    std::vector<std::string> announced;
+    bool asked = false;
+    f.sky->host.announce = [&](const std::string& m) { announced.push_back(m); };
+    f.sky->host.confirmCompassDisable = [&](std::function<void()>, std::function<void()>) { asked = true; };
+
+    f.sky->loadSettings();
+    EXPECT_FALSE(f.sky->trackingFlag);
+    for (int press = 0; press < 2; ++press) {
+        f.sky->toggleCompass();
+        EXPECT_FALSE(f.sky->trackingFlag || compass.on) << "press " << press + 1;
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(announced, std::vector<std::string>(2, "This computer has no orientation sensor"));
+
+    f.sky->trackingFlag = true;
+    f.sky->update();
+    const double azimuth = f.sky->azimuth, altitude = f.sky->altitude;
+    f.sky->panWithDelta(Vec2d(0.1, 0.05));
+    EXPECT_NE(f.sky->azimuth, azimuth);
+    EXPECT_NE(f.sky->altitude, altitude);
+    const double turned = f.sky->azimuth;
+    f.sky->update();
+    EXPECT_NEAR(std::remainder(f.sky->azimuth - turned, 2 * kPi), 0, 1e-9);
+    f.sky->host = {};
+    f.sky->compassToggleButton = nullptr;
+}
+
 // The usage sampler: created with the controller at rate 0; 0.1 samples a minute from the view's
 // appearance (one chain of ticks for all appearances), 0 while it is off screen.
 TEST(SkyViewController, TheSamplerRateFollowsTheViewOnAndOffScreen) {

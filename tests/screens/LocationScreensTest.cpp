@@ -258,6 +258,61 @@ TEST_F(LocationSettings, LocationServicesSwitch) {
     EXPECT_TRUE(screen->locationServicesSwitch->isOn());
 }
 
+// Tab into a coordinate field and out of it without typing: location services stay as they were and
+// the place keeps every digit (the field shows six decimals); a number typed there still applies.
+TEST_F(LocationSettings, LeavingAFieldWithoutTypingChangesNothing) {
+    QWidget* window = navigation->view();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < 200 && QApplication::activeWindow() != window; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    auto tabThrough = [&](ui::TextField* field) {
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->isEditing());
+        EXPECT_EQ(field->text().find("\xC2\xB0"), std::string::npos) << "the degree sign stays while editing";
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+        drain();
+        ASSERT_NE(QApplication::focusWidget(), field);
+        EXPECT_FALSE(field->isEditing());
+    };
+    struct Case {
+        const char* name;
+        bool services;
+    };
+    for (const Case& c : {Case{"location services on", true}, Case{"a place set by hand", false}}) {
+        SCOPED_TRACE(c.name);
+        const GeoCoordinate where{-33.86881234567, 151.20931234567};
+        place(where.latitude, where.longitude);
+        manager->fix = c.services ? std::optional<GeoCoordinate>(where) : std::nullopt;
+        Location::current()->useLocationManager = c.services;
+        screen->update();
+        const double latitude = Location::current()->latitude, longitude = Location::current()->longitude;
+        for (ui::TextField* field : {screen->latitudeField, screen->longitudeField}) {
+            tabThrough(field);
+            EXPECT_EQ(Location::current()->useLocationManager, c.services);
+            EXPECT_EQ(screen->locationServicesSwitch->isOn(), c.services);
+            EXPECT_EQ(Location::current()->latitude, latitude);
+            EXPECT_EQ(Location::current()->longitude, longitude);
+        }
+        EXPECT_EQ(screen->latitudeField->text(), "33.868812\xC2\xB0");
+        EXPECT_EQ(screen->latitudeDirectionButton->title(), "S");
+        EXPECT_EQ(screen->longitudeField->text(), "151.209312\xC2\xB0");
+    }
+    // Typed, the field applies at once on leaving it, and the place is then set by hand.
+    Location::current()->useLocationManager = true;
+    screen->latitudeField->setFocus(Qt::TabFocusReason);
+    screen->latitudeField->setText("12.5");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(screen->latitudeField, &press);
+    drain();
+    EXPECT_NEAR(Location::current()->latitude, -12.5 * kDeg, 1e-12);
+    EXPECT_FALSE(Location::current()->useLocationManager);
+    EXPECT_FALSE(screen->locationServicesSwitch->isOn());
+    window->clearFocus();
+}
+
 // ---- city search ----
 
 namespace {

@@ -325,7 +325,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CatalogueAsInstalled, TheSkyHasTheKeyboardTheMenuOpensAtItsListFindInTheSearchAndEscCloses) {
+TEST_F(CatalogueAsInstalled, TheSkyHasTheKeyboardTheMenuKeepsItsPageFindInTheSearchAndEscCloses) {
     ASSERT_TRUE(makeCatalogRoot);
     Fixture f(makeCatalogRoot);
     ASSERT_TRUE(activate(f.screen->view()));
@@ -376,16 +376,25 @@ TEST_F(CatalogueAsInstalled, TheSkyHasTheKeyboardTheMenuOpensAtItsListFindInTheS
     EXPECT_EQ(f.screen->displayedMenu, Menu::none);
     EXPECT_EQ(QApplication::focusWidget(), f.skyView());
 
-    // A page left open and a search left behind: the button opens the list of kinds again.
+    // A page left open over an empty search: the button opens that page again, with the keyboard; back
+    // from it, the list of kinds and no search.
     f.tap(Menu::catalog);
     f.settle();
     root->searchBar->becomeFirstResponder();
-    f.screen->catalogNavigationController->pushViewController(std::make_shared<ui::ViewController>(), false);
+    auto page = std::make_shared<ui::ViewController>();
+    f.screen->catalogNavigationController->pushViewController(page, false);
     f.tap(Menu::catalog);
     f.settle();
     f.tap(Menu::catalog);
+    f.settle();
+    EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 2u);
+    EXPECT_EQ(f.screen->catalogNavigationController->topViewController(), page.get());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == page->view() || page->view()->isAncestorOf(focus)));
+    EXPECT_TRUE(f.screen->performCancel());
     f.settle();
     EXPECT_EQ(f.screen->catalogNavigationController->viewControllers().size(), 1u);
+    EXPECT_EQ(f.screen->displayedMenu, Menu::catalog);
     EXPECT_FALSE(root->displayingSearchResults());
     EXPECT_EQ(root->title(), "Catalog");
     EXPECT_TRUE(root->tableView->isAncestorOf(QApplication::focusWidget()));

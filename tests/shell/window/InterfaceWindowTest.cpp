@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +28,7 @@
 #include <QWidget>
 
 #include "TestSupport.h"
+#include "app/Orientation.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
@@ -33,13 +36,14 @@
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
 #include "platform/Styles.h"
-#include "screens/CatalogRootViewController.h"
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "screens/settings/FeedbackViewController.h"
+#include "screens/settings/SettingsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/Application.h"
 #include "shell/DesktopServices.h"
@@ -47,11 +51,12 @@
 #include "shell/SkyComposition.h"
 #include "sky/DeepSkyObject.h"
 #include "sky/MovingObject.h"
+#include "sky/Star.h"
+#include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
-#include "sky/Star.h"
-#include "ui/kit/Animation.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
 #include "ui/kit/Switch.h"
@@ -509,9 +514,9 @@ void expectCatalogueRoot(KeyedProgram& program) {
 
 } // namespace
 
-// The round button opens the application's catalogue at its list of kinds, every time, and not its
-// search; Find opens the search with the last text selected, so that typing replaces it.
-TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch) {
+// The round button opens the application's catalogue at its list of kinds, not its search, and later at
+// the page it was left on; Find opens the search with the last text selected, so that typing replaces it.
+TEST(InterfaceWindow, TheCatalogueButtonOpensThePageLeftAndFindSelectsTheLastSearch) {
     KeyedProgram program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
     ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
@@ -553,10 +558,129 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensTheListAndFindSelectsTheLastSearch)
         program.waitForSelection([&](const CelestialObjectPtr& o) { return o == andromeda.front(); }));
     ASSERT_TRUE(program.settled(Menu::none));
 
-    // The button again: the list of kinds, not the search left behind.
+    // The button again: the page left, the results of "M31" with the keyboard on them; Esc ends the
+    // search and shows the list of kinds.
     QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
     ASSERT_TRUE(program.settled(Menu::catalog));
+    EXPECT_EQ(main->catalogNavigationController->topViewController(), root.get());
+    EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
+    EXPECT_EQ(field->text(), "M31");
+    ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+    EXPECT_EQ(root->searchResults().front(), andromeda.front());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && root->tableView->isAncestorOf(focus))
+        << "the keyboard is on " << (focus ? focus->metaObject()->className() : "nothing");
+    program.key(Qt::Key_Escape);
+    runFor(0.4);
     expectCatalogueRoot(program);
+}
+
+// A menu opened again shows the page it was left on, with the keyboard on that page: Settings ›
+// Appearance › Stars and Catalog › Planets, left for the bare sky and opened with their buttons.
+TEST(InterfaceWindow, MenusOpenAtThePageTheyWereLeftOn) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    auto main = program.main();
+    // The row of the top page that shows this title (a settings menu or the catalogue's first page).
+    auto rowTitled = [](ui::ViewController* page, const std::string& title) {
+        std::vector<std::string> titles;
+        if (auto* menu = dynamic_cast<SettingsViewController*>(page))
+            for (const auto& entry : menu->entries)
+                titles.push_back(entry->title());
+        if (auto* catalogue = dynamic_cast<CatalogRootViewController*>(page)) titles = catalogue->entries();
+        const auto at = std::find(titles.begin(), titles.end(), title);
+        return at == titles.end() ? -1 : int(at - titles.begin());
+    };
+    struct Case {
+        Menu menu;
+        MainScreenButton* button;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {Menu::settings, main->settingsButton.data(), {"Appearance", "Stars"}},
+        {Menu::catalog, main->catalogButton.data(), {"Planets"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.back());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(program.settled(c.menu));
+        auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(main->displayedMenuViewController);
+        ASSERT_TRUE(navigation);
+        ASSERT_EQ(navigation->viewControllers().size(), 1u);
+        // Down to the row and Enter, as a user with the keyboard goes.
+        for (const std::string& title : c.rows) {
+            const int row = rowTitled(navigation->topViewController(), title);
+            ASSERT_GE(row, 0) << "no row " << title;
+            for (int i = 0; i <= row; ++i)
+                program.key(Qt::Key_Down);
+            program.key(Qt::Key_Return);
+            runFor(0.5);
+            ASSERT_EQ(navigation->titleLabel()->text(), title);
+        }
+        const std::size_t depth = navigation->viewControllers().size();
+        ui::ViewController* page = navigation->topViewController();
+
+        QTest::mouseClick(main->skyButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::none));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(program.settled(c.menu));
+        EXPECT_EQ(main->displayedMenuViewController, navigation);
+        EXPECT_EQ(navigation->viewControllers().size(), depth);
+        EXPECT_EQ(navigation->topViewController(), page);
+        EXPECT_EQ(navigation->titleLabel()->text(), c.rows.back());
+        EXPECT_TRUE(page->view()->isVisible());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && page->view()->isAncestorOf(focus))
+            << "the keyboard is on " << (focus ? focus->metaObject()->className() : "nothing");
+        program.grab().save(QString("%1/menu-kept-%2.png")
+                                .arg(ORVELLA_TEST_BINARY_DIR, QString::fromStdString(c.rows.back())));
+        QTest::mouseClick(main->skyButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::none));
+    }
+}
+
+// A search begun without a word (a click in the field, or Find) and left for the sky: the catalogue's
+// button shows its list of kinds, not an empty "Search" page.
+TEST(InterfaceWindow, TheCatalogueButtonAfterAnEmptySearchShowsTheList) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    auto main = program.main();
+    auto root = catalogRoot(main);
+    ASSERT_TRUE(root);
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        QAbstractButton* away;
+    };
+    const std::vector<Case> cases = {
+        {"a click in the field, then the sky button",
+         [&] {
+             QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+             ASSERT_TRUE(program.settled(Menu::catalog));
+             QTest::mouseClick(root->searchBar->textField(), Qt::LeftButton);
+         },
+         main->skyButton.data()},
+        {"Find, then the catalogue button", [&] { program.key(Qt::Key_F, Qt::ControlModifier); },
+         main->catalogButton.data()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.begin();
+        ASSERT_TRUE(program.settled(Menu::catalog));
+        ASSERT_EQ(root->searchBar->text(), "");
+        ASSERT_TRUE(root->displayingSearchResults());
+        ASSERT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
+        QTest::mouseClick(c.away, Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::none));
+        QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::catalog));
+        expectCatalogueRoot(program);
+        QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
+        ASSERT_TRUE(program.settled(Menu::none));
+    }
 }
 
 // Typed into the catalogue's search and opened with Enter, each text opens its object: at once (Enter
@@ -618,6 +742,45 @@ TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
         }
 }
 
+// Without an orientation sensor the compass button says there is none, stays off and asks nothing when
+// pressed again, and the arrow keys still turn the view.
+TEST(InterfaceWindow, TheCompassWithoutASensorSaysSoAndTheArrowsStillTurnTheView) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    ASSERT_FALSE(Orientation::shared().hasMotionSensor()) << "this machine has an orientation sensor";
+    auto main = program.main();
+    auto sky = SkyViewController::shared();
+    ASSERT_EQ(sky->mapMode(), MapMode::planetarium);
+    QWidget* window = program.delegate->window();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press + 1));
+        QTest::mouseClick(main->compassButton.data(), Qt::LeftButton);
+        settle(window);
+        EXPECT_FALSE(sky->trackingFlag);
+        EXPECT_FALSE(main->compassButton->isOn());
+        EXPECT_EQ(main->presentedViewController(), nullptr) << "a question was asked";
+        AnnounceView* banner = announceView();
+        ASSERT_TRUE(banner);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->messageLabel()->text(), "This computer has no orientation sensor");
+    }
+    program.grab().save(QString("%1/compass-without-sensor.png").arg(ORVELLA_TEST_BINARY_DIR));
+
+    // The keyboard is still the sky's: Left turns the view, and it stays turned while frames are drawn
+    // (a view held by tracking would be put back at once).
+    ASSERT_EQ(QApplication::focusWidget(), program.skyView());
+    const double before = sky->azimuth;
+    for (int i = 0; i < 5; ++i)
+        program.key(Qt::Key_Left);
+    runFor(0.5);
+    const double turned = std::remainder(sky->azimuth - before, 2 * std::numbers::pi);
+    EXPECT_GT(std::abs(turned), 0.05) << "the view did not turn";
+    const long long frames = program.skyView()->frameCount();
+    runUntil([&] { return program.skyView()->frameCount() > frames + 5; }, 5);
+    EXPECT_NEAR(std::remainder(sky->azimuth - before, 2 * std::numbers::pi), turned, 1e-9);
+}
+
 namespace {
 bool hasLetterOrDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
@@ -660,9 +823,16 @@ TEST(InterfaceWindow, EscStepsOnePageTabRingsEachControlAndIconButtonsHaveTips) 
     EXPECT_TRUE(program.settled(Menu::none));
     EXPECT_TRUE(program.skyView()->isVisible());
 
-    // In the catalogue: Down four times and Enter open the stars; Esc back to the list, Esc to the sky.
+    // The catalogue's button: the page left there, Mars's details; opened from the button, Esc steps back to
+    // the list. Down four times and Enter open the stars; Esc back to the list, Esc to the sky.
     QTest::mouseClick(main->catalogButton.data(), Qt::LeftButton);
     ASSERT_TRUE(program.settled(Menu::catalog));
+    ASSERT_EQ(main->catalogNavigationController->viewControllers().size(), 2u);
+    EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Planet");
+    program.key(Qt::Key_Escape);
+    runFor(0.4);
+    expectCatalogueRoot(program);
+    EXPECT_EQ(main->displayedMenu, Menu::catalog);
     for (int i = 0; i < 4; ++i)
         program.key(Qt::Key_Down);
     program.key(Qt::Key_Return);
