@@ -37,6 +37,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/LocalNotificationCenter.h"
 #include "platform/MemoryWarningSource.h"
+#include "platform/PressureStallTrigger.h"
 #include "platform/StoredNotificationCenter.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
@@ -320,8 +321,12 @@ void installBaseServices() {
             }));
     }
     ObjectDetailsViewController::registerWithObjectModel();
-    // The desktop's low-memory warnings reach the caches as the application's memory warning.
-    listenForMemoryWarnings(std::make_unique<GioMemoryMonitor>());
+    // The memory warnings of the desktop (where a service tells of them) and of the kernel (its memory
+    // pressure) reach the caches as the application's memory warning.
+    std::vector<std::unique_ptr<MemoryWarningSource>> memoryWarnings;
+    memoryWarnings.push_back(std::make_unique<GioMemoryMonitor>());
+    memoryWarnings.push_back(PressureStallTrigger::memory());
+    listenForMemoryWarnings(std::move(memoryWarnings));
 }
 
 void finishRun() {

@@ -4,18 +4,23 @@
 // GLib's headers first: after Qt's, its "signals" keyword would break them.
 #include <gio/gio.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include "catalog/Cache.h"
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
+#include "platform/PressureStallTrigger.h"
 #include "platform/Styles.h"
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
@@ -948,6 +954,78 @@ TEST(InterfaceWindow, DoubleClickOnAStarOpensItsDetailsPage) {
     EXPECT_TRUE(page->view()->isVisible());
 }
 
+// The three caches that answer a memory warning, each with ten entries more than the first frames made
+// (taken out again when it goes), and what each held before the warning.
+class FilledCaches {
+public:
+    struct Counted {
+        std::string name;
+        std::function<std::size_t()> count;
+        std::size_t before = 0;
+    };
+    std::vector<Counted> caches = {
+        {"Shared", [] { return Cache::shared().count(); }},
+        {"MetalTextures", [] { return TextureCache::shared().count(); }},
+        {"pipelineStateCache", [] { return GeneralShader::pipelineStateCache().count(); }}};
+
+    FilledCaches() {
+        auto none = [] { return std::shared_ptr<gpu::Texture>(); };
+        for (int i = 0; i < 10; ++i) {
+            const std::string key = "memoryWarningTest." + std::to_string(i);
+            Cache::shared().addObject(i, key);
+            TextureCache::shared().objectForKey(key, none);
+            GeneralShader::pipelineStateCache().addObject(i, key);
+        }
+        for (Counted& cache : caches)
+            cache.before = cache.count();
+    }
+    ~FilledCaches() {
+        Cache::shared().releaseObjectsForKeyPrefix("memoryWarningTest.");
+        GeneralShader::pipelineStateCache().releaseObjectsForKeyPrefix("memoryWarningTest.");
+        for (int i = 0; i < 10; ++i)
+            TextureCache::shared().removeObjectForKey("memoryWarningTest." + std::to_string(i));
+    }
+    bool allShrunk() const {
+        return std::all_of(caches.begin(), caches.end(),
+                           [](const Counted& c) { return c.count() < c.before; });
+    }
+    // Each dropped its least recently used fifth (rounded down) once, and logged it.
+    void expectAFifthDropped(const std::string& log) const {
+        for (const Counted& cache : caches) {
+            EXPECT_EQ(cache.count(), cache.before - cache.before / 5) << cache.name;
+            EXPECT_NE(log.find(cache.name + ": Recieved memory warning, released " +
+                               std::to_string(cache.before / 5) + " objects"),
+                      std::string::npos)
+                << cache.name << "\n"
+                << log;
+        }
+    }
+};
+
+// Every line the logger writes while it lives.
+class LoggedLines {
+public:
+    LoggedLines() : level_(Logger::shared().level) {
+        Logger::shared().setOutput(&log_);
+        Logger::shared().level = LogLevel::debug;
+    }
+    ~LoggedLines() {
+        Logger::shared().level = level_;
+        Logger::shared().setOutput(&std::cerr);
+    }
+    std::string text() const { return log_.str(); }
+
+private:
+    std::ostringstream log_;
+    LogLevel level_;
+};
+
+void warnAsTheDesktop() {
+    GMemoryMonitor* monitor = g_memory_monitor_dup_default();
+    g_signal_emit_by_name(monitor, "low-memory-warning", G_MEMORY_MONITOR_WARNING_LEVEL_LOW);
+    g_object_unref(monitor);
+}
+
 // The desktop's low-memory warning, as GLib's memory monitor signals it, reaches the caches through the
 // program's start-up: the shared cache of star labels, the renderer's textures and its pipeline states
 // each drop their least recently used fifth (rounded down), and log it.
@@ -958,54 +1036,62 @@ TEST(InterfaceWindow, TheDesktopsLowMemoryWarningShrinksEveryCacheByAFifth) {
     // No frame adds to the caches meanwhile.
     sky->stopAnimation();
     QApplication::processEvents();
-    // At least ten entries in each, whatever the first frames made.
-    auto none = [] { return std::shared_ptr<gpu::Texture>(); };
-    for (int i = 0; i < 10; ++i) {
-        const std::string key = "memoryWarningTest." + std::to_string(i);
-        Cache::shared().addObject(i, key);
-        TextureCache::shared().objectForKey(key, none);
-        GeneralShader::pipelineStateCache().addObject(i, key);
+    {
+        FilledCaches filled;
+        LoggedLines log;
+        warnAsTheDesktop();
+        // The broadcast comes on the main queue.
+        EXPECT_TRUE(runUntil([&] { return filled.allShrunk(); }, 10)) << log.text();
+        filled.expectAFifthDropped(log.text());
     }
-    struct Counted {
-        std::string name;
-        std::function<std::size_t()> count;
-        std::size_t before = 0;
-    };
-    std::vector<Counted> caches = {
-        {"Shared", [] { return Cache::shared().count(); }},
-        {"MetalTextures", [] { return TextureCache::shared().count(); }},
-        {"pipelineStateCache", [] { return GeneralShader::pipelineStateCache().count(); }}};
-    for (Counted& cache : caches)
-        cache.before = cache.count();
+    sky->startAnimation();
+}
 
-    std::ostringstream log;
-    Logger::shared().setOutput(&log);
-    const auto level = Logger::shared().level;
-    Logger::shared().level = LogLevel::debug;
-    GMemoryMonitor* monitor = g_memory_monitor_dup_default();
-    g_signal_emit_by_name(monitor, "low-memory-warning", G_MEMORY_MONITOR_WARNING_LEVEL_LOW);
-    g_object_unref(monitor);
-    // The broadcast comes on the main queue.
-    const bool shrunk = runUntil(
-        [&] {
-            return std::all_of(caches.begin(), caches.end(),
-                               [](const Counted& c) { return c.count() < c.before; });
-        },
-        10);
-    Logger::shared().level = level;
-    Logger::shared().setOutput(&std::cerr);
-    EXPECT_TRUE(shrunk) << log.str();
-    for (const Counted& cache : caches) {
-        EXPECT_EQ(cache.count(), cache.before - cache.before / 5) << cache.name;
-        EXPECT_NE(log.str().find(cache.name + ": Recieved memory warning, released " +
-                                 std::to_string(cache.before / 5) + " objects"),
-                  std::string::npos)
-            << cache.name << "\n"
-            << log.str();
+// The kernel's memory pressure reaches the caches through the program's start-up too: the program sets
+// its trigger on the memory pressure file (here a socket the test marks with an urgent byte, as the
+// kernel marks the file with POLLPRI), and an event drops a fifth of each cache. The desktop's warning of
+// the same shortage just after is that same warning: nothing more is dropped.
+TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const int marked = ends[1];
+    int given = ends[0];
+    if (::send(marked, "?", 1, MSG_OOB) != 1) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        GTEST_SKIP() << "no urgent bytes on local sockets here";
     }
-    Cache::shared().releaseObjectsForKeyPrefix("memoryWarningTest.");
-    GeneralShader::pipelineStateCache().releaseObjectsForKeyPrefix("memoryWarningTest.");
-    for (int i = 0; i < 10; ++i)
-        TextureCache::shared().removeObjectForKey("memoryWarningTest." + std::to_string(i));
+    char probe[8];
+    ASSERT_EQ(::recv(given, probe, 1, MSG_OOB), 1);
+    auto previous = PressureStallTrigger::setMemoryFileOpener([&given] { return std::exchange(given, -1); });
+    struct Restore {
+        PressureStallTrigger::Opener previous;
+        int marked;
+        ~Restore() {
+            PressureStallTrigger::setMemoryFileOpener(std::move(previous));
+            ::close(marked);
+        }
+    } restore{std::move(previous), marked};
+
+    ProgramWindow program;
+    ASSERT_EQ(given, -1) << "start-up did not open the memory pressure file";
+    char trigger[64];
+    EXPECT_EQ(
+        std::string(trigger, std::max<ssize_t>(0, ::recv(marked, trigger, sizeof trigger, MSG_DONTWAIT))),
+        std::string("some 150000 2000000", 20));
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    auto sky = SkyViewController::shared();
+    sky->stopAnimation();
+    QApplication::processEvents();
+    {
+        FilledCaches filled;
+        LoggedLines log;
+        ASSERT_EQ(::send(marked, "!", 1, MSG_OOB), 1);
+        EXPECT_TRUE(runUntil([&] { return filled.allShrunk(); }, 10)) << log.text();
+        filled.expectAFifthDropped(log.text());
+        warnAsTheDesktop();
+        runFor(0.5);
+        filled.expectAFifthDropped(log.text());
+    }
     sky->startAnimation();
 }

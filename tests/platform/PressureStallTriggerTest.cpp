@@ -1,0 +1,163 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "foundation/Logger.h"
+#include "platform/PressureStallTrigger.h"
+
+using namespace orvella;
+
+namespace {
+
+// Captures the logger's lines (at every level) for one test.
+class LogCapture {
+public:
+    LogCapture() : savedLevel_(Logger::shared().level) {
+        Logger::shared().setOutput(&out_);
+        Logger::shared().level = LogLevel::debug;
+    }
+    ~LogCapture() {
+        Logger::shared().setOutput(&std::cerr);
+        Logger::shared().level = savedLevel_;
+    }
+    std::string text() const { return out_.str(); }
+
+private:
+    std::ostringstream out_;
+    LogLevel savedLevel_;
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A pressure file that the test marks: one end of a socket pair, whose urgent (out-of-band) byte marks
+// it with POLLPRI as the kernel marks its pressure file; the test holds the other end.
+class MarkedFile {
+public:
+    MarkedFile() {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+        source_ = ends[0];
+        test_ = ends[1];
+        ::fcntl(source_, F_SETFL, O_NONBLOCK);
+    }
+    ~MarkedFile() {
+        if (source_ >= 0) ::close(source_);
+        if (test_ >= 0) ::close(test_);
+    }
+    MarkedFile(const MarkedFile&) = delete;
+    MarkedFile& operator=(const MarkedFile&) = delete;
+
+    // Whether this system marks a socket with POLLPRI for an urgent byte (Linux 5.15 on).
+    bool usable() {
+        if (test_ < 0) return false;
+        MarkedFile probe;
+        return probe.test_ >= 0 && ::send(probe.test_, "!", 1, MSG_OOB) == 1;
+    }
+    // The source's end; the source takes it over.
+    PressureStallTrigger::Opener opener() {
+        return [this] { return std::exchange(source_, -1); };
+    }
+    void mark() { ASSERT_EQ(::send(test_, "!", 1, MSG_OOB), 1) << std::strerror(errno); }
+    // What the source wrote to its file.
+    std::string written() {
+        char buffer[256];
+        const ssize_t n = ::recv(test_, buffer, sizeof buffer, MSG_DONTWAIT);
+        return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+    }
+
+private:
+    int source_ = -1;
+    int test_ = -1;
+};
+
+} // namespace
+
+// The source writes its trigger to the pressure file, with the NUL that ends it for the kernel, and each
+// mark of the file is one warning: not one for as long as the mark stays.
+TEST(PressureStallTrigger, WritesItsTriggerAndReportsEachEventOnce) {
+    MarkedFile file;
+    if (!file.usable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
+    PressureStallTrigger trigger(PressureStallTrigger::kMemoryFile, PressureStallTrigger::kMemoryTrigger,
+                                 file.opener());
+    std::atomic<int> warnings = 0;
+    trigger.start([&] { ++warnings; });
+    ASSERT_TRUE(trigger.on());
+    EXPECT_EQ(file.written(), std::string("some 150000 2000000", 20));
+
+    file.mark();
+    EXPECT_TRUE(waitUntil([&] { return warnings > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(warnings, 1);
+    file.mark();
+    EXPECT_TRUE(waitUntil([&] { return warnings > 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(warnings, 2);
+}
+
+// The kernel of this machine takes the program's trigger on its memory pressure file (where it has one
+// and lets this user set triggers): the trigger's form is the kernel's.
+TEST(PressureStallTrigger, TheKernelTakesTheMemoryTrigger) {
+    if (!std::filesystem::exists(PressureStallTrigger::kMemoryFile)) GTEST_SKIP() << "no pressure files";
+    LogCapture log;
+    auto trigger = PressureStallTrigger::memory();
+    trigger->start([] {});
+    if (!trigger->on() && log.text().find("Permission denied") != std::string::npos)
+        GTEST_SKIP() << "this user may set no trigger: " << log.text();
+    EXPECT_TRUE(trigger->on()) << log.text();
+    EXPECT_EQ(log.text(), "");
+}
+
+// A pressure file that is missing (an old kernel, or pressure stall information switched off), or one
+// that refuses the trigger, leaves the source off: one informational line, no warning.
+TEST(PressureStallTrigger, AnUnusablePressureFileLeavesTheSourceOff) {
+    struct Case {
+        std::string file, trigger, says;
+    };
+    const Case cases[] = {
+        {"/nonexistent/pressure/memory", PressureStallTrigger::kMemoryTrigger,
+         "Memory pressure trigger off: /nonexistent/pressure/memory: No such file or directory"},
+        // A window shorter than the kernel allows anyone.
+        {PressureStallTrigger::kMemoryFile, "some 150000 100000",
+         "Memory pressure trigger off: /proc/pressure/memory refused \"some 150000 100000\": Invalid "
+         "argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.trigger);
+        // (Where this user may not write the real file, it is refused at opening, as the missing one is.)
+        if (c.file == PressureStallTrigger::kMemoryFile && ::access(c.file.c_str(), W_OK) != 0) continue;
+        LogCapture log;
+        bool warned = false;
+        {
+            PressureStallTrigger trigger(c.file, c.trigger);
+            trigger.start([&] { warned = true; });
+            EXPECT_FALSE(trigger.on());
+        }
+        EXPECT_FALSE(warned);
+        const std::string text = log.text();
+        EXPECT_EQ(text.rfind("[info] ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.says + "\n"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+}
