@@ -293,20 +293,21 @@ int runWindow(const LaunchOptions& options) {
 
 } // namespace
 
-bool holdDocumentsFolder() {
+int holdDocumentsFolder() {
     const std::filesystem::path folder = documentsDirectory();
-    switch (InstanceLock::acquire(folder)) {
+    std::string why;
+    switch (InstanceLock::acquire(folder, &why)) {
     case InstanceLock::Outcome::acquired:
-        return true;
+        return 0;
     case InstanceLock::Outcome::heldElsewhere:
         std::cerr << "orvella: " << InstanceLock::kAlreadyRunningMessage << " (" << folder.string() << ")\n";
-        return false;
+        return kAlreadyRunningStatus;
     case InstanceLock::Outcome::unavailable:
         break;
     }
-    ORV_LOG_WARNING("Could not lock " + (folder / InstanceLock::kFileName).string() +
-                    "; another run on this folder would not be noticed");
-    return true;
+    std::cerr << "orvella: cannot lock " << (folder / InstanceLock::kFileName).string() << ": neither " << why
+              << "; not starting, so that two runs never share the folder\n";
+    return kCannotLockStatus;
 }
 
 void installBaseServices() {
@@ -512,10 +513,10 @@ int orvellaMain(int argc, char** argv) {
         return kBuiltInDataStatus;
     }
     // Both runs read the crash flag and rewrite the stores: one at a time per documents folder.
-    if (!holdDocumentsFolder()) {
-        if (!offscreen && askRunningWindowToRaise(documentsDirectory()))
+    if (const int refused = holdDocumentsFolder()) {
+        if (refused == kAlreadyRunningStatus && !offscreen && askRunningWindowToRaise(documentsDirectory()))
             std::cerr << "orvella: its window was brought forward\n";
-        return kAlreadyRunningStatus;
+        return refused;
     }
     if (offscreen && !options->snapshotPath) options->snapshotPath = defaultSnapshotPath().string();
     installBaseServices();
