@@ -132,3 +132,12 @@ TEST(InstanceLock, ARunThatLocksOnlyTheFileOrOnlyTheFolderIsSeen) {
         InstanceLock::release(dir.path());
     }
 }
+
+TEST(InstanceLock, AFolderThatCannotBeLockedAtAllIsSaidSo) {
+    test::TempDir dir;
+    std::string why;
+    EXPECT_EQ(InstanceLock::acquire(dir.path() / "missing", &why), InstanceLock::Outcome::unavailable);
+    EXPECT_EQ(
+        why, "the folder (No such file or directory) nor the file (No such file or directory) can be locked");
+    EXPECT_FALSE(InstanceLock::heldByAnotherProcess(dir.path() / "missing"));
+}
