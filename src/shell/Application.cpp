@@ -470,7 +470,8 @@ std::string launchUsage() {
            "  HIDE_UI                   when set, hide the interface over the sky\n"
            "  ORVELLA_VERBOSE           when set (and not 0), the same as --verbose\n"
            "\n"
-           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
+           "Exit status: 0 on success, 1 when the sky cannot be drawn or written or there is no usable\n"
+           "folder for the settings, 2 for a wrong argument,\n"
            "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged,\n"
            "4 when Orvella is already running with the same folder.\n";
 }
