@@ -120,8 +120,20 @@ std::string Location::name() const {
     return chord > kBroadcastChord ? std::string() : name_;
 }
 
+std::string Location::limitedName(std::string name) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kMaxNameCharacters) {
+            name.resize(i);
+            break;
+        }
+    }
+    return name;
+}
+
 void Location::setName(std::string name) {
-    name_ = std::move(name);
+    name_ = limitedName(std::move(name));
     namedLatitude_ = latitude;
     namedLongitude_ = longitude;
 }
@@ -194,15 +206,22 @@ std::optional<Location::SettingType> Location::decodeSettings(const std::string&
     if (!std::isfinite(*lat->asNumber()) || !std::isfinite(*lon->asNumber())) return std::nullopt;
     SettingType settings{*lat->asNumber(), *lon->asNumber(), *use->asBool(), {}};
     // The name is optional: files without it (or with something else there) keep their place.
-    if (const Value* name = v->find("name"); name && name->isString()) settings.name = *name->asString();
+    if (const Value* name = v->find("name"); name && name->isString())
+        settings.name = limitedName(*name->asString());
     return settings;
 }
 
 std::string Location::encodeSettings(const SettingType& s) {
     ValueDict dict{
         {"latitude", s.latitude}, {"longitude", s.longitude}, {"useLocationManager", s.useLocationManager}};
-    if (!s.name.empty()) dict["name"] = Value(s.name);
-    return propertyListBinary(Value(std::move(dict)));
+    if (!s.name.empty()) dict["name"] = Value(limitedName(s.name));
+    std::string bytes = propertyListBinary(Value(dict));
+    if (bytes.size() > kMaxSettingsBytes) {
+        // Not reachable with a name of 256 characters; should it ever be, the place matters more.
+        dict.erase("name");
+        bytes = propertyListBinary(Value(std::move(dict)));
+    }
+    return bytes;
 }
 
 void Location::loadSettings() {

@@ -58,8 +58,12 @@ public:
     // The name of the place the observer was put at (a city, the place of the computer's time zone);
     // empty once the observer is about 1 km or more away from it.
     std::string name() const;
-    // Names the place where the observer is now.
+    // Names the place where the observer is now; a name longer than kMaxNameCharacters characters is cut
+    // there (never inside a character), as a bookmark's is.
     void setName(std::string name);
+    static constexpr std::size_t kMaxNameCharacters = 256;
+    // The name cut to at most kMaxNameCharacters characters (Unicode code points of its UTF-8 text).
+    static std::string limitedName(std::string name);
 
     // Offset from the parent's centre in light-years on J2000 equatorial axes.
     Vec3d positionAtTime(double t) const;
@@ -80,11 +84,15 @@ public:
     // A Location.plist larger than kMaxSettingsBytes is not read: it is moved aside as a damaged one is.
     static void loadSettings();
     static void saveSettings();
-    // The stored place is three values (under 200 bytes as a binary or XML property list).
+    // The stored place is three values and a name of at most kMaxNameCharacters characters (under 1.5 KiB
+    // as a binary property list, whatever the characters).
     static constexpr std::uintmax_t kMaxSettingsBytes = 8192;
 
-    // Nothing when the bytes are not a property list holding all three fields with their types.
+    // Nothing when the bytes are not a property list holding all three fields with their types. A longer
+    // name (an earlier version kept any) is cut to kMaxNameCharacters characters.
     static std::optional<SettingType> decodeSettings(const std::string& bytes);
+    // Always within kMaxSettingsBytes: the name is cut as setName() cuts it (and left out should the file
+    // still be too large), so what is written is read back.
     static std::string encodeSettings(const SettingType& settings);
 
 private:

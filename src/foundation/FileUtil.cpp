@@ -91,13 +91,17 @@ int removeInterruptedWrites(const std::filesystem::path& folder, double minimumA
     const auto now = std::filesystem::file_time_type::clock::now();
     int removed = 0;
     for (const auto& entry : it) {
-        std::error_code entryError;
-        if (!entry.is_regular_file(entryError) || !isTemporaryName(entry.path().filename().string()))
+        if (!isTemporaryName(entry.path().filename().string())) continue;
+        // Only a regular file of this user's, looked at without following a link: a link of that name,
+        // or a file someone else put there, is not one of the program's writes.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
+        std::error_code entryError;
         auto modified = entry.last_write_time(entryError);
         if (entryError) continue;
         if (std::chrono::duration<double>(now - modified).count() < minimumAgeSeconds) continue;
-        if (std::filesystem::remove(entry.path(), entryError)) ++removed;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
     }
     return removed;
 }

@@ -51,8 +51,8 @@ std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::pa
 std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path);
 
 // Removes the temporary files that writes interrupted by a crash or power cut left in the folder (not its
-// subfolders). Only files untouched for `minimumAgeSeconds` go, so a write in progress in another
-// process keeps its file. Returns how many were removed.
+// subfolders). Only this user's regular files untouched for `minimumAgeSeconds` go (never a link of such
+// a name), so a write in progress in another process keeps its file. Returns how many were removed.
 int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds = 60);
 
 } // namespace orvella

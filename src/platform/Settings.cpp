@@ -90,7 +90,8 @@ bool holdsSettings(const std::filesystem::path& store) {
 // or nothing when no copy could be made. When the newest copy already holds the same bytes (a store the
 // last wipe could not write), that copy is named instead of making another. Five copies are kept: the
 // one just made and the four newest others by their recorded time (the name's, which a file's own time
-// does not change when copied), so a clock that was once ahead never costs the copy just made.
+// does not change when copied); copies stamped in the future count as older than any other, so a clock
+// that was once ahead costs neither the copy just made nor the real ones before it.
 std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem::path& store) {
     namespace fs = std::filesystem;
     const std::string prefix = store.filename().string() + ".crashed-";
@@ -102,7 +103,15 @@ std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem
         if (auto recorded = crashCopyTime(entry.path().filename().string(), prefix))
             copies.emplace_back(*recorded, entry.path());
     }
-    std::sort(copies.begin(), copies.end());
+    // A copy stamped ahead of now (a clock that was once set ahead) cannot be told apart by its time: such
+    // copies rank below every real one, so they are the first to go and never push out the newest real
+    // copy, nor stand for it when the store is compared with the newest.
+    const std::int64_t now = std::int64_t(std::time(nullptr));
+    std::sort(copies.begin(), copies.end(), [now](const auto& a, const auto& b) {
+        const bool aAhead = a.first.first > now, bAhead = b.first.first > now;
+        if (aAhead != bAhead) return aAhead;
+        return a.first < b.first;
+    });
     if (!copies.empty()) {
         auto previous = readFileUpTo(copies.back().second, UserDefaults::kMaxFileBytes);
         auto current = readFileUpTo(store, UserDefaults::kMaxFileBytes);

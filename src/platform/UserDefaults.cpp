@@ -1,5 +1,8 @@
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/Bundle.h"
@@ -178,6 +181,38 @@ bool UserDefaults::writeLocked() {
     return true;
 }
 
+bool UserDefaults::makeRoomLocked(const ValueDict& changes) {
+    // Each entry's share of the file (its key and tagged value, with the separators), largest first.
+    std::vector<std::pair<std::size_t, std::string>> bulky;
+    std::size_t total = encode(values_).size();
+    for (const auto& [key, value] : values_)
+        if (!changes.count(key)) bulky.emplace_back(encode({{key, value}}).size() - 1, key);
+    std::sort(bulky.begin(), bulky.end(), std::greater<>());
+    std::vector<std::string> dropped;
+    for (const auto& [size, key] : bulky) {
+        if (total <= kMaxFileBytes) break;
+        total -= std::min(total, size);
+        dropped.push_back(key);
+    }
+    if (total > kMaxFileBytes) return false;
+    // What gives way is kept in a copy of the file as it was, so it is not lost unread.
+    std::filesystem::path copy = loadedFrom_;
+    copy += ".full.bak";
+    if (!keepBeforeWrite_ && !copyFileAtomically(loadedFrom_, copy, FileAccess::privateToUser)) {
+        ORV_LOG_ERROR("The defaults file " + loadedFrom_.string() +
+                      " is full and could not be copied; the change is not stored");
+        return false;
+    }
+    std::string names;
+    for (const std::string& key : dropped) {
+        names += (names.empty() ? "\"" : ", \"") + key + "\"";
+        values_.erase(key);
+    }
+    ORV_LOG_WARNING("The defaults file is full: " + names +
+                    " gave way to the change (the file before is kept as " + copy.string() + ")");
+    return true;
+}
+
 void UserDefaults::changeLocked(const ValueDict& changes, bool replaceAll) {
     ensureLoadedLocked();
     ValueDict before = values_;
@@ -187,6 +222,14 @@ void UserDefaults::changeLocked(const ValueDict& changes, bool replaceAll) {
             values_.erase(key);
         else
             values_[key] = value;
+    }
+    // At the limit, the largest other entries give way to the change (the crash flag, the user's last
+    // choice); only a change that could not fit even alone is refused.
+    if (encode(values_).size() > kMaxFileBytes && !makeRoomLocked(changes)) {
+        values_ = std::move(before);
+        ORV_LOG_ERROR("The change would take the defaults past the " + std::to_string(kMaxFileBytes) +
+                      " bytes that are read back; the change is not stored");
+        return;
     }
     if (!writeLocked()) values_ = std::move(before);
 }

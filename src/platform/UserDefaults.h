@@ -21,8 +21,10 @@ public:
     static UserDefaults& standard();
 
     // A defaults file larger than this (no settings come near it) is not read: the store starts empty and
-    // the file is kept as the backup. A change that would make the file larger is not stored (and logged),
-    // so the store never writes what it would not read back.
+    // the file is kept as the backup. The store never writes what it would not read back: a change that
+    // would make the file larger is stored after the largest other entries give way (the file as it was
+    // kept as "defaults.json.full.bak", the keys logged), so the crash flag and the user's last change
+    // are always written; only a change too large to fit on its own is refused (and logged).
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(1) << 20;
 
     std::optional<Value> object(const std::string& key);
@@ -61,6 +63,9 @@ private:
     void ensureLoadedLocked();
     // Writes the store; false (nothing written) when the file would pass kMaxFileBytes.
     bool writeLocked();
+    // Drops the largest entries that `changes` does not name until the store fits kMaxFileBytes, after
+    // keeping a copy of the file; false (nothing dropped) when even that cannot make it fit.
+    bool makeRoomLocked(const ValueDict& changes);
     // Applies the changes (null values remove their keys; `replaceAll` drops every other key first) and
     // writes; a change the file could not hold is undone.
     void changeLocked(const ValueDict& changes, bool replaceAll);

@@ -29,6 +29,7 @@
 #include "catalog/FixedObjectDatabase.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Bundle.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Formatting.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
@@ -294,22 +295,102 @@ int runWindow(const LaunchOptions& options) {
     return status;
 }
 
+// The home folder named by the environment as it will be used: ORVELLA_HOME made absolute (the raise
+// socket and every store need a path that does not depend on the working folder), and XDG_DATA_HOME only
+// when absolute, as the XDG rules say. False, with the reason, when nothing names a home at all.
+bool settleHomeFolder(std::string& why) {
+    if (const char* home = std::getenv("ORVELLA_HOME"); home && *home) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
+        if (ec) {
+            why = "ORVELLA_HOME (" + std::string(home) + ") cannot be made absolute: " + ec.message();
+            return false;
+        }
+        ::setenv("ORVELLA_HOME", absolute.lexically_normal().c_str(), 1);
+        return true;
+    }
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_relative())
+        ::unsetenv("XDG_DATA_HOME");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return true;
+    if (const char* home = std::getenv("HOME"); home && *home) return true;
+    why = "no folder for the settings: set ORVELLA_HOME, XDG_DATA_HOME or HOME";
+    return false;
+}
+
+// Whether the run changes the settings for its own ends and must not keep what it changes: the
+// screenshot switch starts from empty settings, --measure-frames speeds the sky's clock up and
+// --frame-log stops it.
+bool runsOnACopyOfTheSettings(const LaunchOptions& options) {
+    return std::getenv("SCREENSHOTS") != nullptr || options.measureFrames > 0 || options.frameLog;
+}
+
+// A private copy of the home's files (links, sockets, the lock and unfinished writes left out), made the
+// run's home and removed when the process exits (after the last writes of the stores at exit); every
+// store of the run reads and writes the copy, so the user's own settings stay exactly as they were.
+class HomeCopy {
+public:
+    static bool make(const std::filesystem::path& home, std::string& why) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "orvella-settings-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            why = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        path_ = pattern;
+        std::atexit(remove);
+        for (auto it = fs::recursive_directory_iterator(home, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const fs::path relative = it->path().lexically_relative(home);
+            const std::string name = it->path().filename().string();
+            const fs::file_status status = it->symlink_status(ec);
+            if (ec) break;
+            if (fs::is_directory(status)) {
+                fs::create_directory(path_ / relative, ec);
+            } else if (fs::is_regular_file(status) && name != InstanceLock::kFileName &&
+                       name.find(".tmp-") == std::string::npos) {
+                if (!copyFileAtomically(it->path(), path_ / relative, FileAccess::privateToUser)) {
+                    why = "cannot copy " + it->path().string();
+                    return false;
+                }
+            }
+        }
+        if (ec) {
+            why = "cannot read " + home.string() + ": " + ec.message();
+            return false;
+        }
+        ::setenv("ORVELLA_HOME", path_.c_str(), 1);
+        return true;
+    }
+
+private:
+    static void remove() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    static inline std::filesystem::path path_;
+};
+
 } // namespace
 
-bool holdDocumentsFolder() {
+int holdDocumentsFolder() {
     const std::filesystem::path folder = documentsDirectory();
-    switch (InstanceLock::acquire(folder)) {
+    std::string why;
+    switch (InstanceLock::acquire(folder, &why)) {
     case InstanceLock::Outcome::acquired:
-        return true;
+        return 0;
     case InstanceLock::Outcome::heldElsewhere:
         std::cerr << "orvella: " << InstanceLock::kAlreadyRunningMessage << " (" << folder.string() << ")\n";
-        return false;
+        return kAlreadyRunningStatus;
     case InstanceLock::Outcome::unavailable:
         break;
     }
-    ORV_LOG_WARNING("Could not lock " + (folder / InstanceLock::kFileName).string() +
-                    "; another run on this folder would not be noticed");
-    return true;
+    std::cerr << "orvella: cannot lock " << (folder / InstanceLock::kFileName).string() << ": neither " << why
+              << "; not starting, so that two runs never share the folder\n";
+    return kCannotLockStatus;
 }
 
 void installBaseServices() {
@@ -395,11 +476,12 @@ std::string launchUsage() {
            "  QT_QPA_PLATFORM           Qt's window system; offscreen or minimal writes the snapshot\n"
            "  LANGUAGE                  the interface's language until one is chosen in the settings\n"
            "  LC_ALL, LC_MESSAGES, LANG the language when LANGUAGE is unset, in this order\n"
-           "  SCREENSHOTS               when set, start from empty settings (for screenshots)\n"
+           "  SCREENSHOTS               when set, start from empty settings (yours are kept as they are)\n"
            "  HIDE_UI                   when set, hide the interface over the sky\n"
            "  ORVELLA_VERBOSE           when set (and not 0), the same as --verbose\n"
            "\n"
-           "Exit status: 0 on success, 1 when the sky cannot be drawn or written, 2 for a wrong argument,\n"
+           "Exit status: 0 on success, 1 when the sky cannot be drawn or written or there is no usable\n"
+           "folder for the settings, 2 for a wrong argument,\n"
            "3 when the built-in data (the star or deep-sky catalogue, its folder) is missing or damaged,\n"
            "4 when Orvella is already running with the same folder.\n";
 }
@@ -507,6 +589,11 @@ int orvellaMain(int argc, char** argv) {
         std::cout << launchVersion();
         return 0;
     }
+    // Everything the run keeps lives in the home folder: without one there is nothing to start with.
+    if (std::string why; !settleHomeFolder(why)) {
+        std::cerr << "orvella: " << why << "\n";
+        return 1;
+    }
     // A desktop program's terminal shows its warnings and errors; the rest on request.
     const char* verbose = std::getenv("ORVELLA_VERBOSE");
     Logger::shared().level =
@@ -522,12 +609,26 @@ int orvellaMain(int argc, char** argv) {
         return kBuiltInDataStatus;
     }
     // Both runs read the crash flag and rewrite the stores: one at a time per documents folder.
-    if (!holdDocumentsFolder()) {
-        if (!offscreen && askRunningWindowToRaise(documentsDirectory()))
+    if (const int refused = holdDocumentsFolder()) {
+        if (refused == kAlreadyRunningStatus && !offscreen && askRunningWindowToRaise(documentsDirectory()))
             std::cerr << "orvella: its window was brought forward\n";
-        return kAlreadyRunningStatus;
+        return refused;
     }
+    // (The default picture goes where the user finds it, never into a copy of the settings.)
     if (offscreen && !options->snapshotPath) options->snapshotPath = defaultSnapshotPath().string();
+    // Made while the real home is held, so nothing writes the copied files meanwhile; the copy is held
+    // too, as the home of any run is.
+    if (runsOnACopyOfTheSettings(*options)) {
+        std::string why;
+        if (!HomeCopy::make(documentsDirectory(), why)) {
+            std::cerr << "orvella: the settings could not be copied for this run (" << why
+                      << "); not starting, so that they stay as they are\n";
+            return 1;
+        }
+        ORV_LOG_INFO("This run uses a copy of the settings in " + documentsDirectory().string() +
+                     "; they are removed at its end");
+        if (const int refused = holdDocumentsFolder()) return refused;
+    }
     installBaseServices();
     const int status = offscreen ? runSnapshot(*options) : runWindow(*options);
     TerminationSignals::uninstall();

@@ -54,10 +54,13 @@ void installBaseServices();
 // The end of every run, before static destruction: the stores write what still waits for the event loop
 // (the pending notifications), the notification centre goes and memory warnings are no longer heard.
 void finishRun();
-// Takes the documents folder for this run (one run per folder); false, after saying "Orvella is already
-// running with this folder" on the terminal, when another run holds it. A folder that cannot be locked
-// at all (read-only, say) is used anyway, with a warning.
-bool holdDocumentsFolder();
+// Takes the documents folder for this run (one run per folder): 0 when this run holds it, else the exit
+// status after saying why on the terminal: kAlreadyRunningStatus ("Orvella is already running with this
+// folder") when another run holds it, kCannotLockStatus (naming the lock file) when neither the folder
+// nor its lock file can be locked, so that no run could tell whether another one uses it.
+int holdDocumentsFolder();
+// The exit status of a start that cannot lock its folder.
+constexpr int kCannotLockStatus = 1;
 // The exit status of a start that found its folder in use.
 constexpr int kAlreadyRunningStatus = 4;
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "foundation/Logger.h"
@@ -20,6 +23,11 @@ namespace {
 constexpr QByteArrayView kRequest = "raise\n";
 constexpr QByteArrayView kAnswer = "raised\n";
 constexpr int kWaitMs = 1000;
+// A client has this long to send its request, and at most this many are served at once (a new one pushes
+// out the oldest): clients that connect and say nothing cannot use up the window's descriptors and keep
+// the next start from being heard.
+constexpr int kClientTimeoutMs = 2000;
+constexpr std::size_t kMaxClients = 8;
 // Room for a socket's path (sockaddr_un's sun_path, with its closing zero).
 constexpr std::size_t kLongestSocketPath = 107;
 
@@ -70,9 +78,24 @@ void listenForRaiseRequests(const std::filesystem::path& folder, std::function<Q
         delete listening;
         return;
     }
-    QObject::connect(listening, &QLocalServer::newConnection, listening, [listening, window] {
+    // The clients being served, oldest first.
+    auto clients = std::make_shared<std::deque<QPointer<QLocalSocket>>>();
+    QObject::connect(listening, &QLocalServer::newConnection, listening, [listening, window, clients] {
         while (QLocalSocket* client = listening->nextPendingConnection()) {
+            std::erase_if(*clients, [](const QPointer<QLocalSocket>& c) { return c.isNull(); });
+            while (clients->size() >= kMaxClients) {
+                if (QLocalSocket* oldest = clients->front()) {
+                    oldest->abort();
+                    oldest->deleteLater();
+                }
+                clients->pop_front();
+            }
+            clients->push_back(client);
             QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            QTimer::singleShot(kClientTimeoutMs, client, [client] {
+                client->abort();
+                client->deleteLater();
+            });
             QObject::connect(client, &QLocalSocket::readyRead, client, [client, window] {
                 // One short request; anything else (or more) is dropped with the connection.
                 if (client->bytesAvailable() < kRequest.size()) return;

@@ -193,6 +193,38 @@ TEST_F(WithEarth, ThePlacesNameIsSavedAndReadBack) {
     EXPECT_EQ(decoded->name, "");
 }
 
+// A file the reader takes (under its 8 KiB) is written back within it: a long name with one character
+// beyond ASCII doubles in a binary property list (UTF-16), so the name is cut to 256 characters, never
+// inside a character, as a bookmark's is.
+TEST_F(WithEarth, APlaceWithALongNameIsWrittenWithinWhatIsReadBack) {
+    test::TempHome home;
+    const auto path = home.path() / "Location.plist";
+    std::string name = "\xC3\xA9"; // é
+    name += std::string(7700, 'a');
+    const std::string xml = propertyListXml(Value(ValueDict{
+        {"latitude", 0.6227}, {"longitude", 2.4397}, {"useLocationManager", false}, {"name", name}}));
+    ASSERT_LE(xml.size(), Location::kMaxSettingsBytes);
+    ASSERT_GT(propertyListBinary(Value(ValueDict{{"name", name}})).size(), Location::kMaxSettingsBytes);
+    ASSERT_TRUE(writeFileAtomically(path, xml));
+    Location::setCurrent(nullptr);
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0.6227);
+    Location::saveSettings();
+    const auto written = readFile(path);
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->size(), Location::kMaxSettingsBytes);
+    Location::setCurrent(nullptr);
+    Location::loadSettings();
+    EXPECT_EQ(Location::current()->latitude, 0.6227);
+    EXPECT_EQ(Location::current()->name(), "\xC3\xA9" + std::string(255, 'a'));
+    // Cut by characters: 300 two-byte letters keep 256 of them, whole.
+    std::string accents;
+    for (int i = 0; i < 300; ++i)
+        accents += "\xC3\xA9";
+    Location::current()->setName(accents);
+    EXPECT_EQ(Location::current()->name().size(), 512u);
+}
+
 TEST_F(WithEarth, ADamagedPlaceIsKeptAsABackupBeforeQuitWritesTheDefault) {
     test::TempHome home;
     const auto path = home.path() / "Location.plist";

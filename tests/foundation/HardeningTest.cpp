@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -231,8 +232,22 @@ TEST(InterruptedWrites, StaleTemporaryFilesGoAtStartFreshOnesStay) {
     make("defaults.json", true);
     std::filesystem::create_directory(dir.path() / "sub");
     make("sub/x.tmp-abcdef", true);
+    // A link of such a name is not one of the program's writes (nor is what it points at), and neither
+    // is a file of another user's.
+    make("target", true);
+    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "bookmarks.plist.tmp-Lnk123");
+    make("theirs.json.tmp-Oth123", true);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::lchown((dir.path() / "theirs.json.tmp-Oth123").c_str(), 65534, 65534), 0);
+    }
 
-    EXPECT_EQ(removeInterruptedWrites(dir.path()), 2);
+    EXPECT_EQ(removeInterruptedWrites(dir.path()), asRoot ? 2 : 3);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "bookmarks.plist.tmp-Lnk123"));
+    EXPECT_EQ(test::readTextFile(dir.path() / "target"), "x");
+    if (asRoot) {
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "theirs.json.tmp-Oth123"));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "defaults.json.tmp-a1B2c3"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Location.plist.tmp-XyZ789"));
     for (const char* kept : {"fresh.json.tmp-qwerty", "notes.tmp-ab", "defaults.json", "sub/x.tmp-abcdef"})

@@ -152,3 +152,31 @@ TEST(DefaultsRecovery, AChangeThatWouldPassTheLimitIsRefusedAndTheFileKept) {
     EXPECT_EQ(d.integerValue("small"), 1);
     EXPECT_NE(test::readTextFile(home.path() / "defaults.json"), before);
 }
+
+TEST(DefaultsRecovery, AFullStoreStillTakesTheCrashFlagAndTheLastChange) {
+    test::TempHome home;
+    auto& d = UserDefaults::standard();
+    // A store at its limit: a bulky list beside small settings, within a few bytes of the limit.
+    d.set("mapMode", 2);
+    const std::size_t room = UserDefaults::kMaxFileBytes - test::readTextFile(d.filePath()).size();
+    const std::string bulky(room - std::string(R"(,"recentSearches":{"t":"string","v":""})").size(), 'x');
+    d.set("recentSearches", bulky);
+    const std::string full = test::readTextFile(d.filePath());
+    ASSERT_EQ(full.size(), UserDefaults::kMaxFileBytes);
+    std::ostringstream log;
+    Logger::shared().setOutput(&log);
+    d.set("crashed", true);
+    d.set("equatorialGridFlag", false);
+    Logger::shared().setOutput(&std::cout);
+    // Both written; the bulky entry gave way, kept in a copy of the file as it was.
+    test::TempHome next;
+    std::ofstream(next.path() / "defaults.json") << test::readTextFile(home.path() / "defaults.json");
+    EXPECT_EQ(d.boolValue("crashed"), true);
+    EXPECT_EQ(d.boolValue("equatorialGridFlag"), false);
+    EXPECT_EQ(d.integerValue("mapMode"), 2);
+    EXPECT_EQ(d.object("recentSearches"), std::nullopt);
+    EXPECT_EQ(test::readTextFile(home.path() / "defaults.json.full.bak"), full);
+    EXPECT_NE(log.str().find("The defaults file is full: \"recentSearches\" gave way to the change"),
+              std::string::npos)
+        << log.str();
+}

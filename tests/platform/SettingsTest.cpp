@@ -367,6 +367,11 @@ TEST(Settings, CrashCopiesKeepTheOneJustMadeAndTheNewestByRecordedTime) {
          {"20990101T000000Z", "20990102T000000Z", "20990103T000000Z", "20990104T000000Z", "20990105T000000Z",
           "20990106T000000Z"},
          {"20990103T000000Z", "20990104T000000Z", "20990105T000000Z", "20990106T000000Z"}},
+        // Beside copies stamped in the future, the real ones stay: those go first.
+        {"future stamps beside real copies",
+         {"20200101T000000Z", "20200102T000000Z", "20990101T000000Z", "20990102T000000Z", "20990103T000000Z",
+          "20990104T000000Z", "20990105T000000Z"},
+         {"20200101T000000Z", "20200102T000000Z", "20990104T000000Z", "20990105T000000Z"}},
         // Two in one second: the numbered one is the later.
         {"copies in one second",
          {"20200101T000000Z-1", "20200101T000000Z", "20200101T000000Z-2", "20200101T000000Z-3",

@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "catalog/Connection.h"
@@ -94,19 +95,46 @@ bool processRuns(long process) {
     return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM);
 }
 
-// Copies whose run has ended (a crash, a kill) are removed, whatever their age; so are an earlier
-// version's, which named no run. Copies of a run still going stay.
-void removeAbandonedCopies(const std::filesystem::path& dir) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::error_code entryError;
-        if (!entry.is_regular_file(entryError)) continue;
-        auto process = temporaryCopyProcess(entry.path().filename().string());
-        if (!process || processRuns(*process)) continue;
-        if (std::filesystem::remove(entry.path(), entryError))
-            ORV_LOG_INFO("Removed the abandoned temporary copy " + entry.path().string());
-    }
+// A folder of Orvella's own: named for it ("orvella...", any case, as the documents folder "Orvella" is)
+// and private to this user (owned by them, no access for anyone else). Only there can a name of an
+// earlier version's copy, which names no run, be taken for one: in a shared folder such as /tmp,
+// "orvella-2024.db" may be anybody's file.
+bool isOwnPrivateFolder(const std::filesystem::path& dir) {
+    std::string name = dir.filename().string();
+    if (name.empty()) name = dir.parent_path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.rfind("orvella", 0) != 0) return false;
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
 }
+
+} // namespace
+
+int removeAbandonedCopies(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const bool ownFolder = isOwnPrivateFolder(dir);
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        auto process = temporaryCopyProcess(entry.path().filename().string());
+        if (!process) continue;
+        // An earlier version's name (no run in it) only in a folder of Orvella's own; a copy of a run
+        // still going stays.
+        if (*process == 0 ? !ownFolder : processRuns(*process)) continue;
+        // Only a regular file of this user's (never a link, whatever it points at), looked at by name
+        // without following anything.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+            ORV_LOG_INFO("Removed the abandoned temporary copy " + entry.path().string());
+        }
+    }
+    return removed;
+}
+
+namespace {
 
 std::filesystem::path uniqueTemporaryPath() {
     static std::mt19937_64 generator{std::random_device{}()};

@@ -3,6 +3,7 @@
 // announced as "exoplanetDataDidChange".
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ struct ExoplanetReadLimits {
 // anything else or for a database without a usable planet.
 std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
                                                                   const ExoplanetReadLimits& limits = {});
+
+// Removes from `dir` what reading copies of runs that ended left there: names "orvella-<process
+// id>-<hex>.db" (with "-journal", "-wal", "-shm" or ".tmp-XXXXXX" after it) whose process is gone, and an
+// earlier version's "orvella-<hex>.db..." only when `dir` is a private folder of Orvella's own. Only this
+// user's regular files go, never a link. Runs once per folder and process before the first copy is made
+// there; returns how many files went.
+int removeAbandonedCopies(const std::filesystem::path& dir);
 
 inline constexpr std::size_t kMaxExoplanetRows = ExoplanetReadLimits{}.maxRows;
 

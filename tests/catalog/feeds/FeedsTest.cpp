@@ -639,30 +639,67 @@ TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     ASSERT_GE(bytes.size(), 100u);
     ASSERT_EQ(bytes[18], 2); // saved in write-ahead-log mode
     test::TempDir temporary;
-    // What a run that has ended left goes, whatever its age, and so does what an earlier version left
-    // (its names carry no run); copies of runs still going and files of other names stay.
+    // A shared temporary folder, as /tmp is.
+    const auto shared = temporary.path() / "tmp";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    // What a run that has ended left goes, whatever its age; copies of runs still going stay. So do a
+    // user's own files that an earlier version's names would match, and links of any of these names.
     const std::string ended = std::to_string(endedProcess());
     const std::string running = std::to_string(::getpid());
     for (const std::string& name : std::vector<std::string>{
              "orvella-" + ended + "-0123abcdef.db", "orvella-" + ended + "-0123abcdef.db-wal",
              "orvella-" + ended + "-0123abcdef.db.tmp-Ab12Cd", "orvella-89abcdef.db.tmp-XyZ123",
-             "orvella-0123abcdef.db", "orvella-" + running + "-4567.db", "orvella-1-89ab.db",
-             "orvella-notes.db"})
-        std::ofstream(temporary.path() / name) << "x";
+             "orvella-2024.db", "orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db"})
+        std::ofstream(shared / name) << "x";
+    std::ofstream(temporary.path() / "target.db") << "kept";
+    std::filesystem::create_symlink(temporary.path() / "target.db",
+                                    shared / ("orvella-" + ended + "-feed.db"));
     std::optional<std::vector<ExoplanetRecord>> planets;
     {
-        TemporaryFolder folder(temporary.path().string());
+        TemporaryFolder folder(shared.string());
         planets = readExoplanetDatabase(bytes);
     }
     ASSERT_TRUE(planets);
     EXPECT_EQ(planets->size(), 1u);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    std::vector<std::string> kept{"orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db"};
+    auto names = [](const std::filesystem::path& dir) {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
+    };
+    std::vector<std::string> kept{
+        "orvella-" + running + "-4567.db", "orvella-1-89ab.db", "orvella-notes.db",
+        "orvella-89abcdef.db.tmp-XyZ123",  "orvella-2024.db",   "orvella-" + ended + "-feed.db"};
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(left, kept);
+    EXPECT_EQ(names(shared), kept);
+    EXPECT_EQ(test::readTextFile(temporary.path() / "target.db"), "kept");
+}
+
+TEST(ExoplanetDatabase, AnEarlierVersionsCopiesGoOnlyFromAPrivateFolderOfItsOwn) {
+    test::TempDir temporary;
+    const std::string ended = std::to_string(endedProcess());
+    const auto own = temporary.path() / "Orvella";
+    const auto other = temporary.path() / "private";
+    for (const auto& dir : {own, other}) {
+        std::filesystem::create_directory(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        for (const std::string& name :
+             {std::string("orvella-0123abcdef.db"), std::string("orvella-89ab.db.tmp-XyZ123"),
+              "orvella-" + ended + "-0123.db", std::string("orvella-notes.db")})
+            std::ofstream(dir / name) << "x";
+    }
+    EXPECT_EQ(removeAbandonedCopies(own), 3);
+    EXPECT_TRUE(std::filesystem::exists(own / "orvella-notes.db"));
+    // A private folder that is not Orvella's keeps the earlier names: they may be the user's own.
+    EXPECT_EQ(removeAbandonedCopies(other), 1);
+    EXPECT_TRUE(std::filesystem::exists(other / "orvella-0123abcdef.db"));
+    EXPECT_TRUE(std::filesystem::exists(other / "orvella-89ab.db.tmp-XyZ123"));
+    // The same folder open to others is not private.
+    std::ofstream(own / "orvella-0123abcdef.db") << "x";
+    std::filesystem::permissions(own, std::filesystem::perms::all);
+    EXPECT_EQ(removeAbandonedCopies(own), 0);
 }
 
 TEST(ExoplanetDatabase, ATemporaryFolderThatTakesNoCopySaysWhy) {
