@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "LogCapture.h"
 #include "foundation/Logger.h"
 #include "platform/PressureStallTrigger.h"
 
@@ -24,23 +25,7 @@ using namespace orvella;
 
 namespace {
 
-// Captures the logger's lines (at every level) for one test.
-class LogCapture {
-public:
-    LogCapture() : savedLevel_(Logger::shared().level) {
-        Logger::shared().setOutput(&out_);
-        Logger::shared().level = LogLevel::debug;
-    }
-    ~LogCapture() {
-        Logger::shared().setOutput(&std::cerr);
-        Logger::shared().level = savedLevel_;
-    }
-    std::string text() const { return out_.str(); }
-
-private:
-    std::ostringstream out_;
-    LogLevel savedLevel_;
-};
+using test::LogCapture;
 
 bool waitUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

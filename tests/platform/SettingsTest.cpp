@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Locale.h"
@@ -31,30 +32,7 @@ using namespace orvella;
 
 namespace {
 
-// Captures the logger's lines (at every level) for one test.
-class LogCapture {
-public:
-    LogCapture() : savedLevel_(Logger::shared().level) {
-        Logger::shared().setOutput(&out_);
-        Logger::shared().level = LogLevel::debug;
-    }
-    ~LogCapture() {
-        Logger::shared().setOutput(&std::cerr);
-        Logger::shared().level = savedLevel_;
-    }
-    std::string text() const { return out_.str(); }
-    int count(const std::string& needle) const {
-        int n = 0;
-        std::string s = out_.str();
-        for (auto at = s.find(needle); at != std::string::npos; at = s.find(needle, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    std::ostringstream out_;
-    LogLevel savedLevel_;
-};
+using test::LogCapture;
 
 void resetFlags() {
     Styles::setUseRedMode(false);

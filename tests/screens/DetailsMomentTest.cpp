@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include <erfa.h>
 
+#include "DetailsPageSupport.h"
 #include "ScreensTestSupport.h"
 #include "app/SkyViewController.h"
 #include "foundation/Locale.h"
@@ -43,24 +43,6 @@ Vec3d moonFromObserver(double t, double latitude, double longitude) {
     for (int i = 0; i < 3; ++i)
         d[i] = moon[0][i] - celestial[i] / kAuMetres;
     return d.normalized();
-}
-
-// "hh h mm m ss.s s  ±dd° mm' ss.s"" back to a unit vector.
-Vec3d parseRaDec(const std::string& text) {
-    static const std::regex pattern(R"((\d+)h (\d+)m ([\d.]+)s\s+([+-])(\d+)° (\d+)' ([\d.]+)\")");
-    std::smatch m;
-    if (!std::regex_search(text, m, pattern)) {
-        ADD_FAILURE() << "not a right ascension and declination: " << text;
-        return Vec3d();
-    }
-    const double ra = (std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600) * 15 * M_PI / 180;
-    const double dec = (m[4] == "-" ? -1 : 1) *
-                       (std::stod(m[5]) + std::stod(m[6]) / 60 + std::stod(m[7]) / 3600) * M_PI / 180;
-    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
-}
-
-double arcseconds(const Vec3d& a, const Vec3d& b) {
-    return std::atan2(a.cross(b).length(), a.dot(b)) / kArcsecond;
 }
 
 const ObjectDetailsDelegate::Entry* row(const std::vector<ObjectDetailsDelegate::Section>& sections,
@@ -116,10 +98,11 @@ TEST_F(DetailsMoment, MoonPositionIsTheObserversAtThePagesMoment) {
     ASSERT_TRUE(position && position->subTitle);
     const auto location = Location::current();
     const Vec3d expected = moonFromObserver(clock, location->latitude, location->longitude);
-    EXPECT_LT(arcseconds(parseRaDec(*position->subTitle), expected), 5) << *position->subTitle;
+    EXPECT_LT(test::arcsecondsBetween(test::parseRaDec(*position->subTitle), expected), 5)
+        << *position->subTitle;
     // The frame's moment is far off: the Moon and the observer moved (the Earth alone some 3,600 km).
     const Vec3d atFrame = moonFromObserver(clock - 2.0 / 1440, location->latitude, location->longitude);
-    EXPECT_GT(arcseconds(atFrame, expected), 30);
+    EXPECT_GT(test::arcsecondsBetween(atFrame, expected), 30);
 }
 
 // The position page at the sky's moment, which while "now" is on is the clock's: its equatorial row
@@ -139,7 +122,8 @@ TEST_F(DetailsMoment, MoonPositionPageIsTheObserversAtTheClockWhileTheSkyRunsAtN
         const auto* equatorial = row(sections, "Equatorial");
         ASSERT_TRUE(equatorial && equatorial->subTitle);
         const Vec3d expected = moonFromObserver(clock, location->latitude, location->longitude);
-        EXPECT_LT(arcseconds(parseRaDec(*equatorial->subTitle), expected), 5) << *equatorial->subTitle;
+        EXPECT_LT(test::arcsecondsBetween(test::parseRaDec(*equatorial->subTitle), expected), 5)
+            << *equatorial->subTitle;
         clock += 2.0 / 1440;
     }
 }

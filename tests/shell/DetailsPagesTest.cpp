@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,24 +78,6 @@ protected:
     std::shared_ptr<SkyViewController> clockedSky;
     std::function<double()> previousClock;
 };
-
-// "hh h mm m ss.s s  +dd° mm' ss.s"" as a unit vector.
-Vec3d parseRaDec(const std::string& text) {
-    static const std::regex pattern(R"((\d+)h (\d+)m ([\d.]+)s\s+([+-])(\d+)° (\d+)' ([\d.]+)\")");
-    std::smatch m;
-    if (!std::regex_search(text, m, pattern)) {
-        ADD_FAILURE() << "not a right ascension and declination: " << text;
-        return Vec3d();
-    }
-    const double ra = (std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600) * 15 * M_PI / 180;
-    const double dec = (m[4] == "-" ? -1 : 1) *
-                       (std::stod(m[5]) + std::stod(m[6]) / 60 + std::stod(m[7]) / 3600) * M_PI / 180;
-    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
-}
-
-double arcsecondsBetween(const Vec3d& a, const Vec3d& b) {
-    return std::atan2(a.cross(b).length(), a.dot(b)) * 180 / M_PI * 3600;
-}
 
 std::string valueOf(const std::vector<ObjectDetailsDelegate::Section>& sections, const std::string& title) {
     for (const auto& section : sections)
@@ -197,7 +178,7 @@ TEST_F(InstalledDetailsPages, PlanetPositionPageShowsTheStoppedSkysMoment) {
         SCOPED_TRACE(refresh);
         const auto& sections = page->delegate().sections;
         const std::string equatorial = valueOf(sections, "Equatorial");
-        EXPECT_LT(arcsecondsBetween(parseRaDec(equatorial), reference), 5) << equatorial;
+        EXPECT_LT(test::arcsecondsBetween(test::parseRaDec(equatorial), reference), 5) << equatorial;
         EXPECT_EQ(equatorial, detailsValue);
         const std::string horizontal = valueOf(sections, "Altazimuthal");
         const double altitude = std::stod(horizontal.substr(horizontal.rfind("  ") + 2));

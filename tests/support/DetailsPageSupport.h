@@ -2,17 +2,41 @@
 // Opening an object's details page and finding its rows as a user does, for the screens' and the window
 // run's tests (header only: it needs the screens module, which not every test executable links).
 
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "foundation/Vec.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "sky/Star.h"
 #include "ui/kit/TableView.h"
 
 namespace orvella::test {
+
+// A page's "hh h mm m ss.s s  ±dd° mm' ss.s"" back to a unit vector (a failure when the text is none).
+inline Vec3d parseRaDec(const std::string& text) {
+    static const std::regex pattern(R"((\d+)h (\d+)m ([\d.]+)s\s+([+-])(\d+)° (\d+)' ([\d.]+)\")");
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) {
+        ADD_FAILURE() << "not a right ascension and declination: " << text;
+        return Vec3d();
+    }
+    const double ra = (std::stod(m[1]) + std::stod(m[2]) / 60 + std::stod(m[3]) / 3600) * 15 * M_PI / 180;
+    const double dec = (m[4] == "-" ? -1 : 1) *
+                       (std::stod(m[5]) + std::stod(m[6]) / 60 + std::stod(m[7]) / 3600) * M_PI / 180;
+    return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+}
+
+// The angle between two directions, in arcseconds.
+inline double arcsecondsBetween(const Vec3d& a, const Vec3d& b) {
+    return std::atan2(a.cross(b).length(), a.dot(b)) * 180 / M_PI * 3600;
+}
 
 // The catalogue star the search finds under exactly that name.
 inline StarPtr starNamed(const std::string& name) {
