@@ -248,9 +248,15 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         renderTelrad(encoder, pass);
     }
     step("selection");
-    if (options.selectedObject)
-        SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get(),
-                                     FixedObjectDatabase::mediaTime(), options.redModeFlag);
+    if (options.selectedObject) {
+        // A body is marked where it is drawn.
+        CelestialObject* selected = options.selectedObject.get();
+        const auto* body = dynamic_cast<const MovingObject*>(selected);
+        const Vec3d at = body ? MovingObjectRenderer::drawnPosition(*body, pass.position, options.t)
+                              : selected->position();
+        SelectedObjectRenderer::draw(encoder, pass, selected, at, FixedObjectDatabase::mediaTime(),
+                                     options.redModeFlag);
+    }
     encoder.endEncoding();
     lastFrame_ = frame_;
 }
@@ -304,6 +310,10 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     const Vec4f color{star->color[0], star->color[1], star->color[2], 1.0f};
     const float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
     starRenderer->addStar(position, color, v, s);
+    // The Sun (or a star seen up close) shows its true disc, which the Moon's covers as the eclipse
+    // searches have it.
+    const double disc = starDiscRadius(*star, camera.position) / p;
+    if (v >= 0 && disc > kLeastDiscRadius) starRenderer->addDisc(position, color, float(2 * disc));
     if (!labels || !(v > 4)) return;
     const Vec2d point = camera.project(star->position()) / camera.scaleFactor;
     // A star bright enough to be named keeps the core of its sprite clear of every label.
@@ -313,6 +323,13 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     if (auto label = star->cachedLabel())
         ClutterPrevention::addBelowCenter(point, labelText(*label),
                                           float(star->apparentLuminosity() / labelScale));
+}
+
+double Renderer::starDiscRadius(const Star& star, const Vec3d& eye) {
+    const double r = double(star._radius());
+    const double d = (star.position() - eye).length();
+    if (!std::isfinite(r) || !(r > 0) || r >= double(std::numeric_limits<float>::max()) || !(d > r)) return 0;
+    return std::asin(r / d);
 }
 
 void Renderer::renderConstellationLabels(const Camera& camera) {
