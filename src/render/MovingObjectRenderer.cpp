@@ -167,6 +167,8 @@ void MovingObjectRenderer::setImageOptions(RendererOptions& o, double t) {
     o.redModeFlag = false;
     o.timeout = true;
     o.planetLabelsFlag = o.compassLabelsFlag = o.shouldRenderTelrad = false;
+    o.pictureSubjectStar = -1;
+    o.pictureSubjectScale = 1;
 }
 
 } // namespace orvella

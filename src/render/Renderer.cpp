@@ -308,7 +308,9 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     const float v = float(2.5 * std::log10(star->luminosityAt1LightYear() / d2) + m);
     const Vec4f position{float(r[0]), float(r[1]), float(r[2]), 1.0f};
     const Vec4f color{star->color[0], star->color[1], star->color[2], 1.0f};
-    const float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
+    float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
+    if (options.pictureSubjectStar >= 0 && star->starIndex() == options.pictureSubjectStar)
+        s *= float(options.pictureSubjectScale);
     starRenderer->addStar(position, color, v, s);
     // The Sun (or a star seen up close) shows its true disc, which the Moon's covers as the eclipse
     // searches have it.
@@ -476,6 +478,8 @@ void installPictureRenderer() {
         renderer.options.starLimitingMagnitude = request.starLimitingMagnitude;
         renderer.options.timeout = request.timeout;
         renderer.options.planetLabelsFlag = request.planetLabels;
+        renderer.options.pictureSubjectStar = request.subjectStar;
+        renderer.options.pictureSubjectScale = request.subjectScale;
         auto image = renderer.renderImage(camera);
         if (!image) return nullptr;
         auto picture = std::make_shared<Picture>();

@@ -649,7 +649,7 @@ struct LoadedStars {
 };
 
 // Pictures of objects whose size is unknown get a finite camera: a body without a model and a model of
-// radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 10 degrees
+// radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 2 degrees
 // from the viewpoint.
 TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     renderer();
@@ -688,10 +688,17 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& request : requests) {
         EXPECT_TRUE(finite(request.viewpoint) && finite(request.target) && finite(request.up));
-        EXPECT_DOUBLE_EQ(request.fieldOfView, 0.17453292519943295);
         EXPECT_TRUE(std::isfinite(request.starLimitingMagnitude));
     }
+    // The star from the viewpoint in a field of 2 degrees, its own sprite as in a thumbnail.
     EXPECT_EQ(requests[0].viewpoint, Vec3d());
+    EXPECT_DOUBLE_EQ(requests[0].fieldOfView, 0.03490658503988659);
+    EXPECT_EQ(requests[0].subjectStar, star->starIndex());
+    EXPECT_EQ(requests[0].subjectScale, 1);
+    for (std::size_t i : {1, 2}) {
+        EXPECT_DOUBLE_EQ(requests[i].fieldOfView, 0.17453292519943295);
+        EXPECT_EQ(requests[i].subjectStar, -1);
+    }
     for (std::size_t i : {1, 2})
         EXPECT_NEAR((requests[i].viewpoint - requests[i].target).length(), 1.0570008340246156e-9, 1e-13);
     for (const auto& picture : {starPicture, barePicture, flatPicture}) {
