@@ -160,7 +160,8 @@ TEST_F(LuxorEclipse, DrawnDiscsCoverTheSunBetweenTheSearchedContacts) {
 }
 
 // A quarter of an hour before second contact a frame 1.5 degrees wide shows the uncovered crescent of
-// the Sun beside the Moon's dark disc; at greatest eclipse the Moon's disc holds the Sun's.
+// the Sun beside the Moon's dark disc, in the Sun's glare; at greatest eclipse the Moon's disc holds the
+// Sun's and the glare is gone.
 TEST_F(LuxorEclipse, FrameZoomedOnTheSunShowsItsCrescentBeforeTotality) {
     const auto newMoon = SolarEclipseScheduler::newMoonFrom(kAugust2);
     ASSERT_TRUE(newMoon);
@@ -182,9 +183,12 @@ TEST_F(LuxorEclipse, FrameZoomedOnTheSunShowsItsCrescentBeforeTotality) {
     } wholeWalk;
 
     // The pixels of the Sun's disc outside the Moon's (both as the frame places them, a pixel and a half
-    // in from either edge), and how many of them are bright.
+    // in from either edge), how many of them are bright, and the glare round the Moon.
     struct Crescent {
         int pixels = 0, bright = 0;
+        // The mean grey level (the least of the three channels) beyond the Moon's edge, out to three Sun
+        // radii: the Sun's glare.
+        double glare = 0;
     };
     auto crescentAt = [&](double t) {
         viewSunAt(t, 1.5 * kDeg);
@@ -200,16 +204,24 @@ TEST_F(LuxorEclipse, FrameZoomedOnTheSunShowsItsCrescentBeforeTotality) {
             std::asin(moon.metalModel->boundingRadius(&moon, t) / (moonAt - camera.position).length()) /
             pixel;
         Crescent c;
+        int around = 0;
         for (int y = 0; y < view.image.height; ++y)
             for (int x = 0; x < view.image.width; ++x) {
                 const Vec2d at(x + 0.5, view.image.height - 1 - y + 0.5);
+                const std::uint8_t* p = view.image.pixel(x, y);
+                const bool bright = std::min({p[0], p[1], p[2]}) > 200;
+                if ((at - moonCentre).length() > moonRadius + 2 &&
+                    (at - sunCentre).length() < 3 * sunRadius) {
+                    c.glare += std::min({p[0], p[1], p[2]});
+                    ++around;
+                }
                 if ((at - sunCentre).length() > sunRadius - 1.5 ||
                     (at - moonCentre).length() < moonRadius + 1.5)
                     continue;
                 ++c.pixels;
-                const std::uint8_t* p = view.image.pixel(x, y);
-                if (std::min({p[0], p[1], p[2]}) > 200) ++c.bright;
+                if (bright) ++c.bright;
             }
+        c.glare /= std::max(around, 1);
         return c;
     };
     // The crescent is some 350 arcseconds (15 pixels) wide at its middle, and the Sun's disc shows all of
@@ -217,5 +229,9 @@ TEST_F(LuxorEclipse, FrameZoomedOnTheSunShowsItsCrescentBeforeTotality) {
     const Crescent before = crescentAt(eclipse->t2 - 900 * kSecond);
     EXPECT_GT(before.pixels, 300);
     EXPECT_EQ(before.bright, before.pixels);
-    EXPECT_EQ(crescentAt(eclipse->tMax).pixels, 0);
+    EXPECT_GT(before.glare, 90);
+    // In totality nothing of the Sun shows: neither its disc nor its glare round the Moon.
+    const Crescent total = crescentAt(eclipse->tMax);
+    EXPECT_EQ(total.pixels, 0);
+    EXPECT_LT(total.glare, 60);
 }

@@ -799,3 +799,35 @@ TEST(Renderer, StarsReadAheadForAViewLeaveNothingForItsFirstTimedWalk) {
     db->setClock(nullptr);
     Star::unloadStars();
 }
+
+// The area two discs share: apart, one inside the other, and two equal discs each through the other's
+// centre (R^2 (2 pi / 3 - sqrt(3) / 2)).
+TEST(Renderer, DiscOverlap) {
+    struct Case {
+        double R, r, s, area;
+    } const cases[] = {
+        {1, 1, 2.5, 0},
+        {1, 0.5, 0.2, std::numbers::pi * 0.25},
+        {0.5, 1, 0.2, std::numbers::pi * 0.25},
+        {1, 1, 1, 2 * std::numbers::pi / 3 - std::sqrt(3.0) / 2},
+        {1, 1, 0, std::numbers::pi},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Renderer::discOverlap(c.R, c.r, c.s), c.area, 1e-12) << c.R << " " << c.r << " " << c.s;
+}
+
+// A disc's drawn radius is the one the camera's perspective gives it, at the centre of a wide view and
+// off it: the projection of a point on its edge across the line from the centre.
+TEST(Renderer, ProjectedDiscRadiusFollowsThePerspective) {
+    Camera camera = cameraLookingAt(Vec3d(0, 1, 0), 800, 1.5);
+    camera.scaleFactor = 2;
+    camera.updateMatrices();
+    const double angle = 0.01;
+    for (double off : {0.0, 0.4}) {
+        const Vec3d towards(std::sin(off), std::cos(off), 0);
+        const Vec3d edge = Vec3d(towards[0], towards[1], std::tan(angle));
+        const double projected =
+            (camera.project(edge) - camera.project(towards)).length() / camera.scaleFactor;
+        EXPECT_NEAR(Renderer::projectedRadius(angle, towards, camera), projected, 0.01 * projected) << off;
+    }
+}
