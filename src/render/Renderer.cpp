@@ -347,7 +347,8 @@ double Renderer::uncoveredShare(const Star& star, double discRadius, const Vec3d
             const double radius = ((*radii)[0] + (*radii)[2]) / 2;
             const Vec3d roughly = body->position() - eye;
             const double near = roughly.length();
-            if (!(radius > 0) || !(near > radius) || !(near < distance)) continue;
+            // The body the eye stands on (within the frame's inside limit) is left to the ground.
+            if (!(radius > 0) || !(near > 1.01 * radius) || !(near < distance)) continue;
             // Far from the disc at its present place: no need for where it is seen.
             if (std::acos(std::clamp(roughly.dot(toStar) / (near * distance), -1.0, 1.0)) >
                 discRadius + std::asin(radius / near) + 1e-3)
