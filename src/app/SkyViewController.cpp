@@ -23,6 +23,7 @@
 #include "platform/Styles.h"
 #include "platform/Translate.h"
 #include "platform/UserDefaults.h"
+#include "render/MovingObjectRenderer.h"
 #include "sky/MeteorShower.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
@@ -261,7 +262,13 @@ void SkyViewController::lookAtPoint(const Vec3d& point) {
 void SkyViewController::lookAtObject(const CelestialObjectPtr& object) {
     if (!object) return;
     object->updateToTime(julianDate_);
-    lookAtPoint(object->position());
+    lookAtPoint(drawnPosition(*object));
+}
+
+Vec3d SkyViewController::drawnPosition(const CelestialObject& object) const {
+    if (const auto* body = dynamic_cast<const MovingObject*>(&object))
+        return MovingObjectRenderer::drawnPosition(*body, camera.position, julianDate_);
+    return object.position();
 }
 
 void SkyViewController::use_altitude_azimuth() {
@@ -786,13 +793,13 @@ void SkyViewController::selectAndLookAt(const CelestialObjectPtr& object) {
     setSelectedObject(object);
     if (!object) return;
     object->updateToTime(julianDate_);
-    lookAtPoint(object->position());
+    lookAtPoint(drawnPosition(*object));
 }
 
 void SkyViewController::trackObject() {
     if (!trackingObject || mapMode_ == MapMode::threeD) return;
     trackingObject->updateToTime(julianDate_);
-    lookAtPoint(trackingObject->position());
+    lookAtPoint(drawnPosition(*trackingObject));
 }
 
 void SkyViewController::goToTargetWithObject(const CelestialObjectPtr& object, bool animated) {

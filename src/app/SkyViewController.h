@@ -233,6 +233,9 @@ public:
     void getHorizontalCoordinates();
     void lookAtPoint(const Vec3d& point);
     void lookAtObject(const CelestialObjectPtr& object);
+    // Where the frame draws the object, placed at the view's date, for the camera's eye: a body where
+    // the light now reaching the eye left it, any other object at its position.
+    Vec3d drawnPosition(const CelestialObject& object) const;
     void use_altitude_azimuth();
     void clipAltitudeAzimuthToHorizon();
     void calculateCompassVectors();

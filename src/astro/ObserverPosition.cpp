@@ -7,4 +7,17 @@ Vec3d observerPositionAtTime(const Location& location, double t) {
     return parent + location.positionAtTime(t);
 }
 
+double lightTimeDays(const Vec3d& from, const Vec3d& to) {
+    return (to - from).length() / kLightYearsPerLightDay;
+}
+
+Vec3d lightTimePositionAtTime(const AstroObject& body, const Vec3d& observer, double t) {
+    return lightTimePositionAtTime(body, body.positionAtTime(t), observer, t);
+}
+
+Vec3d lightTimePositionAtTime(const AstroObject& body, const Vec3d& geometric, const Vec3d& observer,
+                              double t) {
+    return body.positionAtTime(t - lightTimeDays(geometric, observer));
+}
+
 } // namespace orvella

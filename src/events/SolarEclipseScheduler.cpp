@@ -16,7 +16,6 @@ namespace {
 constexpr double kOneSecond = 1.1574074074074073e-05;
 constexpr double kOneMinute = 0.0006944444444444444;
 constexpr double kQuarterHour = 0.010416666666666666;
-constexpr double kLightYearsPerLightDay = 0.0027379093307922614;
 constexpr double kSunRadiusLy = 7.35355480230925e-8;
 constexpr double kSynodicMonthDays = 29.530589;
 
@@ -86,8 +85,7 @@ SolarEclipseScheduler::Discs SolarEclipseScheduler::sunMoonDiscs(const Location&
     auto sun = theSun();
     if (!moon) return discs;
     Vec3d o = observerPositionAtTime(observer, t);
-    double lightTime = (moon->positionAtTime(t) - o).length() / kLightYearsPerLightDay;
-    Vec3d toMoon = moon->positionAtTime(t - lightTime) - o;
+    Vec3d toMoon = lightTimePositionAtTime(*moon, o, t) - o;
     Vec3d toSun = (sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0)) - o;
     discs.separation = angleBetween(toSun, toMoon);
     discs.sunRadius = std::asin(kSunRadiusLy / toSun.length());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "astro/ObserverPosition.h"
 #include "foundation/Logger.h"
 #include "platform/Styles.h"
 #include "render/ClutterPrevention.h"
@@ -33,6 +34,10 @@ constexpr double kDepthMargin = 1.5;
 
 } // namespace
 
+Vec3d MovingObjectRenderer::drawnPosition(const MovingObject& object, const Vec3d& eye, double t) {
+    return lightTimePositionAtTime(object, object.position(), eye, t);
+}
+
 double MovingObjectRenderer::labelRadiusAtTime(MovingObject& object, double t) {
     if (object.hasKeyword("comet")) return kCometLabelRadius;
     return object.metalModel ? object.metalModel->boundingRadius(&object, t) : 0;
@@ -47,7 +52,7 @@ void MovingObjectRenderer::render(MovingObject& object, gpu::RenderCommandEncode
     const double longer = std::max(camera.screenWidth, camera.screenHeight);
 
     object.updateToTime(t);
-    const Vec3d p = object.position();
+    const Vec3d p = drawnPosition(object, cp, t);
     // No position for the date (an orbit whose solve failed): nothing to draw, no label.
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
     const Vec3d rel = p - cp;
@@ -92,7 +97,9 @@ void MovingObjectRenderer::render(MovingObject& object, gpu::RenderCommandEncode
 void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandEncoder& encoder,
                                        const Camera& camera, double t, float alpha, bool redMode) {
     if (!object.metalModel) return;
-    const Vec3d p = object.position();
+    // The body as its light left it, lit and shadowed as it was then.
+    const double seen = t - lightTimeDays(object.position(), camera.position);
+    const Vec3d p = object.positionAtTime(seen);
 
     std::vector<Light> lights(1);
     lights[0].type = LightType::ambient;
@@ -116,7 +123,7 @@ void MovingObjectRenderer::renderModel(MovingObject& object, gpu::RenderCommandE
         auto body = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(id));
         if (!body) continue;
         Eclipser eclipser;
-        eclipser.position = float4(body->position() - camera.position, 0.0f);
+        eclipser.position = float4(body->positionAtTime(seen) - camera.position, 0.0f);
         const auto radii = body->radii();
         eclipser.radius = radii ? float(((*radii)[0] + (*radii)[2]) / 2) : 0.0f;
         eclipsers.push_back(eclipser);
@@ -160,6 +167,8 @@ void MovingObjectRenderer::setImageOptions(RendererOptions& o, double t) {
     o.redModeFlag = false;
     o.timeout = true;
     o.planetLabelsFlag = o.compassLabelsFlag = o.shouldRenderTelrad = false;
+    o.pictureSubjectStar = -1;
+    o.pictureSubjectScale = 1;
 }
 
 } // namespace orvella

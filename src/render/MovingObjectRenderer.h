@@ -37,10 +37,15 @@ public:
     static void render(MovingObject& object, gpu::RenderCommandEncoder& encoder, StarRenderer& stars,
                        const Camera& camera, const RendererOptions& options, bool reserveDisc = true);
     // Draws the body's model with the Sun's light and its eclipsers, depth-tested only against itself;
-    // nothing without a model.
+    // nothing without a model. The body (placed at t) and its eclipsers are drawn where they were when
+    // the body's light now reaching the camera left it.
     // `redMode` draws it in the red night-vision look.
     static void renderModel(MovingObject& object, gpu::RenderCommandEncoder& encoder, const Camera& camera,
                             double t, float alpha, bool redMode = false);
+    // Where the body, placed at t, is drawn for an eye at `eye` (scene position, ly): where it was when
+    // the light now reaching the eye left it, as the event searches see it (the Moon by some 20
+    // arcseconds behind its place at t, carried with the Earth round the Sun).
+    static Vec3d drawnPosition(const MovingObject& object, const Vec3d& eye, double t);
     // How far below the body's centre its label hangs, light-years.
     static double labelRadiusAtTime(MovingObject& object, double t);
 

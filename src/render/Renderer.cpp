@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "astro/Astronomy.h"
 #include "astro/Location.h"
@@ -183,6 +184,9 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     // first view is in the catalogues before the walks.
     encoder.flush();
     SkyReadAhead::wait();
+    // A frame at another moment than the bodies' last placing (a picture of another date) places them
+    // all at its own, before the stars: the Sun's light is dimmed by the bodies in front of it.
+    if (MovingObject::placedTime() != options.t) MovingObject::updateAllToTime(options.t);
     step("stars");
     renderStars(camera, options.starLabels, options.starLimitingMagnitude);
     if (options.constellationLines) {
@@ -223,9 +227,6 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
     if (DeepSkyObjectRenderer::draw(encoder, pass, deepSky)) frame_.pending = true;
 
     step("movingObjects");
-    // A frame at another moment than the bodies' last placing (a picture of another date) places them
-    // all at its own.
-    if (MovingObject::placedTime() != options.t) MovingObject::updateAllToTime(options.t);
     if (!movingObjectRenderer.starRenderer) fatal("No star renderer for moving objects");
     for (const MovingObjectPtr& object : sortedMovingObjects(pass))
         MovingObjectRenderer::render(*object, encoder, *movingObjectRenderer.starRenderer, pass, options,
@@ -248,9 +249,15 @@ void Renderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera) {
         renderTelrad(encoder, pass);
     }
     step("selection");
-    if (options.selectedObject)
-        SelectedObjectRenderer::draw(encoder, pass, options.selectedObject.get(),
-                                     FixedObjectDatabase::mediaTime(), options.redModeFlag);
+    if (options.selectedObject) {
+        // A body is marked where it is drawn.
+        CelestialObject* selected = options.selectedObject.get();
+        const auto* body = dynamic_cast<const MovingObject*>(selected);
+        const Vec3d at = body ? MovingObjectRenderer::drawnPosition(*body, pass.position, options.t)
+                              : selected->position();
+        SelectedObjectRenderer::draw(encoder, pass, selected, at, FixedObjectDatabase::mediaTime(),
+                                     options.redModeFlag);
+    }
     encoder.endEncoding();
     lastFrame_ = frame_;
 }
@@ -300,10 +307,24 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     const Vec3d r = star->position() - camera.position;
     const double d2 = r.dot(r);
     const float v = float(2.5 * std::log10(star->luminosityAt1LightYear() / d2) + m);
+    // A star with a disc shines with the part of it that the bodies in front leave uncovered: the Sun's
+    // glare fades as the Moon covers it and is gone in totality.
+    const double discAngle = starDiscRadius(*star, camera.position);
+    float shining = v;
+    if (discAngle > 0) {
+        const double share = uncoveredShare(*star, discAngle, camera.position, options.t);
+        shining = share > 0 ? v + float(2.5 * std::log10(share)) : -1.0f;
+    }
     const Vec4f position{float(r[0]), float(r[1]), float(r[2]), 1.0f};
     const Vec4f color{star->color[0], star->color[1], star->color[2], 1.0f};
-    const float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
-    starRenderer->addStar(position, color, v, s);
+    float s = std::max(float(double(star->_radius()) / std::sqrt(d2) / p * 0.125), 1.0f);
+    if (options.pictureSubjectStar >= 0 && star->starIndex() == options.pictureSubjectStar)
+        s *= float(options.pictureSubjectScale);
+    starRenderer->addStar(position, color, shining, s);
+    // The Sun (or a star seen up close) shows its true disc, which the Moon's covers as the eclipse
+    // searches have it.
+    const double disc = discAngle > 0 ? projectedRadius(discAngle, r, camera) : 0;
+    if (v >= 0 && disc > kLeastDiscRadius) starRenderer->addDisc(position, color, float(2 * disc));
     if (!labels || !(v > 4)) return;
     const Vec2d point = camera.project(star->position()) / camera.scaleFactor;
     // A star bright enough to be named keeps the core of its sprite clear of every label.
@@ -313,6 +334,58 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     if (auto label = star->cachedLabel())
         ClutterPrevention::addBelowCenter(point, labelText(*label),
                                           float(star->apparentLuminosity() / labelScale));
+}
+
+double Renderer::uncoveredShare(const Star& star, double discRadius, const Vec3d& eye, double t) {
+    const Vec3d toStar = star.position() - eye;
+    const double distance = toStar.length();
+    double covered = 0;
+    for (const MovingObjectList* list : {&MovingObject::planets(), &MovingObject::moons()})
+        for (const MovingObjectPtr& body : *list) {
+            const auto radii = body->radii();
+            if (!radii) continue;
+            const double radius = ((*radii)[0] + (*radii)[2]) / 2;
+            const Vec3d roughly = body->position() - eye;
+            const double near = roughly.length();
+            // The body the eye stands on (within the frame's inside limit) is left to the ground.
+            if (!(radius > 0) || !(near > 1.01 * radius) || !(near < distance)) continue;
+            // Far from the disc at its present place: no need for where it is seen.
+            if (std::acos(std::clamp(roughly.dot(toStar) / (near * distance), -1.0, 1.0)) >
+                discRadius + std::asin(radius / near) + 1e-3)
+                continue;
+            const Vec3d seen = MovingObjectRenderer::drawnPosition(*body, eye, t) - eye;
+            const double r = std::asin(radius / seen.length());
+            const double s = std::acos(std::clamp(seen.dot(toStar) / (seen.length() * distance), -1.0, 1.0));
+            covered += discOverlap(discRadius, r, s);
+        }
+    const double area = std::numbers::pi * discRadius * discRadius;
+    return std::clamp(1 - covered / area, 0.0, 1.0);
+}
+
+double Renderer::discOverlap(double R, double r, double s) {
+    if (s >= R + r) return 0;
+    if (s <= std::abs(R - r)) return std::numbers::pi * std::min(R, r) * std::min(R, r);
+    const double a = std::acos(std::clamp((s * s + R * R - r * r) / (2 * s * R), -1.0, 1.0));
+    const double b = std::acos(std::clamp((s * s + r * r - R * R) / (2 * s * r), -1.0, 1.0));
+    const double k = 0.5 * std::sqrt(std::max((-s + R + r) * (s + R - r) * (s - R + r) * (s + R + r), 0.0));
+    return R * R * a + r * r * b - k;
+}
+
+double Renderer::projectedRadius(double angle, const Vec3d& direction, const Camera& camera) {
+    // Points per unit of tangent along the longer side, as the perspective projection has it, grown
+    // by the secant of the angle off the axis (across the radius from the centre).
+    const double perTangent = std::max(camera.screenWidth, camera.screenHeight) / 2 /
+                              std::tan(camera.fieldOfView / 2) / camera.scaleFactor;
+    const double off = direction.normalized().dot(camera.forward);
+    if (!(off > 0)) return 0;
+    return perTangent * std::tan(angle) / off;
+}
+
+double Renderer::starDiscRadius(const Star& star, const Vec3d& eye) {
+    const double r = double(star._radius());
+    const double d = (star.position() - eye).length();
+    if (!std::isfinite(r) || !(r > 0) || r >= double(std::numeric_limits<float>::max()) || !(d > r)) return 0;
+    return std::asin(r / d);
 }
 
 void Renderer::renderConstellationLabels(const Camera& camera) {
@@ -459,6 +532,8 @@ void installPictureRenderer() {
         renderer.options.starLimitingMagnitude = request.starLimitingMagnitude;
         renderer.options.timeout = request.timeout;
         renderer.options.planetLabelsFlag = request.planetLabels;
+        renderer.options.pictureSubjectStar = request.subjectStar;
+        renderer.options.pictureSubjectScale = request.subjectScale;
         auto image = renderer.renderImage(camera);
         if (!image) return nullptr;
         auto picture = std::make_shared<Picture>();

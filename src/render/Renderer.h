@@ -28,6 +28,7 @@
 #include "render/SkyboxRenderer.h"
 #include "render/StarRenderer.h"
 #include "sky/MovingObject.h"
+#include "sky/Star.h"
 
 namespace orvella {
 
@@ -91,9 +92,23 @@ public:
     // Queues the catalogue's stars visible to the camera (and places their labels when asked).
     void renderStars(const Camera& camera, bool labels, double limitingMagnitude);
     // Queues one star of the walk: v magnitudes above the limit, sized by its angular radius over the
-    // pixel angle p; labelled when v > 4.
+    // pixel angle p; labelled when v > 4. A star whose disc is more than a point in radius also shows
+    // that disc.
     void addStar(const ObjectPtr& object, const Camera& camera, bool labels, double limitingMagnitude,
                  double pixelAngle, float labelScale);
+    // The angular radius (radians) of the star's disc seen from `eye`: the disc the frame draws; 0 for a
+    // star without a radius.
+    static double starDiscRadius(const Star& star, const Vec3d& eye);
+    // The share of the star's disc (angular radius `discRadius`, seen from `eye`) that no planet or
+    // moon covers where the frame draws them at t.
+    static double uncoveredShare(const Star& star, double discRadius, const Vec3d& eye, double t);
+    // The area common to two discs of radii R and r whose centres are s apart (small angles, flat).
+    static double discOverlap(double R, double r, double s);
+    // The radius in points of a small disc of angular radius `angle` seen towards `direction` in the
+    // camera's perspective (0 behind the camera).
+    static double projectedRadius(double angle, const Vec3d& direction, const Camera& camera);
+    // Discs of at most this radius (points) are left to the star's sprite.
+    static constexpr double kLeastDiscRadius = 1;
     // Offers every constellation name in view to label placement, one word per line, in upper case.
     void renderConstellationLabels(const Camera& camera);
     // The members of the list worth drawing: in the view, and either a pixel or more across or bright

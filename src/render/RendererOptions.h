@@ -2,6 +2,7 @@
 // What one frame of the sky shows: the display switches and limits the owner of a renderer writes
 // before every frame (the sky view from its settings, the picture maker before each picture).
 
+#include <cstdint>
 #include <memory>
 
 namespace orvella {
@@ -40,6 +41,10 @@ struct RendererOptions {
     bool planetLabelsFlag = true;
     bool compassLabelsFlag = true;
     bool shouldRenderTelrad = false;
+    // A picture of one catalogue star (its index; -1 for none) draws that star's sprite this many times
+    // its size, so that it stands out of its neighbours in a picture larger than a thumbnail.
+    std::int64_t pictureSubjectStar = -1;
+    double pictureSubjectScale = 1;
 };
 
 } // namespace orvella

@@ -67,9 +67,15 @@ void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObj
 void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, double mediaTime,
           bool redMode) {
     if (!object) return;
+    draw(encoder, camera, object, object->position(), mediaTime, redMode);
+}
+
+void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, const Vec3d& at,
+          double mediaTime, bool redMode) {
+    if (!object) return;
     const double w = camera.screenWidth / camera.scaleFactor, h = camera.screenHeight / camera.scaleFactor;
     const Float4x4 matrix = pixelOrthographicMatrix(float(w), float(h));
-    const Marker mark = marker(camera, object->position(), pulse(mediaTime));
+    const Marker mark = marker(camera, at, pulse(mediaTime));
     // A picture missing from the bundle was logged by the cache; there is nothing to draw then.
     const auto& texture = mark.arrow ? arrowTexture() : targetTexture();
     if (!texture) return;

@@ -35,6 +35,9 @@ void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObj
 // As above at the given media time in seconds; `redMode` draws it in the red night-vision look.
 void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, double mediaTime,
           bool redMode = false);
+// As above with the mark at scene position `at`: where the frame draws the object.
+void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera, CelestialObject* object, const Vec3d& at,
+          double mediaTime, bool redMode = false);
 
 } // namespace SelectedObjectRenderer
 

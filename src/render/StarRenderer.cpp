@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "catalog/FixedObjectDatabase.h"
 #include "foundation/Fatal.h"
@@ -89,6 +91,32 @@ void StarRenderer::addStar(const Vec4f& p, const Vec4f& c, float v, float k, dou
     bursts[std::size_t(j)].push_back({p, Vec4f(tint[0], tint[1], tint[2], q), 20 * m * k});
 }
 
+void StarRenderer::addDisc(const Vec4f& position, const Vec4f& color, float diameter) {
+    if (!(diameter > 0)) return;
+    discs.push_back({position, color, diameter});
+}
+
+const std::shared_ptr<gpu::Texture>& StarRenderer::discTexture() {
+    static const std::shared_ptr<gpu::Texture> texture = [] {
+        constexpr int n = 512;
+        constexpr double half = n / 2.0;
+        std::vector<std::uint8_t> bytes(std::size_t(n) * n * 4, 255);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // Alpha one half on the circle through the square's edge midpoints, over one texel.
+                const double d = std::hypot(x + 0.5 - half, y + 0.5 - half);
+                const double a = std::clamp(half + 0.5 - d, 0.0, 1.0);
+                bytes[(std::size_t(y) * n + std::size_t(x)) * 4 + 3] = std::uint8_t(std::lround(255 * a));
+            }
+        auto disc = metalDevice().makeTexture(
+            gpu::TextureDescriptor::texture2D(gpu::PixelFormat::rgba8Unorm, n, n, true));
+        disc->replaceRegion(0, 0, n, n, 0, 0, bytes.data());
+        disc->generateMipmaps();
+        return disc;
+    }();
+    return texture;
+}
+
 const std::shared_ptr<gpu::Texture>& StarRenderer::ballTexture() {
     static const auto texture = cachedTextureNamed("PSBall");
     return texture;
@@ -121,7 +149,7 @@ void StarRenderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera
         encoder.drawPrimitives(gpu::PrimitiveType::point, 0, int(pointVertices.size()));
     }
 
-    if (!balls.empty()) {
+    if (!balls.empty() || !discs.empty()) {
         if (!ballsPipelineState) fatal("No star balls pipeline");
         encoder.setRenderPipelineState(ballsPipelineState);
         encoder.setVertexBytes(&m, sizeof m, 2);
@@ -132,11 +160,19 @@ void StarRenderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera
                                                     {Vec4f(-dx, dy, 0.0f, 0.0f), Vec2f(0.0f, 1.0f)},
                                                     {Vec4f(dx, dy, 0.0f, 0.0f), Vec2f(1.0f, 1.0f)}}};
         encoder.setVertexBuffer(device.makeBuffer(corners.data(), sizeof corners), 0, 1);
-        encoder.setVertexBuffer(device.makeBuffer(balls.data(), byteLength(balls)), 0, 0);
-        encoder.setFragmentTexture(ballTexture(), 0);
-        encoder.drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4, int(balls.size()));
+        if (!balls.empty()) {
+            encoder.setVertexBuffer(device.makeBuffer(balls.data(), byteLength(balls)), 0, 0);
+            encoder.setFragmentTexture(ballTexture(), 0);
+            encoder.drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4, int(balls.size()));
+        }
+        // The discs over their balls, under the glow of their flares.
+        if (!discs.empty()) {
+            encoder.setVertexBuffer(device.makeBuffer(discs.data(), byteLength(discs)), 0, 0);
+            encoder.setFragmentTexture(discTexture(), 0);
+            encoder.drawPrimitives(gpu::PrimitiveType::triangleStrip, 0, 4, int(discs.size()));
+        }
 
-        if (!flares.empty()) {
+        if (!balls.empty() && !flares.empty()) {
             encoder.setVertexBuffer(device.makeBuffer(flares.data(), byteLength(flares)), 0, 0);
             encoder.setFragmentTexture(flareTexture(), 0);
             if (!flaresPipelineState) fatal("No star flares pipeline");
@@ -154,6 +190,7 @@ void StarRenderer::draw(gpu::RenderCommandEncoder& encoder, const Camera& camera
     pointVertices.clear();
     balls.clear();
     flares.clear();
+    discs.clear();
     for (auto& queue : bursts)
         queue.clear();
     encoder.popDebugGroup();

@@ -2,7 +2,9 @@
 // Point-like lights as layered sprites: a small additive point for every star, a soft ball once it is
 // bright enough, a large additive flare for brighter ones and an animated burst for the very brightest.
 // Callers queue lights during a frame (addStar) and draw the whole batch at once (draw), which empties
-// the queues.
+// the queues. A light whose true disc is wider than a point (the Sun, a star seen up close) also queues
+// that disc (addDisc): a filled circle of the light's angular size, drawn over the light's ball and under
+// its flares.
 //
 // Brightness is v, the magnitudes above the limiting magnitude (v = limit - apparent magnitude; v = 0
 // is a star exactly at the limit), and a size factor k >= 1 that grows with the light's angular size.
@@ -39,6 +41,7 @@ public:
     std::vector<PointsVertexIn> pointVertices;
     std::vector<BallInfo> balls;
     std::vector<BallInfo> flares;
+    std::vector<BallInfo> discs;
     // One queue per burst texture.
     std::array<std::vector<BallInfo>, kBurstTextureCount> bursts;
 
@@ -48,6 +51,8 @@ public:
     virtual void addStar(const Vec4f& position, const Vec4f& color, float v, float k);
     // Queues a light with the burst animation at the given media time (seconds).
     void addStar(const Vec4f& position, const Vec4f& color, float v, float k, double mediaTime);
+    // Queues a filled disc `diameter` points across (colour alpha included), centred on the position.
+    void addDisc(const Vec4f& position, const Vec4f& color, float diameter);
     // Draws every queued light with the camera's rotation (positions are camera-relative) and empties
     // the queues. Flares and bursts are drawn only in a batch that holds at least one ball.
     virtual void draw(gpu::RenderCommandEncoder& encoder, const Camera& camera);
@@ -60,6 +65,8 @@ public:
     // "PSBall", "PSFlare" and the burst textures "PSBurst1" to "PSBurst3" (required).
     static const std::shared_ptr<gpu::Texture>& ballTexture();
     static const std::shared_ptr<gpu::Texture>& flareTexture();
+    // A white disc filling its square, opaque to its edge, where its alpha falls to one half.
+    static const std::shared_ptr<gpu::Texture>& discTexture();
     static const std::array<std::shared_ptr<gpu::Texture>, kBurstTextureCount>& burstTextures();
 
 private:

@@ -409,7 +409,8 @@ PicturePtr CelestialObject::renderImage(bool moveCloser, const Vec2d& sizeInPoin
 
 PicturePtr CelestialObject::renderPictureFrom(const Vec3d& eye, const Vec3d& target, const Vec3d& up,
                                               const Vec2d& sizeInPoints, double fieldOfView, double t,
-                                              double magnitudeRange) {
+                                              double magnitudeRange, std::int64_t subjectStar,
+                                              double subjectScale) {
     RenderRequest request;
     request.sizeInPoints = sizeInPoints;
     request.viewpoint = eye;
@@ -421,6 +422,8 @@ PicturePtr CelestialObject::renderPictureFrom(const Vec3d& eye, const Vec3d& tar
     if (!std::isfinite(request.starLimitingMagnitude)) request.starLimitingMagnitude = 6;
     request.timeout = false;
     request.planetLabels = true;
+    request.subjectStar = subjectStar;
+    request.subjectScale = subjectScale;
     return ObjectScreens::renderPicture(request);
 }
 

@@ -215,10 +215,12 @@ public:
 
 protected:
     // A picture of this object seen from `eye` with the given field, showing stars down to
-    // `magnitudeRange` below the object's own magnitude there (6 when it has none).
+    // `magnitudeRange` below the object's own magnitude there (6 when it has none). `subjectStar` and
+    // `subjectScale`: the catalogue star whose sprite the picture enlarges, and by how much (none: -1).
     PicturePtr renderPictureFrom(const Vec3d& eye, const Vec3d& target, const Vec3d& up,
                                  const Vec2d& sizeInPoints, double fieldOfView, double t,
-                                 double magnitudeRange);
+                                 double magnitudeRange, std::int64_t subjectStar = -1,
+                                 double subjectScale = 1);
     // The observer's place in the scene: the parent body's position plus the observer's offset.
     static Vec3d observerPoint(const Location& location, double t);
     // For a picture: the unit direction from the object towards the viewpoint `offset` away, or, when the

@@ -4,6 +4,7 @@
 // "deepSky", "planet", ...) and the renderer an off-screen picture maker; until they do, objects answer
 // no screen and no picture.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,9 @@ struct RenderRequest {
     // object's picture has no budget and names the bodies; a moving body's keeps the budget, unnamed.
     bool timeout = true;
     bool planetLabels = false;
+    // The catalogue star the picture is of, drawn `subjectScale` times its sprite's size; -1 for none.
+    std::int64_t subjectStar = -1;
+    double subjectScale = 1;
 };
 
 // The field of view and the distance of a picture of a body whose size is unknown (no radius, no model):

@@ -382,14 +382,20 @@ std::string Star::apparentDimensionsString() const {
 }
 
 namespace {
-// How far below a radius-less star's own magnitude its picture shows stars.
-constexpr double kPointPictureMagnitudeRange = 4;
+// A star without a radius is pictured from the viewpoint as a small field of the sky view shows it: 2
+// degrees across, narrow enough that a brighter star a few degrees off (lambda Sgr beside mu Sgr) or the
+// Sun stays out; stars down to 5.5 magnitudes below its own, which draws it as a full ball among the
+// points of its fainter neighbours; and its ball grown with the picture, as large against a picture of
+// any size as against a list's thumbnail of 96 points.
+constexpr double kPointPictureField = 0.03490658503988659;
+constexpr double kPointPictureMagnitudeRange = 5.5;
+constexpr double kThumbnailPoints = 96;
 } // namespace
 
 PicturePtr Star::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const Vec3d& viewpoint,
                              const Vec3d& up, double t) {
-    // Brought to a fixed distance instead, a star without a radius would be hundreds of magnitudes
-    // brighter than it is and its sprite would fill the picture.
+    // Brought to a fixed distance instead, a star without a meaningful distance would be drawn hundreds
+    // of magnitudes brighter than it is, among the stars seen from its own placeholder place.
     const double r = radius_;
     const bool sized = std::isfinite(r) && r > 0 && r < double(std::numeric_limits<float>::max());
     if (sized || !moveCloser) return CelestialObject::renderImage(moveCloser, sizeInPoints, viewpoint, up, t);
@@ -398,10 +404,10 @@ PicturePtr Star::renderImage(bool moveCloser, const Vec2d& sizeInPoints, const V
     Vec3d eye = viewpoint;
     if (!((eye - target).length() > 0) || !std::isfinite((eye - target).length()))
         eye = target + away * kFallbackPictureDistance;
-    // The sky's brightness scale follows the limiting magnitude: a few magnitudes below the star's own
-    // keep it a bright point among its fainter neighbours, as a small field of the sky view shows it.
-    return renderPictureFrom(eye, target, up, sizeInPoints, kFallbackPictureField, t,
-                             kPointPictureMagnitudeRange);
+    const double shorter = std::min(sizeInPoints[0], sizeInPoints[1]);
+    const double scale = std::isfinite(shorter) ? std::max(shorter / kThumbnailPoints, 1.0) : 1.0;
+    return renderPictureFrom(eye, target, up, sizeInPoints, kPointPictureField, t,
+                             kPointPictureMagnitudeRange, starIndex(), scale);
 }
 
 std::vector<std::string> Star::summaryFieldsFromPosition(const Vec3d& p) {

@@ -649,7 +649,7 @@ struct LoadedStars {
 };
 
 // Pictures of objects whose size is unknown get a finite camera: a body without a model and a model of
-// radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 10 degrees
+// radius 0 are framed with 10 degrees from 10,000 km; a catalogue star without a radius with 2 degrees
 // from the viewpoint.
 TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     renderer();
@@ -688,10 +688,17 @@ TEST(Renderer, PicturesOfObjectsWithoutARadiusHaveFiniteCameras) {
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& request : requests) {
         EXPECT_TRUE(finite(request.viewpoint) && finite(request.target) && finite(request.up));
-        EXPECT_DOUBLE_EQ(request.fieldOfView, 0.17453292519943295);
         EXPECT_TRUE(std::isfinite(request.starLimitingMagnitude));
     }
+    // The star from the viewpoint in a field of 2 degrees, its own sprite as in a thumbnail.
     EXPECT_EQ(requests[0].viewpoint, Vec3d());
+    EXPECT_DOUBLE_EQ(requests[0].fieldOfView, 0.03490658503988659);
+    EXPECT_EQ(requests[0].subjectStar, star->starIndex());
+    EXPECT_EQ(requests[0].subjectScale, 1);
+    for (std::size_t i : {1, 2}) {
+        EXPECT_DOUBLE_EQ(requests[i].fieldOfView, 0.17453292519943295);
+        EXPECT_EQ(requests[i].subjectStar, -1);
+    }
     for (std::size_t i : {1, 2})
         EXPECT_NEAR((requests[i].viewpoint - requests[i].target).length(), 1.0570008340246156e-9, 1e-13);
     for (const auto& picture : {starPicture, barePicture, flatPicture}) {
@@ -791,4 +798,36 @@ TEST(Renderer, StarsReadAheadForAViewLeaveNothingForItsFirstTimedWalk) {
     EXPECT_TRUE(db->leftNodesForLater());
     db->setClock(nullptr);
     Star::unloadStars();
+}
+
+// The area two discs share: apart, one inside the other, and two equal discs each through the other's
+// centre (R^2 (2 pi / 3 - sqrt(3) / 2)).
+TEST(Renderer, DiscOverlap) {
+    struct Case {
+        double R, r, s, area;
+    } const cases[] = {
+        {1, 1, 2.5, 0},
+        {1, 0.5, 0.2, std::numbers::pi * 0.25},
+        {0.5, 1, 0.2, std::numbers::pi * 0.25},
+        {1, 1, 1, 2 * std::numbers::pi / 3 - std::sqrt(3.0) / 2},
+        {1, 1, 0, std::numbers::pi},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Renderer::discOverlap(c.R, c.r, c.s), c.area, 1e-12) << c.R << " " << c.r << " " << c.s;
+}
+
+// A disc's drawn radius is the one the camera's perspective gives it, at the centre of a wide view and
+// off it: the projection of a point on its edge across the line from the centre.
+TEST(Renderer, ProjectedDiscRadiusFollowsThePerspective) {
+    Camera camera = cameraLookingAt(Vec3d(0, 1, 0), 800, 1.5);
+    camera.scaleFactor = 2;
+    camera.updateMatrices();
+    const double angle = 0.01;
+    for (double off : {0.0, 0.4}) {
+        const Vec3d towards(std::sin(off), std::cos(off), 0);
+        const Vec3d edge = Vec3d(towards[0], towards[1], std::tan(angle));
+        const double projected =
+            (camera.project(edge) - camera.project(towards)).length() / camera.scaleFactor;
+        EXPECT_NEAR(Renderer::projectedRadius(angle, towards, camera), projected, 0.01 * projected) << off;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -15,6 +16,9 @@
 #include "TestSupport.h"
 #include "app/SkyViewController.h"
 #include "astro/Location.h"
+#include "catalog/Cursor.h"
+#include "catalog/StarDatabase.h"
+#include "gpu/HeadlessContext.h"
 #include "platform/DispatchQueue.h"
 #include "platform/LocalNotificationCenter.h"
 #include "screens/CelestialObjectTableViewController.h"
@@ -23,9 +27,11 @@
 #include "screens/PositionDetailsViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "shell/DesktopServices.h"
+#include "shell/SkyComposition.h"
 #include "sky/MovingObject.h"
 #include "sky/ObjectScreens.h"
 #include "sky/Star.h"
+#include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/TableView.h"
@@ -191,4 +197,53 @@ TEST_F(InstalledDetailsPages, PlanetPositionPageShowsTheStoppedSkysMoment) {
     navigation->beginAppearanceTransition(false, false);
     navigation->endAppearanceTransition();
     EXPECT_FALSE(page->timer());
+}
+
+// mu Sgr has no radius in the catalogue. Its page, opened as the window opens it with the off-screen
+// pictures of a run without a window, shows it at the centre of its picture: the brightest light of the
+// picture as the page shows it, not a neighbour. On 2026 December 16 the brighter lambda Sgr stands 5.4
+// degrees off and the Sun 9.5 degrees.
+TEST_F(InstalledDetailsPages, StarWithoutARadiusIsTheBrightestLightAtTheCentreOfItsPicture) {
+    gpu::HeadlessContext::shared();
+    installSkyComposition(/*offscreen=*/true);
+    struct Composition {
+        ~Composition() { tearDownSkyComposition(); }
+    } composition;
+    clockOfSky(2461390.5);
+    auto sky = SkyViewController::shared();
+    sky->setNowFlag(true);
+    sky->updateDate();
+
+    auto row = starDatabase()
+                   ->db()
+                   ->execute("select object_id from bayer_flamsteed where bayer = ? and constellation = ?",
+                             {std::string("μ"), std::string("Sagittarii")})
+                   ->next();
+    ASSERT_TRUE(row);
+    const StarPtr muSgr = Star::getObject(*row->int64AtColumn(0));
+    ASSERT_TRUE(muSgr);
+    ASSERT_FALSE(muSgr->_radius() > 0);
+    auto page = test::openStarPage(muSgr);
+    ASSERT_TRUE(page);
+    const QImage picture = page->imageView()->image();
+    ASSERT_FALSE(picture.isNull());
+    const QImage shown =
+        picture.scaled(page->imageView()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ASSERT_GE(shown.width(), 96);
+    int brightest = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            brightest = std::max(brightest, qRed(p) + qGreen(p) + qBlue(p));
+        }
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) < brightest) continue;
+            EXPECT_LE(std::hypot(x + 0.5 - shown.width() / 2.0, y + 0.5 - shown.height() / 2.0), 4)
+                << "as bright as the brightest (" << brightest << ") at " << x << ", " << y << " of "
+                << shown.width() << " x " << shown.height();
+        }
+    page->beginAppearanceTransition(false, false);
+    page->endAppearanceTransition();
 }

@@ -27,6 +27,7 @@
 #include "platform/Styles.h"
 #include "render/GpuGlobals.h"
 #include "render/MetalTextures.h"
+#include "render/MovingObjectRenderer.h"
 #include "render/RenderContext.h"
 #include "render/models/MakeMetalModel.h"
 #include "sky/Constellation.h"
@@ -358,7 +359,9 @@ TEST_F(SkyLook, TheMoonAndAPlanetCloseUp) {
     {
         LookFrame frame(scene);
         MovingObject::updateAllToTime(scene.julianDate);
-        const gpu::Image image = frame.drawTowards(moon->position() - frame.observer());
+        const gpu::Image image =
+            frame.drawTowards(MovingObjectRenderer::drawnPosition(*moon, frame.observer(), scene.julianDate) -
+                              frame.observer());
         expectLooksLikeReference(image, "moon");
     }
     MovingObjectPtr jupiter;
@@ -368,6 +371,9 @@ TEST_F(SkyLook, TheMoonAndAPlanetCloseUp) {
     Scene planet{"jupiter", 45, 0, 2460387.29, 0.05, true};
     LookFrame frame(planet);
     MovingObject::updateAllToTime(planet.julianDate);
-    const gpu::Image image = frame.drawTowards(jupiter->position() - frame.observer());
+    // Aimed where the frame draws it: some 10 arcseconds behind its place, as its light left it.
+    const gpu::Image image =
+        frame.drawTowards(MovingObjectRenderer::drawnPosition(*jupiter, frame.observer(), planet.julianDate) -
+                          frame.observer());
     expectLooksLikeReference(image, "jupiter");
 }
