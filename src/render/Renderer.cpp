@@ -311,7 +311,7 @@ void Renderer::addStar(const ObjectPtr& object, const Camera& camera, bool label
     // glare fades as the Moon covers it and is gone in totality.
     const double discAngle = starDiscRadius(*star, camera.position);
     float shining = v;
-    if (discAngle > 0) {
+    if (discAngle > kLeastShadedDiscAngle) {
         const double share = uncoveredShare(*star, discAngle, camera.position, options.t);
         shining = share > 0 ? v + float(2.5 * std::log10(share)) : -1.0f;
     }

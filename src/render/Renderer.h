@@ -109,6 +109,11 @@ public:
     static double projectedRadius(double angle, const Vec3d& direction, const Camera& camera);
     // Discs of at most this radius (points) are left to the star's sprite.
     static constexpr double kLeastDiscRadius = 1;
+    // The least angular radius (radians, about 2") of a star's disc that the bodies in front of it dim:
+    // the Sun's from anywhere in the planets' system. Smaller discs, every other star's, are points of
+    // light that a body's model drawn over them hides, and checking them against every body would
+    // cost a frame several milliseconds.
+    static constexpr double kLeastShadedDiscAngle = 1e-5;
     // Offers every constellation name in view to label placement, one word per line, in upper case.
     void renderConstellationLabels(const Camera& camera);
     // The members of the list worth drawing: in the view, and either a pixel or more across or bright
