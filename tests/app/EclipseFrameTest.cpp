@@ -52,11 +52,13 @@ protected:
         gpu::HeadlessContext::shared();
         setCurrentColorPixelFormat(gpu::PixelFormat::rgba8Unorm);
         ensureGuiApplication();
-        for (const char* key : {"milkyWay", "horizon"})
-            if (!textureCache().contains(key)) {
-                textureCache().objectForKey(key, [] { return blackTexture(); });
-                primed.push_back(key);
-            }
+        // Whatever an earlier test or frame left under these names gives way (the cache loads the
+        // bundle's pictures again when asked).
+        for (const char* key : {"milkyWay", "horizon"}) {
+            textureCache().removeObjectForKey(key);
+            textureCache().objectForKey(key, [] { return blackTexture(); });
+            primed.push_back(key);
+        }
         hadModelFactory = MetalModel::hasFactory();
         installMetalModelFactory();
         Star::loadStars();

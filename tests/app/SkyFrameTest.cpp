@@ -89,9 +89,20 @@ TEST(SkyFrame, OrionsBeltAtItsProjectedPixelsOverTheMilkyWayAndTheGround) {
     gpu::HeadlessContext::shared();
     setCurrentColorPixelFormat(gpu::PixelFormat::rgba8Unorm);
     ensureGuiApplication();
-    // A dark blue sky background and a green ground.
-    textureCache().objectForKey("milkyWay", [] { return solidTexture(0, 0, 90); });
-    textureCache().objectForKey("horizon", [] { return groundTexture(); });
+    // A dark blue sky background and a green ground, in place of the bundle's pictures while the test
+    // runs (the cache loads those again when asked).
+    struct StandInTextures {
+        StandInTextures() {
+            textureCache().removeObjectForKey("milkyWay");
+            textureCache().removeObjectForKey("horizon");
+            textureCache().objectForKey("milkyWay", [] { return solidTexture(0, 0, 90); });
+            textureCache().objectForKey("horizon", [] { return groundTexture(); });
+        }
+        ~StandInTextures() {
+            textureCache().removeObjectForKey("milkyWay");
+            textureCache().removeObjectForKey("horizon");
+        }
+    } standIns;
 
     ControllerFixture f;
     OffscreenView view;
