@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +66,12 @@ constexpr const char* kColumns[] = {"position_x",
                                     "msini_m_J",
                                     "temperature",
                                     "properName"};
+
+// The types the program's own copy gives those columns.
+constexpr const char* kColumnTypes[] = {"real", "real", "real", "integer", "real", "real", "real",
+                                        "real", "real", "real", "text",    "real", "text", "text",
+                                        "text", "text", "real", "real",    "text"};
+static_assert(std::size(kColumnTypes) == std::size(kColumns));
 
 // The temporary copies are named "orvella-<process id>-<hex>.db"; SQLite may make "-journal", "-wal" and
 // "-shm" files beside one. Earlier versions named them "orvella-<hex>.db" and wrote them through a
@@ -361,22 +370,15 @@ private:
     std::size_t textBytes_ = 0;
 };
 
-// Planets read and made on the feeds' queue, handed with the download to processPrepared().
+// Planets read and made on the feeds' queue, handed with the download to processPrepared(), and the
+// database of the accepted rows that the stored copy is to be.
 struct PreparedExoplanets : CacheDownloader::PreparedData {
     std::shared_ptr<FeedObjectModel> model;
     std::shared_ptr<FeedExoplanets> made;
     std::size_t count = 0;
+    std::string stored;
+    const std::string* bytesToStore() const override { return &stored; }
 };
-
-std::shared_ptr<CacheDownloader::PreparedData> prepareExoplanets(const std::string& bytes) {
-    auto prepared = std::make_shared<PreparedExoplanets>();
-    prepared->model = FeedObjectModel::sharedModel();
-    auto exoplanets = readExoplanetDatabase(bytes);
-    if (!exoplanets) return nullptr;
-    prepared->count = exoplanets->size();
-    prepared->made = prepared->model->exoplanetsFromRecords(std::move(*exoplanets));
-    return prepared;
-}
 
 } // namespace
 
@@ -391,8 +393,11 @@ ExoplanetDownloader::ExoplanetDownloader()
     start();
 }
 
-std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
-                                                                  const ExoplanetReadLimits& limits) {
+namespace {
+
+// Every row of a downloaded database, before the checks of each row's values.
+std::optional<std::vector<ExoplanetRecord>> readAllRows(const std::string& bytes,
+                                                        const ExoplanetReadLimits& limits) {
     auto started = std::chrono::steady_clock::now();
     if (bytes.size() > kMaxFeedFileBytes) {
         ORV_LOG_ERROR("The exoplanet database holds more than " + std::to_string(kMaxFeedFileBytes >> 20) +
@@ -439,16 +444,36 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
             return std::nullopt;
         }
     }
+    return read;
+}
+
+bool isNull(double value) {
+    return std::isnan(value);
+}
+
+// A planet's name as the feed's identity: a row without one (read as "-") matches nothing.
+std::optional<std::string> identity(const ExoplanetRecord& planet) {
+    if (planet.commonName.empty() || planet.commonName == "-") return std::nullopt;
+    return planet.commonName;
+}
+
+} // namespace
+
+std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
+                                                                  const ExoplanetReadLimits& limits) {
+    auto started = std::chrono::steady_clock::now();
+    auto read = readAllRows(bytes, limits);
+    if (!read) return std::nullopt;
     std::vector<ExoplanetRecord> exoplanets;
-    exoplanets.reserve(read.size());
+    exoplanets.reserve(read->size());
     LeftOutRecords leftOut("exoplanet");
-    for (auto& planet : read) {
+    for (auto& planet : *read) {
         if (auto fault = exoplanetFault(planet))
             leftOut.add(planet.commonName, *fault);
         else
             exoplanets.push_back(std::move(planet));
     }
-    leftOut.log(read.size());
+    leftOut.log(read->size());
     if (exoplanets.empty()) {
         ORV_LOG_ERROR("No exoplanets present");
         return std::nullopt;
@@ -456,6 +481,161 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ORV_LOG_INFO("Loaded in " + std::to_string(seconds) + " seconds");
     return exoplanets;
+}
+
+std::optional<AcceptedExoplanets>
+acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<std::string>()>& copyInUse,
+                    const ExoplanetReadLimits& limits) {
+    auto read = readAllRows(bytes, limits);
+    if (!read) return std::nullopt;
+    std::vector<std::optional<std::string>> faults(read->size());
+    for (std::size_t i = 0; i < read->size(); ++i)
+        faults[i] = exoplanetFault((*read)[i]);
+    const bool anyFault =
+        std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
+
+    // The good versions of the copy in use by name, read only when a row needs one.
+    std::map<std::string, ExoplanetRecord> stored;
+    if (anyFault && copyInUse)
+        if (auto copy = copyInUse())
+            if (auto planets = readExoplanetDatabase(*copy, limits))
+                for (auto& planet : *planets)
+                    if (auto name = identity(planet)) stored.emplace(*name, std::move(planet));
+
+    // The names of the list so far and of the answer's good rows: a stored version never doubles one.
+    std::set<std::string> present;
+    for (std::size_t i = 0; i < read->size(); ++i)
+        if (!faults[i])
+            if (auto name = identity((*read)[i])) present.insert(*name);
+
+    AcceptedExoplanets accepted;
+    accepted.planets.reserve(read->size());
+    LeftOutRecords leftOut("exoplanet");
+    for (std::size_t i = 0; i < read->size(); ++i) {
+        ExoplanetRecord& planet = (*read)[i];
+        if (!faults[i]) {
+            accepted.planets.push_back(std::move(planet));
+            ++accepted.taken;
+            continue;
+        }
+        leftOut.add(planet.commonName, *faults[i]);
+        ++accepted.leftOut;
+        const auto name = identity(planet);
+        if (!name) continue;
+        if (auto it = stored.find(*name); it != stored.end() && present.insert(*name).second) {
+            accepted.planets.push_back(it->second);
+            ++accepted.keptStored;
+        }
+    }
+    leftOut.log(read->size());
+    if (accepted.keptStored > 0)
+        ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
+                     " exoplanet records in place of records that failed the checks");
+    if (accepted.taken == 0) {
+        ORV_LOG_ERROR(accepted.leftOut > 0 ? "None of the " + std::to_string(accepted.leftOut) +
+                                                 " exoplanet records of the answer passes the checks: refused"
+                                           : std::string("No exoplanets present"));
+        return std::nullopt;
+    }
+    return accepted;
+}
+
+std::optional<std::string> exoplanetDatabaseBytes(const std::vector<ExoplanetRecord>& planets) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ORV_LOG_ERROR("Could not make an exoplanet database in memory");
+        return std::nullopt;
+    }
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    auto failed = [db](const char* doing) {
+        ORV_LOG_ERROR(std::string("Could not ") + doing +
+                      " the exoplanet database to store: " + sqlite3_errmsg(db));
+        return std::nullopt;
+    };
+    std::string create = "create table exoplanets (";
+    std::string insert = "insert into exoplanets values (";
+    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        create += std::string(i ? ", " : "") + kColumns[i] + " " + kColumnTypes[i];
+        insert += i ? ", ?" : "?";
+    }
+    create += ")";
+    insert += ")";
+    if (sqlite3_exec(db, ("begin; " + create).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed("make");
+    {
+        Statement statement;
+        if (sqlite3_prepare_v2(db, insert.c_str(), -1, &statement.handle, nullptr) != SQLITE_OK)
+            return failed("fill");
+        sqlite3_stmt* s = statement.handle;
+        auto real = [s](int column, double value) {
+            return isNull(value) ? sqlite3_bind_null(s, column) : sqlite3_bind_double(s, column, value);
+        };
+        auto text = [s](int column, const std::string& value) {
+            return sqlite3_bind_text(s, column, value.data(), int(value.size()), SQLITE_STATIC);
+        };
+        for (const ExoplanetRecord& e : planets) {
+            sqlite3_reset(s);
+            int bound[] = {
+                sqlite3_bind_double(s, 1, e.position.x()),
+                sqlite3_bind_double(s, 2, e.position.y()),
+                sqlite3_bind_double(s, 3, e.position.z()),
+                sqlite3_bind_int(s, 4, e.distanceKnown ? 1 : 0),
+                real(5, e.mass_m_J),
+                real(6, e.radius_r_J),
+                real(7, e.orbitalPeriod_d),
+                real(8, e.semiMajorAxis_au),
+                real(9, e.eccentricity),
+                real(10, e.inclination_deg),
+                text(11, e.detectionMethod),
+                real(12, e.periastronTime_JD),
+                text(13, e.commonName),
+                text(14, e.discoveryDate),
+                text(15, e.exoplanetEncyclopediaLink),
+                text(16, e.exoplanetDataExplorerLink),
+                real(17, e.msini_m_J),
+                real(18, e.temperature),
+                e.properName ? text(19, *e.properName) : sqlite3_bind_null(s, 19),
+            };
+            if (std::any_of(std::begin(bound), std::end(bound), [](int r) { return r != SQLITE_OK; }) ||
+                sqlite3_step(s) != SQLITE_DONE)
+                return failed("fill");
+        }
+    }
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("write");
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(db, "main", &size, 0);
+    if (!data) return failed("serialise");
+    std::string bytes(reinterpret_cast<const char*>(data), std::size_t(size));
+    sqlite3_free(data);
+    return bytes;
+}
+
+std::shared_ptr<CacheDownloader::PreparedData>
+prepareDownloadedExoplanets(const std::string& bytes,
+                            const std::function<std::optional<std::filesystem::path>()>& copyInUse,
+                            std::size_t maxCopyBytes) {
+    auto readCopy = [&]() -> std::optional<std::string> {
+        std::optional<std::filesystem::path> path = copyInUse ? copyInUse() : std::nullopt;
+        if (!path) return std::nullopt;
+        if (auto size = regularFileSize(*path); !size || *size > maxCopyBytes) return std::nullopt;
+        return readFile(*path);
+    };
+    auto accepted = acceptExoplanetRows(bytes, readCopy);
+    if (!accepted) return nullptr;
+    auto prepared = std::make_shared<PreparedExoplanets>();
+    auto stored = exoplanetDatabaseBytes(accepted->planets);
+    if (!stored) return nullptr;
+    if (stored->size() > maxCopyBytes) {
+        ORV_LOG_ERROR("The accepted exoplanets make a database of more than " +
+                      std::to_string(maxCopyBytes >> 20) + " MiB: refused");
+        return nullptr;
+    }
+    prepared->stored = std::move(*stored);
+    prepared->model = FeedObjectModel::sharedModel();
+    prepared->count = accepted->planets.size();
+    prepared->made = prepared->model->exoplanetsFromRecords(std::move(accepted->planets));
+    return prepared;
 }
 
 bool ExoplanetDownloader::processData(const std::string& bytes) {
@@ -471,7 +651,8 @@ bool ExoplanetDownloader::processPrepared(const std::string& bytes,
         made = p->made;
         count = p->count;
     } else {
-        auto exoplanets = readExoplanetDatabase(bytes);
+        // A download is taken as the preparer accepted it, made again for the model installed now.
+        auto exoplanets = readExoplanetDatabase(p ? p->stored : bytes);
         if (!exoplanets) return false;
         count = exoplanets->size();
         made = model->exoplanetsFromRecords(std::move(*exoplanets));
@@ -484,7 +665,17 @@ bool ExoplanetDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer ExoplanetDownloader::dataPreparer() const {
-    return prepareExoplanets;
+    std::filesystem::path documents = documentsPath();
+    std::optional<std::filesystem::path> builtIn = bundlePath();
+    std::size_t limit = maxFileBytes();
+    auto copyInUse = [documents, builtIn]() -> std::optional<std::filesystem::path> {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(documents, ec)) return documents;
+        return builtIn;
+    };
+    return [copyInUse, limit](const std::string& bytes) {
+        return prepareDownloadedExoplanets(bytes, copyInUse, limit);
+    };
 }
 
 } // namespace orvella

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     // Takes the planets the preparer read and made on the feeds' queue (made again when the model has
     // changed since).
     bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared) override;
-    // Reads a download's database and makes its planets off the main queue.
+    // Reads a download's database and makes its planets off the main queue, keeping the stored version of
+    // a planet whose row fails the checks; the stored copy becomes a database of the accepted rows only.
     DataPreparer dataPreparer() const override;
 };
 
@@ -58,6 +60,36 @@ struct ExoplanetReadLimits {
 // anything else or for a database without a usable planet.
 std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::string& bytes,
                                                                   const ExoplanetReadLimits& limits = {});
+
+// The rows a download of the exoplanet database is taken with: its rows that pass the checks
+// (exoplanetFault()), and in the place of a row that fails, the good version of the same planet (matched
+// by name) from the copy in use, so a partly broken answer never takes a planet away. A failing row
+// without a name matches nothing.
+struct AcceptedExoplanets {
+    std::vector<ExoplanetRecord> planets;
+    std::size_t taken = 0;      // rows of the answer taken as they came
+    std::size_t leftOut = 0;    // rows of the answer that failed the checks
+    std::size_t keptStored = 0; // stored versions kept in their stead
+};
+// Reads `bytes` as readExoplanetDatabase() does; `copyInUse` gives the bytes of the copy in use and is
+// asked only when a row fails. Nothing, with the reason logged, when the database is refused or none of
+// its rows passes.
+std::optional<AcceptedExoplanets>
+acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<std::string>()>& copyInUse,
+                    const ExoplanetReadLimits& limits = {});
+
+// A database of the program's own holding exactly `planets`, as readExoplanetDatabase() reads them back:
+// the table "exoplanets" with the columns it reads, nothing else. Nothing (logged) when SQLite fails.
+std::optional<std::string> exoplanetDatabaseBytes(const std::vector<ExoplanetRecord>& planets);
+
+// The preparer of the feed's downloads: the accepted rows (with stored versions from the copy `copyInUse`
+// names, read when no larger than `maxCopyBytes`) made into planets through the model installed now, and
+// the database of those rows that the stored copy is to be; nullptr, with the reason logged, when the
+// download is refused.
+std::shared_ptr<CacheDownloader::PreparedData>
+prepareDownloadedExoplanets(const std::string& bytes,
+                            const std::function<std::optional<std::filesystem::path>()>& copyInUse,
+                            std::size_t maxCopyBytes = kMaxFeedFileBytes);
 
 // Removes from `dir` what reading copies of runs that ended left there: names "orvella-<process
 // id>-<hex>.db" (with "-journal", "-wal", "-shm" or ".tmp-XXXXXX" after it) whose process is gone, and an

@@ -3,9 +3,9 @@
 // object model compute with lies within the one table of bounds below (kFeedNumberBounds), which every feed
 // applies alike: the moving-object feeds to their orbit elements, the exoplanet feed to its rows. Names are
 // at most kMaxFeedNameCharacters characters. A record that fails is left out of its list (a download keeps
-// the stored version of it, see acceptRecords() in FeedObjectModel.h); an answer left with fewer than
-// kMinShareOfListInUse of the list in use is refused whole, so a broken or hostile answer never replaces a
-// good copy.
+// the stored version of it, see acceptRecords() in FeedObjectModel.h and acceptExoplanetRows() in
+// ExoplanetDownloader.h); an answer left with fewer than kMinShareOfListInUse of the list in use is refused
+// whole, so a broken or hostile answer never replaces a good copy.
 
 #include <cstddef>
 #include <optional>

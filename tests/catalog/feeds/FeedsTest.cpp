@@ -800,7 +800,9 @@ TEST(ExoplanetDownloader, DownloadsAreReadOffTheMainQueue) {
     BroadcastCounter changed("exoplanetDataDidChange");
     EXPECT_EQ(updateOnce(exoplanets), true);
     EXPECT_EQ(planetNames(), (std::vector<std::string>{"new b", "new c"}));
-    EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), answer);
+    auto stored = readExoplanetDatabase(test::readTextFile(exoplanets.documentsPath()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 2u);
     EXPECT_EQ(changed.count, 1);
     // The stored copy was read at creation on this thread; the download once, on another.
     ASSERT_EQ(noting->threads.size(), 2u);
@@ -1067,6 +1069,120 @@ TEST(ExoplanetDownloader, AnAnswerWithTooFewUsablePlanetsLeavesTheStoredCopy) {
     EXPECT_EQ(updateOnce(exoplanets), true);
     EXPECT_EQ(planetNames(), (std::vector<std::string>{"n1", "n2"}));
     EXPECT_EQ(exoplanets.countInUse(), 2u);
+}
+
+namespace {
+
+// The names of a stored exoplanet database's rows in file order, and how many rows hold an eccentricity
+// below 0, read with SQLite directly.
+std::pair<std::vector<std::string>, int> storedRows(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    std::pair<std::vector<std::string>, int> rows{{}, -1};
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "select name from exoplanets order by rowid", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            rows.first.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        s = nullptr;
+        sqlite3_prepare_v2(db, "select count(*) from exoplanets where eccentricity < 0", -1, &s, nullptr);
+        if (s && sqlite3_step(s) == SQLITE_ROW) rows.second = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+// A row that fails the checks keeps the copy in use's version of its planet (the stored copy, else the
+// built-in one), and the stored copy becomes the accepted rows only, read again at the next start without
+// a row left out.
+TEST(ExoplanetDownloader, FailingRowsKeepTheirStoredPlanetAndOnlyAcceptedRowsAreStored) {
+    const std::string inUse = exoplanetDatabase(
+        {planetWithOrbit("kept b", "4.2", "0.05", "0.0", "88"), planetRow("old c"), planetRow("gone d")});
+    const std::string answer = exoplanetDatabase({
+        planetRow("new a"),
+        planetWithOrbit("kept b", "4.2", "0.05", "-0.1", "88"),
+        planetWithOrbit("lost x", "-1", "0.05", "0.1", "88"),
+        planetWithOrbit("old c", "5.0", "0.06", "0.1", "80"),
+    });
+    const std::vector<std::string> taken{"new a", "kept b", "old c"};
+    for (const bool builtIn : {false, true}) {
+        SCOPED_TRACE(builtIn ? "built-in copy" : "stored copy");
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        if (builtIn)
+            world.addResource("exoplanets.db", inUse);
+        else
+            world.writeDocumentsFile("exoplanets.db", inUse, 600);
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
+        });
+        ExoplanetDownloader exoplanets;
+        ASSERT_EQ(planetNames(), (std::vector<std::string>{"kept b", "old c", "gone d"}));
+        {
+            test::CapturedLog log;
+            ASSERT_EQ(updateOnce(exoplanets), true);
+            EXPECT_NE(log.text().find("Kept the stored version of 1 exoplanet records"), std::string::npos)
+                << log.text();
+        }
+        EXPECT_EQ(planetNames(), taken);
+        auto list = model().exoplanets();
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_DOUBLE_EQ(list[1].eccentricity, 0.0);
+        EXPECT_DOUBLE_EQ(list[2].orbitalPeriod_d, 5.0);
+        EXPECT_EQ(exoplanets.countInUse(), 3u);
+
+        // The file holds the accepted rows only, and reads back as they were taken.
+        EXPECT_EQ(storedRows(exoplanets.documentsPath()), std::make_pair(taken, 0));
+        auto stored = readExoplanetDatabase(test::readTextFile(exoplanets.documentsPath()));
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->size(), 3u);
+        EXPECT_EQ((*stored)[1].commonName, "kept b");
+        EXPECT_DOUBLE_EQ((*stored)[1].eccentricity, 0.0);
+        EXPECT_DOUBLE_EQ((*stored)[2].semiMajorAxis_au, 0.06);
+
+        test::CapturedLog restart;
+        ExoplanetDownloader again;
+        EXPECT_EQ(planetNames(), taken);
+        EXPECT_EQ(restart.text().find("Left out"), std::string::npos) << restart.text();
+    }
+}
+
+// The program's own database of rows reads back as those rows, unknown values and defaults included.
+TEST(ExoplanetDatabase, TheStoredDatabaseReadsBackAsTheRowsItWasMadeOf) {
+    test::FeedWorld world;
+    auto rows = readExoplanetDatabase(exoplanetDatabase(
+        {"1.5, -2.5, 3.5, 1, 0.46, NULL, 4.2308, 0.0527, 0.0, NULL, 'Radial Velocity', 2450001.5, "
+         "'51 Peg b', '1995', 'http://e/51', 'http://x/51', 0.46, 1284, 'Dimidium'",
+         "0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+         "NULL, NULL"}));
+    ASSERT_TRUE(rows);
+    auto bytes = exoplanetDatabaseBytes(*rows);
+    ASSERT_TRUE(bytes);
+    auto back = readExoplanetDatabase(*bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), rows->size());
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const ExoplanetRecord& a = (*rows)[i];
+        const ExoplanetRecord& b = (*back)[i];
+        SCOPED_TRACE(a.commonName);
+        EXPECT_EQ(b.position, a.position);
+        EXPECT_EQ(b.distanceKnown, a.distanceKnown);
+        for (auto field :
+             {&ExoplanetRecord::mass_m_J, &ExoplanetRecord::radius_r_J, &ExoplanetRecord::orbitalPeriod_d,
+              &ExoplanetRecord::semiMajorAxis_au, &ExoplanetRecord::eccentricity,
+              &ExoplanetRecord::inclination_deg, &ExoplanetRecord::periastronTime_JD,
+              &ExoplanetRecord::msini_m_J, &ExoplanetRecord::temperature})
+            EXPECT_TRUE(same(b.*field, a.*field)) << b.*field << " for " << a.*field;
+        for (auto field : {&ExoplanetRecord::detectionMethod, &ExoplanetRecord::commonName,
+                           &ExoplanetRecord::discoveryDate, &ExoplanetRecord::exoplanetEncyclopediaLink,
+                           &ExoplanetRecord::exoplanetDataExplorerLink})
+            EXPECT_EQ(b.*field, a.*field);
+        EXPECT_EQ(b.properName, a.properName);
+    }
 }
 
 namespace {
