@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ForeignLock.h"
 #include "TestSupport.h"
 #include "platform/InstanceLock.h"
 
@@ -104,29 +105,12 @@ TEST(InstanceLock, ARunThatLocksOnlyTheFileOrOnlyTheFolderIsSeen) {
         SCOPED_TRACE(fileOnly ? "the file (an earlier version)" : "the folder (a link at the file's name)");
         test::TempDir dir;
         if (!fileOnly) fs::create_symlink(dir.path() / "elsewhere", dir.path() / InstanceLock::kFileName);
-        int ready[2], done[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int fd =
-                fileOnly ? ::open((dir.path() / InstanceLock::kFileName).c_str(), O_RDWR | O_CREAT, 0600)
-                         : ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-            char c = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &c, 1);
-            (void)!::read(done[0], &c, 1);
-            ::_exit(0);
-        }
-        char answer = 0;
-        ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-        EXPECT_EQ(answer, 'y');
+        test::ForeignLock other(fileOnly ? dir.path() / InstanceLock::kFileName : dir.path(),
+                                fileOnly ? test::ForeignLock::Kind::file : test::ForeignLock::Kind::folder);
+        EXPECT_TRUE(other.held());
         EXPECT_TRUE(InstanceLock::heldByAnotherProcess(dir.path()));
         EXPECT_EQ(InstanceLock::acquire(dir.path()), InstanceLock::Outcome::heldElsewhere);
-        (void)!::write(done[1], "x", 1);
-        ::waitpid(child, nullptr, 0);
-        for (int fd : {ready[0], ready[1], done[0], done[1]})
-            ::close(fd);
+        other.release();
         EXPECT_FALSE(InstanceLock::heldByAnotherProcess(dir.path()));
         EXPECT_EQ(InstanceLock::acquire(dir.path()), InstanceLock::Outcome::acquired);
         InstanceLock::release(dir.path());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ForeignLock.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "foundation/FileUtil.h"
@@ -438,31 +439,14 @@ TEST(Settings, TheCrashFlagOfARunningProgramIsNotACrash) {
     d.set("mapMode", 2);
     d.set("crashed", true);
     // Another process holds the folder, as a running program does.
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // (Plain calls only in the child of a test process.)
-        const int fd = ::open((home.path() / InstanceLock::kFileName).c_str(), O_RDWR | O_CREAT, 0600);
-        char c = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char answer = 0;
-    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
-    EXPECT_EQ(answer, 'y');
+    test::ForeignLock other(home.path() / InstanceLock::kFileName, test::ForeignLock::Kind::file);
+    ASSERT_TRUE(other.held());
     LogCapture log;
     Settings::shared().read();
     EXPECT_EQ(log.count("Crashed"), 0);
     EXPECT_EQ(d.integerValue("mapMode"), 2);
     EXPECT_TRUE(crashBackups(home.path()).empty());
-    (void)!::write(done[1], "x", 1);
-    ::waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        ::close(fd);
+    other.release();
     // Once it has ended, the same flag is a crash.
     d.set("crashed", true);
     Settings::shared().read();

@@ -38,17 +38,9 @@ fail() {
     exit 1
 }
 
-good_store() {
-    cat >"$1/defaults.json" <<'JSON'
-{"equatorialGridFlag": {"t": "bool", "v": false}, "locationAuthorizationStatus": {"t": "int", "v": 4}}
-JSON
-}
-holds_setting() {
-    python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("equatorialGridFlag") != {"t": "bool", "v": False})' "$1"
-}
-crash_flag_set() {
-    python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("crashed") != {"t": "bool", "v": True})' "$1" 2>/dev/null
-}
+# good_store, holds_setting, crash_flag_set
+source "$(cd "$(dirname "$0")" && pwd)/store-helpers.sh"
+
 # Every file of a folder but the lock, with its size, time and contents.
 fingerprint() { (cd "$1" && find . -type f ! -name orvella.lock -printf '%p %s %T@\n' -exec sha256sum {} \; | sort); }
 # Starts a window on $home in the background (pid in $pid, output in $log) and waits for its first frame

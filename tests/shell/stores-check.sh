@@ -34,19 +34,9 @@ fail() {
     exit 1
 }
 
-# A stored setting (the equatorial grid off; on by default) and the first-run answer.
-good_store() {
-    cat >"$1/defaults.json" <<'JSON'
-{"equatorialGridFlag": {"t": "bool", "v": false}, "locationAuthorizationStatus": {"t": "int", "v": 4}}
-JSON
-}
-# Whether a defaults file holds the stored setting.
-holds_setting() {
-    python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("equatorialGridFlag") != {"t": "bool", "v": False})' "$1"
-}
-crash_flag_set() {
-    python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get("crashed") != {"t": "bool", "v": True})' "$1" 2>/dev/null
-}
+# good_store, holds_setting, crash_flag_set
+source "$(cd "$(dirname "$0")" && pwd)/store-helpers.sh"
+
 # Whether the store was wiped after a crash (it then names the copy of what it held) and flagged again.
 wiped_and_flagged() {
     python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); sys.exit(d.get("crashed") != {"t": "bool", "v": True} or "crashCopy" not in d)' "$1" 2>/dev/null
