@@ -20,6 +20,32 @@ enum class CalendarUnit { year, month, day, hour, minute, second };
 std::optional<Date> dateByAddingUnit(CalendarUnit unit, int amount, Date date,
                                      const std::string& timeZone = "");
 
+// A moment's calendar fields on the calendar every date of the program is written in: the Julian
+// calendar before 1582 October 15, the Gregorian calendar from then on. Years are numbered as
+// astronomers do: 0 is 1 BC, -1 is 2 BC.
+struct CivilTime {
+    int year = 1;
+    int month = 1; // 1-12
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    bool operator==(const CivilTime&) const = default;
+};
+
+// The fields of the moment in the time zone ("" = the user's), cut to the millisecond; nothing for a
+// date the calendar cannot hold.
+std::optional<CivilTime> civilTime(Date date, const std::string& timeZone = "");
+
+// The moment of the fields in the time zone ("" = the user's). Nothing when a field is out of its range
+// or the calendar has no such day (1582 October 10, 1900 February 29). A clock time that the zone skips
+// is read with the offset before the change, a repeated one as the later of the two.
+std::optional<Date> dateFromCivilTime(const CivilTime& fields, const std::string& timeZone = "");
+
+// The name of the era before Christ or of the common era ("BC", "AD") in the locale ("" = the user's).
+std::string eraName(bool beforeChrist, const std::string& locale = "");
+
 // The locale's best pattern ("" = the user's locale) for a template of date fields; the template itself
 // when the locale data cannot answer.
 std::string localizedDatePattern(const std::string& dateTemplate, const std::string& locale = "");

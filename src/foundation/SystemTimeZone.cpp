@@ -141,11 +141,12 @@ public:
         const Local atEarly = localAt(early), atLate = localAt(late);
         const bool earlyFits = atEarly.valid && atEarly.offset == before.offset;
         const bool lateFits = atLate.valid && atLate.offset == after.offset;
-        double utc = early;
-        if (earlyFits && lateFits)
-            utc = std::max(early, late);
-        else if (lateFits)
-            utc = late;
+        if (!earlyFits && !lateFits) {
+            // Skipped: the offset before the change, whatever is in force at the instant it gives.
+            splitOffset(seconds - 86400, before, raw, daylight);
+            return;
+        }
+        const double utc = earlyFits && lateFits ? std::max(early, late) : earlyFits ? early : late;
         const Local chosen = localAt(utc);
         if (chosen.valid) splitOffset(utc, chosen, raw, daylight);
     }

@@ -146,6 +146,10 @@ Date midnight(Date date, int addDays) {
     int32_t month = cal->get(UCAL_MONTH, status);
     int32_t day = cal->get(UCAL_DATE, status);
     cal->clear();
+    // A day starts at its first moment: of a midnight that occurs twice (clocks turned back from 01:00),
+    // the earlier one; a midnight that never occurs (clocks turned forward from 00:00) is read with the
+    // offset before the change, which is the moment of the change.
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     cal->set(UCAL_ERA, era);
     cal->set(year, month, day + addDays, 0, 0, 0);
     UDate u = cal->getTime(status);

@@ -23,8 +23,10 @@ namespace orvella {
 namespace {
 
 // Made once for the run: era, year, abbreviated month and day in the user's order, and the short time.
+// The year of the era (501 BC is "0501 BC", as the time panel and the date field write it), never the
+// extended year, which numbers 501 BC -500.
 const DateFormatter& dateFormatter() {
-    static const std::unique_ptr<DateFormatter> formatter = templateDateFormatter("G uuuu MMM d");
+    static const std::unique_ptr<DateFormatter> formatter = templateDateFormatter("G yyyy MMM d");
     return *formatter;
 }
 const DateFormatter& timeFormatter() {
@@ -113,7 +115,9 @@ std::optional<std::string> InfoBar::text(InfoBarMode mode, const Location& obser
                                          const Vec3d& viewDirection, double framesPerSecond) {
     switch (mode) {
     case InfoBarMode::time: {
-        const Date d = dateFromJulianDate(julianDate);
+        // To the millisecond, as the time panel shows it: a Julian date holds a typed 10:00 as
+        // 09:59:59.99996.
+        const Date d{std::round(dateFromJulianDate(julianDate).secondsSinceReferenceDate * 1000) / 1000};
         std::string shown = dateFormatter().string(d) + "  " + timeFormatter().string(d);
         // The computer's local time: its zone is named when the place lies in another.
         if (auto zone = otherZoneNote(observer, d)) shown += " " + *zone;

@@ -226,6 +226,11 @@ void TimeControlViewController::updateGUI() {
                     1000};
     for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
         labels_[i]->setText(formatters_[i]->string(date));
+    // A year before AD 1 is its year of the era, then the era, as the info bar and the date field write it.
+    const auto shown = civilTime(date, timeZone);
+    if (shown && shown->year <= 0 && !labels_.empty())
+        labels_[std::size_t(Field::year)]->setText(formatters_[std::size_t(Field::year)]->string(date) + " " +
+                                                   eraName(true, formattingLocale()));
     datePicker->setDate(date);
     timePicker->setDate(date);
     const auto zone = timeZone.empty() ? otherZoneNote(*Location::current(), date) : std::nullopt;

@@ -76,3 +76,49 @@ TEST(DateTemplate, FollowsTheLocalesOrder) {
     EXPECT_EQ(templateDateFormatter("G uuuu MMM d", "en_US", "UTC")->string(Date{0}), "Jan 1, 2001 AD");
     EXPECT_EQ(templateDateFormatter("yyyyMMMd", "de_DE", "UTC")->string(Date{0}), "1. Jan. 2001");
 }
+
+// The calendar every date is written in: Julian before 1582 October 15, Gregorian from then on, years
+// numbered as astronomers do. Published pairs: the reform (JD 2299160.5 is 1582 October 15, the day after
+// Julian October 4), the battle of Hastings (1066 October 14, JD 2110700.5), Meeus' examples (chapter 7:
+// 1957 October 4.81, 333 January 27.5, -1000 July 12.5, -4712 January 1.5) and a Julian leap day the
+// Gregorian calendar does not have (1500 February 29, JD 2268991.5).
+TEST(CivilCalendar, PublishedJulianDatesAcrossTheReformAndBeforeYearZero) {
+    struct Case {
+        double jd;
+        CivilTime fields;
+    };
+    const Case cases[] = {
+        {2299160.5, {1582, 10, 15, 0, 0, 0, 0}}, {2299159.5, {1582, 10, 4, 0, 0, 0, 0}},
+        {2110700.5, {1066, 10, 14, 0, 0, 0, 0}}, {2436116.31, {1957, 10, 4, 19, 26, 24, 0}},
+        {1842713.0, {333, 1, 27, 12, 0, 0, 0}},  {1356001.0, {-1000, 7, 12, 12, 0, 0, 0}},
+        {0.0, {-4712, 1, 1, 12, 0, 0, 0}},       {2268991.5, {1500, 2, 29, 0, 0, 0, 0}},
+        {1721057.5, {0, 1, 1, 0, 0, 0, 0}},      {1721056.5, {-1, 12, 31, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jd);
+        // To the millisecond: a Julian date holds 19:26:24 as a hair before or after it.
+        const Date date{std::round(dateFromJulianDate(c.jd).secondsSinceReferenceDate * 1000) / 1000};
+        const auto fields = civilTime(date, "UTC");
+        ASSERT_TRUE(fields.has_value());
+        EXPECT_EQ(*fields, c.fields);
+        const auto back = dateFromCivilTime(c.fields, "UTC");
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(julianDate(*back), c.jd, 1e-8);
+    }
+    // The moment of the fields follows the zone: 1066 October 14, 00:00 at UTC+2.
+    const auto east = dateFromCivilTime({1066, 10, 14, 2, 0, 0, 0}, "Etc/GMT-2");
+    ASSERT_TRUE(east.has_value());
+    EXPECT_NEAR(julianDate(*east), 2110700.5, 1e-8);
+}
+
+TEST(CivilCalendar, DaysTheCalendarDoesNotHaveAreRefused) {
+    const CivilTime refused[] = {
+        {1582, 10, 10, 0, 0, 0, 0}, // dropped by the reform
+        {1900, 2, 29, 0, 0, 0, 0},  // not a Gregorian leap year
+        {2027, 2, 30, 0, 0, 0, 0},  {2027, 13, 1, 0, 0, 0, 0}, {2027, 1, 1, 24, 0, 0, 0},
+    };
+    for (const CivilTime& t : refused)
+        EXPECT_FALSE(dateFromCivilTime(t, "UTC").has_value()) << t.year << "-" << t.month << "-" << t.day;
+    EXPECT_EQ(eraName(true, "en_US"), "BC");
+    EXPECT_EQ(eraName(false, "en_US"), "AD");
+}

@@ -103,3 +103,38 @@ TEST(SystemTimeZone, OffsetNames) {
     EXPECT_EQ(utcOffsetName(-(3 * 3600 + 1800)), "UTC-3:30");
     EXPECT_EQ(utcOffsetName(5 * 3600 + 45 * 60), "UTC+5:45");
 }
+
+// A day runs from its first local moment to the first moment of the next, where the clocks change at
+// midnight too. Santiago turns 00:00 into 01:00 on 2027-09-05 and gives 2027-04-03 a second hour from
+// 23:00; Havana's midnight of 2027-11-07 comes twice (01:00 back to 00:00) and 2027-03-14 has none;
+// the Azores repeat 2027-10-31's first hour; Beirut turns 2027-10-31 00:00 back to 23:00 the day before.
+TEST(SystemTimeZone, DaysStartAtTheirFirstMomentWhereClocksChangeAtMidnight) {
+    struct Case {
+        const char* zone;
+        Date inside;
+        Date start;
+        Date end;
+    };
+    const Case cases[] = {
+        {"America/Santiago", utcDate(2027, 9, 5, 15), utcDate(2027, 9, 5, 4), utcDate(2027, 9, 6, 3)},
+        {"America/Santiago", utcDate(2027, 4, 3, 15), utcDate(2027, 4, 3, 3), utcDate(2027, 4, 4, 4)},
+        {"America/Havana", utcDate(2027, 11, 7, 17), utcDate(2027, 11, 7, 4), utcDate(2027, 11, 8, 5)},
+        {"America/Havana", utcDate(2027, 3, 14, 17), utcDate(2027, 3, 14, 5), utcDate(2027, 3, 15, 4)},
+        {"Atlantic/Azores", utcDate(2027, 10, 31, 13), utcDate(2027, 10, 31, 0), utcDate(2027, 11, 1, 1)},
+        {"Asia/Beirut", utcDate(2027, 10, 30, 10), utcDate(2027, 10, 29, 21), utcDate(2027, 10, 30, 22)},
+    };
+    for (const Case& c : cases) {
+        SystemZone zone(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + " " + local(c.inside));
+        // Any moment of the day gives the same day: its first moment, its last and one inside.
+        for (const Date moment : {c.inside, c.start, Date{c.end.secondsSinceReferenceDate - 1}}) {
+            EXPECT_EQ(startOfDay(moment).secondsSinceReferenceDate, c.start.secondsSinceReferenceDate)
+                << local(startOfDay(moment));
+            EXPECT_EQ(startOfNextDay(moment).secondsSinceReferenceDate, c.end.secondsSinceReferenceDate)
+                << local(startOfNextDay(moment));
+        }
+        // The moment before the day belongs to the day before.
+        EXPECT_EQ(startOfNextDay(Date{c.start.secondsSinceReferenceDate - 1}).secondsSinceReferenceDate,
+                  c.start.secondsSinceReferenceDate);
+    }
+}

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "foundation/Formatting.h"
 #include "foundation/Time.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Styles.h"
 #include "screens/AlmanacViewController.h"
 #include "screens/MoonPhaseViewController.h"
 #include "screens/RiseSetViewController.h"
@@ -393,4 +396,59 @@ TEST_F(Almanac, ShowsTheScreensBackground) {
     EXPECT_EQ(same, total) << "the background does not show through the page";
     saveGrab(view, "almanac-background");
     view->hide();
+}
+
+// The day the table is for can be read after each step, in the normal and in the red palette: the date
+// label's text, as the screen draws it, stands out from what lies behind it, and its colour is not the
+// background's.
+TEST_F(Almanac, DateIsReadableInBothPalettes) {
+    struct RedModeBack {
+        ~RedModeBack() {
+            Styles::setUseRedMode(false);
+            Styles::updateCurrentStyle();
+            if (auto* q = manualMainQueue()) q->runPending();
+        }
+    } back;
+    placeObserver(38.9, -77.0);
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "red palette" : "normal palette");
+        Styles::setUseRedMode(red);
+        Styles::updateCurrentStyle();
+        if (auto* q = manualMainQueue()) q->runPending();
+        auto screen = showAt(julianDateUTC(2026, 12, 16, 12));
+        QWidget* view = screen->view();
+        view->resize(420, 900);
+        view->show();
+        screen->selectTomorrow();
+        QApplication::processEvents();
+        ASSERT_FALSE(screen->dateLabel->text().empty());
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect label(screen->dateLabel->mapTo(view, QPoint(0, 0)), screen->dateLabel->size());
+        ASSERT_TRUE(shown.rect().contains(label));
+        // Behind the text: the colour most of the label's pixels have. The text: pixels far from it.
+        std::map<QRgb, int> counts;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x)
+                ++counts[shown.pixel(x, y)];
+        const QRgb behind = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first;
+        auto lightness = [](QRgb c) { return std::max({qRed(c), qGreen(c), qBlue(c)}); };
+        int text = 0, brightest = 0;
+        for (const auto& [colour, count] : counts) {
+            const int difference = std::abs(lightness(colour) - lightness(behind));
+            brightest = std::max(brightest, difference);
+            if (difference > 100) text += count;
+        }
+        EXPECT_GT(text, 30) << "the date is drawn in a colour close to its background";
+        EXPECT_GT(brightest, 150);
+        // The colour the label draws its text in (a label on a button draws in the button's role).
+        const QColor pen = screen->dateLabel->palette().color(screen->dateLabel->foregroundRole());
+        EXPECT_GT(std::abs(lightness(pen.rgb()) - lightness(behind)), 150) << pen.name().toStdString();
+        if (red) {
+            EXPECT_EQ(pen.green(), 0);
+        }
+        saveGrab(view, red ? "almanac-date-red" : "almanac-date");
+        view->hide();
+    }
 }

@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QApplication>
 #include <numbers>
 
+#include "ScopedTimeZone.h"
 #include "ScreensTestSupport.h"
 #include "foundation/Time.h"
 #include "screens/RiseSetViewController.h"
+#include "sky/MovingObject.h"
 #include "sky/Star.h"
 #include "ui/ChartView.h"
 #include "ui/kit/Label.h"
@@ -172,4 +175,35 @@ TEST_F(RiseSet, WholeTableShownInAFullHdWindow) {
     EXPECT_GT(chart.height(), 500);
     saveGrab(navigation.view(), "riseset-full-hd");
     navigation.view()->hide();
+}
+
+// Santiago turns 2027-09-05 00:00 into 01:00: the day runs from 01:00 (04:00 UT) to the next midnight
+// (03:00 UT on the 6th), and the Moon, which set at 23:09 the evening before, does not set in it. On
+// 2027-04-03 the clocks go from 24:00 back to 23:00: the day runs 25 hours, to 04:00 UT on the 4th.
+TEST_F(RiseSet, DaysWhoseMidnightTheClocksSkipOrRepeat) {
+    ScopedTimeZone zone("America/Santiago");
+    Location::setCurrent(
+        std::make_shared<Location>(-33.45 * kDeg, -70.6667 * kDeg, MovingObject::homePlanet()));
+    const double hour = 1.0 / 24;
+    const double sep5 = 2461653.5; // 2027-09-05 00:00 UT
+    auto [start, end] = calendarDayAround(sep5 + 15 * hour);
+    EXPECT_NEAR(start, sep5 + 4 * hour, 1e-8);
+    EXPECT_NEAR(end, sep5 + 27 * hour, 1e-8);
+    sky->date = sep5 + 15 * hour; // noon in Santiago
+    auto panel = panelFor(MovingObject::moon());
+    EXPECT_EQ(panel->setLabel->text(), "-");
+    EXPECT_NE(panel->riseLabel->text(), "-");
+    auto page = pageFor(MovingObject::moon());
+    const auto& entries = page->delegate().sections.at(0).entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(*entries[2].subTitle, "-");
+    EXPECT_NE(entries[0].subTitle->find("Sep 5, 2027"), std::string::npos) << *entries[0].subTitle;
+
+    const double apr3 = 2461498.5; // 2027-04-03 00:00 UT
+    std::tie(start, end) = calendarDayAround(apr3 + 15 * hour);
+    EXPECT_NEAR(start, apr3 + 3 * hour, 1e-8);
+    EXPECT_NEAR(end, apr3 + 28 * hour, 1e-8);
+    // The repeated hour belongs to the day: 23:30 the second time (03:30 UT on the 4th).
+    std::tie(start, end) = calendarDayAround(apr3 + 27.5 * hour);
+    EXPECT_NEAR(start, apr3 + 3 * hour, 1e-8);
 }

@@ -2,14 +2,19 @@
 
 #include <chrono>
 #include <memory>
+#include <numbers>
 #include <thread>
 
 #include <QTest>
 
+#include "ScopedTimeZone.h"
 #include "ShellTestSupport.h"
+#include "astro/Location.h"
 #include "foundation/Time.h"
+#include "shell/InfoBar.h"
 #include "shell/SkyClock.h"
 #include "shell/TimeControlViewController.h"
+#include "sky/MovingObject.h"
 #include "ui/Button.h"
 #include "ui/TimeControlComponentView.h"
 #include "ui/kit/DatePicker.h"
@@ -185,4 +190,45 @@ TEST(TimeControl, StopLeavesTheLockAndHoldsTheSky) {
     const double held = p.clock->julianDate();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(p.clock->julianDate(), held);
+}
+
+// A date typed before the Gregorian reform is the day the labels, the info bar and the sky take: the
+// Julian calendar's 1066 October 14 (a Saturday, JD 2110700.5) at 01:00; a year before AD 1 shows its
+// era in the field, the year label and the info bar alike (ISO year -500 is 501 BC).
+TEST(TimeControl, TypedDatesBeforeTheReformAreTheSkysDay) {
+    test::ScopedTimeZone zone("UTC");
+    if (MovingObject::planets().empty()) MovingObject::loadPlanets();
+    const Location greenwich(51.4769 * std::numbers::pi / 180, 0, MovingObject::homePlanet());
+    struct Case {
+        const char* typed;
+        double julianDate;
+        const char* field;
+        const char* year;
+        const char* day;
+        const char* infoBar;
+    };
+    for (const Case& c :
+         {Case{"1066-10-14", 2110700.5, "10/14/1066", "1066", "14 Sat", "Oct 14, 1066 AD  1:00"},
+          Case{"-500-01-01", 1538432.5, "1/1/0501 BC", "0501 BC", "01 Tue", "Jan 1, 0501 BC  1:00"}}) {
+        SCOPED_TRACE(c.typed);
+        Panel p;
+        p.panel->view()->setLocale(QLocale("en_US"));
+        p.clock->setNowFlag(false);
+        p.clock->setJulianDate(utc("2026-03-15 00:00"));
+        p.panel->updateGUI();
+        typeInto(p.panel->datePicker, c.typed);
+        EXPECT_NEAR(p.clock->julianDate(), c.julianDate, 1e-8);
+        typeInto(p.panel->timePicker, "01:00");
+        EXPECT_NEAR(p.clock->julianDate(), c.julianDate + 1.0 / 24, 1e-8);
+        EXPECT_EQ(p.panel->datePicker->editor()->text().toStdString(), c.field);
+        EXPECT_EQ(p.label(Field::year), c.year);
+        EXPECT_EQ(p.label(Field::day), c.day);
+        EXPECT_EQ(p.label(Field::hour), "01");
+        EXPECT_EQ(p.label(Field::minute), "00");
+        // The info bar: the date, two blanks, the short time (1:00 AM), maybe the computer's zone. The
+        // Julian date holds 01:00 on 1066-10-14 a hair early: shown to the millisecond, it is 1:00.
+        const auto bar =
+            InfoBar::text(InfoBarMode::time, greenwich, p.clock->julianDate(), Vec3d{1, 0, 0}, 0);
+        EXPECT_EQ(bar.value_or("").rfind(c.infoBar, 0), 0u) << bar.value_or("");
+    }
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "foundation/Time.h"
 #include "platform/DispatchQueue.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
@@ -360,6 +361,68 @@ TEST_F(KitTest, DatePickerTakesTypedDatesAndTimesAsTyped) {
         EXPECT_EQ(picker.editor()->dateTime().toUTC(), c.expected);
         EXPECT_EQ(picker.editor()->text().toStdString(), c.shown);
     }
+}
+
+// The fields write and read days on the calendar of every other date label: Julian before 1582 October 15,
+// Gregorian from then on; a year before AD 1 is written with its era and may be typed so or as an ISO
+// year numbered as astronomers do (0 is 1 BC). Published Julian dates (Meeus, chapter 7): the reform
+// (JD 2299160.5 is 1582 October 15, the day after Julian October 4), 1066 October 14 (JD 2110700.5),
+// 333 January 27 (JD 1842712.5), -1000 July 12 (JD 1356000.5); 1500 February 29 is a Julian leap day.
+TEST_F(KitTest, DatePickerWritesAndReadsDaysOnTheCalendarOfTheLabels) {
+    struct Case {
+        const char* locale;
+        const char* typed;
+        double julianDate; // 0h UT
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en_US", "1066-10-14", 2110700.5, "10/14/1066"},
+        {"en_US", "10/14/1066", 2110700.5, "10/14/1066"},
+        {"de_DE", "14.10.1066", 2110700.5, "14.10.1066"},
+        {"en_US", "1582-10-15", 2299160.5, "10/15/1582"},
+        {"en_US", "1582-10-04", 2299159.5, "10/4/1582"},
+        {"en_US", "1500-02-29", 2268991.5, "2/29/1500"},
+        {"en_US", "333-01-27", 1842712.5, "1/27/0333"},
+        {"en_US", "-1000-07-12", 1356000.5, "7/12/1001 BC"},
+        {"en_US", "7/12/1001 BC", 1356000.5, "7/12/1001 BC"},
+        {"en_US", "0000-01-01", 1721057.5, "1/1/0001 BC"},
+        {"en_US", "1/1/501 bc", 1538432.5, "1/1/0501 BC"},
+        {"de_DE", "1.1.1 v. Chr.", 1721057.5, "01.01.0001 v. Chr."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        DatePicker picker;
+        picker.setLocale(QLocale(c.locale));
+        picker.setMode(DatePicker::Mode::date);
+        picker.setTimeZone("UTC");
+        picker.setDate(Date{757382400}); // 2025-01-01 00:00 UTC
+        int changes = 0;
+        picker.addAction(ControlEvent::valueChanged, [&] { ++changes; });
+        typeInto(picker, c.typed);
+        EXPECT_EQ(changes, 1);
+        EXPECT_NEAR(julianDate(picker.date()), c.julianDate, 1e-8);
+        EXPECT_EQ(picker.editor()->text().toStdString(), c.shown);
+        EXPECT_EQ(picker.editor()->date().toJulianDay(), qint64(c.julianDate + 0.5));
+        // Set from code, the moment is written the same way.
+        DatePicker shown;
+        shown.setLocale(QLocale(c.locale));
+        shown.setMode(DatePicker::Mode::date);
+        shown.setTimeZone("UTC");
+        shown.setDate(dateFromJulianDate(c.julianDate));
+        EXPECT_EQ(shown.editor()->text().toStdString(), c.shown);
+    }
+    // The day the reform dropped is no day; a step from the last Julian day lands on the first Gregorian.
+    DatePicker picker;
+    picker.setLocale(QLocale("en_US"));
+    picker.setMode(DatePicker::Mode::date);
+    picker.setTimeZone("UTC");
+    picker.setDate(dateFromJulianDate(2299159.5));
+    typeInto(picker, "1582-10-10");
+    EXPECT_NEAR(julianDate(picker.date()), 2299159.5, 1e-8);
+    picker.editor()->setCursorPosition(3);
+    QTest::keyClick(picker.editor(), Qt::Key_Up);
+    EXPECT_EQ(picker.editor()->text(), "10/15/1582");
+    EXPECT_NEAR(julianDate(picker.date()), 2299160.5, 1e-8);
 }
 
 // Text that names no date or time goes back to the moment shown; nothing changes.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QCalendar>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QTimeZone>
@@ -93,7 +94,12 @@ void DatePicker::showCalendar() {
         });
     }
     calendar_->setLocale(edit_->locale());
-    calendar_->setSelectedDate(edit_->date());
+    // A day before the Gregorian reform (1582 October 15, day 2299161) is laid out on the Julian
+    // calendar, as the field writes it.
+    const QDate shown = edit_->date();
+    calendar_->setCalendar(
+        QCalendar(shown.toJulianDay() < 2299161 ? QCalendar::System::Julian : QCalendar::System::Gregorian));
+    calendar_->setSelectedDate(shown);
     calendar_->adjustSize();
     calendar_->move(mapToGlobal(QPoint(0, height())));
     calendar_->show();

@@ -3,7 +3,10 @@
 // short date (with the year in full) and short time (12- or 24-hour as the locale has it), and reads
 // back, as typed: its own display format, ISO dates ("2027-08-02") and 24-hour times ("22:00", "10:00"
 // is ten in the morning in any field); an AM or PM marker, where typed, decides the half of the day.
-
+// Days are written and read on the calendar of every other date the program shows: the Julian calendar
+// before 1582 October 15, the Gregorian from then on. A year before AD 1 is written as its year of the
+// era followed by the era ("1/1/0501 BC"); typed, it is that or an ISO year numbered as astronomers do
+// ("-500-01-01" is 501 BC, "0000" is 1 BC).
 #include <optional>
 
 #include <QDate>
@@ -18,9 +21,13 @@ QString dateDisplayFormat(const QLocale& locale);
 // The locale's short time format ("h:mm AP" in en_US, "HH:mm" in de_DE).
 QString timeDisplayFormat(const QLocale& locale);
 
-// A calendar date as typed: the display format, or an ISO date (year-month-day). Nothing when the text
-// names no valid date.
+// A calendar date as typed: the display format (optionally followed by the era), or an ISO date
+// (year-month-day). Nothing when the text names no day of the calendar. The day comes back as a QDate,
+// which counts days whatever calendar they are written in.
 std::optional<QDate> readTypedDate(const QString& text, const QLocale& locale, const QString& displayFormat);
+
+// The day written in the display format.
+QString writtenDate(QDate day, const QLocale& locale, const QString& displayFormat);
 
 // A time of day as typed: the display format, or hours and minutes (and seconds) with ":" or ".",
 // optionally followed by the locale's AM/PM marker or "AM"/"PM" in any case. Without a marker the

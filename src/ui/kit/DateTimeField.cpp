@@ -1,8 +1,12 @@
 #include "ui/kit/DateTimeField.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include "foundation/Calendar.h"
+#include "foundation/Time.h"
 #include "ui/kit/DateText.h"
 
 namespace orvella::ui {
@@ -31,6 +35,18 @@ QString partLetters(const QString& format) {
         last = c;
     }
     return letters;
+}
+
+// Seconds between the Unix epoch and the platform's reference date, 2001-01-01 00:00:00 UTC.
+constexpr double kReferenceDateUnixSeconds = 978307200.0;
+
+Date dateOfMsecs(qint64 msecs) {
+    return Date{double(msecs) / 1000.0 - kReferenceDateUnixSeconds};
+}
+
+QDateTime momentOf(Date date) {
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround((date.secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0)), Qt::UTC);
 }
 
 } // namespace
@@ -72,8 +88,45 @@ void DateTimeField::userSetDateTime(const QDateTime& moment) {
     if (msecs_ != before && edited) edited();
 }
 
+std::string DateTimeField::zoneName() const {
+    return zone_ ? zone_->id().toStdString() : std::string();
+}
+
+QDate DateTimeField::date() const {
+    // The day of the calendar every date is written in, in the field's zone, as a day count.
+    const auto shown = civilTime(dateOfMsecs(msecs_), zoneName());
+    if (!shown) return dateTime().date();
+    const auto noon = dateFromCivilTime(CivilTime{shown->year, shown->month, shown->day, 12}, "UTC");
+    if (!noon) return dateTime().date();
+    return QDate::fromJulianDay(qint64(std::llround(julianDate(*noon))));
+}
+
+QTime DateTimeField::time() const {
+    const auto shown = civilTime(dateOfMsecs(msecs_), zoneName());
+    if (!shown) return dateTime().time();
+    return QTime(shown->hour, shown->minute, shown->second, shown->millisecond);
+}
+
 QDateTime DateTimeField::compose(QDate date, QTime time) const {
-    return zone_ ? QDateTime(date, time, *zone_) : QDateTime(date, time, Qt::LocalTime);
+    if (!date.isValid() || !time.isValid()) return {};
+    const auto day = civilTime(dateFromJulianDate(double(date.toJulianDay())), "UTC");
+    if (!day) return {};
+    const auto moment = dateFromCivilTime(
+        CivilTime{day->year, day->month, day->day, time.hour(), time.minute(), time.second(), time.msec()},
+        zoneName());
+    if (!moment) return {};
+    return momentOf(*moment);
+}
+
+QString DateTimeField::shownFormat() const {
+    if (parts_ == Parts::time) return format_;
+    const auto shown = civilTime(dateOfMsecs(msecs_), zoneName());
+    if (!shown || shown->year >= 1) return format_;
+    // The era written after the date is a part of its own.
+    const QLocale loc = locale();
+    QString format = dateDisplayFormat(loc) + " G";
+    if (parts_ == Parts::dateAndTime) format += ' ' + timeDisplayFormat(loc);
+    return format;
 }
 
 std::optional<QDateTime> DateTimeField::readText(const QString& typed) const {
@@ -125,20 +178,25 @@ void DateTimeField::stepAtCursor(int delta) {
         if (word && !inRun) ++part;
         inRun = word;
     }
-    const QString letters = partLetters(format_);
+    const QString letters = partLetters(shownFormat());
     if (letters.isEmpty()) return;
     const QChar letter = letters[qBound(0, part, int(letters.size()) - 1)];
     QDateTime moment = dateTime();
+    // Days, months and years step on the calendar the date is written in.
+    auto onCalendar = [&](CalendarUnit unit) {
+        const auto stepped = dateByAddingUnit(unit, delta, dateOfMsecs(msecs_), zoneName());
+        return stepped ? momentOf(*stepped) : QDateTime();
+    };
     switch (letter.unicode()) {
     case 'y':
-        moment = moment.addYears(delta);
+        moment = onCalendar(CalendarUnit::year);
         break;
     case 'M':
     case 'L':
-        moment = moment.addMonths(delta);
+        moment = onCalendar(CalendarUnit::month);
         break;
     case 'd':
-        moment = moment.addDays(delta);
+        moment = onCalendar(CalendarUnit::day);
         break;
     case 'h':
     case 'H':
@@ -225,7 +283,13 @@ void DateTimeField::updateFormat() {
 }
 
 void DateTimeField::showMoment() {
-    const QString shown = locale().toString(dateTime(), format_);
+    const QLocale loc = locale();
+    QString shown;
+    if (parts_ != Parts::time) shown = writtenDate(date(), loc, dateDisplayFormat(loc));
+    if (parts_ != Parts::date) {
+        if (!shown.isEmpty()) shown += ' ';
+        shown += loc.toString(time(), timeDisplayFormat(loc));
+    }
     if (shown == text() && !isTyping()) return;
     const int cursor = cursorPosition();
     const bool focused = hasFocus();

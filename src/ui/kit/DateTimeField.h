@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -30,8 +31,9 @@ public:
 
     // The moment, in the field's zone.
     QDateTime dateTime() const;
-    QDate date() const { return dateTime().date(); }
-    QTime time() const { return dateTime().time(); }
+    // The day shown (a day count, whatever calendar it is written in) and the time of day shown.
+    QDate date() const;
+    QTime time() const;
     // Sets the moment from code: `edited` is not called.
     void setDateTime(const QDateTime& moment);
 
@@ -49,7 +51,7 @@ public:
     std::function<void()> edited;
     // The user chose a new moment: shows it and calls `edited` when it differs.
     void userSetDateTime(const QDateTime& moment);
-    // The moment shown, on another day at the same time of day.
+    // The moment shown, on another day at the same time of day; invalid when the zone has no such moment.
     QDateTime withDate(QDate day) const { return compose(day, time()); }
 
 protected:
@@ -59,6 +61,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The zone's name for the calendar ("" for the computer's).
+    std::string zoneName() const;
+    // The format of the text shown, with the era where the date shows one.
+    QString shownFormat() const;
     QDateTime compose(QDate date, QTime time) const;
     std::optional<QDateTime> readText(const QString& text) const;
     void updateFormat();

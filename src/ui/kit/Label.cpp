@@ -55,6 +55,8 @@ void Label::setTextColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, shown);
     p.setColor(QPalette::Text, shown);
+    // On a button a label takes the button's roles: its text is drawn in ButtonText.
+    p.setColor(QPalette::ButtonText, shown);
     setPalette(p);
     updateNightVisionEffect();
 }
