@@ -140,8 +140,11 @@ def make_home(kind, index):
 # ---- one run ----
 
 def window_of(pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Orvella"],
-                           capture_output=True, text=True)
+    try:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Orvella"],
+                               capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return None
     ids = found.stdout.split() if found.returncode == 0 else []
     return ids[0] if ids else None
 
@@ -165,6 +168,14 @@ def start(home, kind, log_path):
     return subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
 
 
+def xdotool(*arguments):
+    # A window that goes meanwhile could keep "--sync" waiting: bounded.
+    try:
+        subprocess.run(["xdotool", *arguments], stderr=subprocess.DEVNULL, timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+
+
 def quit_at(process, method, moment, started):
     """Quits at `moment` seconds after `started`; a key waits for the window. False when it ended first."""
     while time.monotonic() - started < moment:
@@ -172,13 +183,14 @@ def quit_at(process, method, moment, started):
             return False
         time.sleep(0.005)
     if method == "ctrl+q":
-        while process.poll() is None:
+        deadline = time.monotonic() + args.limit
+        while process.poll() is None and time.monotonic() < deadline:
             window = window_of(process.pid)
             if window:
                 # Through the server's input (XTEST) to the focused window: the toolkit does not take
                 # the key as an event sent to the window.
-                subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL)
-                subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+q"], stderr=subprocess.DEVNULL)
+                xdotool("windowfocus", "--sync", window)
+                xdotool("key", "--clearmodifiers", "ctrl+q")
                 # A key sent while the window was being made can be lost: sent again while it runs.
                 for _ in range(40):
                     if process.poll() is not None:
