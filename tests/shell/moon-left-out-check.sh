@@ -3,9 +3,10 @@
 # model cannot make: the built-in moons file with the Moon's record (m301) changed: no orbit, a null
 # orbit, a satellite orbit with junk lines, no names, or no record at all. Each of these once stopped
 # every start in the full-moon angle ("Fatal error: ... needs the Earth and the Moon", status 134). Now
-# the features that need the Moon log an error and are left out (or the Moon is kept); the first frame is
-# drawn, the first notification pass runs, the run ends with status 0 on SIGTERM, and so does the next
-# start. Each run is awaited, not timed: the loop only ends a run that never gets there.
+# the features that need the Moon (the lunar eclipses; the moonlight in the sky's brightness, which the
+# planetary events ask for at the stored place) log an error and are left out (or the Moon is kept); the
+# first frame is drawn, the first notification pass runs, the run ends with status 0 on SIGTERM, and so
+# does the next start. Each run is awaited, not timed: the loop only ends a run that never gets there.
 # Usage: moon-left-out-check.sh <orvella executable>   (ORVELLA_RESOURCES: the bundle)
 set -euo pipefail
 exe="$1"
@@ -75,10 +76,18 @@ for name in no-orbit null-orbit junk-satellite-orbit no-names no-record; do
     printf '{"lastVersionRun": {"t": "string", "v": "%s"}, "dataServerAddress": {"t": "string", "v": "http://127.0.0.1:9"}, "locationAuthorizationStatus": {"t": "int", "v": 4}}\n' \
         "$version" >"$home/defaults.json"
     cp "$work/moons-$name.json" "$home/moons.json"
+    # A stored place (Paris): the planetary events then ask for the sky's brightness, which needs the Moon.
+    python3 -c 'import math, plistlib, sys
+place = {"latitude": math.radians(48.8566), "longitude": math.radians(2.3522), "useLocationManager": False}
+open(sys.argv[1], "wb").write(plistlib.dumps(place, fmt=plistlib.FMT_BINARY))' "$home/Location.plist"
     start "$name" "$home" "$work/run-$name.txt"
     start "$name (next start)" "$home" "$work/next-$name.txt"
     if grep -q "Lunar eclipses are left out" "$work/run-$name.txt"; then
-        echo "$name: opened and ended with status 0 twice; the lunar eclipses left out with an error"
+        left_out="the lunar eclipses"
+        if grep -q "The sky brightness is without moonlight" "$work/run-$name.txt"; then
+            left_out="$left_out and the moonlight"
+        fi
+        echo "$name: opened and ended with status 0 twice; $left_out left out with an error"
     else
         echo "$name: opened and ended with status 0 twice; the Moon kept"
     fi
