@@ -1,11 +1,12 @@
 #include "astro/LimitingMagnitude.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "astro/ObserverPosition.h"
-#include "foundation/Fatal.h"
+#include "foundation/Logger.h"
 
 namespace orvella {
 
@@ -120,8 +121,10 @@ double skyLimitingMagnitude(double moonPhaseAngle, double moonZenithDistance, do
 double limitingMagnitudeAtSkyPosition(const SkyGeometry& sky, double t, double azimuth, double altitude,
                                       double temperature, double relativeHumidity) {
     const Vec3d s = (sky.sunPosition - sky.observerPosition).normalized();
-    const Vec3d m = (sky.moonPosition - sky.observerPosition).normalized();
-    const double moonPhaseAngle = angleBetween(-s, m) / kDeg;
+    // Without the Moon: a new Moon at the nadir, which gives no light.
+    const Vec3d nadir = sky.horizonMatrix.transposed() * Vec3d(0, 0, -1);
+    const Vec3d m = sky.moonPosition ? (*sky.moonPosition - sky.observerPosition).normalized() : nadir;
+    const double moonPhaseAngle = sky.moonPosition ? angleBetween(-s, m) / kDeg : 180.0;
 
     const Vec3d hm = sky.horizonMatrix * m;
     const Vec3d hs = sky.horizonMatrix * s;
@@ -144,12 +147,19 @@ double limitingMagnitudeAtSkyPosition(const SkyGeometry& sky, double t, double a
 
 SkyGeometry skyGeometryAtTime(const Location& location, double t) {
     std::shared_ptr<AstroObject> moon = theMoon();
-    if (!moon) fatal("The Moon is needed for the sky brightness but is not loaded");
     std::shared_ptr<AstroObject> sun = theSun();
     SkyGeometry sky;
     sky.observerPosition = observerPositionAtTime(location, t);
     sky.sunPosition = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
-    sky.moonPosition = moon->positionAtTime(t);
+    // The Moon comes from a feed whose record may have been left out: then the sky has no moonlight, and
+    // the error is logged once each time the Moon goes missing (the event searches ask thousands of times).
+    static std::atomic<bool> missingLogged{false};
+    if (moon) {
+        missingLogged = false;
+        sky.moonPosition = moon->positionAtTime(t);
+    } else if (!missingLogged.exchange(true)) {
+        ORV_LOG_ERROR(std::string(kNoMoonlightMessage));
+    }
     sky.horizonMatrix = location.horizonMatrixAtTime(t);
     sky.latitude = location.latitude;
     return sky;

@@ -4,6 +4,8 @@
 // eye's threshold (B. E. Schaefer, "Astronomy and the limits of vision", Vistas in Astronomy 36, 1993;
 // Sky & Telescope, May 1998).
 
+#include <optional>
+
 #include "astro/Location.h"
 #include "foundation/Mat.h"
 #include "foundation/Vec.h"
@@ -47,7 +49,7 @@ SkyLimitingMagnitudeDetails skyLimitingMagnitudeDetails(double moonPhaseAngle, d
 struct SkyGeometry {
     Vec3d observerPosition;
     Vec3d sunPosition;
-    Vec3d moonPosition;
+    std::optional<Vec3d> moonPosition; // none when the Moon is not loaded: the sky has no moonlight
     Mat3d horizonMatrix;
     double latitude = 0;
 };
@@ -59,9 +61,13 @@ double limitingMagnitudeAtSkyPosition(const SkyGeometry& sky, double t, double a
                                       double temperature, double relativeHumidity);
 
 // The geometry for an observer at Julian date t: the registered Sun (the origin when none is registered)
-// and Moon, and the observer on its parent body. Without a registered Moon the program stops: the Moon
-// is loaded at start-up before anything asks.
+// and Moon, and the observer on its parent body. Without a registered Moon (its feed record may have been
+// left out) the geometry has no Moon, and the error kNoMoonlightMessage is logged once each time the Moon
+// goes missing.
 SkyGeometry skyGeometryAtTime(const Location& location, double t);
+
+inline constexpr const char* kNoMoonlightMessage =
+    "The sky brightness is without moonlight: the Moon is not loaded";
 
 // The same for an observer: limitingMagnitudeAtSkyPosition(skyGeometryAtTime(location, t), ...).
 double limitingMagnitudeAtSkyPosition(const Location& location, double t, double azimuth, double altitude,

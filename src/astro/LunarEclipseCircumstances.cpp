@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "astro/AstroObject.h"
-#include "foundation/Fatal.h"
 #include "foundation/Mat.h"
 
 namespace orvella {
@@ -25,12 +24,18 @@ struct Bodies {
     double moonRadius = 0;
 };
 
+// Without the Earth or the Moon every position is NaN, and so is every angle formed from them.
 Bodies bodiesAtTime(double t) {
     std::shared_ptr<AstroObject> earth = homePlanet();
     std::shared_ptr<AstroObject> moon = theMoon();
-    if (!earth || !moon) fatal("Lunar eclipses need the Earth and the Moon to be loaded");
-    std::shared_ptr<AstroObject> sun = theSun();
     Bodies b;
+    if (!earth || !moon) {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        b.sun = b.earth = b.moon = Vec3d(nan, nan, nan);
+        b.moonRadius = nan;
+        return b;
+    }
+    std::shared_ptr<AstroObject> sun = theSun();
     // The shadow follows the apparent Sun, not the geometric one: the sunlight passing the Earth now left
     // the Sun one light-time ago, and in the Earth's moving frame it arrives aberrated. To first order
     // that is the Sun's position relative to the Earth one light-time ago (about 20.5 arcseconds behind).
@@ -74,7 +79,7 @@ double contactTime(ShadowContactAngles (*angles)(double), bool inner, double t) 
 double fullMoonAngleAtTime(double t) {
     std::shared_ptr<AstroObject> earth = homePlanet();
     std::shared_ptr<AstroObject> moon = theMoon();
-    if (!earth || !moon) fatal("The full-moon angle needs the Earth and the Moon to be loaded");
+    if (!earth || !moon) return std::numeric_limits<double>::quiet_NaN();
     std::shared_ptr<AstroObject> sun = theSun();
     const Vec3d sunPosition = sun ? sun->positionAtTime(t) : Vec3d(0, 0, 0);
     const Vec3d u = (earth->positionAtTime(t) - sunPosition).normalized();

@@ -4,7 +4,8 @@
 // phase.
 //
 // Uses the registered bodies: the home planet (the Earth), the Moon (with its radii) and the Sun (the
-// origin when none is registered). The shadow is that of an Earth of 6471 km effective radius.
+// origin when none is registered). The shadow is that of an Earth of 6471 km effective radius. Without a
+// registered Earth or Moon every angle and magnitude is NaN and no eclipse is found.
 
 #include <optional>
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "astro/AstroObject.h"
 #include "astro/LunarEclipseCircumstances.h"
 #include "astro/RootSearch.h"
 #include "events/LunarEclipseAlert.h"
+#include "foundation/Logger.h"
 #include "foundation/Solve.h"
 #include "foundation/Time.h"
 
@@ -51,6 +53,11 @@ AlertList LunarEclipseScheduler::calculateNotifications() {
 
 AlertList LunarEclipseScheduler::calculateNotificationsAt(double now) {
     AlertList eclipses;
+    // The Moon comes from a feed and its record may have been left out: the eclipses are left out too.
+    if (!homePlanet() || !theMoon()) {
+        ORV_LOG_ERROR(std::string(kNoLunarEclipsesMessage));
+        return eclipses;
+    }
     const double end = now + calculationTimespan();
     double t = now;
     while (true) {

@@ -9,6 +9,10 @@ class LunarEclipseScheduler : public NotificationScheduler {
 public:
     static LunarEclipseScheduler& shared();
 
+    // Logged as an error when the Earth or the Moon is not loaded; no eclipses are given then.
+    static constexpr const char* kNoLunarEclipsesMessage =
+        "Lunar eclipses are left out: the Earth and the Moon are not both loaded";
+
     std::string title() const override { return "Lunar Eclipses"; }
     std::string thumbnail() const override { return "lunarEclipse"; }
     std::string topic() const override { return "moon.eclipse"; }
@@ -16,7 +20,7 @@ public:
     double calculationTimespan() const override { return 730.48438; }
     std::string className() const override { return "LunarEclipseScheduler"; }
 
-    // In time order; all of them LunarEclipseAlert.
+    // In time order; all of them LunarEclipseAlert. None without the Earth and the Moon.
     AlertList calculateNotifications() override;
     AlertList calculateNotificationsAt(double now);
 

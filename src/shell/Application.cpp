@@ -43,6 +43,7 @@
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/BuiltInData.h"
+#include "shell/GraphicsWarmUp.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/RunningWindow.h"
 #include "shell/ScreenResolution.h"
@@ -283,6 +284,8 @@ int runWindow(const LaunchOptions& options) {
     // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
     // let finish before anything they use goes away.
     finishSetupAfterQuit();
+    // So is the graphics driver's warm-up, which start-up began on a thread of its own.
+    finishGraphicsDriverWarmUp();
     // A slide or fade still running ends now, while the views its completion refers to exist.
     ui::Animation::finishAll();
     delete delegate;

@@ -12,4 +12,9 @@ namespace orvella {
 // load. Without X11 only the pictures.
 void startGraphicsDriverWarmUp();
 
+// Waits for the warm-up to end, if it was started. A run that ends during start-up calls it before the
+// application goes: the warm-up's thread uses the driver, the picture decoders and the prepared pictures,
+// which the end of the run takes down.
+void finishGraphicsDriverWarmUp();
+
 } // namespace orvella

@@ -277,6 +277,9 @@ void installSkyComposition(bool offscreen) {
 }
 
 void tearDownSkyComposition() {
+    // A run quit before its first frame may still be reading that frame's catalogue pages ahead: the
+    // reading ends before the catalogues and the pictures it fills can go.
+    SkyReadAhead::wait();
     MainScreenViewController::resetShared();
     MainScreenViewController::sharedSky() = {};
     Composition& c = composition();

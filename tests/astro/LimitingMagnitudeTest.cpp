@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogCapture.h"
 #include "SolarSystemFixture.h"
 #include "astro/LimitingMagnitude.h"
 #include "astro/ObserverPosition.h"
@@ -170,4 +171,35 @@ TEST_F(LimitingMagnitudeForAnObserver, DarkAtNightAndBrightByDay) {
     EXPECT_EQ(sky.moonPosition, moon->positionAtTime(night));
     EXPECT_EQ(sky.latitude, atlanta.latitude);
     EXPECT_EQ(sky.horizonMatrix, atlanta.horizonMatrixAtTime(night));
+}
+
+// A moons feed can leave the Moon out: the sky is then one without moonlight, with a logged error (once
+// while the Moon stays missing, as the event searches ask thousands of times), where the program used to
+// stop.
+TEST_F(LimitingMagnitudeForAnObserver, WithoutTheMoonTheSkyHasNoMoonlight) {
+    Location atlanta(33.7489954 * kDeg, -84.3879824 * kDeg, earth);
+    // 2009 May 8, 5h UT: the Moon one day before full, 38 degrees up in the south-east.
+    const double night = 2454959.5 + 5.0 / 24;
+    const double moonlit = limitingMagnitudeAtSkyPosition(atlanta, night, 0, 90 * kDeg, 25, 60);
+
+    setTheMoon(nullptr);
+    test::LogCapture log;
+    const SkyGeometry sky = skyGeometryAtTime(atlanta, night);
+    EXPECT_FALSE(sky.moonPosition);
+    EXPECT_EQ(sky.sunPosition, sun->positionAtTime(night));
+    const double moonless = limitingMagnitudeAtSkyPosition(atlanta, night, 0, 90 * kDeg, 25, 60);
+    // The same sky as with a Moon below the horizon.
+    SkyGeometry below = sky;
+    below.moonPosition = sky.observerPosition - sky.horizonMatrix.transposed() * Vec3d(0, 0, 1);
+    EXPECT_NEAR(moonless, limitingMagnitudeAtSkyPosition(below, night, 0, 90 * kDeg, 25, 60), 1e-9);
+    EXPECT_GT(moonless, moonlit + 1.0);
+    EXPECT_EQ(log.count("[error]"), 1) << log.text();
+    EXPECT_EQ(log.count(kNoMoonlightMessage), 1) << log.text();
+
+    // Back again, the Moon lights the sky; missing once more, it is logged once more.
+    setTheMoon(moon);
+    EXPECT_EQ(limitingMagnitudeAtSkyPosition(atlanta, night, 0, 90 * kDeg, 25, 60), moonlit);
+    setTheMoon(nullptr);
+    skyGeometryAtTime(atlanta, night);
+    EXPECT_EQ(log.count(kNoMoonlightMessage), 2) << log.text();
 }

@@ -105,3 +105,25 @@ TEST_F(LunarEclipses, AtGreatestPhaseTheMagnitudesComeFromTheThreeAngles) {
     const ShadowContactAngles p = penumbralContactFunction(t);
     EXPECT_GT(p.coneHalfAngle, u.coneHalfAngle);
 }
+
+// The Moon and the Earth come from files a feed may have damaged: without either, the angles and
+// magnitudes are NaN and no eclipse is found, where the program used to stop.
+TEST_F(LunarEclipses, WithoutTheEarthOrTheMoonNoAngleAndNoEclipse) {
+    const double tMax = at(6, 58, 45);
+    ASSERT_TRUE(lunarEclipseAtFullMoon(tMax));
+    struct Case {
+        const char* name;
+        bool earth, moon;
+    };
+    for (const Case& c :
+         {Case{"no Moon", true, false}, Case{"no Earth", false, true}, Case{"neither", false, false}}) {
+        SCOPED_TRACE(c.name);
+        setHomePlanet(c.earth ? earth : nullptr);
+        setTheMoon(c.moon ? moon : nullptr);
+        EXPECT_TRUE(std::isnan(fullMoonAngleAtTime(tMax)));
+        EXPECT_TRUE(std::isnan(lunarEclipseUmbralMagnitude(tMax).magnitude));
+        EXPECT_TRUE(std::isnan(lunarEclipsePenumbralMagnitude(tMax).magnitude));
+        EXPECT_TRUE(std::isnan(umbralContactFunction(tMax).separation));
+        EXPECT_FALSE(lunarEclipseAtFullMoon(tMax));
+    }
+}

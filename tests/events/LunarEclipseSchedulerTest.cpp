@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "SolarSystemFixture.h"
 #include "events/LunarEclipseAlert.h"
 #include "events/LunarEclipseScheduler.h"
@@ -50,6 +51,24 @@ TEST_F(LunarEclipseScheduling, EclipsesOf2025And2026) {
     auto* partial = dynamic_cast<LunarEclipseAlert*>(alerts[3].get());
     EXPECT_NEAR(partial->uMag, 0.93, 0.02);
     EXPECT_EQ(partial->name(), "Partial Lunar Eclipse");
+}
+
+// A moons feed can leave the Moon out: the lunar eclipses are left out with a logged error, and the
+// program goes on (it used to stop in the full-moon angle).
+TEST_F(LunarEclipseScheduling, WithoutTheMoonOrTheEarthNoneAndAnError) {
+    struct Case {
+        const char* name;
+        bool earth, moon;
+    };
+    for (const Case& c : {Case{"no Moon", true, false}, Case{"no Earth", false, true}}) {
+        SCOPED_TRACE(c.name);
+        setHomePlanet(c.earth ? earth : nullptr);
+        setTheMoon(c.moon ? moon : nullptr);
+        test::LogCapture log;
+        EXPECT_TRUE(LunarEclipseScheduler::shared().calculateNotificationsAt(2460676.5).empty());
+        EXPECT_EQ(log.count("[error]"), 1) << log.text();
+        EXPECT_EQ(log.count(LunarEclipseScheduler::kNoLunarEclipsesMessage), 1) << log.text();
+    }
 }
 
 TEST(LunarEclipseAlert, TextsByKind) {
