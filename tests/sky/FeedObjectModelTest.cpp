@@ -221,10 +221,10 @@ bool logsAFailure(const std::string& text) {
 } // namespace
 
 // Each moons answer that breaks the Moon's record: without an orbit, with a null one, with an element set of
-// junk lines, without names, or with a body of another name claiming the Moon's identifier ahead of it. The
-// Moon stays as the copy in use has it, the stored copy holds only records the object model makes whole
-// bodies of, one per identifier, and the next start, from the stored copy alone, finds the Moon without a
-// failure logged.
+// junk lines, without names, or with a body of another name claiming the Moon's identifier ahead of it; and
+// one that breaks another moon's. The Moon stays as the copy in use has it, the stored copy holds only
+// records the object model makes whole bodies of, one per identifier, and the next start, from the stored
+// copy alone, finds the Moon and every moon without a failure logged.
 TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
     world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
     MovingObject::loadPlanets();
@@ -250,6 +250,7 @@ TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
                                  {"parentId", Value("p3")}});
          }},
         {"no names", [](ValueList& r) { recordOf(r, MovingObject::kMoonId).erase("names"); }},
+        {"another moon without an orbit", [](ValueList& r) { recordOf(r, "m401").erase("orbit"); }},
         {"another body of the Moon's identifier ahead of it",
          [](ValueList& r) {
              Value fake = Value(recordOf(r, "m401"));
@@ -281,7 +282,9 @@ TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
             const Value copy = *parseJson(test::readTextFile(moons.documentsPath()));
             std::set<std::string> ids;
             for (const Value& r : *copy.find("objects")->list()) {
-                const std::string id = r.find("names")->find("uniqueId")->asString().value_or("");
+                const Value* names = r.find("names");
+                const Value* uniqueId = names ? names->find("uniqueId") : nullptr;
+                const std::string id = uniqueId ? uniqueId->asString().value_or("") : "";
                 EXPECT_TRUE(ids.insert(id).second) << id << " stored twice";
                 EXPECT_FALSE(FeedObjectModel::shared().recordFault(r)) << id;
                 if (id == MovingObject::kMoonId) {
