@@ -221,10 +221,11 @@ bool logsAFailure(const std::string& text) {
 } // namespace
 
 // Each moons answer that breaks the Moon's record: without an orbit, with a null one, with an element set of
-// junk lines, without names, or with a body of another name claiming the Moon's identifier ahead of it; and
-// one that breaks another moon's. The Moon stays as the copy in use has it, the stored copy holds only
-// records the object model makes whole bodies of, one per identifier, and the next start, from the stored
-// copy alone, finds the Moon and every moon without a failure logged.
+// junk lines, without names, or with a body of another name claiming the Moon's identifier ahead of it; one
+// that breaks another moon's, and one with a moon claiming the Earth's identifier. The Moon stays as the copy
+// in use has it, the stored copy holds only records the object model makes whole bodies of, one per
+// identifier, and the next start, from the stored copy alone, finds the Moon and every moon without a failure
+// logged.
 TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
     world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
     MovingObject::loadPlanets();
@@ -251,6 +252,12 @@ TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
          }},
         {"no names", [](ValueList& r) { recordOf(r, MovingObject::kMoonId).erase("names"); }},
         {"another moon without an orbit", [](ValueList& r) { recordOf(r, "m401").erase("orbit"); }},
+        {"a moon of the Earth's identifier",
+         [](ValueList& r) {
+             Value earth = Value(recordOf(r, "m401"));
+             (*(*earth.dict())["names"].dict())["uniqueId"] = Value(MovingObject::kHomePlanetId);
+             r.push_back(std::move(earth));
+         }},
         {"another body of the Moon's identifier ahead of it",
          [](ValueList& r) {
              Value fake = Value(recordOf(r, "m401"));
