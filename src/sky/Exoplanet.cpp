@@ -217,6 +217,14 @@ FeedObjectList ExoplanetFeedModel::movingObjectsFromData(const std::string& byte
     return movingObjects_->movingObjectsFromData(bytes);
 }
 
+std::optional<std::string> ExoplanetFeedModel::recordFault(const Value& record) const {
+    return movingObjects_->recordFault(record);
+}
+
+std::vector<std::string> ExoplanetFeedModel::neededBodies(MovingObjectKind kind) const {
+    return movingObjects_->neededBodies(kind);
+}
+
 void ExoplanetFeedModel::replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) {
     movingObjects_->replaceMovingObjects(kind, std::move(objects));
 }

@@ -96,6 +96,8 @@ public:
     FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override;
     FeedObjectList movingObjectsFromData(const std::string& bytes) override;
     void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override;
+    std::optional<std::string> recordFault(const Value& record) const override;
+    std::vector<std::string> neededBodies(MovingObjectKind kind) const override;
     void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override;
     // Exoplanet objects, made on whichever thread reads the feed.
     std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) override;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "astro/BrightnessDecodable.h"
 #include "astro/Location.h"
+#include "astro/OrbitKepler.h"
 #include "astro/OrbitSpline.h"
 #include "foundation/Logger.h"
 #include "foundation/Solve.h"
@@ -44,6 +46,14 @@ Mat4d meridianMatrix(const Rotator& rotator, double t) {
 // ---- construction ----
 
 MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
+    std::string fault;
+    MovingObjectPtr o = fromCodable(record, &fault);
+    if (!o && record.names) ORV_LOG_ERROR(std::string("Couldn't load orbit"));
+    return o;
+}
+
+MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record, std::string* fault,
+                                          bool pairEclipses) {
     auto o = std::make_shared<MovingObject>();
     o->data = record.data;
     if (record.data.radii) {
@@ -73,7 +83,10 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
         o->metalModel = MetalModel::make(spheroid);
     }
 
-    if (!record.names) return nullptr;
+    if (!record.names) {
+        *fault = "the record has no names";
+        return nullptr;
+    }
     o->names = record.names->common;
     o->alternateNames = record.names->alternate;
     o->id = record.names->uniqueId;
@@ -83,7 +96,7 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
 
     std::shared_ptr<Orbit> precise = record.orbit ? makeOrbit(*record.orbit) : nullptr;
     if (!precise) {
-        ORV_LOG_ERROR(std::string("Couldn't load orbit"));
+        *fault = record.orbit ? "the orbit cannot be made" : "the record has no orbit";
         return nullptr;
     }
     o->orbit = OrbitSpline::forMovingObject(precise);
@@ -111,7 +124,7 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
         o->color = colorFromBV(float(*record.data.bv));
     }
     o->_wikilinks = record.wikilinks;
-    o->addEclipsePairsWithEclipserIds(record.eclipsers);
+    if (pairEclipses) o->addEclipsePairsWithEclipserIds(record.eclipsers);
 
     if (o->hasKeyword("satellite")) {
         o->modelRenderingMagnitudeBonus = 0;
@@ -121,6 +134,58 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
         o->labelRenderingMagnitudeBonus = -4;
     }
     return o;
+}
+
+MovingObject::MadeObject MovingObject::wholeObject(const MovingObjectCodable& record) {
+    MadeObject made;
+    auto fail = [&](Unmade why, std::string fault) {
+        made.object = nullptr;
+        made.unmade = why;
+        made.fault = std::move(fault);
+        return made;
+    };
+    if (auto fault = recordFault(record)) return fail(Unmade::impossibleValues, *fault);
+    if (!record.names) return fail(Unmade::noNames, "the record has no names");
+    if (record.names->uniqueId.empty()) return fail(Unmade::noNames, "the record has no identifier");
+    std::string fault;
+    try {
+        made.object = fromCodable(record, &fault, false);
+    } catch (const std::exception& e) {
+        fault = e.what();
+    }
+    if (!made.object) return fail(Unmade::noOrbit, fault);
+    // Where the object is drawn, searched for and computed with: each date must give it a place.
+    const Orbit& precise = made.object->orbit->precise();
+    const auto* kepler = dynamic_cast<const OrbitKepler*>(&precise);
+    auto placed = [&](double t) {
+        if (kepler) return kepler->solvedPositionAtTime(t).has_value();
+        return Orbit::isPresent(precise.positionAtTime(t));
+    };
+    std::vector<std::pair<const char*, double>> dates;
+    if (auto epoch = precise.epoch(); epoch && *epoch >= kEarliestJulianDate && *epoch <= kLatestJulianDate)
+        dates.emplace_back("its epoch", *epoch);
+    // An element set describes its satellite for some weeks around its epoch only: it is placed there, and
+    // the satellite feed keeps only the sets near the present moment.
+    if (record.orbit->className != OrbitCodable::ClassName::sgp4) {
+        dates.emplace_back("the present moment", julianDateNow());
+        for (int i = 0; i <= 4; ++i)
+            dates.emplace_back("a drawn date",
+                               kEarliestJulianDate + (kLatestJulianDate - kEarliestJulianDate) * i / 4);
+    }
+    for (const auto& [what, t] : dates)
+        if (!placed(t)) {
+            char jd[32];
+            std::snprintf(jd, sizeof jd, "%.1f", t);
+            return fail(Unmade::noPosition,
+                        std::string("the orbit gives no position at ") + what + " (JD " + jd + ")");
+        }
+    return made;
+}
+
+std::optional<std::string> MovingObject::wholeObjectFault(const MovingObjectCodable& record) {
+    MadeObject made = wholeObject(record);
+    if (made.object) return std::nullopt;
+    return made.fault;
 }
 
 std::vector<std::string>& MovingObject::eclipserIds() {

@@ -57,6 +57,22 @@ public:
     // The object a record describes, or nothing: no "names" (silently), no usable orbit ("Couldn't load
     // orbit" is logged). The parent named by the orbit must be loaded already; without it the Sun is.
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
+    // The same, quietly: why there is no object goes to `fault`. Without `pairEclipses` the object is not
+    // entered in its parent's eclipsers (an object made only to be looked at).
+    static MovingObjectPtr fromCodable(const MovingObjectCodable& record, std::string* fault,
+                                       bool pairEclipses = true);
+    // Why a record makes no whole object, or nothing: impossible values (recordFault()), no names or
+    // identifier, no orbit that can be made, or an orbit without a finite position at its epoch and, but
+    // for an Earth satellite's element set, at the present moment and across the span of drawn dates.
+    static std::optional<std::string> wholeObjectFault(const MovingObjectCodable& record);
+    // What a record makes: the whole object, not yet entered in its parent's eclipsers, or why not.
+    enum class Unmade { none, impossibleValues, noNames, noOrbit, noPosition };
+    struct MadeObject {
+        MovingObjectPtr object;
+        Unmade unmade = Unmade::none;
+        std::string fault;
+    };
+    static MadeObject wholeObject(const MovingObjectCodable& record);
 
     // ---- stored fields ----
     // The three the per-frame update reads and writes, kept together in one cache line (they take 56
@@ -229,8 +245,9 @@ public:
     static std::string normalizedCOSPAR(const std::string& designator);
 
     // ---- loading ----
-    // One object per record, in order, leaving out the records that cannot become objects and those with
-    // impossible values (recordFault(), logged once per file).
+    // One object per record, in order, leaving out the records that make no whole object
+    // (wholeObjectFault()) and every record after the first whole one of an identifier (each logged once
+    // per file).
     static MovingObjectList
     movingObjectsFromFile(std::int64_t version,
                           const std::optional<std::vector<MovingObjectCodable>>& objects,

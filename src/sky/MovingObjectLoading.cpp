@@ -1,11 +1,13 @@
 // The global lists of moving objects, loading of moving-object files, the feeds' view of the object
 // model and the developer self-test.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "astro/Location.h"
@@ -16,6 +18,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "sky/ConstellationID.h"
 #include "sky/Exoplanet.h"
@@ -94,9 +97,41 @@ public:
             MovingObject::asteroids() = std::move(list);
             break;
         case MovingObjectKind::moons:
+            // The Moon stays the one in use whatever the list holds or leaves out: the eclipses, the phases
+            // and the sky's brightness are computed with it.
+            if (MovingObjectPtr moon = MovingObject::moon()) {
+                auto it = std::find_if(list.begin(), list.end(), [](const MovingObjectPtr& m) {
+                    return m->id == MovingObject::kMoonId;
+                });
+                if (it != list.end())
+                    *it = moon;
+                else
+                    list.insert(list.begin(), moon);
+            }
             MovingObject::replaceMoons(std::move(list));
             break;
         }
+    }
+
+    // The object model makes the record's object and looks at it. A record that breaks the record format
+    // fails the whole file, as in decoding.
+    std::optional<std::string> recordFault(const Value& record) const override {
+        std::optional<MovingObjectCodable> decoded;
+        try {
+            decoded = MovingObjectCodable::decode(jsonFromValue(record));
+        } catch (const std::exception& e) {
+            throw FeedDecodingError(e.what());
+        }
+        if (auto fault = MovingObject::wholeObjectFault(*decoded)) return fault;
+        // The planets are the program's own: no feed's body takes the identifier of one.
+        if (findById(MovingObject::planets(), decoded->names->uniqueId))
+            return std::string("the identifier of a planet");
+        return std::nullopt;
+    }
+
+    std::vector<std::string> neededBodies(MovingObjectKind kind) const override {
+        if (kind == MovingObjectKind::moons) return {MovingObject::kMoonId};
+        return {};
     }
 
     void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override {
@@ -338,16 +373,41 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
     if (!records) throw OrvellaError("No objects or satellites present");
     MovingObjectList out;
     out.reserve(records->size());
-    // A record with impossible values is left out like one that cannot become an object.
+    // A record with impossible values is left out like one that cannot become an object, and so is one
+    // whose orbit places it nowhere; the first whole object of an identifier is the one kept.
     LeftOutRecords leftOut("moving-object");
+    LeftOutRecords unplaced("moving-object", "whose orbit gives no position");
+    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
+    std::set<std::string> ids;
     for (const auto& record : *records) {
-        if (auto fault = recordFault(record)) {
-            leftOut.add(record.names ? record.names->uniqueId : std::string("?"), *fault);
+        const std::string name = record.names ? record.names->uniqueId : std::string("?");
+        MadeObject made = wholeObject(record);
+        switch (made.unmade) {
+        case Unmade::none:
+            break;
+        case Unmade::impossibleValues:
+            leftOut.add(name, made.fault);
+            continue;
+        case Unmade::noNames:
+            if (record.names) leftOut.add(name, made.fault);
+            continue;
+        case Unmade::noOrbit:
+            ORV_LOG_ERROR(std::string("Couldn't load orbit"));
+            continue;
+        case Unmade::noPosition:
+            unplaced.add(name, made.fault);
             continue;
         }
-        if (auto o = fromCodable(record)) out.push_back(std::move(o));
+        if (!ids.insert(made.object->id).second) {
+            repeats.add(name, "a repeat");
+            continue;
+        }
+        made.object->addEclipsePairsWithEclipserIds(record.eclipsers);
+        out.push_back(std::move(made.object));
     }
     leftOut.log(records->size());
+    unplaced.log(records->size());
+    repeats.log(records->size());
     return out;
 }
 

@@ -37,7 +37,7 @@ bool AsteroidDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer AsteroidDownloader::dataPreparer() const {
-    return movingObjectsPreparer(*this);
+    return movingObjectsPreparer(*this, MovingObjectKind::asteroids);
 }
 
 } // namespace orvella

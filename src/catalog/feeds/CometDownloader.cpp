@@ -42,7 +42,7 @@ bool CometDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer CometDownloader::dataPreparer() const {
-    return movingObjectsPreparer(*this);
+    return movingObjectsPreparer(*this, MovingObjectKind::comets);
 }
 
 } // namespace orvella

@@ -467,13 +467,18 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
     std::vector<ExoplanetRecord> exoplanets;
     exoplanets.reserve(read->size());
     LeftOutRecords leftOut("exoplanet");
+    LeftOutRecords repeats("exoplanet", "whose name an earlier row has");
+    std::set<std::string> names; // one planet per name: the first good row
     for (auto& planet : *read) {
         if (auto fault = exoplanetFault(planet))
             leftOut.add(planet.commonName, *fault);
+        else if (!names.insert(planet.commonName).second)
+            repeats.add(planet.commonName, "a repeat");
         else
             exoplanets.push_back(std::move(planet));
     }
     leftOut.log(read->size());
+    repeats.log(read->size());
     if (exoplanets.empty()) {
         ORV_LOG_ERROR("No exoplanets present");
         return std::nullopt;
@@ -489,8 +494,13 @@ acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<
     auto read = readAllRows(bytes, limits);
     if (!read) return std::nullopt;
     std::vector<std::optional<std::string>> faults(read->size());
-    for (std::size_t i = 0; i < read->size(); ++i)
+    // One planet per name: a good row whose name an earlier good row has is left out.
+    std::vector<bool> repeated(read->size(), false);
+    std::set<std::string> goodNames;
+    for (std::size_t i = 0; i < read->size(); ++i) {
         faults[i] = exoplanetFault((*read)[i]);
+        if (!faults[i]) repeated[i] = !goodNames.insert((*read)[i].commonName).second;
+    }
     const bool anyFault =
         std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
 
@@ -511,8 +521,14 @@ acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<
     AcceptedExoplanets accepted;
     accepted.planets.reserve(read->size());
     LeftOutRecords leftOut("exoplanet");
+    LeftOutRecords repeats("exoplanet", "whose name an earlier row has");
     for (std::size_t i = 0; i < read->size(); ++i) {
         ExoplanetRecord& planet = (*read)[i];
+        if (repeated[i]) {
+            repeats.add(planet.commonName, "a repeat");
+            ++accepted.leftOut;
+            continue;
+        }
         if (!faults[i]) {
             accepted.planets.push_back(std::move(planet));
             ++accepted.taken;
@@ -528,6 +544,7 @@ acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<
         }
     }
     leftOut.log(read->size());
+    repeats.log(read->size());
     if (accepted.keptStored > 0)
         ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
                      " exoplanet records in place of records that failed the checks");

@@ -68,7 +68,7 @@ std::optional<std::vector<ExoplanetRecord>> readExoplanetDatabase(const std::str
 struct AcceptedExoplanets {
     std::vector<ExoplanetRecord> planets;
     std::size_t taken = 0;      // rows of the answer taken as they came
-    std::size_t leftOut = 0;    // rows of the answer that failed the checks
+    std::size_t leftOut = 0;    // rows of the answer that failed the checks or repeated a name
     std::size_t keptStored = 0; // stored versions kept in their stead
 };
 // Reads `bytes` as readExoplanetDatabase() does; `copyInUse` gives the bytes of the copy in use and is

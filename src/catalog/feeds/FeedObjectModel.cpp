@@ -89,6 +89,21 @@ void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
     sharedSlot().set(std::move(model));
 }
 
+std::optional<std::string> FeedObjectModel::recordFault(const Value& record) const {
+    checkRecord(record);
+    if (auto fault = movingObjectRecordFault(record)) return fault;
+    const Value* names = record.find("names");
+    if (!isPresent(names)) return std::string("the record has no names");
+    if (const Value* id = names->find("uniqueId"); !id->asString() || id->asString()->empty())
+        return std::string("the record has no identifier");
+    if (!isPresent(record.find("orbit"))) return std::string("the record has no orbit");
+    return std::nullopt;
+}
+
+std::vector<std::string> FeedObjectModel::neededBodies(MovingObjectKind) const {
+    return {};
+}
+
 std::shared_ptr<FeedExoplanets>
 FeedObjectModel::exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) {
     return std::make_shared<RecordExoplanets>(std::move(exoplanets));
@@ -133,7 +148,7 @@ std::optional<std::string> usableId(const Value& record) {
     const Value* names = record.find("names");
     const Value* id = names && names->isDict() ? names->find("uniqueId") : nullptr;
     std::optional<std::string> text = id ? id->asString() : std::nullopt;
-    if (!text || nameFault(*text)) return std::nullopt;
+    if (!text || text->empty() || nameFault(*text)) return std::nullopt;
     return text;
 }
 
@@ -149,42 +164,87 @@ std::string AcceptedRecords::json() const {
 }
 
 AcceptedRecords acceptRecords(const AsteroidsFile& answer,
-                              const std::function<std::optional<AsteroidsFile>()>& copyInUse) {
+                              const std::function<std::optional<AsteroidsFile>()>& copyInUse,
+                              MovingObjectKind kind) {
+    const FeedObjectModel& model = FeedObjectModel::shared();
     const ValueList& records = answer.objects ? *answer.objects : *answer.satellites;
     AcceptedRecords accepted;
     accepted.file.version = answer.version;
     ValueList list;
     list.reserve(records.size());
+
+    // The object model judges every record; a good record whose identifier an earlier good record took
+    // is a repeat.
     std::vector<std::optional<std::string>> faults(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        faults[i] = movingObjectRecordFault(records[i]);
+    std::vector<std::optional<std::string>> ids(records.size());
+    std::vector<bool> repeated(records.size(), false);
+    std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        faults[i] = model.recordFault(records[i]);
+        ids[i] = usableId(records[i]);
+        if (!faults[i] && ids[i]) repeated[i] = !present.insert(*ids[i]).second;
+    }
+    const std::vector<std::string> neededList = model.neededBodies(kind);
+    const std::set<std::string> needed(neededList.begin(), neededList.end());
     const bool anyFault =
         std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
+    const bool anyRepeat = std::find(repeated.begin(), repeated.end(), true) != repeated.end();
 
     // The stored versions by identifier, in the order of the copy in use.
     std::vector<std::pair<std::string, const Value*>> stored;
     std::map<std::string, const Value*> storedById;
     std::optional<AsteroidsFile> copy;
-    if (anyFault && copyInUse) copy = copyInUse();
+    if ((anyFault || anyRepeat || !needed.empty()) && copyInUse) copy = copyInUse();
     if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
-        for (const Value& record : copy->objects ? *copy->objects : *copy->satellites)
-            if (auto id = usableId(record);
-                id && !movingObjectRecordFault(record) && storedById.emplace(*id, &record).second)
-                stored.emplace_back(*id, &record);
+        for (const Value& record : copy->objects ? *copy->objects : *copy->satellites) {
+            auto id = usableId(record);
+            if (!id || storedById.count(*id)) continue;
+            std::optional<std::string> fault;
+            try {
+                fault = model.recordFault(record);
+            } catch (const std::exception& e) {
+                fault = e.what();
+            }
+            if (fault) continue;
+            storedById.emplace(*id, &record);
+            stored.emplace_back(*id, &record);
+        }
 
-    std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (!faults[i])
-            if (auto id = usableId(records[i])) present.insert(*id);
+    // A body the program needs is the copy in use's, wherever the answer has it; the answer's own version
+    // only when the copy in use has none.
+    auto neededVersion = [&](const std::string& id) -> const Value* {
+        if (!needed.count(id)) return nullptr;
+        auto it = storedById.find(id);
+        return it == storedById.end() ? nullptr : it->second;
+    };
+    for (const auto& [id, record] : stored)
+        if (needed.count(id) && present.insert(id).second) {
+            // Left out by the answer: it stays, at the front as the copy in use has it.
+            list.push_back(*record);
+            ++accepted.keptStored;
+        }
+
     LeftOutRecords leftOut("moving-object");
+    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
     std::optional<std::size_t> unmatchedAt;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!faults[i]) {
-            list.push_back(records[i]);
-            ++accepted.taken;
+        const std::optional<std::string>& id = ids[i];
+        if (repeated[i]) {
+            repeats.add(*id, "a repeat");
+            ++accepted.leftOut;
             continue;
         }
-        const std::optional<std::string> id = usableId(records[i]);
+        if (!faults[i]) {
+            const Value* kept = id ? neededVersion(*id) : nullptr;
+            if (kept && !(*kept == records[i])) {
+                list.push_back(*kept);
+                ++accepted.keptStored;
+            } else {
+                list.push_back(records[i]);
+                ++accepted.taken;
+            }
+            continue;
+        }
         leftOut.add(id ? *id : std::string("?"), *faults[i]);
         ++accepted.leftOut;
         if (!id) {
@@ -205,15 +265,16 @@ AcceptedRecords acceptRecords(const AsteroidsFile& answer,
                     unmatched.end());
     }
     leftOut.log(records.size());
+    repeats.log(records.size());
     if (accepted.keptStored > 0)
         ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
-                     " moving-object records in place of records that failed the checks");
+                     " moving-object records in place of the answer's");
     (answer.objects ? accepted.file.objects : accepted.file.satellites) = std::move(list);
     return accepted;
 }
 
 std::shared_ptr<CacheDownloader::PreparedData>
-prepareDownloadedMovingObjects(const std::string& bytes,
+prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
                                const std::function<std::optional<std::filesystem::path>()>& copyInUse,
                                std::size_t maxCopyBytes) {
     auto prepared = std::make_shared<PreparedMovingObjects>();
@@ -237,15 +298,16 @@ prepareDownloadedMovingObjects(const std::string& bytes,
                 return std::nullopt;
             }
         };
-        AcceptedRecords accepted = acceptRecords(answer, readCopy);
+        AcceptedRecords accepted = acceptRecords(answer, readCopy, kind);
         answer = AsteroidsFile{};
         if (accepted.taken == 0 && accepted.leftOut > 0)
             throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +
                                     " records of the answer passes the checks: refused");
         prepared->stored = accepted.json();
-        // Only the accepted records become objects: when some were left out, from what will be stored.
-        prepared->objects =
-            prepared->model->movingObjectsFromData(accepted.leftOut > 0 ? prepared->stored : bytes);
+        // Only the accepted records become objects: when the list differs from the answer, from what will
+        // be stored.
+        const bool asAnswered = accepted.leftOut == 0 && accepted.keptStored == 0;
+        prepared->objects = prepared->model->movingObjectsFromData(asAnswered ? bytes : prepared->stored);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR(e.what());
         return nullptr;
@@ -253,7 +315,8 @@ prepareDownloadedMovingObjects(const std::string& bytes,
     return prepared;
 }
 
-CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader) {
+CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader,
+                                                    MovingObjectKind kind) {
     std::filesystem::path documents = downloader.documentsPath();
     std::optional<std::filesystem::path> builtIn = downloader.bundlePath();
     std::size_t limit = downloader.maxFileBytes();
@@ -262,8 +325,8 @@ CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downl
         if (std::filesystem::is_regular_file(documents, ec)) return documents;
         return builtIn;
     };
-    return [copyInUse, limit](const std::string& bytes) {
-        return prepareDownloadedMovingObjects(bytes, copyInUse, limit);
+    return [copyInUse, limit, kind](const std::string& bytes) {
+        return prepareDownloadedMovingObjects(bytes, kind, copyInUse, limit);
     };
 }
 
@@ -352,6 +415,8 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
         checkRecord(record); // all or nothing
     FeedObjectList objects;
     LeftOutRecords leftOut("moving-object");
+    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
+    std::set<std::string> ids;
     for (const Value& record : records) {
         if (!isPresent(record.find("names"))) continue;
         if (auto fault = movingObjectRecordFault(record)) {
@@ -362,9 +427,14 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
             ORV_LOG_ERROR("Couldn't load orbit");
             continue;
         }
+        if (!ids.insert(recordName(record)).second) {
+            repeats.add(recordName(record), "a repeat");
+            continue;
+        }
         objects.push_back(std::make_shared<Object>(record));
     }
     leftOut.log(records.size());
+    repeats.log(records.size());
     return objects;
 }
 

@@ -54,6 +54,14 @@ public:
     }
     // Replaces one global list. For the moons, the first object also becomes the Moon.
     virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
+    // Why a record of a file that decodes makes no whole object, or nothing: the record checks of
+    // movingObjectRecordFault(), names with an identifier, an orbit. A model that makes objects overrides
+    // this to make the record's object and look at it. Throws FeedDecodingError when the record breaks the
+    // record format, which fails the whole file.
+    virtual std::optional<std::string> recordFault(const Value& record) const;
+    // The identifiers of the bodies of a list that the program needs whatever a feed says (the Moon): the
+    // list keeps the version of the copy in use, whatever an answer holds or leaves out of them.
+    virtual std::vector<std::string> neededBodies(MovingObjectKind kind) const;
     virtual void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) = 0;
     // The exoplanets of a feed's rows, made on any thread; by default they stay rows. A model that makes
     // objects of its own overrides this and replaceMadeExoplanets() together.
@@ -73,22 +81,29 @@ public:
 // takes them instead of making them again. A file that does not decode is left to that call, which
 // reports why; here it gives false, with the reason in `failure` when one is given.
 bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
-// The records of a download that may replace the list in use. A record that fails the checks
-// (movingObjectRecordFault()) is left out, with one warning for the file; where the copy in use holds a
-// record of the same identifier, that stored version takes its place, so a partly broken answer never
-// takes a body away. A failing record whose identifier is itself unusable cannot be matched: then every
-// body of the copy in use that the answer does not bring stays, in the place of the first such record.
+// The records of a download that may replace the list in use. A record counts as good only when the
+// installed model makes a whole object of it (FeedObjectModel::recordFault()); one that fails is left out,
+// with one warning for the file, and where the copy in use holds a record of the same identifier, that
+// stored version takes its place, so a partly broken answer never takes a body away. A failing record
+// whose identifier is itself unusable cannot be matched: then every body of the copy in use that the
+// answer does not bring stays, in the place of the first such record. One record per identifier: the first
+// good one is taken, later ones are left out (logged). The bodies the model needs (neededBodies()) are
+// the copy in use's versions wherever the answer has them, and stay at the front when it leaves them out;
+// the answer's version is taken only when the copy in use has no good one.
 struct AcceptedRecords {
     AsteroidsFile file;         // the answer's version and the accepted list, under the answer's key
     std::size_t taken = 0;      // records of the answer taken as they came
-    std::size_t leftOut = 0;    // records of the answer that failed the checks
+    std::size_t leftOut = 0;    // records of the answer that failed the checks or repeated an identifier
     std::size_t keptStored = 0; // stored versions kept in their stead
     // The stored copy of the accepted records: the root with the version and the one list.
     std::string json() const;
 };
-// `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only when a record fails.
+// `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only when a record fails,
+// an identifier repeats or the list has bodies the model needs. Throws FeedDecodingError when a record
+// breaks the record format.
 AcceptedRecords acceptRecords(const AsteroidsFile& answer,
-                              const std::function<std::optional<AsteroidsFile>()>& copyInUse);
+                              const std::function<std::optional<AsteroidsFile>()>& copyInUse,
+                              MovingObjectKind kind);
 
 // The objects a moving-object feed's preparer made of a download, with the model that made them, and
 // what the stored copy is to hold when the download is taken: only the accepted records.
@@ -103,11 +118,12 @@ struct PreparedMovingObjects : CacheDownloader::PreparedData {
 // objects now through the model installed now; nullptr, with the failure logged, when the file does not
 // decode or none of its records passes the checks.
 std::shared_ptr<CacheDownloader::PreparedData>
-prepareDownloadedMovingObjects(const std::string& bytes,
+prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
                                const std::function<std::optional<std::filesystem::path>()>& copyInUse = {},
                                std::size_t maxCopyBytes = kMaxFeedFileBytes);
-// The preparer above for a downloader: its copy in use is its documents copy, else its built-in copy.
-CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader);
+// The preparer above for a downloader of the list `kind`: its copy in use is its documents copy, else its
+// built-in copy.
+CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader, MovingObjectKind kind);
 // The objects of a feed file for its downloader: those `prepared` holds when the model that made them is
 // still the one installed, else movingObjectsFromBytes(bytes). Nothing, with the failure logged, when the
 // file does not decode.

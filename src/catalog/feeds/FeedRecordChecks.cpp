@@ -120,9 +120,25 @@ std::optional<std::string> keplerElementsFault(const KeplerElements& e) {
     // Every value is finite before any is compared, so a record reports the worst of its faults.
     for (const auto& [what, value, quantity] : all)
         if (*value && !std::isfinite(**value)) return std::string(what) + " is not a finite number";
-    for (const auto& [what, value, quantity] : all)
-        if (*value)
-            if (auto fault = numberFault(what, quantity, **value)) return fault;
+    // What the orbit takes for an element the record leaves out (the period is only read, never taken).
+    const std::pair<const char*, double> defaults[] = {
+        {"periapsisEpoch", 0},
+        {"periapsisDistance", 0},
+        {"k", 1},
+        {"eccentricity", 0},
+        {"inclination", 0},
+        {"argumentOfPerihelion", 0},
+        {"longitudeOfAscendingNode", 0},
+    };
+    for (const auto& [what, value, quantity] : all) {
+        std::optional<double> taken = *value;
+        for (const auto& [name, fallback] : defaults)
+            if (!taken && std::string_view(name) == what) taken = fallback;
+        if (!taken) continue;
+        if (auto fault = numberFault(what, quantity, *taken))
+            return *value ? fault
+                          : std::string(what) + " is missing (the orbit would take " + number(*taken) + ")";
+    }
     return std::nullopt;
 }
 
@@ -150,6 +166,8 @@ std::optional<std::string> movingObjectRecordFault(const Value& record) {
 }
 
 std::optional<std::string> exoplanetFault(const ExoplanetRecord& p) {
+    // A row without a name (read as "-") is no planet the lists could show or a later answer match.
+    if (p.commonName.empty() || p.commonName == "-") return std::string("the row has no name");
     if (!std::isfinite(p.position.x()) || !std::isfinite(p.position.y()) || !std::isfinite(p.position.z()))
         return "the position is not a finite number";
     const std::pair<const char*, double> numbers[] = {
@@ -208,7 +226,7 @@ void LeftOutRecords::add(const std::string& record, const std::string& fault) {
 void LeftOutRecords::log(std::size_t total) const {
     if (count_ == 0) return;
     ORV_LOG_WARNING("Left out " + std::to_string(count_) + " of " + std::to_string(total) + " " + kind_ +
-                    " records with impossible values; the first, " + first_);
+                    " records " + why_ + "; the first, " + first_);
 }
 
 } // namespace orvella

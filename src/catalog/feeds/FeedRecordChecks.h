@@ -47,22 +47,32 @@ struct FeedNumberBound {
 // The largest eccentricity taken. The Kepler solver settles for any eccentricity over the whole span of
 // drawn dates up to far beyond this; the most eccentric body seen passing the Sun has about 3.4.
 inline constexpr double kMaxFeedEccentricity = 100;
+// The smallest periapsis distance (and semi-major axis) taken, AU: about 150 km, well under the closest
+// moon's (Phobos, 6.2e-5 AU) and the closest sungrazer's (0.005 AU). Nearer, the solver loses the body.
+inline constexpr double kMinFeedPeriapsisDistance = 1e-6;
 // The largest periapsis distance taken, AU: a hundred times that of the farthest known body's.
 inline constexpr double kMaxFeedPeriapsisDistance = 1e4;
-// The largest gravitational parameter, AU^3/day^2: the Sun's is 2.96e-4, and an orbit without one takes 1.
+// The smallest gravitational parameter, AU^3/day^2: far under a small asteroid's that holds a moon
+// (about 1e-17); the Sun's is 2.96e-4.
+inline constexpr double kMinFeedGravitationalParameter = 1e-20;
+// The largest gravitational parameter, AU^3/day^2: an orbit without one takes 1.
 inline constexpr double kMaxFeedGravitationalParameter = 1;
+// The shortest period, days: under two minutes, far under the quickest moon's or exoplanet's.
+inline constexpr double kMinFeedPeriodDays = 1e-3;
 // The longest period, days: a thousand times the span of drawn dates.
 inline constexpr double kMaxFeedPeriodDays = 1000 * (kLatestJulianDate - kEarliestJulianDate);
 
+// Every end is included and is a value whose orbit the Kepler solver places across the drawn dates.
 inline constexpr FeedNumberBound kFeedNumberBounds[] = {
-    {FeedQuantity::gravitationalParameter, 0, false, kMaxFeedGravitationalParameter, true},
+    {FeedQuantity::gravitationalParameter, kMinFeedGravitationalParameter, true,
+     kMaxFeedGravitationalParameter, true},
     {FeedQuantity::eccentricity, 0, true, kMaxFeedEccentricity, true},
-    {FeedQuantity::periapsisDistance, 0, false, kMaxFeedPeriapsisDistance, true},
+    {FeedQuantity::periapsisDistance, kMinFeedPeriapsisDistance, true, kMaxFeedPeriapsisDistance, true},
     {FeedQuantity::julianDate, kEarliestJulianDate, true, kLatestJulianDate, true},
     {FeedQuantity::inclination, 0, true, 180, true},
     {FeedQuantity::angle, -360, true, 360, true},
-    {FeedQuantity::periodDays, 0, false, kMaxFeedPeriodDays, true},
-    {FeedQuantity::semiMajorAxis, 0, false, kMaxFeedPeriapsisDistance, true},
+    {FeedQuantity::periodDays, kMinFeedPeriodDays, true, kMaxFeedPeriodDays, true},
+    {FeedQuantity::semiMajorAxis, kMinFeedPeriapsisDistance, true, kMaxFeedPeriapsisDistance, true},
 };
 
 // The bound of a quantity in kFeedNumberBounds.
@@ -74,8 +84,9 @@ std::optional<std::string> numberFault(std::string_view field, FeedQuantity quan
 // The fault of a name, or nothing: a name is at most kMaxFeedNameCharacters characters (UTF-8).
 std::optional<std::string> nameFault(std::string_view name);
 
-// The elements of a Kepler orbit record, each absent when the record leaves it out (the orbit then takes
-// its default).
+// The elements of a Kepler orbit record, each absent when the record leaves it out. The orbit then takes
+// its default (k = 1, the rest 0), and the default is what is checked: a record without a periapsis
+// distance or a periapsis epoch fails, as 0 lies outside the table.
 struct KeplerElements {
     std::optional<double> periapsisEpoch;
     std::optional<double> periapsisDistance; // AU
@@ -93,9 +104,10 @@ std::optional<std::string> keplerElementsFault(const KeplerElements& elements);
 // "meanOrbit") outside the table.
 std::optional<std::string> movingObjectRecordFault(const Value& record);
 
-// An exoplanet row: a finite position; each number unknown (NaN) or finite; the known orbit within the
-// table (eccentricity, semi-major axis, period, inclination, periastron date); texts of at most
-// kMaxFeedNameCharacters characters (links at most kMaxFeedLinkCharacters).
+// An exoplanet row: a name (not empty, not the "-" of a NULL name); a finite position; each number unknown
+// (NaN) or finite; the known orbit within the table (eccentricity, semi-major axis, period, inclination,
+// periastron date); texts of at most kMaxFeedNameCharacters characters (links at most
+// kMaxFeedLinkCharacters).
 inline constexpr std::size_t kMaxFeedLinkCharacters = 2048;
 std::optional<std::string> exoplanetFault(const ExoplanetRecord& planet);
 
@@ -105,7 +117,9 @@ bool answerKeepsEnough(std::size_t valid, std::size_t inUse);
 // Counts the records a file leaves out and logs them once, with the first fault.
 class LeftOutRecords {
 public:
-    explicit LeftOutRecords(std::string kind) : kind_(std::move(kind)) {}
+    // `why` says what the records left out have in common.
+    explicit LeftOutRecords(std::string kind, std::string why = "with impossible values")
+        : kind_(std::move(kind)), why_(std::move(why)) {}
     void add(const std::string& record, const std::string& fault);
     std::size_t count() const { return count_; }
     // "Left out 3 of 40 comet records with impossible values; the first, "X": eccentricity -1 is below 0"
@@ -113,6 +127,7 @@ public:
 
 private:
     std::string kind_;
+    std::string why_;
     std::size_t count_ = 0;
     std::string first_;
 };

@@ -36,7 +36,7 @@ bool MoonDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer MoonDownloader::dataPreparer() const {
-    return movingObjectsPreparer(*this);
+    return movingObjectsPreparer(*this, MovingObjectKind::moons);
 }
 
 } // namespace orvella

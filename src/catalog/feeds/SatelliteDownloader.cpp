@@ -71,7 +71,7 @@ bool SatelliteDownloader::processPrepared(const std::string& bytes,
 }
 
 CacheDownloader::DataPreparer SatelliteDownloader::dataPreparer() const {
-    return movingObjectsPreparer(*this);
+    return movingObjectsPreparer(*this, MovingObjectKind::satellites);
 }
 
 } // namespace orvella

@@ -391,7 +391,11 @@ TEST(SatelliteDownloader, GzipFeedIsFilteredStoredDecompressedAndBroadcast) {
     ASSERT_TRUE(test::pumpMainQueueUntil([&] { return changed.count == 1; }));
     test::pumpMainQueueUntil([&] { return std::filesystem::exists(satellites.documentsPath()); }, 2);
     EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
-    EXPECT_EQ(sameFile(test::readTextFile(satellites.documentsPath())), sameFile(feed));
+    // The orbit without an epoch would take 0, outside the drawn dates: that record is left out of the copy.
+    EXPECT_EQ(
+        sameFile(test::readTextFile(satellites.documentsPath())),
+        sameFile(file(3, "satellites",
+                      {satelliteRecord("1998-067A", now - 2), satelliteRecord("1990-037B", now - 40)})));
 
     // All sets old: refused like an empty answer, the known list stays and nothing is announced.
     EXPECT_FALSE(satellites.processData(file(3, "satellites", {satelliteRecord("1990-037B", now - 40)})));
@@ -477,9 +481,18 @@ TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
     std::string full = "1.5, -2.5, 3.5, 1, 0.46, NULL, 4.2308, 0.0527, 0.0, NULL, 'Radial Velocity', NULL, "
                        "'51 Peg b', '1995', 'http://e/51', 'http://x/51', 0.46, 1284, 'Dimidium'";
     std::string sparse =
+        "0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'sparse b', NULL, NULL, NULL, "
+        "NULL, NULL, NULL";
+    // A row without a name is no planet: it is left out.
+    std::string nameless =
         "0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
         "NULL, NULL, NULL";
-    ASSERT_TRUE(exoplanets.processData(exoplanetDatabase({full, sparse})));
+    test::CapturedLog log;
+    ASSERT_TRUE(exoplanets.processData(exoplanetDatabase({full, nameless, sparse})));
+    EXPECT_NE(log.text().find("Left out 1 of 3 exoplanet records with impossible values; the first, \"-\": "
+                              "the row has no name"),
+              std::string::npos)
+        << log.text();
     auto list = model().exoplanets();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].position, (Vec3d{1.5, -2.5, 3.5}));
@@ -491,7 +504,7 @@ TEST(ExoplanetDownloader, ReadsRowsWithTheirDefaults) {
     EXPECT_EQ(list[0].properName, "Dimidium");
     EXPECT_DOUBLE_EQ(list[0].temperature, 1284);
     EXPECT_FALSE(list[1].distanceKnown);
-    EXPECT_EQ(list[1].commonName, "-");
+    EXPECT_EQ(list[1].commonName, "sparse b");
     EXPECT_EQ(list[1].detectionMethod, "-");
     EXPECT_EQ(list[1].discoveryDate, "-");
     EXPECT_EQ(list[1].exoplanetEncyclopediaLink, "");
@@ -763,12 +776,13 @@ std::vector<std::string> planetNames() {
     return names;
 }
 
-// A database of `count` planets at the origin, every other column NULL: about 25 bytes a planet.
+// A database of `count` planets at the origin, all named "p", every other column NULL: about 25 bytes a
+// planet.
 std::string databaseOfPlanets(int count) {
-    std::string columns = "0 as position_x, 0 as position_y, 0 as position_z";
+    std::string columns = "0 as position_x, 0 as position_y, 0 as position_z, 'p' as name";
     for (const char* column :
          {"distanceKnown", "mass_m_J", "radius_r_J", "orbitalPeriod_d", "semiMajorAxis_au", "eccentricity",
-          "inclination_deg", "detectionType", "perihelionTime_JD", "name", "discoveryDate",
+          "inclination_deg", "detectionType", "perihelionTime_JD", "discoveryDate",
           "exoplanetEncyclopediaLink", "exoplanetDataExplorerLink", "msini_m_J", "temperature", "properName"})
         columns += std::string(", NULL as ") + column;
     return databaseFrom("create table exoplanets as with recursive r(n) as (select 1 union all select n + 1 "
@@ -1071,6 +1085,52 @@ TEST(ExoplanetDownloader, AnAnswerWithTooFewUsablePlanetsLeavesTheStoredCopy) {
     EXPECT_EQ(exoplanets.countInUse(), 2u);
 }
 
+// Answers whose rows have no name, or all share one name, never replace the planets or the stored copy; the
+// next start reads the stored copy without a row left out.
+TEST(ExoplanetDownloader, NamelessOrRepeatedRowsNeverReplaceThePlanets) {
+    const std::string nameless =
+        "1, 2, 3, 1, NULL, NULL, NULL, NULL, NULL, NULL, 'Transit', NULL, NULL, '2001', "
+        "'', '', NULL, NULL, NULL";
+    struct Case {
+        const char* what;
+        std::string answer;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"rows without a name", exoplanetDatabase(std::vector<std::string>(200, nameless)),
+         "Left out 200 of 200 exoplanet records with impossible values; the first, \"-\": the row has no "
+         "name"},
+        {"rows of one name", exoplanetDatabase(std::vector<std::string>(200, planetRow("same b"))),
+         "Left out 199 of 200 exoplanet records whose name an earlier row has; the first, \"same b\""},
+    };
+    const std::vector<std::string> inUse{"b1", "b2", "b3", "b4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        const std::string good =
+            exoplanetDatabase({planetRow("b1"), planetRow("b2"), planetRow("b3"), planetRow("b4")});
+        world.writeDocumentsFile("exoplanets.db", good, 600);
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, c.answer, {{"Content-Type", "application/octet-stream"}});
+        });
+        {
+            ExoplanetDownloader exoplanets;
+            ASSERT_EQ(exoplanets.countInUse(), 4u);
+            test::CapturedLog log;
+            EXPECT_EQ(updateOnce(exoplanets), false);
+            EXPECT_EQ(test::readTextFile(exoplanets.documentsPath()), good);
+            EXPECT_EQ(planetNames(), inUse);
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+            EXPECT_NE(log.text().find("refused"), std::string::npos) << log.text();
+        }
+        test::CapturedLog restart;
+        ExoplanetDownloader restarted;
+        EXPECT_EQ(planetNames(), inUse);
+        EXPECT_EQ(restart.text().find("Left out"), std::string::npos) << restart.text();
+    }
+}
+
 namespace {
 
 // The names of a stored exoplanet database's rows in file order, and how many rows hold an eccentricity
@@ -1259,7 +1319,7 @@ TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
         answer = file(
             3, "objects",
             {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"), impossible[0],
-             keplerRecordWith("edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
+             keplerRecordWith("edge", R"("periapsisDistance": 1e-6, "eccentricity": 0, "inclination": 180)",
                               std::string(256, 'y'))});
         EXPECT_EQ(updateOnce(*downloader), true);
         EXPECT_EQ(ids(model().list(feed.list)), (std::vector<std::string>{"n1", "n2", "n3", "edge"}));
@@ -1269,7 +1329,7 @@ TEST(MovingObjectFeeds, RecordsWithImpossibleValuesNeverReplaceAGoodCopy) {
             sameFile(file(3, "objects",
                           {keplerRecord("n1"), keplerRecord("n2"), keplerRecord("n3"),
                            keplerRecordWith(
-                               "edge", R"("periapsisDistance": 1e-9, "eccentricity": 0, "inclination": 180)",
+                               "edge", R"("periapsisDistance": 1e-6, "eccentricity": 0, "inclination": 180)",
                                std::string(256, 'y'))})));
     }
 }
@@ -1281,7 +1341,11 @@ TEST(SatelliteDownloader, MoreSatellitesThanTheLargestCatalogueAreRefused) {
     const std::string good = file(3, "satellites", {satelliteRecord("1998-067A", now - 3)});
     world.writeDocumentsFile("satellites.json", good, 600);
     auto many = [&](std::size_t count) {
-        std::vector<std::string> records(count, satelliteRecord("1998-067A", now - 1));
+        // Each its own satellite: a list holds one record per identifier.
+        std::vector<std::string> records;
+        records.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            records.push_back(satelliteRecord("S" + std::to_string(i), now - 1));
         return file(3, "satellites", records);
     };
     std::string answer = many(SatelliteDownloader::kMaxSatellites + 1);
@@ -1459,8 +1523,9 @@ TEST(MovingObjectFeeds, ElementsOutsideTheSharedBoundsChangeNothingStored) {
         const char* fault;
     };
     const Case cases[] = {
-        {"k", 0.0, "k 0 is not above 0"},
-        {"k", -2.9e-4, "k -0.00029 is not above 0"},
+        {"k", 0.0, "k 0 is below 1e-20"},
+        {"k", -2.9e-4, "k -0.00029 is below 1e-20"},
+        {"periapsisDistance", 5e-324, "periapsisDistance 4.940656458e-324 is below 1e-06"},
         {"eccentricity", 1e308, "eccentricity 1e+308 is above 100"},
         {"periapsisDistance", 1e308, "periapsisDistance 1e+308 is above 10000"},
         {"periapsisEpoch", 1e308, "periapsisEpoch 1e+308 is above 2816787.5"},
