@@ -4,14 +4,9 @@
 // GLib's headers first: after Qt's, its "signals" keyword would break them.
 #include <gio/gio.h>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -34,6 +29,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "MarkedPressureFile.h"
 #include "TestSupport.h"
 #include "app/Orientation.h"
 #include "app/SkyView.h"
@@ -131,61 +127,14 @@ bool settle(QWidget* window) {
     return still;
 }
 
-// The memory pressure file that the program's start-up sets its trigger on, here the test's own: one end
-// of a socket pair, which the test marks with an urgent (out-of-band) byte as the kernel marks its
-// pressure file with POLLPRI. The machine's /proc/pressure/memory is never opened, so the machine's own
-// memory pressure never reaches a window test: on a busy machine a real stall would warn now and then,
-// and a test's warning within the quiet interval after it would be that same warning, never heard.
-class OwnPressureFile {
-public:
-    OwnPressureFile() {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
-            given_ = ends[0];
-            marked_ = ends[1];
-            ::fcntl(given_, F_SETFL, O_NONBLOCK);
-        }
-        // (Without a socket the trigger stays off: the machine's file is not opened either way.)
-        previous_ = PressureStallTrigger::setMemoryFileOpener([this] {
-            if (given_ < 0) errno = EMFILE;
-            opened_ = true;
-            return std::exchange(given_, -1);
-        });
-    }
-    ~OwnPressureFile() {
-        PressureStallTrigger::setMemoryFileOpener(std::move(previous_));
-        if (given_ >= 0) ::close(given_);
-        if (marked_ >= 0) ::close(marked_);
-    }
-    OwnPressureFile(const OwnPressureFile&) = delete;
-    OwnPressureFile& operator=(const OwnPressureFile&) = delete;
-
-    // Whether the program opened the file.
-    bool opened() const { return opened_; }
-    // Whether this system marks a socket with POLLPRI for an urgent byte (Linux 5.15 on); probed on a
-    // pair of its own, since a mark left on the file would be taken for an event.
-    static bool markable() {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-        const bool sent = ::send(ends[1], "?", 1, MSG_OOB) == 1;
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return sent;
-    }
-    // What the program wrote to the file.
-    std::string written() {
-        char buffer[64];
-        const ssize_t n = marked_ < 0 ? -1 : ::recv(marked_, buffer, sizeof buffer, MSG_DONTWAIT);
-        return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
-    }
-    // One event of memory pressure, as the kernel tells it.
-    bool mark() { return marked_ >= 0 && ::send(marked_, "!", 1, MSG_OOB) == 1; }
-
-private:
-    int given_ = -1;
-    int marked_ = -1;
-    bool opened_ = false;
-    PressureStallTrigger::Opener previous_;
+// The memory pressure file that the program's start-up sets its trigger on, here the test's own, which
+// only the test marks. The machine's /proc/pressure/memory is never opened, so the machine's own memory
+// pressure never reaches a window test: on a busy machine a real stall would warn now and then, and a
+// test's warning within the quiet interval after it would be taken for that same warning, never heard.
+struct OwnPressureFile : test::MarkedPressureFile {
+    OwnPressureFile() : previous(PressureStallTrigger::setMemoryFileOpener(opener())) {}
+    ~OwnPressureFile() { PressureStallTrigger::setMemoryFileOpener(std::move(previous)); }
+    PressureStallTrigger::Opener previous;
 };
 
 // The window as the program opens it, on a fresh documents folder; the first-run pages are left out
@@ -1114,7 +1063,7 @@ TEST(InterfaceWindow, TheDesktopsLowMemoryWarningShrinksEveryCacheByAFifth) {
 // the machine's), and an event drops a fifth of each cache. The desktop's warning of the same shortage
 // just after is that same warning: nothing more is dropped.
 TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
-    if (!OwnPressureFile::markable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
+    if (!test::MarkedPressureFile::markable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
     ProgramWindow program;
     ASSERT_TRUE(program.pressure.opened()) << "start-up did not open the memory pressure file";
     EXPECT_EQ(program.pressure.written(), std::string("some 150000 2000000", 20));
