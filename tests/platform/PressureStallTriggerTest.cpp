@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include <utility>
 
 #include "LogCapture.h"
+#include "MarkedPressureFile.h"
 #include "foundation/Logger.h"
 #include "platform/PressureStallTrigger.h"
 
@@ -26,6 +25,7 @@ using namespace orvella;
 namespace {
 
 using test::LogCapture;
+using test::MarkedPressureFile;
 
 bool waitUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -36,54 +36,13 @@ bool waitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
-// A pressure file that the test marks: one end of a socket pair, whose urgent (out-of-band) byte marks
-// it with POLLPRI as the kernel marks its pressure file; the test holds the other end.
-class MarkedFile {
-public:
-    MarkedFile() {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-        source_ = ends[0];
-        test_ = ends[1];
-        ::fcntl(source_, F_SETFL, O_NONBLOCK);
-    }
-    ~MarkedFile() {
-        if (source_ >= 0) ::close(source_);
-        if (test_ >= 0) ::close(test_);
-    }
-    MarkedFile(const MarkedFile&) = delete;
-    MarkedFile& operator=(const MarkedFile&) = delete;
-
-    // Whether this system marks a socket with POLLPRI for an urgent byte (Linux 5.15 on).
-    bool usable() {
-        if (test_ < 0) return false;
-        MarkedFile probe;
-        return probe.test_ >= 0 && ::send(probe.test_, "!", 1, MSG_OOB) == 1;
-    }
-    // The source's end; the source takes it over.
-    PressureStallTrigger::Opener opener() {
-        return [this] { return std::exchange(source_, -1); };
-    }
-    void mark() { ASSERT_EQ(::send(test_, "!", 1, MSG_OOB), 1) << std::strerror(errno); }
-    // What the source wrote to its file.
-    std::string written() {
-        char buffer[256];
-        const ssize_t n = ::recv(test_, buffer, sizeof buffer, MSG_DONTWAIT);
-        return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
-    }
-
-private:
-    int source_ = -1;
-    int test_ = -1;
-};
-
 } // namespace
 
 // The source writes its trigger to the pressure file, with the NUL that ends it for the kernel, and each
 // mark of the file is one warning: not one for as long as the mark stays.
 TEST(PressureStallTrigger, WritesItsTriggerAndReportsEachEventOnce) {
-    MarkedFile file;
-    if (!file.usable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
+    if (!MarkedPressureFile::markable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
+    MarkedPressureFile file;
     PressureStallTrigger trigger(PressureStallTrigger::kMemoryFile, PressureStallTrigger::kMemoryTrigger,
                                  file.opener());
     std::atomic<int> warnings = 0;
@@ -91,11 +50,11 @@ TEST(PressureStallTrigger, WritesItsTriggerAndReportsEachEventOnce) {
     ASSERT_TRUE(trigger.on());
     EXPECT_EQ(file.written(), std::string("some 150000 2000000", 20));
 
-    file.mark();
+    ASSERT_TRUE(file.mark()) << std::strerror(errno);
     EXPECT_TRUE(waitUntil([&] { return warnings > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(warnings, 1);
-    file.mark();
+    ASSERT_TRUE(file.mark()) << std::strerror(errno);
     EXPECT_TRUE(waitUntil([&] { return warnings > 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(warnings, 2);

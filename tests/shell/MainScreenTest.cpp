@@ -51,6 +51,9 @@ struct Fixture {
     std::vector<std::string> sounds, opened;
     std::shared_ptr<ui::ViewController> skyController = std::make_shared<ui::ViewController>();
     std::shared_ptr<MainScreenViewController> screen;
+    // The shared sky and services as they were: ours call into this fixture, which goes.
+    MainScreenViewController::Sky previousSky = MainScreenViewController::sharedSky();
+    MainScreenViewController::Services previousServices = MainScreenViewController::sharedServices();
 
     explicit Fixture(std::function<std::shared_ptr<ui::ViewController>()> makeCatalogRoot = {}) {
         test::ensureApplication();
@@ -76,6 +79,8 @@ struct Fixture {
     ~Fixture() {
         screen->view()->hide();
         MainScreenViewController::resetShared();
+        MainScreenViewController::sharedSky() = previousSky;
+        MainScreenViewController::sharedServices() = previousServices;
     }
     QWidget* skyView() const { return skyController->view(); }
     void tap(Menu m) { screen->tabButtonTappedWithSender(int(m)); }

@@ -179,10 +179,11 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         EXPECT_NE(view.grabFramebuffer(), dragged);
 
         // Left alone with only the clock moving, the view slows to about one frame a second once the
-        // interaction's hold has passed.
+        // interaction's hold has passed and the sky is whole again (which takes the sanitizer build on a
+        // busy machine far longer than the hold).
         sky->setNowFlag(true);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return view.frameInterval() == SkyView::kSlowRateInterval; }, 10000));
+            QTest::qWaitFor([&] { return view.frameInterval() == SkyView::kSlowRateInterval; }, 60000));
         // Repainting a see-through widget over the sky draws no new frame of it.
         QLabel over("over the sky", &view);
         over.setGeometry(10, 10, 120, 30);

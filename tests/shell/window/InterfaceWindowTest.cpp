@@ -4,9 +4,6 @@
 // GLib's headers first: after Qt's, its "signals" keyword would break them.
 #include <gio/gio.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +29,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "MarkedPressureFile.h"
 #include "TestSupport.h"
 #include "app/Orientation.h"
 #include "app/SkyView.h"
@@ -129,9 +127,20 @@ bool settle(QWidget* window) {
     return still;
 }
 
+// The memory pressure file that the program's start-up sets its trigger on, here the test's own, which
+// only the test marks. The machine's /proc/pressure/memory is never opened, so the machine's own memory
+// pressure never reaches a window test: on a busy machine a real stall would warn now and then, and a
+// test's warning within the quiet interval after it would be taken for that same warning, never heard.
+struct OwnPressureFile : test::MarkedPressureFile {
+    OwnPressureFile() : previous(PressureStallTrigger::setMemoryFileOpener(opener())) {}
+    ~OwnPressureFile() { PressureStallTrigger::setMemoryFileOpener(std::move(previous)); }
+    PressureStallTrigger::Opener previous;
+};
+
 // The window as the program opens it, on a fresh documents folder; the first-run pages are left out
-// here (they would cover the sky) and looked at on their own.
+// here (they would cover the sky) and looked at on their own. Its memory pressure file is the test's own.
 struct ProgramWindow {
+    OwnPressureFile pressure; // (first: the program's start-up opens it)
     test::TempHome home;
     AppDelegate* delegate = nullptr;
     std::function<std::shared_ptr<ui::ViewController>()> firstRunPage;
@@ -1028,9 +1037,11 @@ void warnAsTheDesktop() {
 
 // The desktop's low-memory warning, as GLib's memory monitor signals it, reaches the caches through the
 // program's start-up: the shared cache of star labels, the renderer's textures and its pipeline states
-// each drop their least recently used fifth (rounded down), and log it.
+// each drop their least recently used fifth (rounded down), and log it. The program's memory pressure file
+// is the test's own, never marked here: no other warning comes before this one and swallows it.
 TEST(InterfaceWindow, TheDesktopsLowMemoryWarningShrinksEveryCacheByAFifth) {
     ProgramWindow program;
+    ASSERT_TRUE(program.pressure.opened()) << "start-up did not set the memory pressure trigger";
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
     auto sky = SkyViewController::shared();
     // No frame adds to the caches meanwhile.
@@ -1048,37 +1059,14 @@ TEST(InterfaceWindow, TheDesktopsLowMemoryWarningShrinksEveryCacheByAFifth) {
 }
 
 // The kernel's memory pressure reaches the caches through the program's start-up too: the program sets
-// its trigger on the memory pressure file (here a socket the test marks with an urgent byte, as the
-// kernel marks the file with POLLPRI), and an event drops a fifth of each cache. The desktop's warning of
-// the same shortage just after is that same warning: nothing more is dropped.
+// its trigger on the memory pressure file (here the test's own, which the test marks as the kernel marks
+// the machine's), and an event drops a fifth of each cache. The desktop's warning of the same shortage
+// just after is that same warning: nothing more is dropped.
 TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
-    int ends[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    const int marked = ends[1];
-    int given = ends[0];
-    if (::send(marked, "?", 1, MSG_OOB) != 1) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        GTEST_SKIP() << "no urgent bytes on local sockets here";
-    }
-    char probe[8];
-    ASSERT_EQ(::recv(given, probe, 1, MSG_OOB), 1);
-    auto previous = PressureStallTrigger::setMemoryFileOpener([&given] { return std::exchange(given, -1); });
-    struct Restore {
-        PressureStallTrigger::Opener previous;
-        int marked;
-        ~Restore() {
-            PressureStallTrigger::setMemoryFileOpener(std::move(previous));
-            ::close(marked);
-        }
-    } restore{std::move(previous), marked};
-
+    if (!test::MarkedPressureFile::markable()) GTEST_SKIP() << "no urgent bytes on local sockets here";
     ProgramWindow program;
-    ASSERT_EQ(given, -1) << "start-up did not open the memory pressure file";
-    char trigger[64];
-    EXPECT_EQ(
-        std::string(trigger, std::max<ssize_t>(0, ::recv(marked, trigger, sizeof trigger, MSG_DONTWAIT))),
-        std::string("some 150000 2000000", 20));
+    ASSERT_TRUE(program.pressure.opened()) << "start-up did not open the memory pressure file";
+    EXPECT_EQ(program.pressure.written(), std::string("some 150000 2000000", 20));
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
     auto sky = SkyViewController::shared();
     sky->stopAnimation();
@@ -1086,7 +1074,7 @@ TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
     {
         FilledCaches filled;
         LoggedLines log;
-        ASSERT_EQ(::send(marked, "!", 1, MSG_OOB), 1);
+        ASSERT_TRUE(program.pressure.mark());
         EXPECT_TRUE(runUntil([&] { return filled.allShrunk(); }, 10)) << log.text();
         filled.expectAFifthDropped(log.text());
         warnAsTheDesktop();
