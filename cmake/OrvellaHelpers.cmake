@@ -22,6 +22,23 @@ function(orvella_module name)
     target_link_libraries(orvella_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The launcher that ends every GoogleTest program's command (after env and any X server): a skip that
+# tests/allowed-skips.txt does not list, or an exit with status 0 before GoogleTest's summary, fails the
+# test, which ctest alone would count as passed.
+set(ORVELLA_GTEST_VERDICT ${PROJECT_SOURCE_DIR}/tests/support/gtest-verdict.sh)
+
+# orvella_discover_gtests(<target> [<test property> <value>...])
+# The program's tests, each a ctest test of its own, discovered when ctest runs. ctest shows a test as
+# skipped, whatever its exit status, when its output matches a SKIP_REGULAR_EXPRESSION: gtest_discover_tests
+# gives GoogleTest's "[  SKIPPED ]", which the launcher passes on as "[  skipped ]"; the launcher's own line
+# for a skip that tests/allowed-skips.txt lists is the one that shows. Any other skip fails.
+function(orvella_discover_gtests target)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES SKIP_REGULAR_EXPRESSION "gtest-verdict: allowed skip of " ${ARGN})
+endfunction()
+
 # orvella_tests(<module> [LIBS <targets...>])
 # One GoogleTest executable per module from every .cpp below tests/<module>/.
 # Each test process sees the source tree's resources and a private documents folder.
@@ -44,10 +61,8 @@ function(orvella_tests module)
     endif()
     # The environment comes through env(1) as the tests' launcher: a list-valued ENVIRONMENT property
     # does not survive test discovery (it is split into separate properties).
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env};${ORVELLA_GTEST_VERDICT}")
+    orvella_discover_gtests(${target})
 endfunction()
 
 # The sanitizer build's run-time options: system-library leaks are suppressed, every report is fatal.

@@ -8,8 +8,11 @@ command ctest would run (its launcher with the environment and, for the window t
 wrapper), the ENVIRONMENT property and the working directory, all read from `ctest --show-only=json-v1`.
 
 A skipped test fails the run unless tests/allowed-skips.txt names it with a reason: ctest counts a skip as
-a pass, so a check that skips on the CI machine would never be noticed. tests/whole-run-exclusions.txt
-names the tests that cannot share a process, each with the reason; they still run in ctest.
+a pass, so a check that skips on the CI machine would never be noticed. So does a program that ends with
+status 0 without GoogleTest's summary: something ended it in the middle of a test, and the tests after it
+never ran. tests/whole-run-exclusions.txt names the tests that cannot share a process, each with the
+reason; they still run in ctest, whose launcher (tests/support/gtest-verdict.sh) judges skips and the
+summary there as this script does here.
 
 Usage: tests/run-whole-binaries.py [--build build] [--seed N] [--jobs N] [--timeout S] [--only NAME]
 """
@@ -105,11 +108,14 @@ def run(name, program, seed, timeout, logs, left_out):
         status = "timeout"
     seconds = time.monotonic() - started
     (logs / f"{name}.log").write_text(output)
-    skipped = sorted(set(re.findall(r"^\[  SKIPPED \] ([^\s.]+\.[^\s,]+)", output, re.MULTILINE)))
+    # (ctest's launcher, tests/support/gtest-verdict.sh, passes GoogleTest's skip lines on in lower case.)
+    skipped = sorted(set(re.findall(r"^\[  (?:SKIPPED|skipped) \] ([^\s.]+\.[^\s,]+)", output, re.MULTILINE)))
     failed = sorted(set(re.findall(r"^\[  FAILED  \] ([^\s.]+\.[^\s,]+)", output, re.MULTILINE)))
     ran = re.search(r"^\[==========\] (\d+) tests? from \d+ test suites? ran", output, re.MULTILINE)
+    passed = re.search(r"^\[  PASSED  \] \d+ tests?\.", output, re.MULTILINE)
     none_ran = status == 0 and ran is not None and int(ran.group(1)) == 0
-    return name, status, seconds, skipped, failed, output, none_ran
+    unfinished = status == 0 and (ran is None or passed is None)
+    return name, status, seconds, skipped, failed, output, none_ran, unfinished
 
 
 def main():
@@ -142,7 +148,7 @@ def main():
         jobs = [pool.submit(run, name, program, seed, args.timeout, logs, left_out.get(name, []))
                 for name, program in found.items()]
         for job in concurrent.futures.as_completed(jobs):
-            name, status, seconds, skipped, failed, output, none_ran = job.result()
+            name, status, seconds, skipped, failed, output, none_ran, unfinished = job.result()
             unlisted = [s for s in skipped if s not in allowed]
             ok = status == 0 and not unlisted
             if none_ran and left_out.get(name):
@@ -154,6 +160,12 @@ def main():
             if none_ran:
                 ok = False
                 print(f"FAIL {name}: no test ran", flush=True)
+                bad.append(name)
+                continue
+            if unfinished:
+                print(f"FAIL {name} ({seconds:.1f} s, seed {seed}): ended with status 0 without GoogleTest's "
+                      "summary; last lines:\n         " + "\n         ".join(output.splitlines()[-15:]),
+                      flush=True)
                 bad.append(name)
                 continue
             print(f"{'ok  ' if ok else 'FAIL'} {name} ({seconds:.1f} s, seed {seed})"

@@ -16,7 +16,9 @@
 #      - black frames: paints of the window with neither sky nor loading screen (the program's own frame
 #        log, which also gives its own time of the loading screen's end for comparison; must stay 0).
 #      Single runs vary on a shared machine: the medians are the figures to compare, each with the
-#      machine's load average (1 minute) at the runs' starts.
+#      machine's load average (1 minute) at the runs' starts. A run whose screen never showed the sky
+#      with the loading screen gone (a machine too busy for the 8 s) has no figures to give: the bench
+#      then prints no medians and ends with status 1.
 #   2. the frame while the sky moves (the program drawing one frame as soon as the last is shown): the
 #      program's own time per frame and CPU per frame over 300 frames (from 5 s after its first frame),
 #      with the load at the start.
@@ -51,6 +53,7 @@ ORVELLA_HOME="$template" "${xserver[@]}" "$exe" --size 1920x1080 --run-for 6 >/d
 echo "== launch to the sky on screen, 1920x1080, 5 launches (a returning user's start)"
 declare -A all
 loads=()
+skyless=() # why a run has no figures
 for i in 1 2 3 4 5; do
     home="$work/home$i"
     cp -a "$template" "$home"
@@ -70,7 +73,19 @@ for i in 1 2 3 4 5; do
         "visible sky $(field visible-sky "$report") s (the program's own log: ${own:-none} s)," \
         "complete $(field complete "$report") s, CPU while still $(field still-cpu "$report") of a core," \
         "peak $(field peak-rss-kib "$report") KiB, black frames $black"
+    # Such a run's "complete" is the loading screen's last change, and its CPU the loading screen's.
+    if ! [[ "$(field first-sky "$report")" =~ ^[0-9.]+$ ]]; then
+        skyless+=("run $i never showed the sky")
+    elif ! [[ "$(field visible-sky "$report")" =~ ^[0-9.]+$ ]]; then
+        skyless+=("run $i never showed the sky with the loading screen gone")
+    fi
 done
+if [ "${#skyless[@]}" -gt 0 ]; then
+    printf 'app-bench: %s within its 8 s.\n' "${skyless[@]}" >&2
+    echo "app-bench: refused: no medians from runs that never saw the sky (loads" \
+        "$(printf '%s\n' "${loads[@]}" | range)); measure on a quieter machine." >&2
+    exit 1
+fi
 loadrange="load $(printf '%s\n' "${loads[@]}" | range)"
 summary() { # label key unit
     local values
@@ -90,4 +105,8 @@ echo "== frame with the sky moving, 300 frames back to back (no frame timer; loa
 # the screen more than once).
 log="$work/frames.log"
 ORVELLA_HOME="$work/home1" "${xserver[@]}" "$exe" --size 1920x1080 --measure-frames 300 >"$log" 2>&1 || true
-grep -E "^Frame time" "$log" || echo "(no frame time: see $log)"
+grep -E "^Frame time" "$log" || {
+    tail -20 "$log"
+    echo "app-bench: no frame time measured (the program's last lines above)" >&2
+    exit 1
+}

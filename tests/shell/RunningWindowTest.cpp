@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <QWidget>
@@ -42,6 +44,26 @@ void leaveStaleSocket(const std::filesystem::path& path) {
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(fd);
+}
+
+// A client of the socket at `path` that connects, sends `said` and then nothing more; true when the window
+// hangs up on it (within `seconds`), false when it is still connected then or could not connect.
+bool hungUpOn(const std::filesystem::path& path, const std::string& said, double seconds) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    bool hungUp = false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        (said.empty() || write(fd, said.data(), said.size()) == static_cast<ssize_t>(said.size()))) {
+        pollfd watched{fd, POLLIN, 0};
+        char byte = 0;
+        // An end of file (or a reset) is the hang-up; the window answers nothing to these clients.
+        hungUp = poll(&watched, 1, static_cast<int>(seconds * 1000)) == 1 && read(fd, &byte, 1) <= 0;
+    }
+    close(fd);
+    return hungUp;
 }
 
 } // namespace
@@ -80,4 +102,31 @@ TEST(RunningWindow, AnythingButASocketAtTheNameIsLeftAlone) {
     EXPECT_FALSE(askWhilePumping(folder.path()));
     stopListeningForRaiseRequests();
     EXPECT_EQ(test::readTextFile(path), "the user's own");
+}
+
+// A client that connects and says nothing, or only part of the request, is hung up on after a while of
+// its own: the window's descriptors are not held by clients that never finish asking (far fewer of them
+// than push out the oldest).
+TEST(RunningWindow, AClientThatNeverFinishesAskingIsHungUpOn) {
+    test::ensureApplication();
+    test::TempDir folder;
+    QWidget window;
+    listenForRaiseRequests(folder.path(), [&] { return &window; });
+    const auto path = folder.path() / kRunningWindowSocketName;
+    for (const std::string said : {"", "rai"}) {
+        SCOPED_TRACE("said \"" + said + "\"");
+        std::atomic<bool> done{false};
+        bool hungUp = false;
+        // Only a guard against a hang, far beyond the window's limit.
+        std::thread client([&] {
+            hungUp = hungUpOn(path, said, 30);
+            done = true;
+        });
+        test::pumpUntil([&] { return done.load(); }, 45);
+        client.join();
+        EXPECT_TRUE(hungUp);
+    }
+    // The window still answers a whole request afterwards.
+    EXPECT_TRUE(askWhilePumping(folder.path()));
+    stopListeningForRaiseRequests();
 }

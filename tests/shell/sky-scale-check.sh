@@ -17,9 +17,9 @@ preload=()
 if [ -n "${ORVELLA_UI_CHECK_PRELOAD:-}" ]; then preload=("LD_PRELOAD=$ORVELLA_UI_CHECK_PRELOAD"); fi
 
 # The window of one run at this resolution, once it has stayed the same for eight grabs half a second
-# apart (the start-up banner and fades over), in $work/window<dpi>.png. The run is ended here once the
-# window is still; its own --run-for only bounds a run that never settles, long enough for the sanitizer
-# build on a busy machine (its first frame alone can take half a minute there).
+# apart (the start-up banner and fades over), in $work/window<dpi>.png. The run is ended as soon as the
+# picture is taken; its own end (--run-for) and the number of grabs only bound a run that never settles,
+# far beyond what a busy machine needs (there the first frame alone can take half a minute).
 grab() {
     local dpi="$1" home="$work/home$1"
     mkdir -p "$home"
@@ -37,11 +37,11 @@ PY
     ORVELLA_HOME="$home" "$x_server" -s "-screen 0 1400x900x24 -dpi $dpi" bash -c '
         exe="$1" out="$2" shot="$3"
         shift 3
-        env "$@" "$exe" --size 640x400 --run-for 300 >"$out.log" 2>&1 &
+        env "$@" "$exe" --size 640x400 --run-for 600 >"$out.log" 2>&1 &
         program=$!
         previous=""
         same=0
-        for _ in $(seq 1 240); do
+        for _ in $(seq 1 1200); do
             sleep 0.5
             kill -0 "$program" 2>/dev/null || break
             grep -q "^First frame" "$out.log" || continue

@@ -24,10 +24,11 @@ shots = os.environ.get("ORVELLA_WINDOW_CHECK_SHOTS")
 BACKGROUND = (0, 0, 0)  # the window's background (the palette's Window colour)
 NAVIGATION_BAR = (10, 10, 14)  # the menus' navigation bar
 BACKGROUND_PICTURE_BRIGHTEST = 60  # the screens' background picture at its 18% opacity, with a margin
+MENU_BUTTONS_WIDTH = 150  # the column of round buttons right of a menu
 
 
 def fail(why):
-    print("FAIL: " + why)
+    print("FAIL: %s (%.1f s)" % (why, time.time() - started))
     if program.poll() is None:
         program.kill()
     try:
@@ -65,15 +66,21 @@ class Shot:
             os.makedirs(shots, exist_ok=True)
             subprocess.run(["convert", "ppm:-", os.path.join(shots, name + ".png")], input=self.raw, check=True)
 
+    def pixels(self, step):
+        """Every `step`-th pixel of every `step`-th row (sliced out whole: grabs on a busy machine are slow
+        enough without a slow look at each)."""
+        for y in range(0, self.height, step):
+            row = self.data[3 * y * self.width : 3 * (y + 1) * self.width]
+            yield from zip(row[0 :: 3 * step], row[1 :: 3 * step], row[2 :: 3 * step])
+
     def colours(self, step=2):
-        return {self.pixel(x, y) for y in range(0, self.height, step) for x in range(0, self.width, step)}
+        return set(self.pixels(step))
 
     def background_share(self, step=4):
         n = total = 0
-        for y in range(0, self.height, step):
-            for x in range(0, self.width, step):
-                total += 1
-                n += self.pixel(x, y) == BACKGROUND
+        for p in self.pixels(step):
+            total += 1
+            n += p == BACKGROUND
         return n / total
 
     def alert_box(self):
@@ -116,21 +123,47 @@ def type_text(text):
         fail("could not type %r into the window" % text)
 
 
-def wait_for(what, test, timeout=60):
-    """Waits until two screenshots in a row pass the test and are the same (nothing is moving)."""
+GRABS_IN_A_ROW = 3
+
+
+def wait_for(what, test, timeout=120):
+    """Waits for a state: the test holds in several screenshots in a row (a picture caught in passing, as
+    an alert fades or a menu slides, does not count), and returns the last of them. Never for a still
+    picture: the sky moves on between grabs, and on a busy machine grabs are far apart. The time-out only
+    ends a run that will never get there."""
     end = time.time() + timeout
-    previous = None
+    held = 0
+    shot = None
     while time.time() < end:
         shot = Shot()
-        if test(shot):
-            if previous is not None and previous.data == shot.data:
-                return shot
-            previous = shot
-        else:
-            previous = None
+        held = held + 1 if test(shot) else 0
+        if held >= GRABS_IN_A_ROW:
+            return shot
         time.sleep(0.3)
-    shot.save("timed-out")
+    if shot is not None:
+        shot.save("timed-out")
     fail("waited %d s for %s" % (timeout, what))
+
+
+def changed(shot, before, right=None, least=1000):
+    """Whether at least `least` pixels left of x = `right` differ between the two screenshots: another
+    page or a chosen row, not a text cursor's blink. With `right` the width less the column of round
+    buttons, the area is the menu's, where the sky never shows (the sky hides under a menu)."""
+    right = shot.width if right is None else right
+    n = 0
+    for y in range(shot.height):
+        a = shot.data[3 * y * shot.width : 3 * (y * shot.width + right)]
+        b = before.data[3 * y * before.width : 3 * (y * before.width + right)]
+        if a != b:
+            n += sum(a[i : i + 3] != b[i : i + 3] for i in range(0, len(a), 3))
+            if n >= least:
+                return True
+    return False
+
+
+def menu_changed(shot, before):
+    """A menu over the sky, its own area changed from `before` (a new page, a chosen row)."""
+    return menu(shot) and changed(shot, before, right=shot.width - MENU_BUTTONS_WIDTH)
 
 
 def page(shot):
@@ -163,13 +196,21 @@ preload = os.environ.get("ORVELLA_UI_CHECK_PRELOAD")
 if preload:
     env["LD_PRELOAD"] = preload
 log_path = os.path.join(home, "window-check.log")
+started = time.time()
+
+
+def say(what):
+    """A step done, with the time since the launch (the steps take longer on a busy machine)."""
+    print("window check: %s (%.1f s)" % (what, time.time() - started), flush=True)
+
+
 program = subprocess.Popen(
     [exe, "--size", "1280x800"], env=env, stdout=open(log_path, "w"), stderr=subprocess.STDOUT
 )
 
 # The window, and the keyboard on it.
 window = None
-end = time.time() + 60
+end = time.time() + 120
 while time.time() < end and window is None:
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvella$"], capture_output=True)
     if found.returncode == 0 and found.stdout.split():
@@ -185,12 +226,12 @@ subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
 # 1. The location page, at once and readable.
 first = wait_for("the first-run location page", page)
 first.save("first-run")
-print("window check: first-run page shown")
+say("first-run page shown")
 key("Return")
 wait_for("the location permission alert", lambda s: s.alert_box())
 key("Return")  # Allow
-second = wait_for("the notification page", lambda s: page(s) and s.data != first.data)
-print("window check: notification page shown")
+second = wait_for("the notification page", lambda s: page(s) and changed(s, first))
+say("notification page shown")
 key("Return")
 # Location allowed on a desktop without a location service: the location check says so at once (it
 # waits for the first-run pages to close); Esc is its Cancel. Where the system has a service, nothing.
@@ -207,7 +248,7 @@ def cancel_alert():
 
 
 if Shot().alert_box():
-    print("window check: no location service, said at once")
+    say("no location service, said at once")
     cancel_alert()
 
 
@@ -215,38 +256,37 @@ def sky_after_any_late_check(shot):
     """The sky; the location check's alert, should it come later than above (a slow build under load),
     is cancelled on the way."""
     if shot.alert_box():
-        print("window check: no location service, said late")
+        say("no location service, said late")
         cancel_alert()
         return False
     return sky(shot)
 
 
 wait_for("the sky after the first-run pages", sky_after_any_late_check)
-print("window check: onboarding completed by keyboard")
+say("onboarding completed by keyboard")
 
 # 2. A search from the keyboard, as a newcomer would look for the Andromeda Galaxy.
 key("ctrl+f")
 wait_for("the catalogue's search", menu)
 type_text("M31")
-time.sleep(1)  # the search runs in the background
-key("Return")
+key("Return")  # at once: Enter on a search still running opens what it finds
 wait_for("the sky with the galaxy found", lambda s: not menu(s) and sky(s))
-print("window check: M31 found from the keyboard")
+say("M31 found from the keyboard")
 
 # 3. The almanac over the catalogue.
 # Each key waits for the picture of the one before, so that none is dropped on a slow build.
 key("ctrl+f")
 search = wait_for("the catalogue's search", menu)  # the menu has slid in (a key during the slide is dropped)
 key("Escape")  # out of the search, back to the catalogue's list
-listed = wait_for("the catalogue's list", lambda s: menu(s) and s.data != search.data)
+listed = wait_for("the catalogue's list", lambda s: menu_changed(s, search))
 key("Down")  # the first row: the almanac
-catalogue = wait_for("the almanac's row chosen", lambda s: menu(s) and s.data != listed.data)
+catalogue = wait_for("the almanac's row chosen", lambda s: menu_changed(s, listed))
 catalogue.save("catalogue")
 key("Return")
-almanac = wait_for("the almanac", lambda s: menu(s) and s.data != catalogue.data, timeout=30)
+almanac = wait_for("the almanac", lambda s: menu_changed(s, catalogue))
 almanac.save("almanac-over-catalogue")
 # The almanac's frame: the menu area under the navigation bar, left of the round buttons.
-left, top, right, bottom = 0, 60, almanac.width - 150, almanac.height
+left, top, right, bottom = 0, 60, almanac.width - MENU_BUTTONS_WIDTH, almanac.height
 catalogue_pixels = shown_through = 0
 for y in range(top, bottom):
     for x in range(left, right):
@@ -261,12 +301,12 @@ if catalogue_pixels < 2000:
     fail("the catalogue was not shown (%d pixels of it)" % catalogue_pixels)
 if shown_through > catalogue_pixels // 100:
     fail("%d of the catalogue's %d pixels show inside the almanac" % (shown_through, catalogue_pixels))
-print("window check: almanac opaque over the catalogue (%d of %d)" % (shown_through, catalogue_pixels))
+say("almanac opaque over the catalogue (%d of %d)" % (shown_through, catalogue_pixels))
 
 # 4. Ctrl+Q quits in order, and the settings are written.
 key("ctrl+q", closes=True)
 try:
-    status = program.wait(timeout=30)
+    status = program.wait(timeout=120)
 except subprocess.TimeoutExpired:
     fail("Ctrl+Q did not quit")
 if status != 0:
@@ -277,11 +317,11 @@ if defaults.get("crashed") != {"t": "bool", "v": False}:
 answer = defaults.get("locationAuthorizationStatus", {}).get("v")
 if answer is None or answer < 3:
     fail("the location answer was not kept: %r" % (answer,))
-print("window check: quit with Ctrl+Q, settings written")
+say("quit with Ctrl+Q, settings written")
 
 # 5. Nothing out of the ordinary happened: no warning or error on the terminal.
 complaints = [line for line in open(log_path).read().splitlines()
               if line.startswith(("[warning]", "[error]", "orvella: "))]
 if complaints:
     fail("an ordinary run logged:\n  " + "\n  ".join(complaints))
-print("window check: no warning or error logged")
+say("no warning or error logged")

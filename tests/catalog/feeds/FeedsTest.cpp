@@ -690,6 +690,25 @@ TEST(ExoplanetDatabase, TheTemporaryFolderKeepsNoCopyNorWriteAheadLog) {
     EXPECT_EQ(test::readTextFile(temporary.path() / "target.db"), "kept");
 }
 
+// In a shared folder only this user's copies go: another user's copy of a run that has ended stays, also
+// for root, whom the folder's sticky bit would let remove it.
+TEST(ExoplanetDatabase, AnotherUsersCopyInASharedFolderStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    test::TempDir temporary;
+    const auto shared = temporary.path() / "tmp";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    const std::string ended = std::to_string(endedProcess());
+    const auto theirs = shared / ("orvella-" + ended + "-0123abcdef.db");
+    const auto mine = shared / ("orvella-" + ended + "-4567.db");
+    std::ofstream(theirs) << "theirs";
+    std::ofstream(mine) << "mine";
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0) << "the user nobody's file";
+    EXPECT_EQ(removeAbandonedCopies(shared), 1);
+    EXPECT_EQ(test::readTextFile(theirs), "theirs");
+    EXPECT_FALSE(std::filesystem::exists(mine));
+}
+
 TEST(ExoplanetDatabase, AnEarlierVersionsCopiesGoOnlyFromAPrivateFolderOfItsOwn) {
     test::TempDir temporary;
     const std::string ended = std::to_string(endedProcess());
@@ -1153,6 +1172,14 @@ std::pair<std::vector<std::string>, int> storedRows(const std::filesystem::path&
     return rows;
 }
 
+// A downloader of a file of its own, for its answers' way through the feeds' one serial queue: once its
+// update is answered, everything handed to that queue before it has run.
+class FeedQueueDrain : public CacheDownloader {
+public:
+    explicit FeedQueueDrain(const std::string& url) : CacheDownloader("drain.bin", url, 0) {}
+    bool processData(const std::string&) override { return true; }
+};
+
 } // namespace
 
 // A row that fails the checks keeps the copy in use's version of its planet (the stored copy, else the
@@ -1179,29 +1206,36 @@ TEST(ExoplanetDownloader, FailingRowsKeepTheirStoredPlanetAndOnlyAcceptedRowsAre
         world.server.setHandler([&](const auto&) {
             return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
         });
-        ExoplanetDownloader exoplanets;
-        ASSERT_EQ(planetNames(), (std::vector<std::string>{"kept b", "old c", "gone d"}));
         {
-            test::CapturedLog log;
-            ASSERT_EQ(updateOnce(exoplanets), true);
-            EXPECT_NE(log.text().find("Kept the stored version of 1 exoplanet records"), std::string::npos)
-                << log.text();
-        }
-        EXPECT_EQ(planetNames(), taken);
-        auto list = model().exoplanets();
-        ASSERT_EQ(list.size(), 3u);
-        EXPECT_DOUBLE_EQ(list[1].eccentricity, 0.0);
-        EXPECT_DOUBLE_EQ(list[2].orbitalPeriod_d, 5.0);
-        EXPECT_EQ(exoplanets.countInUse(), 3u);
+            ExoplanetDownloader exoplanets;
+            ASSERT_EQ(planetNames(), (std::vector<std::string>{"kept b", "old c", "gone d"}));
+            {
+                test::CapturedLog log;
+                ASSERT_EQ(updateOnce(exoplanets), true);
+                EXPECT_NE(log.text().find("Kept the stored version of 1 exoplanet records"),
+                          std::string::npos)
+                    << log.text();
+            }
+            EXPECT_EQ(planetNames(), taken);
+            auto list = model().exoplanets();
+            ASSERT_EQ(list.size(), 3u);
+            EXPECT_DOUBLE_EQ(list[1].eccentricity, 0.0);
+            EXPECT_DOUBLE_EQ(list[2].orbitalPeriod_d, 5.0);
+            EXPECT_EQ(exoplanets.countInUse(), 3u);
 
-        // The file holds the accepted rows only, and reads back as they were taken.
-        EXPECT_EQ(storedRows(exoplanets.documentsPath()), std::make_pair(taken, 0));
-        auto stored = readExoplanetDatabase(test::readTextFile(exoplanets.documentsPath()));
-        ASSERT_TRUE(stored);
-        ASSERT_EQ(stored->size(), 3u);
-        EXPECT_EQ((*stored)[1].commonName, "kept b");
-        EXPECT_DOUBLE_EQ((*stored)[1].eccentricity, 0.0);
-        EXPECT_DOUBLE_EQ((*stored)[2].semiMajorAxis_au, 0.06);
+            // The file holds the accepted rows only, and reads back as they were taken.
+            EXPECT_EQ(storedRows(exoplanets.documentsPath()), std::make_pair(taken, 0));
+            auto stored = readExoplanetDatabase(test::readTextFile(exoplanets.documentsPath()));
+            ASSERT_TRUE(stored);
+            ASSERT_EQ(stored->size(), 3u);
+            EXPECT_EQ((*stored)[1].commonName, "kept b");
+            EXPECT_DOUBLE_EQ((*stored)[1].eccentricity, 0.0);
+            EXPECT_DOUBLE_EQ((*stored)[2].semiMajorAxis_au, 0.06);
+        }
+        // The first run is over, and with it its own download at start (made at once without a stored
+        // copy): the restart's lines are taken once no reading of an answer of it still runs.
+        FeedQueueDrain drain(world.server.url("/drain"));
+        ASSERT_EQ(updateOnce(drain), true);
 
         test::CapturedLog restart;
         ExoplanetDownloader again;
