@@ -51,14 +51,15 @@ variant("no-names", lambda d, m: m.pop("names"))
 variant("no-record", lambda d, m: d["objects"].remove(m))
 PY
 
-# One start: once the first frame is drawn and the first notification pass has worked out the lunar
-# eclipses (the full-moon angle needs the Moon), SIGTERM ends it; it must end with status 0.
+# One start: once the first frame is drawn and the first notification pass is over (on a first start it
+# works out the lunar eclipses: the full-moon angle needs the Moon), SIGTERM ends it; it must end with
+# status 0.
 start() {
-    local name="$1" home="$2" log="$3" status=0 pid
+    local name="$1" home="$2" log="$3" first="$4" status=0 pid
     env "${preload[@]}" ORVELLA_HOME="$home" "$exe" --size 800x600 --run-for 300 >"$log" 2>&1 &
     pid=$!
     for _ in $(seq 1 3000); do
-        grep -q "^First frame" "$log" && grep -q "moon\.eclipse  " "$log" && break
+        grep -q "^First frame" "$log" && [ "$(grep -cE '={82}' "$log")" -ge 2 ] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -67,7 +68,10 @@ start() {
     [ "$status" -eq 0 ] || fail "$name: exit status $status" "$log"
     ! grep -q "Fatal error" "$log" || fail "$name: a fatal error" "$log"
     grep -q "^First frame" "$log" || fail "$name: no first frame" "$log"
-    grep -q "moon\.eclipse  " "$log" || fail "$name: no notification pass" "$log"
+    [ "$(grep -cE '={82}' "$log")" -ge 2 ] || fail "$name: no notification pass" "$log"
+    # A first start has no pending notifications, so its pass works out the lunar eclipses; a next start
+    # does so only when the first found none to keep (the Moon left out).
+    [ "$first" != yes ] || grep -q "moon\.eclipse  " "$log" || fail "$name: no lunar eclipse pass" "$log"
 }
 
 for name in no-orbit null-orbit junk-satellite-orbit no-names no-record; do
@@ -80,8 +84,8 @@ for name in no-orbit null-orbit junk-satellite-orbit no-names no-record; do
     python3 -c 'import math, plistlib, sys
 place = {"latitude": math.radians(48.8566), "longitude": math.radians(2.3522), "useLocationManager": False}
 open(sys.argv[1], "wb").write(plistlib.dumps(place, fmt=plistlib.FMT_BINARY))' "$home/Location.plist"
-    start "$name" "$home" "$work/run-$name.txt"
-    start "$name (next start)" "$home" "$work/next-$name.txt"
+    start "$name" "$home" "$work/run-$name.txt" yes
+    start "$name (next start)" "$home" "$work/next-$name.txt" no
     if grep -q "Lunar eclipses are left out" "$work/run-$name.txt"; then
         left_out="the lunar eclipses"
         if grep -q "The sky brightness is without moonlight" "$work/run-$name.txt"; then
