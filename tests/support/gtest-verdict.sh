@@ -18,8 +18,9 @@ done
 allowed="$(cd "$(dirname "$0")/.." && pwd)/allowed-skips.txt"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
-# The output goes on as it comes (ctest shows it on a time-out too), and is read again at the end.
-"$@" 2>&1 | sed -u 's/^\[  SKIPPED \]/[  skipped ]/' | tee "$out"
+# Standard output goes on as it comes (ctest shows it on a time-out too) and is read again at the end;
+# standard error, where the program logs from any thread, passes beside it and never splits the summary.
+"$@" | sed -u 's/^\[  SKIPPED \]/[  skipped ]/' | tee "$out"
 status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || exit "$status"
 
