@@ -81,6 +81,10 @@ QApplication& application() {
     return *app;
 }
 
+// How long a page, a search or a selection may take to come: only a guard against a hang. At rest they
+// come within a second; the sanitizer build on a machine busy four times over takes tens of seconds.
+constexpr double kStateWait = 120;
+
 // Runs the event loop until the condition holds or `seconds` pass.
 bool runUntil(const std::function<bool()>& condition, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -439,7 +443,7 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
         settle(window);
         city->searchForQuery("Berlin");
         city->tableView->reloadData();
-        runUntil([&] { return !city->cities.empty(); }, 30);
+        runUntil([&] { return !city->cities.empty(); }, kStateWait);
         settle(window);
         ASSERT_FALSE(city->cities.empty());
         ASSERT_NE(city->cities.front().flagEmoji(), "");
@@ -477,7 +481,7 @@ struct KeyedProgram : ProgramWindow {
         QWidget* window = delegate->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        return runUntil([window] { return QApplication::activeWindow() == window; }, 10);
+        return runUntil([window] { return QApplication::activeWindow() == window; }, kStateWait);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(delegate->window()->windowHandle(), k, modifiers);
@@ -496,12 +500,12 @@ struct KeyedProgram : ProgramWindow {
                 return !m->animating && m->displayedMenu == menu &&
                        (menu == Menu::none) == !m->displayedMenuView;
             },
-            10);
+            kStateWait);
         runFor(0.2);
         return done;
     }
     bool waitForSelection(const std::function<bool(const CelestialObjectPtr&)>& expected) {
-        return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, 30);
+        return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, kStateWait);
     }
 };
 
@@ -580,7 +584,7 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensThePageLeftAndFindSelectsTheLastSea
     EXPECT_EQ(main->catalogNavigationController->topViewController(), root.get());
     EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
     EXPECT_EQ(field->text(), "M31");
-    ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, kStateWait));
     EXPECT_EQ(root->searchResults().front(), andromeda.front());
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus && root->tableView->isAncestorOf(focus))
@@ -744,8 +748,8 @@ TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
             ASSERT_TRUE(program.settled(Menu::catalog));
             program.type(c.text);
             if (waitForResults) {
-                ASSERT_TRUE(
-                    runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+                ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); },
+                                     kStateWait));
             }
             program.key(Qt::Key_Return);
             EXPECT_TRUE(program.waitForSelection(c.expected))
@@ -953,7 +957,8 @@ TEST(InterfaceWindow, DoubleClickOnAStarOpensItsDetailsPage) {
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     auto main = program.main();
-    ASSERT_TRUE(runUntil([&] { return main->displayedMenu == Menu::catalog && !main->animating; }, 10))
+    ASSERT_TRUE(
+        runUntil([&] { return main->displayedMenu == Menu::catalog && !main->animating; }, kStateWait))
         << "the catalogue menu did not open";
     auto* page =
         dynamic_cast<StarDetailsViewController*>(main->catalogNavigationController->topViewController());
