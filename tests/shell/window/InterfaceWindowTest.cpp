@@ -35,11 +35,14 @@
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "app/services/LocationVerification.h"
 #include "catalog/Cache.h"
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
+#include "foundation/Time.h"
 #include "platform/PressureStallTrigger.h"
 #include "platform/Styles.h"
+#include "platform/UserDefaults.h"
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
@@ -58,6 +61,7 @@
 #include "sky/Star.h"
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
@@ -152,6 +156,10 @@ struct ProgramWindow {
     ProgramWindow() {
         application();
         installBaseServices();
+        // The home's place was checked just now: a fresh home without a position is otherwise asked to
+        // "Verify Location" 90 s into its run, and on a slow machine that alert would come in the middle
+        // of a test and hold the keyboard.
+        UserDefaults::standard().set(LocationVerification::kLastCheckKey, Value(now()));
         delegate = new AppDelegate();
         delegate->initialSize = QSize(1024, 700);
         installSkyComposition(/*offscreen=*/false);
@@ -492,8 +500,8 @@ struct KeyedProgram : ProgramWindow {
             QTest::keyClick(delegate->window()->windowHandle(), c);
         QApplication::processEvents();
     }
-    // The menu slid in (or out) and its page settled.
-    bool settled(Menu menu) {
+    // The menu slid in (or out) and its page settled; if not, what the window shows instead.
+    testing::AssertionResult settled(Menu menu) {
         const bool done = runUntil(
             [&] {
                 auto m = main();
@@ -502,7 +510,21 @@ struct KeyedProgram : ProgramWindow {
             },
             kStateWait);
         runFor(0.2);
-        return done;
+        if (done) return testing::AssertionSuccess();
+        auto m = main();
+        QWidget* window = delegate->window();
+        ui::ViewController* presented = ui::ViewController::topPresentedViewController(window);
+        auto* alert = dynamic_cast<ui::AlertController*>(presented);
+        QWidget* focus = QApplication::focusWidget();
+        return testing::AssertionFailure()
+               << "menu " << int(m->displayedMenu) << (m->animating ? " sliding" : "")
+               << (m->displayedMenuView ? ", its view shown" : ", no menu view") << ", presented: "
+               << (alert       ? "the alert \"" + alert->alertTitle().value_or("") + "\""
+                   : presented ? typeid(*presented).name()
+                               : "nothing")
+               << ", active window: "
+               << (QApplication::activeWindow() == window ? "the program's" : "another")
+               << ", focus: " << (focus ? focus->metaObject()->className() : "none");
     }
     bool waitForSelection(const std::function<bool(const CelestialObjectPtr&)>& expected) {
         return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, kStateWait);
