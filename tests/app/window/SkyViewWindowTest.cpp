@@ -42,6 +42,10 @@ QApplication& application() {
     return *app;
 }
 
+// How long a frame or a state of the view may take to come: only a guard against a hang. At rest it comes
+// within a second; the sanitizer build on a machine busy four times over takes tens of seconds.
+constexpr int kStateWaitMs = 120000;
+
 // Colours of a grid of sample pixels.
 int distinctColours(const QImage& image) {
     QSet<QRgb> colours;
@@ -57,7 +61,7 @@ void sendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button
 }
 
 bool waitForFrames(const SkyView& view, long long frames) {
-    return QTest::qWaitFor([&] { return view.frameCount() >= frames; }, 10000);
+    return QTest::qWaitFor([&] { return view.frameCount() >= frames; }, kStateWaitMs);
 }
 
 // Waits for `frames` more frames and says whether after each of them the view asked for the next one at
@@ -75,7 +79,7 @@ bool everyFrameAt(const SkyView& view, long long frames, int interval,
             }
             return !held || seen >= end;
         },
-        60000);
+        kStateWaitMs);
     return drawn && held;
 }
 
@@ -116,7 +120,7 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         if (GetParam() == SkyView::Presentation::picture) {
             // Made before it shows (while the loading screen fades out), it gets its renderer ready
             // without drawing.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return sky->renderer != nullptr; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sky->renderer != nullptr; }, kStateWaitMs));
             EXPECT_EQ(view.frameCount(), 0);
         }
         view.resize(320, 240);
@@ -182,8 +186,8 @@ TEST_P(SkyViewWindow, DrawsTheSkyAndFollowsTheMouseAndWheel) {
         // interaction's hold has passed and the sky is whole again (which takes the sanitizer build on a
         // busy machine far longer than the hold).
         sky->setNowFlag(true);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return view.frameInterval() == SkyView::kSlowRateInterval; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.frameInterval() == SkyView::kSlowRateInterval; },
+                                    kStateWaitMs));
         // Repainting a see-through widget over the sky draws no new frame of it.
         QLabel over("over the sky", &view);
         over.setGeometry(10, 10, 120, 30);
@@ -308,7 +312,7 @@ TEST_P(SkyViewWindow, DoubleClickOnAnObjectOpensItsDetails) {
         ASSERT_TRUE(waitForFrames(view, 3));
         // The whole view loaded first: a star read in between would change what lies under the pointer.
         ASSERT_TRUE(sky->renderer) << "no OpenGL 4.5 core context for the widget";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, kStateWaitMs));
         std::vector<CelestialObjectPtr> opened;
         view.summaryBox()->host.openObjectDetails = [&](const CelestialObjectPtr& o) { opened.push_back(o); };
         // A point of the view with an object under it.
@@ -358,7 +362,7 @@ TEST_P(SkyViewWindow, KeepsTheDisplayRateWhileTheSkyIsIncompleteAndSlowsOnceItIs
         // With the real clock the walks finish within their budget: once a frame leaves nothing for
         // later, the view slows to the still sky's rate.
         starDatabase()->setClock(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sky->renderer->lastFrame().pending; }, kStateWaitMs));
         const Renderer::FrameReport whole = sky->renderer->lastFrame();
         EXPECT_GT(whole.stars, 0);
         ASSERT_TRUE(waitForFrames(view, view.frameCount() + 1));

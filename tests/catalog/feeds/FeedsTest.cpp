@@ -102,8 +102,9 @@ std::pair<std::int64_t, std::optional<ValueList>> sameFile(const std::string& te
 std::optional<bool> updateOnce(CacheDownloader& downloader) {
     std::optional<bool> changed;
     downloader.updateWithCallback([&](auto, bool c) { changed = c; });
-    // Only a guard against a hang: the sanitizer build reads a 30,000-satellite answer in about 20 s.
-    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); }, 180)) return std::nullopt;
+    // Only a guard against a hang: the sanitizer build reads and checks a 30,000-satellite answer in under
+    // a minute, but in over three on a machine busy four times over.
+    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); }, 600)) return std::nullopt;
     return changed;
 }
 

@@ -35,11 +35,14 @@
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
 #include "app/SummaryBoxViewController.h"
+#include "app/services/LocationVerification.h"
 #include "catalog/Cache.h"
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
+#include "foundation/Time.h"
 #include "platform/PressureStallTrigger.h"
 #include "platform/Styles.h"
+#include "platform/UserDefaults.h"
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
@@ -58,6 +61,7 @@
 #include "sky/Star.h"
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
@@ -80,6 +84,10 @@ QApplication& application() {
     static QApplication* app = new QApplication(argc, argv); // lives for the whole run
     return *app;
 }
+
+// How long a page, a search or a selection may take to come: only a guard against a hang. At rest they
+// come within a second; the sanitizer build on a machine busy four times over takes tens of seconds.
+constexpr double kStateWait = 120;
 
 // Runs the event loop until the condition holds or `seconds` pass.
 bool runUntil(const std::function<bool()>& condition, double seconds) {
@@ -148,6 +156,10 @@ struct ProgramWindow {
     ProgramWindow() {
         application();
         installBaseServices();
+        // The home's place was checked just now: a fresh home without a position is otherwise asked to
+        // "Verify Location" 90 s into its run, and on a slow machine that alert would come in the middle
+        // of a test and hold the keyboard.
+        UserDefaults::standard().set(LocationVerification::kLastCheckKey, Value(now()));
         delegate = new AppDelegate();
         delegate->initialSize = QSize(1024, 700);
         installSkyComposition(/*offscreen=*/false);
@@ -439,7 +451,7 @@ TEST(InterfaceWindow, NoTextOfAnyScreenMissesAGlyphInEitherPalette) {
         settle(window);
         city->searchForQuery("Berlin");
         city->tableView->reloadData();
-        runUntil([&] { return !city->cities.empty(); }, 30);
+        runUntil([&] { return !city->cities.empty(); }, kStateWait);
         settle(window);
         ASSERT_FALSE(city->cities.empty());
         ASSERT_NE(city->cities.front().flagEmoji(), "");
@@ -477,7 +489,7 @@ struct KeyedProgram : ProgramWindow {
         QWidget* window = delegate->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        return runUntil([window] { return QApplication::activeWindow() == window; }, 10);
+        return runUntil([window] { return QApplication::activeWindow() == window; }, kStateWait);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(delegate->window()->windowHandle(), k, modifiers);
@@ -488,20 +500,34 @@ struct KeyedProgram : ProgramWindow {
             QTest::keyClick(delegate->window()->windowHandle(), c);
         QApplication::processEvents();
     }
-    // The menu slid in (or out) and its page settled.
-    bool settled(Menu menu) {
+    // The menu slid in (or out) and its page settled; if not, what the window shows instead.
+    testing::AssertionResult settled(Menu menu) {
         const bool done = runUntil(
             [&] {
                 auto m = main();
                 return !m->animating && m->displayedMenu == menu &&
                        (menu == Menu::none) == !m->displayedMenuView;
             },
-            10);
+            kStateWait);
         runFor(0.2);
-        return done;
+        if (done) return testing::AssertionSuccess();
+        auto m = main();
+        QWidget* window = delegate->window();
+        ui::ViewController* presented = ui::ViewController::topPresentedViewController(window);
+        auto* alert = dynamic_cast<ui::AlertController*>(presented);
+        QWidget* focus = QApplication::focusWidget();
+        return testing::AssertionFailure()
+               << "menu " << int(m->displayedMenu) << (m->animating ? " sliding" : "")
+               << (m->displayedMenuView ? ", its view shown" : ", no menu view") << ", presented: "
+               << (alert       ? "the alert \"" + alert->alertTitle().value_or("") + "\""
+                   : presented ? typeid(*presented).name()
+                               : "nothing")
+               << ", active window: "
+               << (QApplication::activeWindow() == window ? "the program's" : "another")
+               << ", focus: " << (focus ? focus->metaObject()->className() : "none");
     }
     bool waitForSelection(const std::function<bool(const CelestialObjectPtr&)>& expected) {
-        return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, 30);
+        return runUntil([&] { return expected(SkyViewController::shared()->selectedObject()); }, kStateWait);
     }
 };
 
@@ -580,7 +606,7 @@ TEST(InterfaceWindow, TheCatalogueButtonOpensThePageLeftAndFindSelectsTheLastSea
     EXPECT_EQ(main->catalogNavigationController->topViewController(), root.get());
     EXPECT_EQ(main->catalogNavigationController->titleLabel()->text(), "Search");
     EXPECT_EQ(field->text(), "M31");
-    ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, kStateWait));
     EXPECT_EQ(root->searchResults().front(), andromeda.front());
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus && root->tableView->isAncestorOf(focus))
@@ -744,8 +770,8 @@ TEST(InterfaceWindow, SearchTextsOpenTheirObjectWithEnter) {
             ASSERT_TRUE(program.settled(Menu::catalog));
             program.type(c.text);
             if (waitForResults) {
-                ASSERT_TRUE(
-                    runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); }, 30));
+                ASSERT_TRUE(runUntil([&] { return !root->isSearching() && !root->searchResults().empty(); },
+                                     kStateWait));
             }
             program.key(Qt::Key_Return);
             EXPECT_TRUE(program.waitForSelection(c.expected))
@@ -953,7 +979,8 @@ TEST(InterfaceWindow, DoubleClickOnAStarOpensItsDetailsPage) {
     send(QEvent::MouseButtonDblClick, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     auto main = program.main();
-    ASSERT_TRUE(runUntil([&] { return main->displayedMenu == Menu::catalog && !main->animating; }, 10))
+    ASSERT_TRUE(
+        runUntil([&] { return main->displayedMenu == Menu::catalog && !main->animating; }, kStateWait))
         << "the catalogue menu did not open";
     auto* page =
         dynamic_cast<StarDetailsViewController*>(main->catalogNavigationController->topViewController());
