@@ -163,10 +163,9 @@ std::string AcceptedRecords::json() const {
     return toJson(Value(ValueDict{{"version", Value(file.version)}, {listKey(file), Value(records)}}));
 }
 
-AcceptedRecords acceptRecords(const AsteroidsFile& answer,
+AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile& answer,
                               const std::function<std::optional<AsteroidsFile>()>& copyInUse,
                               MovingObjectKind kind) {
-    const FeedObjectModel& model = FeedObjectModel::shared();
     const ValueList& records = answer.objects ? *answer.objects : *answer.satellites;
     AcceptedRecords accepted;
     accepted.file.version = answer.version;
@@ -298,7 +297,7 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
                 return std::nullopt;
             }
         };
-        AcceptedRecords accepted = acceptRecords(answer, readCopy, kind);
+        AcceptedRecords accepted = acceptRecords(*prepared->model, answer, readCopy, kind);
         answer = AsteroidsFile{};
         if (accepted.taken == 0 && accepted.leftOut > 0)
             throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +

@@ -98,10 +98,11 @@ struct AcceptedRecords {
     // The stored copy of the accepted records: the root with the version and the one list.
     std::string json() const;
 };
-// `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only when a record fails,
-// an identifier repeats or the list has bodies the model needs. Throws FeedDecodingError when a record
-// breaks the record format.
-AcceptedRecords acceptRecords(const AsteroidsFile& answer,
+// `model` judges the records (the preparer's own, held for the whole download: the shared model may be
+// replaced meanwhile); `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only
+// when a record fails, an identifier repeats or the list has bodies the model needs. Throws
+// FeedDecodingError when a record breaks the record format.
+AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile& answer,
                               const std::function<std::optional<AsteroidsFile>()>& copyInUse,
                               MovingObjectKind kind);
 
