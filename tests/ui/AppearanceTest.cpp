@@ -52,6 +52,7 @@ TEST_F(AppearanceTest, ColoursAreRedOfTheirBrightnessOnlyInNightVision) {
         {lavender, QColor(0xa6, 0, 0)},                 // the larger of red and luminance
         {QColor(255, 0, 0), QColor(255, 0, 0)},         // red stays
         {blue, QColor(110, 0, 0, 128)},                 // a blue link stays visible, alpha kept
+        {ui::systemTint(), QColor(255, 0, 0)},          // the kit's tint: the palette's brightest
         {QColor(0, 0, 0), QColor(0, 0, 0)},
     };
     for (const auto& [colour, shown] : cases)

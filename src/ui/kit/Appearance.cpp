@@ -47,9 +47,19 @@ inline int redOf(int r, int g, int b) {
 
 } // namespace
 
+QColor systemTint() {
+    return QColor(0, 122, 255);
+}
+
 QColor shownColor(const QColor& color) {
     if (!nightVision() || !color.isValid()) return color;
     const QColor rgb = color.toRgb();
+    if (rgb.rgb() == systemTint().rgb()) {
+        // Blue's own brightness is low: as a red it would stand out from the dark reds behind at 1.5:1.
+        QColor tint = toQColor(currentStyle().brightest);
+        tint.setAlpha(rgb.alpha());
+        return tint;
+    }
     return QColor(redOf(rgb.red(), rgb.green(), rgb.blue()), 0, 0, rgb.alpha());
 }
 

@@ -46,6 +46,7 @@
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "screens/AlmanacViewController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
 #include "screens/StarDetailsViewController.h"
@@ -1109,4 +1110,74 @@ TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
         filled.expectAFifthDropped(log.text());
     }
     sky->startAnimation();
+}
+
+// ---- night vision: every control legible, every pixel red ----
+
+namespace {
+
+// WCAG's relative luminance of a pixel.
+double relativeLuminance(QRgb p) {
+    auto linear = [](int c) {
+        const double s = c / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+}
+
+// How a control stands out where it is drawn: WCAG's contrast ratio of its brightest pixel against the
+// median one of its rectangle (the page behind it: a glyph covers little of its button).
+double contrastOnScreen(const QImage& shot, const QRect& area) {
+    std::vector<double> luminances;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            luminances.push_back(relativeLuminance(shot.pixel(x, y)));
+    std::sort(luminances.begin(), luminances.end());
+    return (luminances.back() + 0.05) / (luminances[luminances.size() / 2] + 0.05);
+}
+
+QRect onScreen(const QWidget* widget, const QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// The almanac, opened as its row in the catalogue opens it.
+std::shared_ptr<AlmanacViewController> openAlmanac(ProgramWindow& program) {
+    QWidget* window = program.delegate->window();
+    program.openMenu(Menu::catalog);
+    auto navigation = program.main()->catalogNavigationController;
+    while (navigation->viewControllers().size() > 1)
+        navigation->popViewController(false);
+    settle(window);
+    auto root = catalogRoot(program.main());
+    if (!root || root->entries().front() != "Almanac") return nullptr;
+    root->tableView->userSelectedRow({0, 0});
+    settle(window);
+    return std::dynamic_pointer_cast<AlmanacViewController>(navigation->viewControllers().back());
+}
+
+} // namespace
+
+// The almanac's day arrows stand out as the date between them does: at least 3:1 (WCAG's contrast ratio)
+// against the page around them in both palettes; in night vision the page has no pixel but red.
+TEST(InterfaceWindow, TheAlmanacsDayArrowsAreLegibleInBothPalettes) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        settle(window);
+        const QImage shot = program.grab();
+        shot.save(QString("%1/almanac-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        for (ui::Button* arrow : {almanac->yesterdayButton, almanac->tomorrowButton}) {
+            ASSERT_TRUE(arrow && arrow->isVisible());
+            EXPECT_GE(contrastOnScreen(shot, onScreen(arrow, window)), 3.0) << "\"" << arrow->title() << "\"";
+        }
+        if (red) {
+            const Leak leak = colourLeaks(shot);
+            EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+        }
+    }
 }
