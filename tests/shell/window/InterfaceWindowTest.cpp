@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include "MarkedPressureFile.h"
@@ -62,8 +63,11 @@
 #include "sky/Star.h"
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/DatePickerViewController.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
@@ -1140,6 +1144,14 @@ QRect onScreen(const QWidget* widget, const QWidget* window) {
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 // The almanac, opened as its row in the catalogue opens it.
 std::shared_ptr<AlmanacViewController> openAlmanac(ProgramWindow& program) {
     QWidget* window = program.delegate->window();
@@ -1154,6 +1166,13 @@ std::shared_ptr<AlmanacViewController> openAlmanac(ProgramWindow& program) {
     settle(window);
     return std::dynamic_pointer_cast<AlmanacViewController>(navigation->viewControllers().back());
 }
+
+// A text caret that does not blink while it lives, so that every grab shows it.
+struct SteadyCaret {
+    int flashTime = QApplication::cursorFlashTime();
+    SteadyCaret() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCaret() { QApplication::setCursorFlashTime(flashTime); }
+};
 
 } // namespace
 
@@ -1180,4 +1199,72 @@ TEST(InterfaceWindow, TheAlmanacsDayArrowsAreLegibleInBothPalettes) {
             EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
         }
     }
+}
+
+// In night vision a field draws in reds alone: the text caret on the almanac's date screen (Qt draws it
+// by inverting what lies under it), and the clear button a search field shows once text is typed.
+TEST(InterfaceWindow, NightVisionFieldsDrawTheirCaretAndClearButtonInRed) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    QWidget* window = program.delegate->window();
+    SteadyCaret steady;
+    Styles::setUseRedMode(true);
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+
+    // The date screen, its field with the keyboard: the grab with the caret, and one without it.
+    almanac->dateButtonTapped();
+    settle(window);
+    auto* dateScreen =
+        dynamic_cast<DatePickerViewController*>(ui::ViewController::topPresentedViewController(window));
+    ASSERT_TRUE(dateScreen) << "the date button did not open the date screen";
+    ui::DateTimeField* field = dateScreen->datePicker()->editor();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(runUntil([&] { return field->hasFocus(); }, kStateWait));
+    settle(window);
+    const QImage withCaret = program.grab();
+    withCaret.save(QString("%1/almanac-date-red.png").arg(ORVELLA_TEST_BINARY_DIR));
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle)
+                            .toRect()
+                            .translated(field->mapTo(window, QPoint(0, 0)));
+    field->clearFocus();
+    settle(window);
+    EXPECT_GE(differingPixels(withCaret, program.grab(), caret), 5) << "no caret in the grab";
+    const Leak onDateScreen = colourLeaks(withCaret);
+    EXPECT_EQ(onDateScreen.count, 0) << "pixels with green or blue on the date screen:"
+                                     << onDateScreen.examples;
+    dateScreen->dismissAnimated(false);
+    settle(window);
+
+    // The city search with a name typed: its clear button shown.
+    program.main()->goToLocationSettings();
+    settle(window);
+    auto city = std::make_shared<CityViewController>();
+    program.main()->settingsNavigationController->pushViewController(city, false);
+    settle(window);
+    ui::TextField* search = city->searchBar->textField();
+    QTest::keyClicks(search, "Berlin");
+    ASSERT_TRUE(runUntil([&] { return !city->cities.empty(); }, kStateWait)) << "no city found";
+    QToolButton* clear = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (auto* button : search->findChildren<QToolButton*>())
+                if (button->isVisible()) clear = button;
+            return clear != nullptr;
+        },
+        kStateWait))
+        << "the field shows no clear button";
+    runFor(0.5); // its fade-in
+    settle(window);
+    const QImage searched = program.grab();
+    searched.save(QString("%1/city-search-red.png").arg(ORVELLA_TEST_BINARY_DIR));
+    int lit = 0;
+    const QRect icon = onScreen(clear, window);
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            lit += qRed(searched.pixel(x, y)) > 60;
+    EXPECT_GE(lit, 20) << "the clear button is not drawn";
+    const Leak onSearch = colourLeaks(searched);
+    EXPECT_EQ(onSearch.count, 0) << "pixels with green or blue on the city search:" << onSearch.examples;
 }
