@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -52,6 +54,7 @@ TEST_F(AppearanceTest, ColoursAreRedOfTheirBrightnessOnlyInNightVision) {
         {lavender, QColor(0xa6, 0, 0)},                 // the larger of red and luminance
         {QColor(255, 0, 0), QColor(255, 0, 0)},         // red stays
         {blue, QColor(110, 0, 0, 128)},                 // a blue link stays visible, alpha kept
+        {ui::systemTint(), QColor(255, 0, 0)},          // the kit's tint: the palette's brightest
         {QColor(0, 0, 0), QColor(0, 0, 0)},
     };
     for (const auto& [colour, shown] : cases)
@@ -144,4 +147,42 @@ TEST_F(AppearanceTest, EveryKindOfWidgetTurnsRedAndComesBackExactly) {
     EXPECT_EQ(late->palette().color(QPalette::Window), QColor(0, 60, 200));
     EXPECT_EQ(field->styleSheet(),
               "QLineEdit { background: #1c1c1e; color: white; border: 1px solid #3a3a3c; }");
+}
+
+// A field shown before night vision comes on: its caret (drawn by inverting what lies under it) and its
+// clear button's icon turn red with the rest, and the normal look comes back as it was.
+TEST_F(AppearanceTest, AFieldsCaretAndClearButtonTurnRed) {
+    // A caret that does not blink, in every grab.
+    struct SteadyCaret {
+        int flashTime = QApplication::cursorFlashTime();
+        SteadyCaret() { QApplication::setCursorFlashTime(0); }
+        ~SteadyCaret() { QApplication::setCursorFlashTime(flashTime); }
+    } steady;
+    ui::Window window;
+    window.resize(240, 60);
+    auto* field = new QLineEdit("Typed", &window);
+    field->setClearButtonEnabled(true);
+    field->setGeometry(10, 10, 220, 30);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    test::drainMainQueue();
+    ASSERT_TRUE(field->hasFocus());
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(field->pos());
+
+    setRed(true);
+    const QImage red = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(colourLeaks(red), 0);
+    field->clearFocus();
+    test::drainMainQueue();
+    const QImage unfocused = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int caretPixels = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = caret.left(); x <= caret.right(); ++x)
+            caretPixels += red.pixel(x, y) != unfocused.pixel(x, y);
+    EXPECT_GE(caretPixels, 5) << "no caret in the grab";
+
+    setRed(false);
+    EXPECT_EQ(field->graphicsEffect(), nullptr);
 }

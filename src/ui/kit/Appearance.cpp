@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
@@ -47,9 +48,19 @@ inline int redOf(int r, int g, int b) {
 
 } // namespace
 
+QColor systemTint() {
+    return QColor(0, 122, 255);
+}
+
 QColor shownColor(const QColor& color) {
     if (!nightVision() || !color.isValid()) return color;
     const QColor rgb = color.toRgb();
+    if (rgb.rgb() == systemTint().rgb()) {
+        // Blue's own brightness is low: as a red it would stand out from the dark reds behind at 1.5:1.
+        QColor tint = toQColor(currentStyle().brightest);
+        tint.setAlpha(rgb.alpha());
+        return tint;
+    }
     return QColor(redOf(rgb.red(), rgb.green(), rgb.blue()), 0, 0, rgb.alpha());
 }
 
@@ -208,12 +219,32 @@ void showOwnPalette(QWidget* widget) {
     if (!sameOwnColours(now, widget->palette())) widget->setPalette(now);
 }
 
+constexpr const char* kFieldEffect = "orvellaFieldEffect";
+
+// Two things a field draws come through neither the palette nor the style: its text caret, drawn by
+// inverting what lies under it (the night palette's dark red turns pale cyan), and the icon of its clear
+// button, a picture in the style's own greys. In night vision a field is drawn through a picture shown in
+// reds; in the normal look it draws itself.
+void showFieldPicture(QWidget* widget) {
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    if (!field) return;
+    QGraphicsEffect* current = field->graphicsEffect();
+    if (nightVision() && !current) {
+        auto* effect = new NightVisionEffect(field);
+        effect->setProperty(kFieldEffect, true);
+        field->setGraphicsEffect(effect);
+    } else if (!nightVision() && current && current->property(kFieldEffect).toBool()) {
+        field->setGraphicsEffect(nullptr);
+    }
+}
+
 void applyStyle() {
     static const QPalette base = QApplication::palette();
     QApplication::setPalette(nightVision() ? nightApplicationPalette(base) : base);
     for (QWidget* widget : QApplication::allWidgets()) {
         showOwnPalette(widget);
         showOwnStyleSheet(widget);
+        showFieldPicture(widget);
         widget->update();
     }
 }
@@ -230,6 +261,7 @@ public:
             busy_ = true;
             showOwnPalette(static_cast<QWidget*>(object));
             showOwnStyleSheet(static_cast<QWidget*>(object));
+            if (type == QEvent::Polish) showFieldPicture(static_cast<QWidget*>(object));
             busy_ = false;
         }
         return false;

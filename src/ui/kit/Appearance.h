@@ -13,8 +13,14 @@ namespace orvella::ui {
 // Whether the red night-vision look is on (the style's red mode).
 bool nightVision();
 
+// The kit's default tint, the system's blue: the colour of what can be tapped (button titles and icons,
+// a slider's filled track) unless a screen gives its own.
+QColor systemTint();
+
 // The colour as the interface shows it: itself, or in night vision a red as bright as the colour (its
-// red component or its luminance, whichever is larger), with the same alpha and no green or blue.
+// red component or its luminance, whichever is larger), with the same alpha and no green or blue. The
+// system tint is the exception: in night vision it is the palette's brightest red, since a red as bright
+// as the blue would be too dark to read on the night palette's backgrounds.
 QColor shownColor(const QColor& color);
 // The picture as the interface shows it: itself, or in night vision each pixel as shownColor.
 QImage shownImage(const QImage& image);

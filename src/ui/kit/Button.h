@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Control.h"
 #include "ui/kit/Layer.h"
 
@@ -60,7 +61,7 @@ protected:
 
 private:
     std::map<ControlState, QColor> titleColors_;
-    QColor tintColor_{0, 122, 255};
+    QColor tintColor_ = systemTint();
     QImage image_;
     bool notifiedOnce_ = false;
     bool isDefault_ = false;

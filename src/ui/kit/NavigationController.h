@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/ViewController.h"
 
 class QHBoxLayout;
@@ -65,7 +66,7 @@ private:
     QStackedWidget* stack_ = nullptr;
     std::vector<Button*> rightButtons_;
     bool barHidden_ = false;
-    QColor barText_{0, 122, 255};
+    QColor barText_ = systemTint();
 };
 
 } // namespace orvella::ui

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Control.h"
 
 class QButtonGroup;
@@ -47,7 +48,7 @@ private:
     int segmentAt(QPoint p) const;
     std::vector<std::string> titles_;
     int selected_ = noSegment;
-    QColor tint_{0, 122, 255};
+    QColor tint_ = systemTint();
 };
 
 } // namespace orvella::ui

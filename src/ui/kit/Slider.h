@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/Control.h"
 
 namespace orvella::ui {
@@ -52,7 +53,7 @@ private:
     float maximum_ = 1;
     float value_ = 0;
     bool tracking_ = false;
-    QColor minimumTint_{0, 122, 255};
+    QColor minimumTint_ = systemTint();
 };
 
 } // namespace orvella::ui

@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include "ui/kit/Appearance.h"
 #include "ui/kit/View.h"
 
 class QHBoxLayout;
@@ -99,7 +100,7 @@ private:
     ImageView* image_ = nullptr;
     QWidget* selectedBackground_ = nullptr;
     CellAccessory accessory_ = CellAccessory::none;
-    QColor tint_{0, 122, 255};
+    QColor tint_ = systemTint();
     bool selected_ = false;
     std::optional<IndexPath> indexPath_;
     TableView* table_ = nullptr;

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include "MarkedPressureFile.h"
@@ -46,6 +47,7 @@
 #include "render/GeneralShader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "screens/AlmanacViewController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
 #include "screens/StarDetailsViewController.h"
@@ -61,8 +63,11 @@
 #include "sky/Star.h"
 #include "ui/AnnounceView.h"
 #include "ui/Button.h"
+#include "ui/DatePickerViewController.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/NavigationController.h"
@@ -1109,4 +1114,157 @@ TEST(InterfaceWindow, TheKernelsMemoryPressureShrinksEveryCacheOnce) {
         filled.expectAFifthDropped(log.text());
     }
     sky->startAnimation();
+}
+
+// ---- night vision: every control legible, every pixel red ----
+
+namespace {
+
+// WCAG's relative luminance of a pixel.
+double relativeLuminance(QRgb p) {
+    auto linear = [](int c) {
+        const double s = c / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+}
+
+// How a control stands out where it is drawn: WCAG's contrast ratio of its brightest pixel against the
+// median one of its rectangle (the page behind it: a glyph covers little of its button).
+double contrastOnScreen(const QImage& shot, const QRect& area) {
+    std::vector<double> luminances;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            luminances.push_back(relativeLuminance(shot.pixel(x, y)));
+    std::sort(luminances.begin(), luminances.end());
+    return (luminances.back() + 0.05) / (luminances[luminances.size() / 2] + 0.05);
+}
+
+QRect onScreen(const QWidget* widget, const QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The almanac, opened as its row in the catalogue opens it.
+std::shared_ptr<AlmanacViewController> openAlmanac(ProgramWindow& program) {
+    QWidget* window = program.delegate->window();
+    program.openMenu(Menu::catalog);
+    auto navigation = program.main()->catalogNavigationController;
+    while (navigation->viewControllers().size() > 1)
+        navigation->popViewController(false);
+    settle(window);
+    auto root = catalogRoot(program.main());
+    if (!root || root->entries().front() != "Almanac") return nullptr;
+    root->tableView->userSelectedRow({0, 0});
+    settle(window);
+    return std::dynamic_pointer_cast<AlmanacViewController>(navigation->viewControllers().back());
+}
+
+// A text caret that does not blink while it lives, so that every grab shows it.
+struct SteadyCaret {
+    int flashTime = QApplication::cursorFlashTime();
+    SteadyCaret() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCaret() { QApplication::setCursorFlashTime(flashTime); }
+};
+
+} // namespace
+
+// The almanac's day arrows stand out as the date between them does: at least 3:1 (WCAG's contrast ratio)
+// against the page around them in both palettes; in night vision the page has no pixel but red.
+TEST(InterfaceWindow, TheAlmanacsDayArrowsAreLegibleInBothPalettes) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        settle(window);
+        const QImage shot = program.grab();
+        shot.save(QString("%1/almanac-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        for (ui::Button* arrow : {almanac->yesterdayButton, almanac->tomorrowButton}) {
+            ASSERT_TRUE(arrow && arrow->isVisible());
+            EXPECT_GE(contrastOnScreen(shot, onScreen(arrow, window)), 3.0) << "\"" << arrow->title() << "\"";
+        }
+        if (red) {
+            const Leak leak = colourLeaks(shot);
+            EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+        }
+    }
+}
+
+// In night vision a field draws in reds alone: the text caret on the almanac's date screen (Qt draws it
+// by inverting what lies under it), and the clear button a search field shows once text is typed.
+TEST(InterfaceWindow, NightVisionFieldsDrawTheirCaretAndClearButtonInRed) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    QWidget* window = program.delegate->window();
+    SteadyCaret steady;
+    Styles::setUseRedMode(true);
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+
+    // The date screen, its field with the keyboard: the grab with the caret, and one without it.
+    almanac->dateButtonTapped();
+    settle(window);
+    auto* dateScreen =
+        dynamic_cast<DatePickerViewController*>(ui::ViewController::topPresentedViewController(window));
+    ASSERT_TRUE(dateScreen) << "the date button did not open the date screen";
+    ui::DateTimeField* field = dateScreen->datePicker()->editor();
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(runUntil([&] { return field->hasFocus(); }, kStateWait));
+    settle(window);
+    const QImage withCaret = program.grab();
+    withCaret.save(QString("%1/almanac-date-red.png").arg(ORVELLA_TEST_BINARY_DIR));
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle)
+                            .toRect()
+                            .translated(field->mapTo(window, QPoint(0, 0)));
+    field->clearFocus();
+    settle(window);
+    EXPECT_GE(differingPixels(withCaret, program.grab(), caret), 5) << "no caret in the grab";
+    const Leak onDateScreen = colourLeaks(withCaret);
+    EXPECT_EQ(onDateScreen.count, 0) << "pixels with green or blue on the date screen:"
+                                     << onDateScreen.examples;
+    dateScreen->dismissAnimated(false);
+    settle(window);
+
+    // The city search with a name typed: its clear button shown.
+    program.main()->goToLocationSettings();
+    settle(window);
+    auto city = std::make_shared<CityViewController>();
+    program.main()->settingsNavigationController->pushViewController(city, false);
+    settle(window);
+    ui::TextField* search = city->searchBar->textField();
+    QTest::keyClicks(search, "Berlin");
+    ASSERT_TRUE(runUntil([&] { return !city->cities.empty(); }, kStateWait)) << "no city found";
+    QToolButton* clear = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (auto* button : search->findChildren<QToolButton*>())
+                if (button->isVisible()) clear = button;
+            return clear != nullptr;
+        },
+        kStateWait))
+        << "the field shows no clear button";
+    runFor(0.5); // its fade-in
+    settle(window);
+    const QImage searched = program.grab();
+    searched.save(QString("%1/city-search-red.png").arg(ORVELLA_TEST_BINARY_DIR));
+    int lit = 0;
+    const QRect icon = onScreen(clear, window);
+    for (int y = icon.top(); y <= icon.bottom(); ++y)
+        for (int x = icon.left(); x <= icon.right(); ++x)
+            lit += qRed(searched.pixel(x, y)) > 60;
+    EXPECT_GE(lit, 20) << "the clear button is not drawn";
+    const Leak onSearch = colourLeaks(searched);
+    EXPECT_EQ(onSearch.count, 0) << "pixels with green or blue on the city search:" << onSearch.examples;
 }
