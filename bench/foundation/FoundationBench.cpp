@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <benchmark/benchmark.h>
 
 #include "foundation/Mat.h"
@@ -25,7 +27,17 @@ static void BM_Mat4dToFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_Mat4dToFloat);
 
+// The built-in Delta-T table as start-up reads it: the file parsed and the values copied out.
+static void BM_LoadDeltaTTable(benchmark::State& state) {
+    setenv("ORVELLA_RESOURCES", ORVELLA_RESOURCES_DIR, 0);
+    for (auto _ : state)
+        loadDeltaTTable();
+    state.counters["entries"] = double(deltaTTableCopy().deltaT.size());
+}
+BENCHMARK(BM_LoadDeltaTTable)->Unit(benchmark::kMillisecond);
+
 static void BM_UtToTT(benchmark::State& state) {
+    setenv("ORVELLA_RESOURCES", ORVELLA_RESOURCES_DIR, 0);
     loadDeltaTTable();
     double jd = 2460000.5;
     for (auto _ : state) {

@@ -265,10 +265,23 @@ Value fromNode(plist_t node, int depth) {
     }
     case PLIST_ARRAY: {
         ValueList list;
-        uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+        list.reserve(plist_array_get_size(node));
+        // Walked with an iterator: libplist finds an item by its index by counting from the first one in
+        // the arrays its binary reader builds, which would make a long array cost its length squared.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        while (true) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item) break;
+            try {
+                list.push_back(fromNode(item, depth + 1));
+            } catch (...) {
+                std::free(it);
+                throw;
+            }
+        }
+        std::free(it);
         return Value(std::move(list));
     }
     case PLIST_DICT: {

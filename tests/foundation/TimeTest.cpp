@@ -8,14 +8,14 @@
 using namespace orvella;
 
 namespace {
-// Julian date of a calendar date at 0h (Meeus, chapter 7).
-double jdOf(int year, int month, double day) {
+// Julian date of a calendar date at 0h (Meeus, chapter 7), Gregorian or (julian) proleptic Julian.
+double jdOf(int year, int month, double day, bool julian = false) {
     if (month <= 2) {
         year -= 1;
         month += 12;
     }
-    int a = year / 100;
-    int b = 2 - a + a / 4;
+    int a = int(std::floor(year / 100.0));
+    int b = julian ? 0 : 2 - a + int(std::floor(a / 4.0));
     return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b - 1524.5;
 }
 } // namespace
@@ -48,15 +48,70 @@ TEST(DeltaT, PublishedValues) {
     EXPECT_NEAR(deltaTSeconds(jdOf(1800, 1, 1)), 13.7, 0.6);
 }
 
-TEST(DeltaT, TableStepsAtMostAMonthAndRunsTo2100) {
+// Delta-T through the built-in table from 3000 BC to AD 3000 against the published values it is made of:
+// the expressions of Espenak and Meeus (2006) before 1620 and after 2100 (in comments, the values that
+// Morrison and Stephenson (2004) tabulate and the expressions fit), the Astronomical Almanac's table and IERS
+// observations between. Each tolerance is the table's monthly step there: half a month of the change.
+TEST(DeltaT, PublishedValuesAcrossTheDrawnSpan) {
+    struct Case {
+        int year;
+        double seconds, tolerance;
+    };
+    const Case julianCalendar[] = {
+        {-2999, 74292.84, 1.5}, // -20 + 32 u^2, u = (year - 1820) / 100
+        {-2000, 46675.68, 1.1}, //
+        {-1000, 25427.68, 0.8}, // 25400
+        {-500, 17203.66, 0.8},  // 17190, raised to meet the parabola
+        {-200, 12792.16, 0.6},  // 12790
+        {0, 10583.60, 0.5},     // 10580
+        {500, 5710.04, 0.45},   // 5710
+        {1000, 1574.20, 0.3},   // 1570
+        {1200, 736.44, 0.2},    // 740
+        {1500, 198.32, 0.1},    // 200
+    };
+    for (const Case& c : julianCalendar)
+        EXPECT_NEAR(deltaTSeconds(jdOf(c.year, 1, 1, true)), c.seconds, c.tolerance) << c.year;
+    const Case gregorianCalendar[] = {
+        {1620, 124.0, 0.2},    // the Almanac's table
+        {1700, 9.0, 0.1},      //
+        {1800, 13.7, 0.1},     //
+        {1900, -2.72, 0.1},    //
+        {1950, 29.15, 0.1},    //
+        {2000, 63.83, 0.1},    // IERS
+        {2020, 69.36, 0.1},    //
+        {2100, 202.74, 0.1},   // -20 + 32 u^2 - 0.5628 (2150 - year)
+        {2150, 328.48, 0.15},  // -20 + 32 u^2 from here on
+        {2500, 1459.68, 0.3},  //
+        {3000, 4435.68, 0.35}, //
+    };
+    for (const Case& c : gregorianCalendar)
+        EXPECT_NEAR(deltaTSeconds(jdOf(c.year, 1, 1)), c.seconds, c.tolerance) << c.year;
+    // The first and the last day drawn.
+    EXPECT_NEAR(deltaTSeconds(kLatestJulianDate - 0.5), 4435.67, 0.35);
+    EXPECT_NEAR(utToTT(kEarliestJulianDate) - kEarliestJulianDate, 74292.84 / 86400, 1.5 / 86400);
+}
+
+TEST(DeltaT, TableSpansTheDrawnDatesMonthlyWithoutSteps) {
     loadDeltaTTable();
     DeltaTTable t = deltaTTableCopy();
     EXPECT_LE(t.interval, 31.0);
-    EXPECT_LE(t.startDate, jdOf(1620, 1, 1));
-    EXPECT_GE(t.startDate + t.interval * t.deltaT.size(), jdOf(2100, 1, 1));
-    // No jumps of more than a second between neighbouring months.
-    for (std::size_t i = 1; i < t.deltaT.size(); ++i)
-        ASSERT_LT(std::fabs(t.deltaT[i] - t.deltaT[i - 1]), 1.0) << i;
+    EXPECT_LE(t.startDate, kEarliestJulianDate);
+    EXPECT_GE(t.startDate + t.interval * double(t.deltaT.size()), kLatestJulianDate);
+    // Between the tabulated years (1620-2100) neighbouring months differ by less than a second. Outside them
+    // the month-to-month change itself changes by less than 0.2 s: the expressions meet one another and the
+    // table without a step (the largest bend, 0.14 s, is where the expressions' slopes differ at -500).
+    auto tabulated = [&](std::size_t i) {
+        const double jd = t.startDate + (double(i) + 0.5) * t.interval;
+        return jd >= jdOf(1620, 1, 1) && jd <= jdOf(2100, 1, 1);
+    };
+    for (std::size_t i = 1; i + 1 < t.deltaT.size(); ++i) {
+        const double jd = t.startDate + double(i) * t.interval;
+        if (tabulated(i - 1) || tabulated(i) || tabulated(i + 1)) {
+            ASSERT_LT(std::fabs(t.deltaT[i] - t.deltaT[i - 1]), 1.0) << jd;
+        } else {
+            ASSERT_LT(std::fabs(t.deltaT[i + 1] - 2 * t.deltaT[i] + t.deltaT[i - 1]), 0.2) << jd;
+        }
+    }
 }
 
 TEST(DeltaT, RoundTripAndNonFinite) {

@@ -9,12 +9,14 @@
 #include "TestSupport.h"
 #include "astro/Astronomy.h"
 #include "astro/Location.h"
+#include "astro/ObserverPosition.h"
 #include "astro/OrbitSpline.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Locale.h"
 #include "foundation/Logger.h"
+#include "foundation/Time.h"
 #include "platform/UserDefaults.h"
 #include "sky/ConstellationID.h"
 #include "sky/MovingObject.h"
@@ -250,6 +252,39 @@ TEST_F(MovingObjects, FeedsBuildMovingObjects) {
         FAIL();
     } catch (const FeedDecodingError& e) {
         EXPECT_STREQ(e.what(), "Incorrect version");
+    }
+}
+
+// The Moon's place as its details page gives it (topocentric, J2000 equator) on 44 BC March 15 and at both
+// ends of the drawn dates, through the built-in Delta-T table, against the Swiss Ephemeris with Espenak and
+// Meeus's Delta-T (tests/fixtures/solar-system/moon-far-dates.json, written by
+// tools/data/make_moon_far_dates.py). The Moon moves half an arcsecond a second: a Delta-T held at its 1620
+// value put it 1.5 degrees off at 44 BC and 11 degrees at 3000 BC.
+TEST_F(MovingObjects, MoonFarFromThePresentWithTheLongTermDeltaT) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    const auto reference = json::parse(readTextFile(fixturePath("solar-system/moon-far-dates.json")));
+    ASSERT_EQ(reference["cases"].size(), 3u);
+    Location observer(0, 0, MovingObject::homePlanet());
+    observer.setWithLongitude(reference["observer"]["lon"].get<double>() * kDeg,
+                              reference["observer"]["lat"].get<double>() * kDeg);
+    auto direction = [](const json& raDec) {
+        const double ra = raDec[0].get<double>() * kDeg, dec = raDec[1].get<double>() * kDeg;
+        return Vec3d(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+    };
+    const double arcminute = kDeg / 60;
+    for (const auto& c : reference["cases"]) {
+        const std::string label = c["label"];
+        const double t = c["jd"];
+        // The table steps monthly: at most 1.3 s from the model at 3000 BC.
+        EXPECT_NEAR(deltaTSeconds(t), c["deltaT"].get<double>(), 1.5) << label;
+        const Vec3d moon = MovingObject::moon()->positionAtTime(t) - observerPositionAtTime(observer, t);
+        // The Swiss Ephemeris' analytical theory, Moshier's fit to DE404 like the built-in one.
+        EXPECT_LT(moon.angle(direction(c["moshier"])), arcminute) << label;
+        // DE431 and the DE404 fit drift apart, at the same TT, with the square of the time from the present
+        // (35" at 44 BC, 3.6' at 3000 BC): held to an arcminute from 1000 BC on, to 4' before.
+        const double tolerance = t < 1356183.5 /* 1000 BC January 1 */ ? 4 * arcminute : arcminute;
+        EXPECT_LT(moon.angle(direction(c["de431"])), tolerance) << label;
     }
 }
 
