@@ -14,8 +14,6 @@ namespace orvella {
 
 namespace {
 
-constexpr double kUnixSecondsAtReferenceDate = 978307200.0;
-
 UCalendarDateFields fieldOf(CalendarUnit unit) {
     switch (unit) {
     case CalendarUnit::year:
