@@ -11,6 +11,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "foundation/SystemTimeZone.h"
+#include "foundation/Time.h"
 #include "platform/Translate.h"
 
 namespace orvella {
@@ -61,7 +62,7 @@ int FullMoonNames::monthOf(Date date) const {
                                    ? makeSystemIcuTimeZone().release()
                                    : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone_)),
                                status);
-    cal.setTime((date.secondsSinceReferenceDate + 978307200.0) * 1000.0, status);
+    cal.setTime((date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0, status);
     int month = cal.get(UCAL_MONTH, status) + 1;
     return U_FAILURE(status) ? 0 : month;
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "foundation/Fatal.h"
+#include "foundation/Time.h"
 
 namespace orvella {
 
@@ -42,8 +43,8 @@ int AlertBase::compare(const AlertBase& other) const {
 }
 
 std::string dateDescription(Date date) {
-    // Seconds since 1970 = seconds since 2001 + 978307200; the fraction is dropped towards the past.
-    double unix = std::floor(date.secondsSinceReferenceDate) + 978307200.0;
+    // Seconds since 1970; the fraction is dropped towards the past.
+    double unix = std::floor(date.secondsSinceReferenceDate) + kUnixSecondsAtReferenceDate;
     if (!std::isfinite(unix)) return "?";
     std::time_t t = static_cast<std::time_t>(unix);
     std::tm tm{};

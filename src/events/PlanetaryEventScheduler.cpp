@@ -60,7 +60,8 @@ PlanetaryEventScheduler::eventDescriptions(const PlanetaryEventCoefficients& c) 
 
 double PlanetaryEventScheduler::nearestLocalClockTime(double jd, double hour) {
     Date date = dateFromJulianDate(jd);
-    std::time_t t = static_cast<std::time_t>(std::floor(date.secondsSinceReferenceDate + 978307200.0));
+    std::time_t t =
+        static_cast<std::time_t>(std::floor(date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate));
     std::tm local{};
     localtime_r(&t, &local);
     double fraction = date.secondsSinceReferenceDate - std::floor(date.secondsSinceReferenceDate);

@@ -14,8 +14,6 @@ namespace orvella {
 
 namespace {
 
-constexpr double kUnixSecondsAtReferenceDate = 978307200.0;
-
 UCalendarDateFields fieldOf(CalendarUnit unit) {
     switch (unit) {
     case CalendarUnit::year:
@@ -105,6 +103,18 @@ std::optional<Date> dateFromCivilTime(const CivilTime& t, const std::string& tim
     const UDate ms = calendar->getTime(status);
     if (U_FAILURE(status) || !std::isfinite(ms)) return std::nullopt;
     return Date{ms / 1000.0 - kUnixSecondsAtReferenceDate};
+}
+
+std::optional<std::int64_t> julianDayNumber(int year, int month, int day) {
+    const auto noon = dateFromCivilTime(CivilTime{year, month, day, 12, 0, 0, 0}, "UTC");
+    if (!noon) return std::nullopt;
+    return std::llround(julianDate(*noon));
+}
+
+std::optional<CivilTime> dayOfJulianDayNumber(std::int64_t dayNumber) {
+    const auto noon = civilTime(dateFromJulianDate(double(dayNumber)), "UTC");
+    if (!noon) return std::nullopt;
+    return CivilTime{noon->year, noon->month, noon->day, 0, 0, 0, 0};
 }
 
 std::string eraName(bool beforeChrist, const std::string& locale) {

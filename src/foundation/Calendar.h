@@ -2,6 +2,7 @@
 // Gregorian calendar arithmetic in a time zone, and date formatters made from templates of date fields
 // ("G uuuu MMM d", "MMM", "hh:mm"): the locale's own pattern for those fields, in its own order.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ std::optional<CivilTime> civilTime(Date date, const std::string& timeZone = "");
 // or the calendar has no such day (1582 October 10, 1900 February 29). A clock time that the zone skips
 // is read with the offset before the change, a repeated one as the later of the two.
 std::optional<Date> dateFromCivilTime(const CivilTime& fields, const std::string& timeZone = "");
+
+// Whole days of that calendar, whatever the time zone: the Julian day number of a day is the Julian date of
+// its noon (1582 October 15 is 2299161, -4712 January 1 is 0), so consecutive days have consecutive
+// numbers across the reform. Nothing for a day the calendar does not have (1582 October 10).
+std::optional<std::int64_t> julianDayNumber(int year, int month, int day);
+// The day (year, month, day; the time fields zero) of a Julian day number.
+std::optional<CivilTime> dayOfJulianDayNumber(std::int64_t dayNumber);
 
 // The name of the era before Christ or of the common era ("BC", "AD") in the locale ("" = the user's).
 std::string eraName(bool beforeChrist, const std::string& locale = "");

@@ -12,11 +12,11 @@
 #include <unicode/calendar.h>
 #include <unicode/timezone.h>
 
+#include "foundation/Time.h"
+
 namespace orvella {
 
 namespace {
-
-constexpr double kUnixSecondsAtReferenceDate = 978307200.0;
 
 // The part of a zoneinfo path after the zoneinfo folder ("posix/" and "right/" trees included), or
 // nothing when the path is not under one.

@@ -22,8 +22,6 @@
 namespace orvella {
 
 namespace {
-constexpr double kUnixSecondsAtReferenceDate = 978307200.0;
-
 UDate toUDate(Date d) {
     return (d.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0;
 }

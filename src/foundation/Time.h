@@ -15,6 +15,8 @@
 namespace orvella {
 
 inline constexpr double kJulianDateOfReferenceDate = 2451910.5;
+// Seconds from the Unix epoch (1970-01-01 00:00:00 UTC) to the reference date (2001-01-01 00:00:00 UTC).
+inline constexpr double kUnixSecondsAtReferenceDate = 978307200.0;
 inline constexpr double kJ2000 = 2451545.0;
 inline constexpr double kSecondsPerDay = 86400.0;
 // A time that does not exist (never rises, not found); shown as "-".

@@ -37,11 +37,10 @@ std::shared_ptr<CalendarStore>& installedStore() {
 }
 
 // Seconds between 1970-01-01 and the reference date 2001-01-01, both UTC.
-constexpr double kUnixSecondsOfReferenceDate = 978307200.0;
 
 std::string utcStamp(Date date) {
     std::time_t seconds =
-        std::time_t(std::floor(date.secondsSinceReferenceDate + kUnixSecondsOfReferenceDate));
+        std::time_t(std::floor(date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate));
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char buffer[32];

@@ -21,11 +21,9 @@ namespace orvella {
 
 namespace {
 
-constexpr double kUnixSecondsOfReferenceDate = 978307200.0;
-
 std::tm localParts(Date date) {
     std::time_t seconds =
-        std::time_t(std::floor(date.secondsSinceReferenceDate + kUnixSecondsOfReferenceDate));
+        std::time_t(std::floor(date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate));
     std::tm parts{};
     localtime_r(&seconds, &parts);
     return parts;
@@ -41,7 +39,7 @@ std::optional<Date> localDate(int year, int month, int day, int hour) {
     parts.tm_isdst = -1;
     std::time_t seconds = std::mktime(&parts);
     if (seconds == std::time_t(-1)) return std::nullopt;
-    return Date{double(seconds) - kUnixSecondsOfReferenceDate};
+    return Date{double(seconds) - kUnixSecondsAtReferenceDate};
 }
 
 } // namespace

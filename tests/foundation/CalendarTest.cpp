@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "foundation/Calendar.h"
 #include "foundation/Time.h"
@@ -121,4 +122,33 @@ TEST(CivilCalendar, DaysTheCalendarDoesNotHaveAreRefused) {
         EXPECT_FALSE(dateFromCivilTime(t, "UTC").has_value()) << t.year << "-" << t.month << "-" << t.day;
     EXPECT_EQ(eraName(true, "en_US"), "BC");
     EXPECT_EQ(eraName(false, "en_US"), "AD");
+}
+
+// Whole days as Julian day numbers (the Julian date of the day's noon), the count the date fields and the
+// calendar pop-up share: published values (Meeus, chapter 7) on both sides of the reform, and the days
+// running on without a gap where the reform left ten out.
+TEST(CivilCalendar, JulianDayNumbersRunOnAcrossTheReform) {
+    struct Case {
+        int year, month, day;
+        std::int64_t number;
+    };
+    const Case cases[] = {
+        {1582, 10, 4, 2299160}, {1582, 10, 15, 2299161}, {1957, 10, 4, 2436116}, {2000, 1, 1, 2451545},
+        {333, 1, 27, 1842713},  {-1000, 7, 12, 1356001}, {-4712, 1, 1, 0},       {1500, 2, 29, 2268992},
+        {-2999, 1, 1, 625674},  {3000, 1, 1, 2816788},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        EXPECT_EQ(julianDayNumber(c.year, c.month, c.day), c.number);
+        EXPECT_EQ(dayOfJulianDayNumber(c.number), (CivilTime{c.year, c.month, c.day, 0, 0, 0, 0}));
+    }
+    for (const auto& [y, m, d] : {std::tuple{1582, 10, 10}, {1582, 10, 5}, {1700, 2, 29}, {2027, 2, 30}})
+        EXPECT_FALSE(julianDayNumber(y, m, d).has_value()) << y << "-" << m << "-" << d;
+    // Each day's number round-trips, one after the other, across the reform and the year 0.
+    for (std::int64_t n : {std::int64_t(2299150), std::int64_t(1721050)})
+        for (std::int64_t k = n; k < n + 20; ++k) {
+            const auto day = dayOfJulianDayNumber(k);
+            ASSERT_TRUE(day.has_value()) << k;
+            EXPECT_EQ(julianDayNumber(day->year, day->month, day->day), k);
+        }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Time.h"
 #include "foundation/Value.h"
 
 namespace orvella::test {
@@ -19,7 +20,7 @@ inline Date utcDate(int year, int month, int day, int hour, int minute = 0) {
     parts.tm_mday = day;
     parts.tm_hour = hour;
     parts.tm_min = minute;
-    return Date{double(timegm(&parts)) - 978307200.0};
+    return Date{double(timegm(&parts)) - kUnixSecondsAtReferenceDate};
 }
 
 class ScopedTimeZone {

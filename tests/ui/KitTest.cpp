@@ -353,7 +353,7 @@ TEST_F(KitTest, DatePickerTakesTypedDatesAndTimesAsTyped) {
         picker.setLocale(QLocale(c.locale));
         picker.setMode(c.mode);
         picker.setTimeZone("UTC");
-        picker.setDate(Date{double(utc(start, afternoon).toSecsSinceEpoch()) - 978307200.0});
+        picker.setDate(Date{double(utc(start, afternoon).toSecsSinceEpoch()) - kUnixSecondsAtReferenceDate});
         int changes = 0;
         picker.addAction(ControlEvent::valueChanged, [&] { ++changes; });
         typeInto(picker, c.typed);

@@ -22,17 +22,15 @@ namespace orvella {
 
 namespace {
 
-constexpr double kUnixEpochSinceReferenceDate = -978307200.0; // 1970-01-01 in seconds since 2001-01-01
-
 std::optional<Date> modificationDate(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     double unix = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9;
-    return Date{unix + kUnixEpochSinceReferenceDate};
+    return Date{unix - kUnixSecondsAtReferenceDate};
 }
 
 bool setModificationDate(const std::filesystem::path& path, Date date) {
-    double unix = date.secondsSinceReferenceDate - kUnixEpochSinceReferenceDate;
+    double unix = date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate;
     double whole = std::floor(unix);
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(whole);
@@ -44,7 +42,7 @@ bool setModificationDate(const std::filesystem::path& path, Date date) {
 // "2024-03-05 07:08:09 +0000"
 std::string describeDate(Date date) {
     std::time_t t =
-        static_cast<std::time_t>(std::floor(date.secondsSinceReferenceDate - kUnixEpochSinceReferenceDate));
+        static_cast<std::time_t>(std::floor(date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate));
     std::tm tm{};
     gmtime_r(&t, &tm);
     char text[64];

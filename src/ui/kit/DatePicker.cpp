@@ -1,22 +1,19 @@
 #include "ui/kit/DatePicker.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include <QCalendar>
-#include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTimeZone>
 #include <QToolButton>
 
 #include "foundation/Localization.h"
+#include "foundation/Time.h"
 #include "ui/kit/DateTimeField.h"
+#include "ui/kit/MonthCalendar.h"
 
 namespace orvella::ui {
-
-namespace {
-// Seconds between the Unix epoch and the platform's reference date, 2001-01-01 00:00:00 UTC.
-constexpr double kReferenceDateUnixSeconds = 978307200.0;
-} // namespace
 
 DatePicker::DatePicker(QWidget* parent)
     : QWidget(parent), edit_(new DateTimeField(this)), calendarButton_(new QToolButton(this)) {
@@ -38,11 +35,11 @@ DatePicker::DatePicker(QWidget* parent)
 
 Date DatePicker::date() const {
     double ms = double(edit_->dateTime().toMSecsSinceEpoch());
-    return Date{ms / 1000.0 - kReferenceDateUnixSeconds};
+    return Date{ms / 1000.0 - kUnixSecondsAtReferenceDate};
 }
 
 void DatePicker::setDate(Date date) {
-    double ms = std::round((date.secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0);
+    double ms = std::round((date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0);
     edit_->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC));
 }
 
@@ -73,35 +70,34 @@ void DatePicker::setMode(Mode mode) {
     calendarButton_->setVisible(mode != Mode::time);
 }
 
-QCalendarWidget* DatePicker::calendar() const {
+MonthCalendar* DatePicker::calendar() const {
     return calendar_ && calendar_->isVisible() ? calendar_ : nullptr;
 }
 
 void DatePicker::showCalendar() {
     edit_->commit();
     if (!calendar_) {
-        calendar_ = new QCalendarWidget(this);
+        calendar_ = new MonthCalendar(this);
         calendar_->setWindowFlags(Qt::Popup);
-        calendar_->setGridVisible(true);
         // The chosen day keeps the time of day.
-        QObject::connect(calendar_, &QCalendarWidget::activated, this, [this](QDate day) {
+        calendar_->chosen = [this](std::int64_t day) {
             calendar_->hide();
-            edit_->userSetDateTime(edit_->withDate(day));
-        });
-        QObject::connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate day) {
-            calendar_->hide();
-            edit_->userSetDateTime(edit_->withDate(day));
-        });
+            edit_->userSetDateTime(edit_->withDate(QDate::fromJulianDay(day)));
+        };
     }
     calendar_->setLocale(edit_->locale());
-    // A day before the Gregorian reform (1582 October 15, day 2299161) is laid out on the Julian
-    // calendar, as the field writes it.
-    const QDate shown = edit_->date();
-    calendar_->setCalendar(
-        QCalendar(shown.toJulianDay() < 2299161 ? QCalendar::System::Julian : QCalendar::System::Gregorian));
-    calendar_->setSelectedDate(shown);
+    calendar_->setSelectedDay(edit_->date().toJulianDay());
     calendar_->adjustSize();
-    calendar_->move(mapToGlobal(QPoint(0, height())));
+    // Below the field, or above it, within the screen.
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* shownOn = screen()) {
+        const QRect room = shownOn->availableGeometry();
+        const QSize size = calendar_->size();
+        if (at.y() + size.height() > room.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        at.setY(std::max(at.y(), room.top()));
+    }
+    calendar_->move(at);
     calendar_->show();
     calendar_->setFocus(Qt::PopupFocusReason);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A date and time picker: a field that shows the moment in the locale's short date and/or time and
-// takes typing (DateTimeField), and for dates a button that opens a calendar. A user's change sends
-// valueChanged; setting the date in code sends nothing. Every date and time input of the program is
-// one of these, so they all read typing the same way.
+// takes typing (DateTimeField), and for dates a button that opens a calendar of the days the field
+// writes (MonthCalendar). A user's change sends valueChanged; setting the date in code sends nothing.
+// Every date and time input of the program is one of these, so they all read typing the same way.
 
 #include <optional>
 #include <string>
@@ -13,11 +13,11 @@
 #include "ui/kit/Control.h"
 
 class QToolButton;
-class QCalendarWidget;
 
 namespace orvella::ui {
 
 class DateTimeField;
+class MonthCalendar;
 
 class DatePicker : public QWidget, public Control {
 public:
@@ -50,13 +50,13 @@ public:
     // The button that opens the calendar (hidden for times of day).
     QToolButton* calendarButton() const { return calendarButton_; }
     // The open calendar, nothing while it is closed.
-    QCalendarWidget* calendar() const;
+    MonthCalendar* calendar() const;
     void showCalendar();
 
 private:
     DateTimeField* edit_;
     QToolButton* calendarButton_;
-    QCalendarWidget* calendar_ = nullptr;
+    MonthCalendar* calendar_ = nullptr;
     Mode mode_ = Mode::dateAndTime;
     bool greenwich_ = false;
 };

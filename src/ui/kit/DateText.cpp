@@ -1,12 +1,9 @@
 #include "ui/kit/DateText.h"
 
-#include <cmath>
-
 #include <QCalendar>
 #include <QRegularExpression>
 
 #include "foundation/Calendar.h"
-#include "foundation/Time.h"
 
 namespace orvella::ui {
 
@@ -43,17 +40,10 @@ const QCalendar& fieldCalendar() {
     return calendar;
 }
 
-// The day of the program's calendar (astronomical year, month, day) as a day count; nothing for a day
-// the calendar does not have.
 std::optional<QDate> dayOf(int year, int month, int day) {
-    const auto noon = dateFromCivilTime(CivilTime{year, month, day, 12, 0, 0, 0}, "UTC");
-    if (!noon) return std::nullopt;
-    return QDate::fromJulianDay(qint64(std::llround(julianDate(*noon))));
-}
-
-std::optional<CivilTime> fieldsOf(QDate day) {
-    if (!day.isValid()) return std::nullopt;
-    return civilTime(dateFromJulianDate(double(day.toJulianDay())), "UTC");
+    const auto number = julianDayNumber(year, month, day);
+    if (!number) return std::nullopt;
+    return QDate::fromJulianDay(*number);
 }
 
 // The era typed after a date: 1 before Christ, 0 the common era, -1 none; nothing when the text is no era.
@@ -68,6 +58,24 @@ std::optional<int> typedEra(const QString& typed, const QLocale& locale) {
     if (text == "bc" || text == "bce") return 1;
     if (text == "ad" || text == "ce") return 0;
     return std::nullopt;
+}
+
+const QRegularExpression& isoDate() {
+    static const QRegularExpression iso("^([+-]?\\d{1,4})-(\\d{1,2})-(\\d{1,2})$");
+    return iso;
+}
+
+// The text without an era written after the date; -1 (none), 0 or 1 (before Christ) in `era`.
+QString withoutEra(const QString& text, const QLocale& locale, int* era) {
+    static const QRegularExpression eraAtEnd("^(.*\\d)\\s*([^\\d\\s][^\\d]*)$");
+    *era = -1;
+    if (const auto m = eraAtEnd.match(text); m.hasMatch()) {
+        if (const auto e = typedEra(m.captured(2), locale)) {
+            *era = *e;
+            return m.captured(1).trimmed();
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -86,18 +94,11 @@ std::optional<QDate> readTypedDate(const QString& typed, const QLocale& locale,
                                    const QString& displayFormat) {
     QString text = typed.trimmed();
     if (text.isEmpty()) return std::nullopt;
-    static const QRegularExpression iso("^([+-]?\\d{1,4})-(\\d{1,2})-(\\d{1,2})$");
-    if (const auto m = iso.match(text); m.hasMatch())
+    if (const auto m = isoDate().match(text); m.hasMatch())
         return dayOf(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     // The era, when one follows the date.
     int era = -1;
-    static const QRegularExpression eraAtEnd("^(.*\\d)\\s*([^\\d\\s][^\\d]*)$");
-    if (const auto m = eraAtEnd.match(text); m.hasMatch()) {
-        if (const auto e = typedEra(m.captured(2), locale)) {
-            era = *e;
-            text = m.captured(1).trimmed();
-        }
-    }
+    text = withoutEra(text, locale, &era);
     // With an era the year may be short ("1/1/501 BC"): each short run of digits in turn is tried as the
     // year, widened to four digits.
     QStringList texts{text};
@@ -128,8 +129,40 @@ std::optional<QDate> readTypedDate(const QString& typed, const QLocale& locale,
     return std::nullopt;
 }
 
+bool isWrittenAsDate(const QString& typed, const QLocale& locale, const QString& displayFormat) {
+    QString text = typed.trimmed();
+    if (isoDate().match(text).hasMatch()) return true;
+    int era = -1;
+    text = withoutEra(text, locale, &era);
+    // The display format with a run of digits for each of its day, month and year.
+    QString pattern = "^";
+    for (qsizetype i = 0; i < displayFormat.size();) {
+        const QChar c = displayFormat[i];
+        if (c == '\'') {
+            const qsizetype end = displayFormat.indexOf('\'', i + 1);
+            const QString quoted = end < 0 ? displayFormat.mid(i + 1) : displayFormat.mid(i + 1, end - i - 1);
+            pattern += quoted.isEmpty() ? QString("'") : QRegularExpression::escape(quoted);
+            i = end < 0 ? displayFormat.size() : end + 1;
+            continue;
+        }
+        if (c.isLetter()) {
+            qsizetype end = i;
+            while (end < displayFormat.size() && displayFormat[end] == c)
+                ++end;
+            // A name (a month's, a weekday's) or any other field is not a number to read.
+            if (!((c == 'd' || c == 'M') && end - i <= 2) && c != 'y') return false;
+            pattern += "\\d{1,4}";
+            i = end;
+            continue;
+        }
+        pattern += c.isSpace() ? QString("\\s*") : QRegularExpression::escape(QString(c));
+        ++i;
+    }
+    return QRegularExpression(pattern + "$").match(text).hasMatch();
+}
+
 QString writtenDate(QDate day, const QLocale& locale, const QString& displayFormat) {
-    const auto fields = fieldsOf(day);
+    const auto fields = day.isValid() ? dayOfJulianDayNumber(day.toJulianDay()) : std::nullopt;
     if (!fields) return {};
     if (fields->year >= 1) {
         const QDate carrier(fields->year, fields->month, fields->day, fieldCalendar());
@@ -147,6 +180,25 @@ QString writtenDate(QDate day, const QLocale& locale, const QString& displayForm
     }
     return locale.toString(carrier, format, fieldCalendar()) + ' ' +
            QString::fromStdString(eraName(true, locale.name().toStdString()));
+}
+
+QString writtenYear(int year, const QLocale& locale) {
+    if (year >= 1) return QString::number(year);
+    return QString::number(1 - year) + ' ' +
+           QString::fromStdString(eraName(true, locale.name().toStdString()));
+}
+
+std::optional<int> readTypedYear(const QString& typed, const QLocale& locale) {
+    static const QRegularExpression year("^([+-]?\\d{1,4})\\s*(\\D*)$");
+    const auto m = year.match(typed.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const int number = m.captured(1).toInt();
+    const auto era = typedEra(m.captured(2), locale);
+    if (!era) return std::nullopt;
+    if (*era < 0) return number;
+    const bool signedNumber = m.captured(1).startsWith('-') || m.captured(1).startsWith('+');
+    if (signedNumber || number < 1) return std::nullopt;
+    return *era == 1 ? 1 - number : number;
 }
 
 std::optional<QTime> readTypedTime(const QString& typed, const QLocale& locale,

@@ -26,8 +26,20 @@ QString timeDisplayFormat(const QLocale& locale);
 // which counts days whatever calendar they are written in.
 std::optional<QDate> readTypedDate(const QString& text, const QLocale& locale, const QString& displayFormat);
 
+// Whether the text is written as a date (an ISO date, or the numbers of the display format, optionally
+// followed by the era) whatever its numbers: text that readTypedDate does not take although it is written
+// so ("1582-10-10", "2/30/2027") names a day the calendar does not have.
+bool isWrittenAsDate(const QString& text, const QLocale& locale, const QString& displayFormat);
+
 // The day written in the display format.
 QString writtenDate(QDate day, const QLocale& locale, const QString& displayFormat);
+
+// A year as the year field of a calendar writes it: the year itself from AD 1 on, before it the year of
+// the era and the era ("501 BC"). Years are numbered as astronomers do (0 is 1 BC).
+QString writtenYear(int year, const QLocale& locale);
+// A year as typed: a year of the era with or without the era ("501 BC", "1066 AD", "1066") or a year
+// numbered as astronomers do ("-500" is 501 BC); nothing when the text is no year.
+std::optional<int> readTypedYear(const QString& text, const QLocale& locale);
 
 // A time of day as typed: the display format, or hours and minutes (and seconds) with ":" or ".",
 // optionally followed by the locale's AM/PM marker or "AM"/"PM" in any case. Without a marker the

@@ -1,11 +1,14 @@
 #include "ui/kit/DateTimeField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWheelEvent>
 
 #include "foundation/Calendar.h"
+#include "foundation/Localization.h"
 #include "foundation/Time.h"
 #include "ui/kit/DateText.h"
 
@@ -37,16 +40,16 @@ QString partLetters(const QString& format) {
     return letters;
 }
 
-// Seconds between the Unix epoch and the platform's reference date, 2001-01-01 00:00:00 UTC.
-constexpr double kReferenceDateUnixSeconds = 978307200.0;
-
 Date dateOfMsecs(qint64 msecs) {
-    return Date{double(msecs) / 1000.0 - kReferenceDateUnixSeconds};
+    return Date{double(msecs) / 1000.0 - kUnixSecondsAtReferenceDate};
+}
+
+qint64 msecsOf(Date date) {
+    return qint64(std::llround((date.secondsSinceReferenceDate + kUnixSecondsAtReferenceDate) * 1000.0));
 }
 
 QDateTime momentOf(Date date) {
-    return QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((date.secondsSinceReferenceDate + kReferenceDateUnixSeconds) * 1000.0)), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(msecsOf(date), Qt::UTC);
 }
 
 } // namespace
@@ -54,6 +57,13 @@ QDateTime momentOf(Date date) {
 DateTimeField::DateTimeField(QWidget* parent) : QLineEdit(parent) {
     updateFormat();
     showMoment();
+    // Typing again answers the message.
+    connect(this, &QLineEdit::textEdited, this, [this] { hideRefusal(); });
+}
+
+DateTimeField::~DateTimeField() {
+    // The message lives in the window, which may outlast the field.
+    delete refusal_.data();
 }
 
 void DateTimeField::setParts(Parts parts) {
@@ -80,12 +90,37 @@ void DateTimeField::setDateTime(const QDateTime& moment) {
     if (!isTyping() && !hasSelectedText()) showMoment();
 }
 
-void DateTimeField::userSetDateTime(const QDateTime& moment) {
-    if (!moment.isValid()) return;
+bool DateTimeField::userSetDateTime(const QDateTime& moment) {
+    if (!moment.isValid()) return false;
+    const auto taken = withinDrawnDates(moment.toMSecsSinceEpoch());
+    if (!taken) {
+        showMoment();
+        refuse(QString::fromStdString(localizedString("Only dates from 3000 BC to AD 3000")));
+        return false;
+    }
+    hideRefusal();
     const qint64 before = msecs_;
-    msecs_ = moment.toMSecsSinceEpoch();
+    msecs_ = *taken;
     showMoment();
     if (msecs_ != before && edited) edited();
+    return true;
+}
+
+std::optional<qint64> DateTimeField::withinDrawnDates(qint64 msecs) const {
+    const qint64 first = msecsOf(dateFromJulianDate(kEarliestJulianDate));
+    const qint64 last = msecsOf(dateFromJulianDate(kLatestJulianDate));
+    if (msecs >= first && msecs <= last) return msecs;
+    // A moment on the first or the last day of the span (in the field's zone) is held to its end.
+    const auto shown = civilTime(dateOfMsecs(msecs), zoneName());
+    const auto number = shown ? julianDayNumber(shown->year, shown->month, shown->day) : std::nullopt;
+    const auto next = number ? dayOfJulianDayNumber(*number + 1) : std::nullopt;
+    if (!next) return std::nullopt;
+    const auto start = dateFromCivilTime(CivilTime{shown->year, shown->month, shown->day}, zoneName());
+    const auto end = dateFromCivilTime(*next, zoneName());
+    if (!start || !end) return std::nullopt;
+    if (msecs < first && msecsOf(*end) > first) return first;
+    if (msecs > last && msecsOf(*start) <= last) return last;
+    return std::nullopt;
 }
 
 std::string DateTimeField::zoneName() const {
@@ -95,10 +130,9 @@ std::string DateTimeField::zoneName() const {
 QDate DateTimeField::date() const {
     // The day of the calendar every date is written in, in the field's zone, as a day count.
     const auto shown = civilTime(dateOfMsecs(msecs_), zoneName());
-    if (!shown) return dateTime().date();
-    const auto noon = dateFromCivilTime(CivilTime{shown->year, shown->month, shown->day, 12}, "UTC");
-    if (!noon) return dateTime().date();
-    return QDate::fromJulianDay(qint64(std::llround(julianDate(*noon))));
+    const auto number = shown ? julianDayNumber(shown->year, shown->month, shown->day) : std::nullopt;
+    if (!number) return dateTime().date();
+    return QDate::fromJulianDay(*number);
 }
 
 QTime DateTimeField::time() const {
@@ -109,7 +143,7 @@ QTime DateTimeField::time() const {
 
 QDateTime DateTimeField::compose(QDate date, QTime time) const {
     if (!date.isValid() || !time.isValid()) return {};
-    const auto day = civilTime(dateFromJulianDate(double(date.toJulianDay())), "UTC");
+    const auto day = dayOfJulianDayNumber(date.toJulianDay());
     if (!day) return {};
     const auto moment = dateFromCivilTime(
         CivilTime{day->year, day->month, day->day, time.hour(), time.minute(), time.second(), time.msec()},
@@ -129,41 +163,42 @@ QString DateTimeField::shownFormat() const {
     return format;
 }
 
-std::optional<QDateTime> DateTimeField::readText(const QString& typed) const {
+DateTimeField::Reading DateTimeField::readText(const QString& typed) const {
     const QLocale loc = locale();
     const QDateTime shown = dateTime();
     const QString dateFormat = dateDisplayFormat(loc);
     const QString timeFormat = timeDisplayFormat(loc);
     const QString text = typed.trimmed();
-    if (parts_ == Parts::date) {
-        if (auto date = readTypedDate(text, loc, dateFormat)) return compose(*date, shown.time());
-        return std::nullopt;
-    }
     if (parts_ == Parts::time) {
-        if (auto time = readTypedTime(text, loc, timeFormat)) return compose(shown.date(), *time);
-        return std::nullopt;
+        if (auto time = readTypedTime(text, loc, timeFormat)) return {compose(shown.date(), *time)};
+        return {};
     }
-    // A date alone keeps the time of day; otherwise a date, then "T" or spaces, then a time.
-    if (auto date = readTypedDate(text, loc, dateFormat)) return compose(*date, shown.time());
+    // A date alone keeps the time of day.
+    if (auto date = readTypedDate(text, loc, dateFormat)) return {compose(*date, shown.time())};
+    if (isWrittenAsDate(text, loc, dateFormat)) return {std::nullopt, true};
+    if (parts_ == Parts::date) return {};
+    // Otherwise a date, then "T" or spaces, then a time.
+    Reading reading;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!c.isSpace() && !(c == 'T' && text[i - 1].isDigit())) continue;
-        const auto date = readTypedDate(text.left(i), loc, dateFormat);
-        const auto time = date ? readTypedTime(text.mid(i + 1), loc, timeFormat) : std::nullopt;
-        if (date && time) return compose(*date, *time);
+        const auto time = readTypedTime(text.mid(i + 1), loc, timeFormat);
+        if (!time) continue;
+        if (const auto date = readTypedDate(text.left(i), loc, dateFormat)) return {compose(*date, *time)};
+        if (isWrittenAsDate(text.left(i), loc, dateFormat)) reading.noSuchDay = true;
     }
-    return std::nullopt;
+    return reading;
 }
 
 bool DateTimeField::commit() {
     if (!isTyping()) return true;
-    const auto moment = readText(text());
-    if (!moment || !moment->isValid()) {
+    const Reading reading = readText(text());
+    if (!reading.moment || !reading.moment->isValid()) {
         showMoment();
+        if (reading.noSuchDay) refuse(QString::fromStdString(localizedString("No such day on the calendar")));
         return false;
     }
-    userSetDateTime(*moment);
-    return true;
+    return userSetDateTime(*reading.moment);
 }
 
 void DateTimeField::stepAtCursor(int delta) {
@@ -218,6 +253,85 @@ void DateTimeField::stepAtCursor(int delta) {
     const int keep = cursor;
     userSetDateTime(moment);
     setCursorPosition(std::min(keep, int(text().size())));
+}
+
+QLabel* DateTimeField::refusalMessage() const {
+    return refusal_ && refusal_->isVisible() ? refusal_.data() : nullptr;
+}
+
+void DateTimeField::refuse(const QString& why) {
+    QWidget* top = window();
+    if (!refusal_ || refusal_->parentWidget() != top) {
+        delete refusal_.data();
+        refusal_ = new QLabel(top);
+        refusal_->setObjectName("dateRefusal");
+        refusal_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        refusal_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        refusal_->setMargin(3);
+        refusal_->setAutoFillBackground(true);
+    }
+    // In the field's own look: its font, its text on its background, framed in the text's colour.
+    refusal_->setFont(font());
+    QPalette look = refusal_->palette();
+    look.setColor(QPalette::WindowText, palette().color(QPalette::Text));
+    look.setColor(QPalette::Window, palette().color(QPalette::Base));
+    refusal_->setPalette(look);
+    refusal_->setText(why);
+    refusal_->adjustSize();
+    // The message follows the field as the page scrolls or the window changes size.
+    for (QWidget* w = this; w && w != top; w = w->parentWidget())
+        w->installEventFilter(this);
+    placeRefusal();
+    refusal_->show();
+    refusal_->raise();
+}
+
+void DateTimeField::placeRefusal() {
+    if (!refusal_) return;
+    QWidget* top = refusal_->parentWidget();
+    const QSize size = refusal_->size();
+    constexpr int gap = 6;
+    // On the field's row, on its left, or else on the right of the control it is part of (a date
+    // picker's calendar button); where neither has room, just below the field (above at the window's end).
+    const QRect field(mapTo(top, QPoint(0, 0)), this->size());
+    const QWidget* control = parentWidget() && parentWidget() != top ? parentWidget() : this;
+    const QRect whole(control->mapTo(top, QPoint(0, 0)), control->size());
+    const int row = field.center().y() - size.height() / 2;
+    QPoint at(field.left() - gap - size.width(), row);
+    if (at.x() < 0) at = QPoint(whole.right() + 1 + gap, row);
+    if (at.x() + size.width() > top->width()) {
+        at = QPoint(field.left(), field.bottom() + 1 + 2);
+        if (at.y() + size.height() > top->height()) at.setY(field.top() - size.height() - 2);
+        at.setX(std::clamp(at.x(), 0, std::max(0, top->width() - size.width())));
+    }
+    refusal_->move(at);
+}
+
+void DateTimeField::hideRefusal() {
+    if (!refusal_ || refusal_->isHidden()) return;
+    refusal_->hide();
+    for (QWidget* w = this; w && w != window(); w = w->parentWidget())
+        w->removeEventFilter(this);
+}
+
+bool DateTimeField::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        placeRefusal();
+        break;
+    case QEvent::Hide:
+        hideRefusal();
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void DateTimeField::hideEvent(QHideEvent* event) {
+    QLineEdit::hideEvent(event);
+    hideRefusal();
 }
 
 void DateTimeField::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,11 @@
 // part under the cursor (day, month, year, hour, minute, AM/PM) by one. While the user is typing (or
 // has selected text to type over), a moment set in code is kept but does not replace the text; typed
 // parts replace only their own part of it (a typed date keeps the time of day, a typed time the date).
+//
+// The user's moments lie within the dates the sky is drawn for, 3000 BC January 1 to AD 3000 January 1
+// (a moment on either of those days is held to the end of the span). A day the calendar does not have
+// (1582 October 10) or outside the span is refused: the moment stays as it was, and a message beside
+// the field, in its colours and font, says why until the user types again or a moment is taken.
 
 #include <functional>
 #include <optional>
@@ -12,7 +17,10 @@
 
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimeZone>
+
+class QLabel;
 
 namespace orvella::ui {
 
@@ -21,6 +29,7 @@ public:
     enum class Parts { date, time, dateAndTime };
 
     explicit DateTimeField(QWidget* parent = nullptr);
+    ~DateTimeField() override;
 
     void setParts(Parts parts);
     Parts parts() const { return parts_; }
@@ -49,12 +58,18 @@ public:
 
     // Called after the user changed the moment (typing taken, a step, a date chosen on the calendar).
     std::function<void()> edited;
-    // The user chose a new moment: shows it and calls `edited` when it differs.
-    void userSetDateTime(const QDateTime& moment);
+    // The user chose a new moment: shows it and calls `edited` when it differs. False, with the reason
+    // shown beside the field, when the moment lies outside the dates the sky is drawn for.
+    bool userSetDateTime(const QDateTime& moment);
     // The moment shown, on another day at the same time of day; invalid when the zone has no such moment.
     QDateTime withDate(QDate day) const { return compose(day, time()); }
 
+    // Why the user's last change was refused, shown beside the field; nothing while no reason is shown.
+    QLabel* refusalMessage() const;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -66,7 +81,17 @@ private:
     // The format of the text shown, with the era where the date shows one.
     QString shownFormat() const;
     QDateTime compose(QDate date, QTime time) const;
-    std::optional<QDateTime> readText(const QString& text) const;
+    // What typed text names: a moment, a day the calendar does not have, or nothing that can be read.
+    struct Reading {
+        std::optional<QDateTime> moment;
+        bool noSuchDay = false;
+    };
+    Reading readText(const QString& text) const;
+    // The moment held to the dates the sky is drawn for; nothing when its day lies wholly outside them.
+    std::optional<qint64> withinDrawnDates(qint64 msecs) const;
+    void refuse(const QString& why);
+    void hideRefusal();
+    void placeRefusal();
     void updateFormat();
     void showMoment();
 
@@ -74,6 +99,7 @@ private:
     std::optional<QTimeZone> zone_;
     qint64 msecs_ = 0;
     QString format_;
+    QPointer<QLabel> refusal_;
 };
 
 } // namespace orvella::ui

@@ -48,7 +48,7 @@ Outcome updateAndWait(CacheDownloader& d, std::function<void(CacheDownloader::Up
     return outcome;
 }
 
-const Date kLastModified{1709622489.0 - 978307200.0}; // Tue, 05 Mar 2024 07:08:09 GMT
+const Date kLastModified{1709622489.0 - kUnixSecondsAtReferenceDate}; // Tue, 05 Mar 2024 07:08:09 GMT
 const char* kLastModifiedText = "Tue, 05 Mar 2024 07:08:09 GMT";
 
 double modificationSeconds(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/HttpGet.h"
 #include "catalog/feeds/RemoteImage.h"
+#include "foundation/Time.h"
 #include "platform/UserDefaults.h"
 
 using namespace orvella;
@@ -46,7 +47,7 @@ std::string tinyJpeg() {
 } // namespace
 
 TEST(HttpHeaderDate, WritesAndReadsTheRfc1123Form) {
-    Date instant{1709622489.0 - 978307200.0}; // 2024-03-05 07:08:09 UTC
+    Date instant{1709622489.0 - kUnixSecondsAtReferenceDate}; // 2024-03-05 07:08:09 UTC
     EXPECT_EQ(formatHttpHeaderDate(instant), "Tue, 05 Mar 2024 07:08:09 GMT");
     EXPECT_EQ(parseHttpHeaderDate("Tue, 05 Mar 2024 07:08:09 GMT"), instant);
     EXPECT_EQ(parseHttpHeaderDate("yesterday"), std::nullopt);
