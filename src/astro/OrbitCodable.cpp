@@ -101,6 +101,13 @@ nlohmann::ordered_json OrbitCodable::encode() const {
 }
 
 std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record) {
+    std::string fault;
+    std::shared_ptr<Orbit> orbit = makeOrbit(record, &fault);
+    if (!orbit) ORV_LOG_ERROR(fault);
+    return orbit;
+}
+
+std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record, std::string* fault) {
     switch (record.className) {
     case OrbitCodable::ClassName::kepler:
         return std::make_shared<OrbitKepler>(record);
@@ -110,10 +117,11 @@ std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record) {
         try {
             return std::make_shared<OrbitSGP4>(record);
         } catch (const ElementSetError& error) {
-            ORV_LOG_ERROR(std::string("No satellite orbit: ") + error.what());
+            if (fault) *fault = std::string("No satellite orbit: ") + error.what();
             return nullptr;
         }
     }
+    if (fault) *fault = "The orbit's class is not known";
     return nullptr;
 }
 

@@ -49,5 +49,8 @@ struct OrbitCodable {
 // A new orbit of the record's class; missing parameters take their defaults. Nothing, with an error in
 // the log, for an "OrbitSGP4" record whose lines are missing or are not a two-line element set.
 std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record);
+// The same, quietly: why there is no orbit goes to `fault` instead of the log, so that a file of many
+// such records can be reported in one line.
+std::shared_ptr<Orbit> makeOrbit(const OrbitCodable& record, std::string* fault);
 
 } // namespace orvella

@@ -217,12 +217,22 @@ FeedObjectList ExoplanetFeedModel::movingObjectsFromData(const std::string& byte
     return movingObjects_->movingObjectsFromData(bytes);
 }
 
-std::optional<std::string> ExoplanetFeedModel::recordFault(const Value& record) const {
-    return movingObjects_->recordFault(record);
+std::optional<std::string> ExoplanetFeedModel::recordFault(const Value& record, MovingObjectKind kind,
+                                                           const std::set<std::string>& earlierIds) const {
+    return movingObjects_->recordFault(record, kind, earlierIds);
+}
+
+std::optional<std::string> ExoplanetFeedModel::builtInBodyName(const std::string& id,
+                                                               MovingObjectKind kind) const {
+    return movingObjects_->builtInBodyName(id, kind);
 }
 
 std::vector<std::string> ExoplanetFeedModel::neededBodies(MovingObjectKind kind) const {
     return movingObjects_->neededBodies(kind);
+}
+
+std::optional<Value> ExoplanetFeedModel::neededBodyRecord(const std::string& id) const {
+    return movingObjects_->neededBodyRecord(id);
 }
 
 void ExoplanetFeedModel::replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) {

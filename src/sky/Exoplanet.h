@@ -96,8 +96,11 @@ public:
     FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override;
     FeedObjectList movingObjectsFromData(const std::string& bytes) override;
     void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override;
-    std::optional<std::string> recordFault(const Value& record) const override;
+    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+                                           const std::set<std::string>& earlierIds) const override;
+    std::optional<std::string> builtInBodyName(const std::string& id, MovingObjectKind kind) const override;
     std::vector<std::string> neededBodies(MovingObjectKind kind) const override;
+    std::optional<Value> neededBodyRecord(const std::string& id) const override;
     void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override;
     // Exoplanet objects, made on whichever thread reads the feed.
     std::shared_ptr<FeedExoplanets> exoplanetsFromRecords(std::vector<ExoplanetRecord> exoplanets) override;

@@ -53,7 +53,7 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record) {
 }
 
 MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record, std::string* fault,
-                                          bool pairEclipses) {
+                                          bool pairEclipses, const EarlierBodies& earlier) {
     auto o = std::make_shared<MovingObject>();
     o->data = record.data;
     if (record.data.radii) {
@@ -94,20 +94,39 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record, std
     if (record.keywords)
         o->keywords = std::set<std::string>(record.keywords->begin(), record.keywords->end());
 
-    std::shared_ptr<Orbit> precise = record.orbit ? makeOrbit(*record.orbit) : nullptr;
+    if (!record.orbit) {
+        *fault = "the record has no orbit";
+        return nullptr;
+    }
+    // The parent first: a body placed around anything else than the body its record names would be drawn,
+    // searched for and computed with in the wrong place. Only bodies that stay while this one lives can be
+    // named: those of the whole run, or an earlier record of the same list, which is replaced with it.
+    std::shared_ptr<CelestialObject> parent;
+    if (const std::optional<std::string>& parentId = record.orbit->parentId) {
+        parent = builtInParent(*parentId);
+        if (!parent && earlier) parent = earlier(*parentId);
+        if (!parent) {
+            *fault = "the orbit's parent \"" + *parentId + "\" is not a known body";
+            return nullptr;
+        }
+    } else if (record.orbit->className == OrbitCodable::ClassName::sgp4) {
+        // An element set places its satellite around the Earth.
+        parent = homePlanet();
+        if (!parent) {
+            *fault = "an element set without the home planet loaded";
+            return nullptr;
+        }
+    } else {
+        parent = theSunObject();
+    }
+
+    std::string orbitFault;
+    std::shared_ptr<Orbit> precise = makeOrbit(*record.orbit, &orbitFault);
     if (!precise) {
-        *fault = record.orbit ? "the orbit cannot be made" : "the record has no orbit";
+        *fault = orbitFault.empty() ? std::string("the orbit cannot be made") : orbitFault;
         return nullptr;
     }
     o->orbit = OrbitSpline::forMovingObject(precise);
-
-    std::shared_ptr<CelestialObject> parent =
-        CelestialObject::findByUniqueId(record.orbit ? record.orbit->parentId : std::nullopt);
-    // An SGP4 orbit is an Earth orbit whatever the record says; anything else without a known parent
-    // goes around the Sun.
-    if (!parent && record.orbit && record.orbit->className == OrbitCodable::ClassName::sgp4)
-        parent = homePlanet();
-    if (!parent) parent = theSunObject();
     o->parent = parent;
     if (parent) o->_illuminator = parent->illuminator();
 
@@ -136,7 +155,8 @@ MovingObjectPtr MovingObject::fromCodable(const MovingObjectCodable& record, std
     return o;
 }
 
-MovingObject::MadeObject MovingObject::wholeObject(const MovingObjectCodable& record) {
+MovingObject::MadeObject MovingObject::wholeObject(const MovingObjectCodable& record,
+                                                   const EarlierBodies& earlier) {
     MadeObject made;
     auto fail = [&](Unmade why, std::string fault) {
         made.object = nullptr;
@@ -149,7 +169,7 @@ MovingObject::MadeObject MovingObject::wholeObject(const MovingObjectCodable& re
     if (record.names->uniqueId.empty()) return fail(Unmade::noNames, "the record has no identifier");
     std::string fault;
     try {
-        made.object = fromCodable(record, &fault, false);
+        made.object = fromCodable(record, &fault, false, earlier);
     } catch (const std::exception& e) {
         fault = e.what();
     }
@@ -182,8 +202,9 @@ MovingObject::MadeObject MovingObject::wholeObject(const MovingObjectCodable& re
     return made;
 }
 
-std::optional<std::string> MovingObject::wholeObjectFault(const MovingObjectCodable& record) {
-    MadeObject made = wholeObject(record);
+std::optional<std::string> MovingObject::wholeObjectFault(const MovingObjectCodable& record,
+                                                          const EarlierBodies& earlier) {
+    MadeObject made = wholeObject(record, earlier);
     if (made.object) return std::nullopt;
     return made.fault;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "astro/Rotator.h"
 #include "foundation/Mat.h"
 #include "foundation/Time.h"
+#include "foundation/Value.h"
 #include "sky/CelestialObject.h"
 #include "sky/LunarPhase.h"
 #include "sky/MetalModel.h"
@@ -54,17 +56,25 @@ public:
     static constexpr double kLightYearsPerKm = 1.0570008340246156e-13;
 
     MovingObject() = default;
+    // The bodies of the list being made that a record may name as its orbit's parent: the earlier records
+    // of that list, by identifier (nullptr for any other identifier).
+    using EarlierBodies = std::function<std::shared_ptr<CelestialObject>(const std::string& id)>;
     // The object a record describes, or nothing: no "names" (silently), no usable orbit ("Couldn't load
-    // orbit" is logged). The parent named by the orbit must be loaded already; without it the Sun is.
+    // orbit" is logged). An orbit without a parent goes around the Sun (an element set around the home
+    // planet); one that names its parent needs a body that stays for the whole run (builtInParent()) or
+    // an earlier record of the same list (`earlier`): any other, the object itself or the object it
+    // replaces included, makes no object.
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record);
     // The same, quietly: why there is no object goes to `fault`. Without `pairEclipses` the object is not
     // entered in its parent's eclipsers (an object made only to be looked at).
     static MovingObjectPtr fromCodable(const MovingObjectCodable& record, std::string* fault,
-                                       bool pairEclipses = true);
+                                       bool pairEclipses = true, const EarlierBodies& earlier = {});
     // Why a record makes no whole object, or nothing: impossible values (recordFault()), no names or
-    // identifier, no orbit that can be made, or an orbit without a finite position at its epoch and, but
-    // for an Earth satellite's element set, at the present moment and across the span of drawn dates.
-    static std::optional<std::string> wholeObjectFault(const MovingObjectCodable& record);
+    // identifier, no orbit that can be made (a parent that is not a known body included), or an orbit
+    // without a finite position at its epoch and, but for an Earth satellite's element set, at the present
+    // moment and across the span of drawn dates.
+    static std::optional<std::string> wholeObjectFault(const MovingObjectCodable& record,
+                                                       const EarlierBodies& earlier = {});
     // What a record makes: the whole object, not yet entered in its parent's eclipsers, or why not.
     enum class Unmade { none, impossibleValues, noNames, noOrbit, noPosition };
     struct MadeObject {
@@ -72,7 +82,19 @@ public:
         Unmade unmade = Unmade::none;
         std::string fault;
     };
-    static MadeObject wholeObject(const MovingObjectCodable& record);
+    static MadeObject wholeObject(const MovingObjectCodable& record, const EarlierBodies& earlier = {});
+
+    // The body of that identifier among those that stay for the whole run whatever a feed says: the Sun,
+    // the planets and the Moon in use; nullptr for any other. Safe on any thread.
+    static std::shared_ptr<CelestialObject> builtInParent(const std::string& id);
+    // The name of the built-in body whose identity a record of a feed would take with this identifier, or
+    // nothing: the Sun and the planets (also under another spelling the look-up by identifier takes to
+    // them, as "p03"), and, outside the moons list (`inMoonsList` false), every moon loaded this run. Safe
+    // on any thread.
+    static std::optional<std::string> builtInBodyNamed(const std::string& id, bool inMoonsList);
+    // The record the Moon in use was made from, when it came from a file read by loadMoons(); the moons
+    // feed stores it in place of whatever an answer holds for the Moon. Safe on any thread.
+    static std::optional<Value> moonRecord();
 
     // ---- stored fields ----
     // The three the per-frame update reads and writes, kept together in one cache line (they take 56
@@ -277,9 +299,10 @@ public:
     // differences.
     static void test();
 
-    // The identifiers of the home planet and of the Moon.
+    // The identifiers of the home planet, of the Moon and of the Sun.
     static constexpr const char* kHomePlanetId = "p3";
     static constexpr const char* kMoonId = "m301";
+    static constexpr const char* kSunId = "s0";
 
 private:
     std::vector<std::string> satelliteSummaryFields(const Vec3d& camera);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "sky/ConstellationID.h"
 #include "sky/Exoplanet.h"
 #include "sky/MovingObject.h"
+#include "sky/Star.h"
 
 namespace orvella {
 
@@ -39,6 +41,20 @@ MovingObjectPtr findById(const MovingObjectList& list, const std::string& id) {
     for (const auto& o : list)
         if (o->id == id) return o;
     return nullptr;
+}
+
+// What the feeds, on their own threads, read of the moons while the main thread replaces them: the Moon in
+// use (with the record it was made from, when known) and the names of every moon loaded this run.
+struct MoonsSeen {
+    std::mutex lock;
+    MovingObjectPtr moon;
+    std::optional<Value> moonRecord;
+    std::map<std::string, std::string> names; // by identifier
+};
+
+MoonsSeen& moonsSeen() {
+    static auto* seen = new MoonsSeen(); // lives for the whole run
+    return *seen;
 }
 
 std::string shortest(double value) {
@@ -59,6 +75,7 @@ public:
         return object->orbit->precise().epoch();
     }
     bool hasDataRecord() const override { return object->data.has_value(); }
+    std::string uniqueId() const override { return object->id; }
     void setThumbnail(const std::string& name) override {
         if (object->data) object->data->thumbnail = name;
     }
@@ -115,23 +132,38 @@ public:
 
     // The object model makes the record's object and looks at it. A record that breaks the record format
     // fails the whole file, as in decoding.
-    std::optional<std::string> recordFault(const Value& record) const override {
+    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+                                           const std::set<std::string>& earlierIds) const override {
         std::optional<MovingObjectCodable> decoded;
         try {
             decoded = MovingObjectCodable::decode(jsonFromValue(record));
         } catch (const std::exception& e) {
             throw FeedDecodingError(e.what());
         }
-        if (auto fault = MovingObject::wholeObjectFault(*decoded)) return fault;
-        // The planets are the program's own: no feed's body takes the identifier of one.
-        if (findById(MovingObject::planets(), decoded->names->uniqueId))
-            return std::string("the identifier of a planet");
+        // An earlier record of the list is only looked at here: it stands as a bare body of its identifier.
+        auto earlier = [&earlierIds](const std::string& id) -> std::shared_ptr<CelestialObject> {
+            if (!earlierIds.count(id)) return nullptr;
+            auto stand = std::make_shared<MovingObject>();
+            stand->id = id;
+            return stand;
+        };
+        if (auto fault = MovingObject::wholeObjectFault(*decoded, earlier)) return fault;
+        if (auto body = builtInBodyName(decoded->names->uniqueId, kind)) return "the identifier of " + *body;
         return std::nullopt;
+    }
+
+    std::optional<std::string> builtInBodyName(const std::string& id, MovingObjectKind kind) const override {
+        return MovingObject::builtInBodyNamed(id, kind == MovingObjectKind::moons);
     }
 
     std::vector<std::string> neededBodies(MovingObjectKind kind) const override {
         if (kind == MovingObjectKind::moons) return {MovingObject::kMoonId};
         return {};
+    }
+
+    std::optional<Value> neededBodyRecord(const std::string& id) const override {
+        if (id == MovingObject::kMoonId) return MovingObject::moonRecord();
+        return std::nullopt;
     }
 
     void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) override {
@@ -316,6 +348,16 @@ void MovingObject::replaceMoons(MovingObjectList list) {
     moons() = std::move(list);
     moon() = findById(moons(), kMoonId);
     setTheMoon(moon());
+    {
+        MoonsSeen& seen = moonsSeen();
+        std::lock_guard guard(seen.lock);
+        if (seen.moon != moon()) {
+            seen.moon = moon();
+            seen.moonRecord.reset();
+        }
+        for (const auto& m : moons())
+            seen.names.emplace(m->id, m->untranslatedName());
+    }
     // Each planet lists its moons afresh.
     for (const auto& p : planets())
         p->myMoons()->clear();
@@ -328,9 +370,51 @@ void MovingObject::resetAll() {
         list->clear();
     homePlanet() = nullptr;
     moon() = nullptr;
+    {
+        MoonsSeen& seen = moonsSeen();
+        std::lock_guard guard(seen.lock);
+        seen.moon = nullptr;
+        seen.moonRecord.reset();
+        seen.names.clear();
+    }
     boundaryMatrix() = Mat3d::identity();
     std::lock_guard guard(gBulkLock);
     gPlacedTime = std::numeric_limits<double>::quiet_NaN();
+}
+
+std::shared_ptr<CelestialObject> MovingObject::builtInParent(const std::string& id) {
+    if (id == kSunId) {
+        if (auto sun = Star::getSun()) return sun;
+        return std::dynamic_pointer_cast<CelestialObject>(theSun());
+    }
+    // The planets are loaded once, before any list whose bodies go around them.
+    if (MovingObjectPtr planet = findById(planets(), id)) return planet;
+    MoonsSeen& seen = moonsSeen();
+    std::lock_guard guard(seen.lock);
+    if (seen.moon && seen.moon->id == id) return seen.moon;
+    return nullptr;
+}
+
+std::optional<std::string> MovingObject::builtInBodyNamed(const std::string& id, bool inMoonsList) {
+    if (id.size() < 2) return std::nullopt;
+    // What the look-up by identifier takes to the Sun or a planet: "s" or "p" and the number.
+    const std::optional<std::int64_t> number = CelestialObject::parseIdNumber(id.substr(1));
+    if (id == kSunId || (id[0] == 's' && number == 0)) return std::string("the Sun");
+    const MovingObjectList& planetList = planets();
+    if (MovingObjectPtr planet = findById(planetList, id)) return planet->untranslatedName();
+    if (id[0] == 'p' && number && *number >= 1 && *number <= std::int64_t(planetList.size()))
+        return planetList[std::size_t(*number - 1)]->untranslatedName();
+    if (inMoonsList) return std::nullopt;
+    MoonsSeen& seen = moonsSeen();
+    std::lock_guard guard(seen.lock);
+    if (auto it = seen.names.find(id); it != seen.names.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<Value> MovingObject::moonRecord() {
+    MoonsSeen& seen = moonsSeen();
+    std::lock_guard guard(seen.lock);
+    return seen.moonRecord;
 }
 
 void MovingObject::registerWithObjectModel() {
@@ -374,38 +458,46 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
     MovingObjectList out;
     out.reserve(records->size());
     // A record with impossible values is left out like one that cannot become an object, and so is one
-    // whose orbit places it nowhere; the first whole object of an identifier is the one kept.
+    // whose orbit places it nowhere; the first whole object of an identifier is the one kept. Each kind of
+    // failure is logged once for the file, however many records have it.
     LeftOutRecords leftOut("moving-object");
+    LeftOutRecords orbitless("moving-object", "whose orbit couldn't be loaded");
     LeftOutRecords unplaced("moving-object", "whose orbit gives no position");
     LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
-    std::set<std::string> ids;
+    // The objects made so far by identifier: the parents a later record of the file may name.
+    std::map<std::string, MovingObjectPtr> made;
+    const EarlierBodies earlier = [&made](const std::string& id) -> std::shared_ptr<CelestialObject> {
+        auto it = made.find(id);
+        return it == made.end() ? nullptr : it->second;
+    };
     for (const auto& record : *records) {
         const std::string name = record.names ? record.names->uniqueId : std::string("?");
-        MadeObject made = wholeObject(record);
-        switch (made.unmade) {
+        MadeObject whole = wholeObject(record, earlier);
+        switch (whole.unmade) {
         case Unmade::none:
             break;
         case Unmade::impossibleValues:
-            leftOut.add(name, made.fault);
+            leftOut.add(name, whole.fault);
             continue;
         case Unmade::noNames:
-            if (record.names) leftOut.add(name, made.fault);
+            if (record.names) leftOut.add(name, whole.fault);
             continue;
         case Unmade::noOrbit:
-            ORV_LOG_ERROR(std::string("Couldn't load orbit"));
+            orbitless.add(name, whole.fault);
             continue;
         case Unmade::noPosition:
-            unplaced.add(name, made.fault);
+            unplaced.add(name, whole.fault);
             continue;
         }
-        if (!ids.insert(made.object->id).second) {
+        if (!made.emplace(whole.object->id, whole.object).second) {
             repeats.add(name, "a repeat");
             continue;
         }
-        made.object->addEclipsePairsWithEclipserIds(record.eclipsers);
-        out.push_back(std::move(made.object));
+        whole.object->addEclipsePairsWithEclipserIds(record.eclipsers);
+        out.push_back(std::move(whole.object));
     }
     leftOut.log(records->size());
+    orbitless.log(records->size());
     unplaced.log(records->size());
     repeats.log(records->size());
     return out;
@@ -469,13 +561,47 @@ void MovingObject::loadPlanets() {
     ConstellationID::setInverseBoundaryEpochMatrix(boundaryMatrix());
 }
 
+namespace {
+
+// Notes the record the Moon in use was made from, out of the moons file `bytes` it was loaded from (see
+// MovingObject::moonRecord()).
+void keepMoonRecord(const std::string& bytes) {
+    if (!MovingObject::moon()) return;
+    // The record the Moon was made from: the first of its identifier that makes a whole body, as in
+    // movingObjectsFromFile().
+    const AsteroidsFile file = AsteroidsFile::decode(bytes);
+    const std::optional<ValueList>& records = file.objects ? file.objects : file.satellites;
+    if (!records) return;
+    for (const Value& record : *records) {
+        const Value* names = record.find("names");
+        const Value* id = names ? names->find("uniqueId") : nullptr;
+        if (!id || id->asString() != std::optional<std::string>(MovingObject::kMoonId)) continue;
+        try {
+            if (MovingObject::wholeObjectFault(MovingObjectCodable::decode(jsonFromValue(record)))) continue;
+        } catch (const std::exception&) {
+            continue;
+        }
+        MoonsSeen& seen = moonsSeen();
+        std::lock_guard guard(seen.lock);
+        if (seen.moon == MovingObject::moon()) seen.moonRecord = record;
+        return;
+    }
+}
+
+} // namespace
+
 void MovingObject::loadMoons() {
     try {
         std::string url = AppSpecific::shared().moonDataLocalURL();
         if (url.empty()) throw OrvellaError("URL is nil");
         const std::string scheme = "file://";
         if (url.rfind(scheme, 0) == 0) url = url.substr(scheme.size());
-        replaceMoons(loadMovingObjectsWithUrl(std::filesystem::path(url)));
+        const std::filesystem::path path(url);
+        auto bytes = readFile(path);
+        if (!bytes)
+            throw std::runtime_error("The file \"" + path.filename().string() + "\" couldn't be read.");
+        replaceMoons(loadMovingObjectsWithData(*bytes));
+        keepMoonRecord(*bytes);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR(std::string(e.what()));
     }

@@ -2,11 +2,12 @@
 # The real program under Xvfb opens and ends in order over a stored moons copy whose Moon the object
 # model cannot make: the built-in moons file with the Moon's record (m301) changed: no orbit, a null
 # orbit, a satellite orbit with junk lines, no names, or no record at all. Each of these once stopped
-# every start in the full-moon angle ("Fatal error: ... needs the Earth and the Moon", status 134). Now
-# the features that need the Moon (the lunar eclipses; the moonlight in the sky's brightness, which the
-# planetary events ask for at the stored place) log an error and are left out (or the Moon is kept); the
-# first frame is drawn, the first notification pass runs, the run ends with status 0 on SIGTERM, and so
-# does the next start. Each run is awaited, not timed: the loop only ends a run that never gets there.
+# every start in the full-moon angle ("Fatal error: ... needs the Earth and the Moon", status 134). The
+# sky's Moon is the built-in one for the whole run, whatever the stored copy holds: the features that
+# need it (the lunar eclipses; the moonlight in the sky's brightness, which the planetary events ask for
+# at the stored place) keep it, and a run that logs either left out fails; the first frame is drawn, the
+# first notification pass runs, the run ends with status 0 on SIGTERM, and so does the next start. Each
+# run is awaited, not timed: the loop only ends a run that never gets there.
 # Usage: moon-left-out-check.sh <orvella executable>   (ORVELLA_RESOURCES: the bundle)
 set -euo pipefail
 exe="$1"
@@ -69,9 +70,10 @@ start() {
     ! grep -q "Fatal error" "$log" || fail "$name: a fatal error" "$log"
     grep -q "^First frame" "$log" || fail "$name: no first frame" "$log"
     [ "$(grep -cE '={82}' "$log")" -ge 2 ] || fail "$name: no notification pass" "$log"
-    # A first start has no pending notifications, so its pass works out the lunar eclipses; a next start
-    # does so only when the first found none to keep (the Moon left out).
+    # A first start has no pending notifications, so its pass works out the lunar eclipses.
     [ "$first" != yes ] || grep -q "moon\.eclipse  " "$log" || fail "$name: no lunar eclipse pass" "$log"
+    ! grep -q "Lunar eclipses are left out" "$log" || fail "$name: the lunar eclipses left out" "$log"
+    ! grep -q "The sky brightness is without moonlight" "$log" || fail "$name: the moonlight left out" "$log"
 }
 
 for name in no-orbit null-orbit junk-satellite-orbit no-names no-record; do
@@ -86,13 +88,5 @@ place = {"latitude": math.radians(48.8566), "longitude": math.radians(2.3522), "
 open(sys.argv[1], "wb").write(plistlib.dumps(place, fmt=plistlib.FMT_BINARY))' "$home/Location.plist"
     start "$name" "$home" "$work/run-$name.txt" yes
     start "$name (next start)" "$home" "$work/next-$name.txt" no
-    if grep -q "Lunar eclipses are left out" "$work/run-$name.txt"; then
-        left_out="the lunar eclipses"
-        if grep -q "The sky brightness is without moonlight" "$work/run-$name.txt"; then
-            left_out="$left_out and the moonlight"
-        fi
-        echo "$name: opened and ended with status 0 twice; $left_out left out with an error"
-    else
-        echo "$name: opened and ended with status 0 twice; the Moon kept"
-    fi
+    echo "$name: opened and ended with status 0 twice; the Moon kept"
 done

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@
 #include "astro/OrbitCodable.h"
 #include "astro/OrbitDE404.h"
 #include "astro/OrbitKepler.h"
+#include "catalog/feeds/AsteroidDownloader.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "catalog/feeds/FeedRecordChecks.h"
 #include "catalog/feeds/MoonDownloader.h"
+#include "catalog/feeds/SatelliteDownloader.h"
 #include "foundation/Bundle.h"
 #include "foundation/Json.h"
 #include "foundation/Time.h"
@@ -221,7 +224,8 @@ bool logsAFailure(const std::string& text) {
 } // namespace
 
 // Each moons answer that breaks the Moon's record: without an orbit, with a null one, with an element set of
-// junk lines, without names, or with a body of another name claiming the Moon's identifier ahead of it; one
+// junk lines, without names, without the Moon at all, or with a body of another name claiming the Moon's
+// identifier ahead of it; one
 // that breaks another moon's, and one with a moon claiming the Earth's identifier. The Moon stays as the copy
 // in use has it, the stored copy holds only records the object model makes whole bodies of, one per
 // identifier, and the next start, from the stored copy alone, finds the Moon and every moon without a failure
@@ -251,6 +255,15 @@ TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
                                  {"parentId", Value("p3")}});
          }},
         {"no names", [](ValueList& r) { recordOf(r, MovingObject::kMoonId).erase("names"); }},
+        {"no Moon at all",
+         [](ValueList& r) {
+             r.erase(std::remove_if(r.begin(), r.end(),
+                                    [](const Value& m) {
+                                        return m.find("names")->find("uniqueId")->asString() ==
+                                               MovingObject::kMoonId;
+                                    }),
+                     r.end());
+         }},
         {"another moon without an orbit", [](ValueList& r) { recordOf(r, "m401").erase("orbit"); }},
         {"a moon of the Earth's identifier",
          [](ValueList& r) {
@@ -292,8 +305,8 @@ TEST_F(FeedsThroughTheObjectModel, NoMoonsAnswerTakesTheMoonAway) {
                 const Value* names = r.find("names");
                 const Value* uniqueId = names ? names->find("uniqueId") : nullptr;
                 const std::string id = uniqueId ? uniqueId->asString().value_or("") : "";
+                EXPECT_FALSE(FeedObjectModel::shared().recordFault(r, MovingObjectKind::moons, ids)) << id;
                 EXPECT_TRUE(ids.insert(id).second) << id << " stored twice";
-                EXPECT_FALSE(FeedObjectModel::shared().recordFault(r)) << id;
                 if (id == MovingObject::kMoonId) {
                     EXPECT_EQ(r, builtInMoon);
                 }
@@ -404,6 +417,355 @@ TEST_F(FeedsThroughTheObjectModel, CometAnswersTheSolverCannotUseLeaveTheComets)
             EXPECT_TRUE(Orbit::isPresent(comet->orbit->positionAtTime(julianDateNow()))) << comet->id;
         EXPECT_FALSE(logsAFailure(log.text())) << log.text();
     }
+}
+
+namespace {
+
+// A body on a Kepler orbit (around `parent` when one is given) whose periapsis passage is today, so that
+// every feed keeps it, the satellites' included.
+std::string bodyNow(const std::string& id, const std::string& parent = "") {
+    std::string orbit = R"("periapsisEpoch": )" + numberText(std::floor(julianDateNow())) +
+                        R"(, "periapsisDistance": 0.5871, "eccentricity": 0.2, "inclination": 10)";
+    if (!parent.empty()) orbit += R"(, "parentId": ")" + parent + "\"";
+    return cometWithOrbit(id, orbit);
+}
+
+std::vector<std::string> idsOf(const MovingObjectList& list) {
+    std::vector<std::string> ids;
+    for (const auto& o : list)
+        ids.push_back(o->id);
+    return ids;
+}
+
+std::vector<std::string> storedIds(const std::filesystem::path& path) {
+    std::vector<std::string> ids;
+    const Value copy = *parseJson(test::readTextFile(path));
+    const Value* list = copy.find("objects") ? copy.find("objects") : copy.find("satellites");
+    for (const Value& r : *list->list())
+        ids.push_back(*r.find("names")->find("uniqueId")->asString());
+    return ids;
+}
+
+std::optional<bool> updateOnce(CacheDownloader& downloader) {
+    std::optional<bool> changed;
+    downloader.updateWithCallback([&](auto, bool c) { changed = c; });
+    if (!test::pumpMainQueueUntil([&] { return changed.has_value(); })) return std::nullopt;
+    return changed;
+}
+
+// The body that goes around the Sun, if any, in a list of moons.
+std::optional<std::string> moonAroundTheSun() {
+    for (const auto& m : MovingObject::moons())
+        if (!std::dynamic_pointer_cast<MovingObject>(m->parent.lock())) return m->id;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The Sun, the planets and the moons are the program's own: a record of any moving-object feed that takes
+// the identifier of one (or a spelling the look-up by identifier takes to one, as "p03" or "s00") is left
+// out, when a stored copy is read as when an answer comes, with one line naming the first few. A stored
+// asteroid copy of "p1" to "p10" keeps only "p10", which no planet has; the Moon stays the only body of
+// its identifier. In the moons list the moons' identifiers are the list's own, not the Sun's or a planet's.
+TEST_F(FeedsThroughTheObjectModel, NoFeedBodyTakesABuiltInBodysIdentity) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    const std::string builtInMoons = test::readTextFile(realResources_ / "moons.json");
+    world_->addResource("moons.json", builtInMoons);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    ASSERT_TRUE(theMoonIsTheRealOne());
+    world_->setLastVersionRunCurrent(true);
+
+    struct Feed {
+        const char* kind;
+        const char* fileName;
+        std::function<std::unique_ptr<CacheDownloader>()> make;
+        MovingObjectList& (*list)();
+    };
+    const Feed feeds[] = {
+        {"comets", "comets.json", [] { return std::make_unique<CometDownloader>(); }, &MovingObject::comets},
+        {"asteroids", "asteroidOrbits.json", [] { return std::make_unique<AsteroidDownloader>(); },
+         &MovingObject::asteroids},
+        {"satellites", "satellites.json", [] { return std::make_unique<SatelliteDownloader>(); },
+         &MovingObject::satellites},
+    };
+    std::vector<std::string> stored;
+    for (int i = 1; i <= 10; ++i)
+        stored.push_back(bodyNow("p" + std::to_string(i)));
+    for (const char* id : {"m301", "s0", "a1", "a2"})
+        stored.push_back(bodyNow(id));
+    const std::string answer = comets({bodyNow("n1"), bodyNow("p3"), bodyNow("m301"), bodyNow("p03"),
+                                       bodyNow("s00"), bodyNow("n2"), bodyNow("m402"), bodyNow("n3")});
+    world_->server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    for (const Feed& feed : feeds) {
+        SCOPED_TRACE(feed.kind);
+        world_->writeDocumentsFile(feed.fileName, comets(stored), 600);
+        test::CapturedLog log;
+        auto downloader = feed.make();
+        EXPECT_EQ(idsOf(feed.list()), (std::vector<std::string>{"p10", "a1", "a2"}));
+        EXPECT_NE(log.text().find("Left out 11 of 14 moving-object records whose identifier is a built-in "
+                                  "body's; the first, \"p1\": the identifier of Mercury; \"p2\": the "
+                                  "identifier of Venus; \"p3\": the identifier of Earth; and 8 more"),
+                  std::string::npos)
+            << log.text();
+
+        EXPECT_EQ(updateOnce(*downloader), true) << log.text();
+        EXPECT_EQ(idsOf(feed.list()), (std::vector<std::string>{"n1", "n2", "n3"}));
+        EXPECT_EQ(storedIds(downloader->documentsPath()), (std::vector<std::string>{"n1", "n2", "n3"}));
+        EXPECT_NE(log.text().find("Left out 5 of 8 moving-object records with impossible values; the first, "
+                                  "\"p3\": the identifier of Earth; \"m301\": the identifier of Moon; "
+                                  "\"p03\": the identifier of Earth; and 2 more"),
+                  std::string::npos)
+            << log.text();
+        EXPECT_TRUE(theMoonIsTheRealOne());
+    }
+
+    // The moons: the Earth's and the Sun's identifiers are refused there too.
+    Value moons = *parseJson(builtInMoons);
+    ValueList& records = *(*moons.dict())["objects"].list();
+    for (const char* id : {"p3", "s0"}) {
+        Value twin = Value(recordOf(records, "m401"));
+        (*(*twin.dict())["names"].dict())["uniqueId"] = Value(id);
+        records.push_back(std::move(twin));
+    }
+    world_->writeDocumentsFile("moons.json", toJson(moons), 600);
+    test::CapturedLog log;
+    MoonDownloader moonFeed;
+    EXPECT_TRUE(theMoonIsTheRealOne());
+    EXPECT_EQ(MovingObject::moons().size(), 21u);
+    EXPECT_NE(
+        log.text().find("Left out 2 of 23 moving-object records whose identifier is a built-in body's; "
+                        "the first, \"p3\": the identifier of Earth; \"s0\": the identifier of the Sun"),
+        std::string::npos)
+        << log.text();
+}
+
+// A moon goes around a body that stays for the whole run (the Sun, a planet, the Moon) or an earlier record
+// of its own list. A moons answer where Io names itself as its parent, where Io and Europa name each other,
+// or where Io names a body nobody knows, keeps the stored Io (and Europa) around Jupiter; nothing is hung on
+// the Io being replaced, nor put around the Sun; a moon of the answer's own Io is taken. A stored copy of
+// such an Io loads without it.
+TEST_F(FeedsThroughTheObjectModel, AMoonGoesAroundOnlyABodyThatStays) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    const std::string builtIn = test::readTextFile(realResources_ / "moons.json");
+    world_->addResource("moons.json", builtIn);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    world_->setLastVersionRunCurrent(true);
+    const Value builtInFile = *parseJson(builtIn);
+    auto parentOf = [](ValueList& r, const std::string& id) -> Value& {
+        return (*recordOf(r, id)["orbit"].dict())["parentId"];
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ValueList&)> change;
+    };
+    const Case cases[] = {
+        {"Io around itself", [&](ValueList& r) { parentOf(r, "m501") = Value("m501"); }},
+        {"Io and Europa around each other",
+         [&](ValueList& r) {
+             parentOf(r, "m501") = Value("m502");
+             parentOf(r, "m502") = Value("m501");
+         }},
+        {"Io around a body nobody knows", [&](ValueList& r) { parentOf(r, "m501") = Value("p99"); }},
+    };
+    const MovingObjectPtr jupiter = MovingObject::planets()[4];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_->writeDocumentsFile("moons.json", builtIn, 600);
+        Value answer = builtInFile;
+        c.change(*(*answer.dict())["objects"].list());
+        const std::string answerText = toJson(answer);
+        world_->server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, answerText, {{"Content-Type", "application/json"}});
+        });
+        MoonDownloader moons;
+        test::CapturedLog log;
+        ASSERT_EQ(updateOnce(moons), true);
+        EXPECT_NE(log.text().find("the orbit's parent"), std::string::npos) << log.text();
+        EXPECT_EQ(MovingObject::moons().size(), 21u);
+        EXPECT_EQ(moonAroundTheSun(), std::nullopt);
+        for (const char* id : {"m501", "m502"}) {
+            auto moon = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(id));
+            ASSERT_TRUE(moon) << id;
+            EXPECT_EQ(moon->parent.lock(), jupiter) << id;
+        }
+        Value copy = *parseJson(test::readTextFile(moons.documentsPath()));
+        ValueList& kept = *(*copy.dict())["objects"].list();
+        EXPECT_EQ(parentOf(kept, "m501"), Value("p5"));
+        EXPECT_EQ(parentOf(kept, "m502"), Value("p5"));
+    }
+
+    // A moon of an earlier moon of the answer is taken, around the answer's own body.
+    {
+        world_->writeDocumentsFile("moons.json", builtIn, 600);
+        Value answer = builtInFile;
+        ValueList& records = *(*answer.dict())["objects"].list();
+        Value moonOfIo = Value(recordOf(records, "m502"));
+        (*(*moonOfIo.dict())["names"].dict())["uniqueId"] = Value("m599");
+        (*(*moonOfIo.dict())["orbit"].dict())["parentId"] = Value("m501");
+        records.push_back(std::move(moonOfIo));
+        const std::string answerText = toJson(answer);
+        world_->server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, answerText, {{"Content-Type", "application/json"}});
+        });
+        MoonDownloader moons;
+        ASSERT_EQ(updateOnce(moons), true);
+        EXPECT_EQ(MovingObject::moons().size(), 22u);
+        auto moon = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m599"));
+        ASSERT_TRUE(moon);
+        EXPECT_EQ(moon->parent.lock(), CelestialObject::findByUniqueId("m501"));
+    }
+
+    // A stored copy where Io goes around itself: read without Io.
+    Value selfish = builtInFile;
+    parentOf(*(*selfish.dict())["objects"].list(), "m501") = Value("m501");
+    world_->writeDocumentsFile("moons.json", toJson(selfish), 600);
+    test::CapturedLog log;
+    MoonDownloader restarted;
+    EXPECT_EQ(MovingObject::moons().size(), 20u);
+    EXPECT_FALSE(CelestialObject::findByUniqueId("m501"));
+    EXPECT_EQ(moonAroundTheSun(), std::nullopt);
+    EXPECT_NE(log.text().find("Left out 1 of 21 moving-object records whose orbit couldn't be loaded; the "
+                              "first, \"m501\": the orbit's parent \"m501\" is not a known body"),
+              std::string::npos)
+        << log.text();
+}
+
+// The sky's Moon is the built-in one for the whole run: a stored moons copy without the Moon, or with
+// another body under the Moon's identifier ahead of it, changes nothing of it when it is read, and the next
+// good answer stores the built-in Moon in its place.
+TEST_F(FeedsThroughTheObjectModel, TheSkysMoonIsTheBuiltInOneForTheWholeRun) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    const std::string builtIn = test::readTextFile(realResources_ / "moons.json");
+    world_->addResource("moons.json", builtIn);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    const MovingObjectPtr theMoon = MovingObject::moon();
+    ASSERT_TRUE(theMoonIsTheRealOne());
+    world_->setLastVersionRunCurrent(true);
+    const Value builtInFile = *parseJson(builtIn);
+    Value builtInCopy = builtInFile;
+    const Value builtInMoon =
+        Value(recordOf(*(*builtInCopy.dict())["objects"].list(), MovingObject::kMoonId));
+    world_->server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, builtIn, {{"Content-Type", "application/json"}});
+    });
+
+    struct Case {
+        const char* what;
+        std::function<void(ValueList&)> change;
+    };
+    const Case cases[] = {
+        {"no Moon",
+         [](ValueList& r) {
+             r.erase(std::remove_if(r.begin(), r.end(),
+                                    [](const Value& m) {
+                                        return m.find("names")->find("uniqueId")->asString() ==
+                                               MovingObject::kMoonId;
+                                    }),
+                     r.end());
+         }},
+        {"another body under the Moon's identifier first",
+         [](ValueList& r) {
+             Value fake = Value(recordOf(r, "m401"));
+             ValueDict& names = *(*fake.dict())["names"].dict();
+             names["uniqueId"] = Value(MovingObject::kMoonId);
+             names["common"] = Value(ValueDict{{"default", Value("FAKEMOON")}});
+             r.insert(r.begin(), std::move(fake));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value stored = builtInFile;
+        c.change(*(*stored.dict())["objects"].list());
+        world_->writeDocumentsFile("moons.json", toJson(stored), 600);
+        MoonDownloader moons;
+        EXPECT_EQ(MovingObject::moon(), theMoon);
+        EXPECT_TRUE(theMoonIsTheRealOne());
+
+        ASSERT_EQ(updateOnce(moons), true);
+        EXPECT_EQ(MovingObject::moon(), theMoon);
+        EXPECT_TRUE(theMoonIsTheRealOne());
+        Value copy = *parseJson(test::readTextFile(moons.documentsPath()));
+        const ValueList& kept = *copy.find("objects")->list();
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [](const Value& r) {
+                                    return r.find("names")->find("uniqueId")->asString() ==
+                                           MovingObject::kMoonId;
+                                }),
+                  1);
+        EXPECT_EQ(kept.front(), builtInMoon);
+    }
+}
+
+// A stored copy that already holds a repeated identifier (as one written before repeats were left out
+// could) is read with the first body of it only, and says so in one line.
+TEST_F(FeedsThroughTheObjectModel, AStoredCopyKeepsTheFirstBodyOfAnIdentifier) {
+    world_->setLastVersionRunCurrent(true);
+    Value second = *parseJson(good("c1"));
+    (*(*(*second.dict())["names"].dict())["common"].dict())["default"] = Value("second c1");
+    world_->writeDocumentsFile("comets.json", comets({good("c1"), good("c2"), toJson(second)}), 600);
+    test::CapturedLog log;
+    CometDownloader downloader;
+    EXPECT_EQ(cometIds(), (std::vector<std::string>{"c1", "c2"}));
+    ASSERT_FALSE(MovingObject::comets().empty());
+    EXPECT_EQ(MovingObject::comets().front()->name(), "c1");
+    EXPECT_NE(log.text().find("Left out 1 of 3 moving-object records whose identifier an earlier record has; "
+                              "the first, \"c1\": a repeat"),
+              std::string::npos)
+        << log.text();
+}
+
+// Records that fail alike are reported in one line per file, whether they come in a stored copy or in an
+// answer: 300 satellites of junk element sets, not 300 (or 600) lines.
+TEST_F(FeedsThroughTheObjectModel, ManyBrokenRecordsAreReportedInOneLine) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    MovingObject::loadPlanets();
+    world_->setLastVersionRunCurrent(true);
+    std::vector<std::string> records;
+    for (int i = 1; i <= 300; ++i)
+        records.push_back(R"({"names": {"common": {"default": "t)" + std::to_string(i) +
+                          R"("}, "uniqueId": "t)" + std::to_string(i) +
+                          R"("}, "data": {}, "wikilinks": {}, "brightness": {"model": "sphere", "H": 4},
+                          "orbit": {"className": "OrbitSGP4", "line1": "1 junk", "line2": "2 junk"}})");
+    for (const char* id : {"g1", "g2", "g3"})
+        records.push_back(bodyNow(id));
+    const std::string file = R"({"version": 3, "satellites": [)" + [&] {
+        std::string list;
+        for (const auto& r : records)
+            list += (list.empty() ? "" : ",") + r;
+        return list;
+    }() + "]}";
+    world_->writeDocumentsFile("satellites.json", file, 600);
+    world_->server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, file, {{"Content-Type", "application/json"}});
+    });
+    // The lines about the records' orbits.
+    auto orbitLines = [](const std::string& text) {
+        int count = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            count += line.find("orbit") != std::string::npos;
+        return count;
+    };
+    test::CapturedLog log;
+    SatelliteDownloader satellites;
+    EXPECT_EQ(idsOf(MovingObject::satellites()), (std::vector<std::string>{"g1", "g2", "g3"}));
+    EXPECT_EQ(orbitLines(log.text()), 1) << log.text();
+    EXPECT_NE(log.text().find("Left out 300 of 303 moving-object records whose orbit couldn't be loaded; "
+                              "the first, \"t1\": No satellite orbit: "),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("; and 297 more"), std::string::npos) << log.text();
+
+    test::CapturedLog answer;
+    EXPECT_EQ(updateOnce(satellites), true);
+    EXPECT_EQ(orbitLines(answer.text()), 1) << answer.text();
+    EXPECT_NE(answer.text().find("Left out 300 of 303 moving-object records"), std::string::npos)
+        << answer.text();
 }
 
 // Every end of the bound table is a value the feeds take, and the one beyond it is refused.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "SkyTestSupport.h"
@@ -106,6 +107,84 @@ TEST_F(MovingObjects, ConstructionFromRecords) {
     orbitless.orbit.reset();
     EXPECT_FALSE(MovingObject::fromCodable(orbitless));
     EXPECT_NE(log.text().find("Couldn't load orbit"), std::string::npos);
+}
+
+// Records the object model makes no whole body of, each with its reason: an empty identifier, an element
+// set that SGP4 cannot place at its epoch (a negative semi-latus rectum there, satellite 33334 of the
+// standard verification set), and an orbit whose parent is no body that stays: itself, or one nobody knows.
+// None is placed around the Sun instead.
+TEST_F(MovingObjects, RecordsThatMakeNoWholeBody) {
+    MovingObject::loadPlanets();
+    auto unnamed = record(body("a1"));
+    unnamed.names->uniqueId.clear();
+    const MovingObjectCodable unplaceable = record(
+        R"({"keywords":["satellite"],"names":{"common":{"default":"X"},"uniqueId":"t1978-066F"},"data":{},)"
+        R"("orbit":{"className":"OrbitSGP4",)"
+        R"("line1":"1 33334U 78066F   06174.85818871  .00000620  00000-0  10000-3 0  6809",)"
+        R"("line2":"2 33334  68.4714 236.1303 5602877 123.7484 302.5767  0.00001000 67521"},)"
+        R"("brightness":{"model":"sphere","H":4},"wikilinks":{}})");
+    struct Case {
+        const char* what;
+        MovingObjectCodable record;
+        MovingObject::Unmade unmade;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"an empty identifier", unnamed, MovingObject::Unmade::noNames, "the record has no identifier"},
+        {"an element set SGP4 cannot place at its epoch", unplaceable, MovingObject::Unmade::noPosition,
+         "the orbit gives no position at its epoch (JD 2453910.4)"},
+        {"its own parent", record(body("a5", "", "a5")), MovingObject::Unmade::noOrbit,
+         "the orbit's parent \"a5\" is not a known body"},
+        {"an unknown parent", record(body("m599", "", "p99")), MovingObject::Unmade::noOrbit,
+         "the orbit's parent \"p99\" is not a known body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MovingObject::MadeObject made = MovingObject::wholeObject(c.record);
+        EXPECT_FALSE(made.object);
+        EXPECT_EQ(made.unmade, c.unmade);
+        EXPECT_EQ(made.fault, c.fault);
+        CaptureLog log;
+        EXPECT_TRUE(
+            MovingObject::movingObjectsFromFile(3, std::vector<MovingObjectCodable>{c.record}, {}).empty());
+        EXPECT_NE(log.text().find(c.fault), std::string::npos) << log.text();
+    }
+}
+
+// In a file, a body's parent is a body that stays for the whole run or an earlier record of the same file,
+// and the body goes around that record's own object: never around a later record, never around the body of
+// that identifier in use before the file (which the file replaces), never around the Sun for a parent
+// nobody knows.
+TEST_F(MovingObjects, AParentIsAnEarlierRecordOfTheFileOrABodyThatStays) {
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    const MovingObjectPtr ioInUse =
+        std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m501"));
+    ASSERT_TRUE(ioInUse);
+    CaptureLog log;
+    const auto built = MovingObject::movingObjectsFromFile(
+        3,
+        std::vector<MovingObjectCodable>{record(body("m501", "", "p5")), record(body("m599", "", "m501")),
+                                         record(body("m598", "", "m597")), record(body("m597", "", "p5")),
+                                         record(body("m596", "", "m301")), record(body("m595", "", "m502"))},
+        {});
+    std::map<std::string, MovingObjectPtr> byId;
+    for (const auto& o : built)
+        byId[o->id] = o;
+    ASSERT_EQ(byId.size(), 4u) << log.text();
+    EXPECT_EQ(byId["m501"]->parent.lock(), MovingObject::planets()[4]);
+    EXPECT_EQ(byId["m599"]->parent.lock(), byId["m501"]); // the file's Io, not the one in use
+    EXPECT_NE(byId["m599"]->parent.lock(), ioInUse);
+    EXPECT_EQ(byId["m597"]->parent.lock(), MovingObject::planets()[4]);
+    EXPECT_EQ(byId["m596"]->parent.lock(), MovingObject::moon()); // the Moon stays for the whole run
+    EXPECT_FALSE(byId.count("m598"));                             // a later record
+    EXPECT_FALSE(byId.count("m595"));                             // a moon in use, which the file may replace
+    EXPECT_NE(
+        log.text().find("Left out 2 of 6 moving-object records whose orbit couldn't be loaded; the first, "
+                        "\"m598\": the orbit's parent \"m597\" is not a known body; \"m595\": the "
+                        "orbit's parent \"m502\" is not a known body"),
+        std::string::npos)
+        << log.text();
 }
 
 TEST_F(MovingObjects, ColourFromBV) {
@@ -326,6 +405,7 @@ TEST_F(MovingObjects, NamesAndDescriptions) {
 }
 
 TEST_F(MovingObjects, SatelliteFields) {
+    MovingObject::loadPlanets(); // the parent the record names
     auto iss = MovingObject::fromCodable(record(
         R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},)"
         R"("data":{"countries":["ISS"],"disciplines":["Science"],"crew":["A","B","C"],"launchDate":"1998-11-20",)"
@@ -349,14 +429,15 @@ TEST_F(MovingObjects, SatelliteFields) {
 // The discovery date is written in the order and with the punctuation of the user's locale (CLDR's
 // patterns for year-month-day and year-month); a satellite's brightness with the locale's decimal sign.
 TEST_F(MovingObjects, DiscoveryDateAndBrightnessFollowTheLocale) {
-    auto ceres = MovingObject::fromCodable(record(
-        R"({"names":{"common":{"default":"Ceres"},"uniqueId":"a1"},)"
-        R"("data":{"discoveryDateComponents":{"year":1801,"month":1,"day":1}},)"
-        R"("orbit":{"className":"OrbitKepler","k":1},"brightness":{"model":"moon"},"wikilinks":{}})"));
-    auto iss = MovingObject::fromCodable(record(
-        R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},)"
-        R"("data":{},"orbit":{"className":"OrbitKepler","k":1,"parentId":"p3"},)"
-        R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
+    MovingObject::loadPlanets(); // the parent the satellite's record names
+    auto ceres = MovingObject::fromCodable(
+        record(R"({"names":{"common":{"default":"Ceres"},"uniqueId":"a1"},)"
+               R"("data":{"discoveryDateComponents":{"year":1801,"month":1,"day":1}},)"
+               R"("orbit":{"className":"OrbitKepler","k":1},"brightness":{"model":"moon"},"wikilinks":{}})"));
+    auto iss = MovingObject::fromCodable(
+        record(R"({"keywords":["satellite"],"names":{"common":{"default":"ISS"},"uniqueId":"t1998-067A"},)"
+               R"("data":{},"orbit":{"className":"OrbitKepler","k":1,"parentId":"p3"},)"
+               R"("brightness":{"model":"sphere","H":-1.3},"wikilinks":{}})"));
     UserDefaults::standard().set("AppleLanguages", ValueList{"en"});
     struct Case {
         const char* locale;

@@ -22,7 +22,7 @@ bool AsteroidDownloader::processData(const std::string& bytes) {
 
 bool AsteroidDownloader::processPrepared(const std::string& bytes,
                                          const std::shared_ptr<PreparedData>& prepared) {
-    auto made = movingObjectsForFeed(bytes, prepared);
+    auto made = movingObjectsForFeed(bytes, prepared, MovingObjectKind::asteroids);
     if (!made) return false;
     FeedObjectList asteroids = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.

@@ -323,6 +323,7 @@ void CacheDownloader::acceptAnswer(const std::string& bytes, const std::shared_p
         reply(std::nullopt, false);
         return;
     }
+    if (prepared && !prepared->noteWhenTaken.empty()) ORV_LOG_INFO(prepared->noteWhenTaken);
 
     auto path = documentsPath();
     const std::string* accepted = prepared ? prepared->bytesToStore() : nullptr;

@@ -83,6 +83,9 @@ public:
         virtual ~PreparedData() = default;
         // What the documents copy is to hold when the download is taken; nullptr: the bytes as they came.
         virtual const std::string* bytesToStore() const { return nullptr; }
+        // A line for the log once the download is taken (what it kept of the copy in use): never for a
+        // download that is refused after all.
+        std::string noteWhenTaken;
     };
     // What runs on the feeds' background queue with the (decompressed) bytes of a download before they
     // reach the main queue, so that the slow part of decoding never holds up the main queue; nullptr

@@ -24,7 +24,7 @@ bool CometDownloader::processData(const std::string& bytes) {
 
 bool CometDownloader::processPrepared(const std::string& bytes,
                                       const std::shared_ptr<PreparedData>& prepared) {
-    auto made = movingObjectsForFeed(bytes, prepared);
+    auto made = movingObjectsForFeed(bytes, prepared, MovingObjectKind::comets);
     if (!made) return false;
     FeedObjectList comets = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.

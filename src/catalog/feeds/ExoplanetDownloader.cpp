@@ -545,9 +545,6 @@ acceptExoplanetRows(const std::string& bytes, const std::function<std::optional<
     }
     leftOut.log(read->size());
     repeats.log(read->size());
-    if (accepted.keptStored > 0)
-        ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
-                     " exoplanet records in place of records that failed the checks");
     if (accepted.taken == 0) {
         ORV_LOG_ERROR(accepted.leftOut > 0 ? "None of the " + std::to_string(accepted.leftOut) +
                                                  " exoplanet records of the answer passes the checks: refused"
@@ -649,6 +646,10 @@ prepareDownloadedExoplanets(const std::string& bytes,
         return nullptr;
     }
     prepared->stored = std::move(*stored);
+    // Said only once the answer is taken: it may yet be refused whole.
+    if (accepted->keptStored > 0)
+        prepared->noteWhenTaken = "Kept the stored version of " + std::to_string(accepted->keptStored) +
+                                  " exoplanet records in place of records that failed the checks";
     prepared->model = FeedObjectModel::sharedModel();
     prepared->count = accepted->planets.size();
     prepared->made = prepared->model->exoplanetsFromRecords(std::move(accepted->planets));

@@ -89,19 +89,29 @@ void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
     sharedSlot().set(std::move(model));
 }
 
-std::optional<std::string> FeedObjectModel::recordFault(const Value& record) const {
+std::optional<std::string> FeedObjectModel::recordFault(const Value& record, MovingObjectKind kind,
+                                                        const std::set<std::string>&) const {
     checkRecord(record);
     if (auto fault = movingObjectRecordFault(record)) return fault;
     const Value* names = record.find("names");
     if (!isPresent(names)) return std::string("the record has no names");
-    if (const Value* id = names->find("uniqueId"); !id->asString() || id->asString()->empty())
-        return std::string("the record has no identifier");
+    const std::optional<std::string> id = names->find("uniqueId")->asString();
+    if (!id || id->empty()) return std::string("the record has no identifier");
+    if (auto body = builtInBodyName(*id, kind)) return "the identifier of " + *body;
     if (!isPresent(record.find("orbit"))) return std::string("the record has no orbit");
+    return std::nullopt;
+}
+
+std::optional<std::string> FeedObjectModel::builtInBodyName(const std::string&, MovingObjectKind) const {
     return std::nullopt;
 }
 
 std::vector<std::string> FeedObjectModel::neededBodies(MovingObjectKind) const {
     return {};
+}
+
+std::optional<Value> FeedObjectModel::neededBodyRecord(const std::string&) const {
+    return std::nullopt;
 }
 
 std::shared_ptr<FeedExoplanets>
@@ -179,12 +189,16 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     std::vector<bool> repeated(records.size(), false);
     std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
     for (std::size_t i = 0; i < records.size(); ++i) {
-        faults[i] = model.recordFault(records[i]);
+        faults[i] = model.recordFault(records[i], kind, present);
         ids[i] = usableId(records[i]);
         if (!faults[i] && ids[i]) repeated[i] = !present.insert(*ids[i]).second;
     }
     const std::vector<std::string> neededList = model.neededBodies(kind);
     const std::set<std::string> needed(neededList.begin(), neededList.end());
+    // The model's own records of the bodies it needs: the versions in use, whatever the copies hold.
+    std::map<std::string, Value> inUse;
+    for (const std::string& id : neededList)
+        if (auto record = model.neededBodyRecord(id)) inUse.emplace(id, std::move(*record));
     const bool anyFault =
         std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
     const bool anyRepeat = std::find(repeated.begin(), repeated.end(), true) != repeated.end();
@@ -192,33 +206,36 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     // The stored versions by identifier, in the order of the copy in use.
     std::vector<std::pair<std::string, const Value*>> stored;
     std::map<std::string, const Value*> storedById;
+    std::set<std::string> storedIds;
     std::optional<AsteroidsFile> copy;
-    if ((anyFault || anyRepeat || !needed.empty()) && copyInUse) copy = copyInUse();
+    if ((anyFault || anyRepeat || inUse.size() < needed.size()) && copyInUse) copy = copyInUse();
     if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
         for (const Value& record : copy->objects ? *copy->objects : *copy->satellites) {
             auto id = usableId(record);
             if (!id || storedById.count(*id)) continue;
             std::optional<std::string> fault;
             try {
-                fault = model.recordFault(record);
+                fault = model.recordFault(record, kind, storedIds);
             } catch (const std::exception& e) {
                 fault = e.what();
             }
             if (fault) continue;
+            storedIds.insert(*id);
             storedById.emplace(*id, &record);
             stored.emplace_back(*id, &record);
         }
 
-    // A body the program needs is the copy in use's, wherever the answer has it; the answer's own version
-    // only when the copy in use has none.
+    // A body the program needs is the version in use, wherever the answer has it: the model's record, else
+    // the copy in use's; the answer's own version only when there is neither.
     auto neededVersion = [&](const std::string& id) -> const Value* {
         if (!needed.count(id)) return nullptr;
+        if (auto it = inUse.find(id); it != inUse.end()) return &it->second;
         auto it = storedById.find(id);
         return it == storedById.end() ? nullptr : it->second;
     };
-    for (const auto& [id, record] : stored)
-        if (needed.count(id) && present.insert(id).second) {
-            // Left out by the answer: it stays, at the front as the copy in use has it.
+    for (const std::string& id : neededList)
+        if (const Value* record = neededVersion(id); record && present.insert(id).second) {
+            // Left out by the answer: it stays, at the front.
             list.push_back(*record);
             ++accepted.keptStored;
         }
@@ -265,9 +282,6 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     }
     leftOut.log(records.size());
     repeats.log(records.size());
-    if (accepted.keptStored > 0)
-        ORV_LOG_INFO("Kept the stored version of " + std::to_string(accepted.keptStored) +
-                     " moving-object records in place of the answer's");
     (answer.objects ? accepted.file.objects : accepted.file.satellites) = std::move(list);
     return accepted;
 }
@@ -303,6 +317,10 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
             throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +
                                     " records of the answer passes the checks: refused");
         prepared->stored = accepted.json();
+        // Said only once the answer is taken: it may yet be refused whole.
+        if (accepted.keptStored > 0)
+            prepared->noteWhenTaken = "Kept the stored version of " + std::to_string(accepted.keptStored) +
+                                      " moving-object records in place of the answer's";
         // Only the accepted records become objects: when the list differs from the answer, from what will
         // be stored.
         const bool asAnswered = accepted.leftOut == 0 && accepted.keptStored == 0;
@@ -330,17 +348,32 @@ CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downl
 }
 
 std::optional<FeedObjectList>
-movingObjectsForFeed(const std::string& bytes,
-                     const std::shared_ptr<CacheDownloader::PreparedData>& prepared) {
+movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared,
+                     MovingObjectKind kind) {
+    FeedObjectList objects;
+    std::shared_ptr<FeedObjectModel> model = FeedObjectModel::sharedModel();
     try {
-        if (auto* made = dynamic_cast<PreparedMovingObjects*>(prepared.get());
-            made && made->model == FeedObjectModel::sharedModel())
-            return std::move(made->objects);
-        return movingObjectsFromBytes(bytes);
+        if (auto* made = dynamic_cast<PreparedMovingObjects*>(prepared.get()); made && made->model == model)
+            objects = std::move(made->objects);
+        else
+            objects = movingObjectsFromBytes(bytes);
     } catch (const std::exception& e) {
         ORV_LOG_ERROR(e.what());
         return std::nullopt;
     }
+    // A stored copy is judged as strictly as an answer: no body of it takes a built-in body's identity.
+    LeftOutRecords builtIn("moving-object", "whose identifier is a built-in body's");
+    const std::size_t total = objects.size();
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const std::shared_ptr<FeedObject>& object) {
+                                     const std::string id = object->uniqueId();
+                                     auto body = model->builtInBodyName(id, kind);
+                                     if (body) builtIn.add(id, "the identifier of " + *body);
+                                     return body.has_value();
+                                 }),
+                  objects.end());
+    builtIn.log(total);
+    return objects;
 }
 
 void discardPreparedMovingObjects() {
@@ -414,6 +447,7 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
         checkRecord(record); // all or nothing
     FeedObjectList objects;
     LeftOutRecords leftOut("moving-object");
+    LeftOutRecords orbitless("moving-object", "whose orbit couldn't be loaded");
     LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
     std::set<std::string> ids;
     for (const Value& record : records) {
@@ -423,7 +457,7 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
             continue;
         }
         if (!isPresent(record.find("orbit"))) {
-            ORV_LOG_ERROR("Couldn't load orbit");
+            orbitless.add(recordName(record), "the record has no orbit");
             continue;
         }
         if (!ids.insert(recordName(record)).second) {
@@ -433,6 +467,7 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
         objects.push_back(std::make_shared<Object>(record));
     }
     leftOut.log(records.size());
+    orbitless.log(records.size());
     repeats.log(records.size());
     return objects;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     virtual std::optional<double> orbitEpoch() const = 0;
     // Whether the object kept its record's data block (the comet feed names the thumbnail there).
     virtual bool hasDataRecord() const = 0;
+    // The identifier of the body ("names.uniqueId").
+    virtual std::string uniqueId() const = 0;
     virtual void setThumbnail(const std::string& name) = 0;
 };
 
@@ -54,14 +57,23 @@ public:
     }
     // Replaces one global list. For the moons, the first object also becomes the Moon.
     virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
-    // Why a record of a file that decodes makes no whole object, or nothing: the record checks of
-    // movingObjectRecordFault(), names with an identifier, an orbit. A model that makes objects overrides
-    // this to make the record's object and look at it. Throws FeedDecodingError when the record breaks the
-    // record format, which fails the whole file.
-    virtual std::optional<std::string> recordFault(const Value& record) const;
+    // Why a record of a file that decodes makes no whole object of the list `kind`, or nothing: the record
+    // checks of movingObjectRecordFault(), names with an identifier that is no built-in body's
+    // (builtInBodyName()), an orbit. `earlierIds` are the identifiers of the records taken before it in
+    // the same list, which its orbit may name as its parent. A model that makes objects overrides this to
+    // make the record's object and look at it. Throws FeedDecodingError when the record breaks the record
+    // format, which fails the whole file.
+    virtual std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+                                                   const std::set<std::string>& earlierIds) const;
+    // The name of the built-in body (the Sun, a planet, a moon outside the moons list) whose identity a
+    // record of the list `kind` would take with this identifier, or nothing. By default nothing.
+    virtual std::optional<std::string> builtInBodyName(const std::string& id, MovingObjectKind kind) const;
     // The identifiers of the bodies of a list that the program needs whatever a feed says (the Moon): the
-    // list keeps the version of the copy in use, whatever an answer holds or leaves out of them.
+    // list keeps the version in use (neededBodyRecord(), else the copy in use's), whatever an answer holds
+    // or leaves out of them.
     virtual std::vector<std::string> neededBodies(MovingObjectKind kind) const;
+    // The record the program's body of a needed identifier was made from, when the model knows it.
+    virtual std::optional<Value> neededBodyRecord(const std::string& id) const;
     virtual void replaceExoplanets(std::vector<ExoplanetRecord> exoplanets) = 0;
     // The exoplanets of a feed's rows, made on any thread; by default they stay rows. A model that makes
     // objects of its own overrides this and replaceMadeExoplanets() together.
@@ -88,13 +100,14 @@ bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
 // whose identifier is itself unusable cannot be matched: then every body of the copy in use that the
 // answer does not bring stays, in the place of the first such record. One record per identifier: the first
 // good one is taken, later ones are left out (logged). The bodies the model needs (neededBodies()) are
-// the copy in use's versions wherever the answer has them, and stay at the front when it leaves them out;
-// the answer's version is taken only when the copy in use has no good one.
+// the versions in use wherever the answer has them, and stay at the front when it leaves them out: the
+// model's own record of the body (neededBodyRecord()), else the copy in use's good version; the answer's
+// version is taken only when there is neither.
 struct AcceptedRecords {
     AsteroidsFile file;         // the answer's version and the accepted list, under the answer's key
     std::size_t taken = 0;      // records of the answer taken as they came
     std::size_t leftOut = 0;    // records of the answer that failed the checks or repeated an identifier
-    std::size_t keptStored = 0; // stored versions kept in their stead
+    std::size_t keptStored = 0; // stored versions (and versions in use) kept in their stead
     // The stored copy of the accepted records: the root with the version and the one list.
     std::string json() const;
 };
@@ -125,12 +138,13 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
 // The preparer above for a downloader of the list `kind`: its copy in use is its documents copy, else its
 // built-in copy.
 CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downloader, MovingObjectKind kind);
-// The objects of a feed file for its downloader: those `prepared` holds when the model that made them is
-// still the one installed, else movingObjectsFromBytes(bytes). Nothing, with the failure logged, when the
-// file does not decode.
+// The objects of a feed file for the downloader of the list `kind`: those `prepared` holds when the model
+// that made them is still the one installed, else movingObjectsFromBytes(bytes), without the bodies that
+// take a built-in body's identifier (FeedObjectModel::builtInBodyName(); one warning for the file).
+// Nothing, with the failure logged, when the file does not decode.
 std::optional<FeedObjectList>
-movingObjectsForFeed(const std::string& bytes,
-                     const std::shared_ptr<CacheDownloader::PreparedData>& prepared);
+movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared,
+                     MovingObjectKind kind);
 // Forgets the prepared objects that nobody took.
 void discardPreparedMovingObjects();
 
@@ -145,7 +159,7 @@ public:
         bool hasDataRecord() const override;
         void setThumbnail(const std::string& name) override;
         Value record() const;
-        std::string uniqueId() const;
+        std::string uniqueId() const override;
 
     private:
         mutable std::mutex lock_;

@@ -1,8 +1,8 @@
 #include "catalog/feeds/FeedRecordChecks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <tuple>
 
 #include "foundation/Logger.h"
@@ -11,10 +11,12 @@ namespace orvella {
 
 namespace {
 
+// The shortest text that reads back as the same number (at most the 17 digits of "%.17g"): a value one step
+// under a bound never reads as the bound.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
 // Characters of UTF-8 text: every byte that does not continue a sequence.
@@ -213,20 +215,21 @@ bool answerKeepsEnough(std::size_t valid, std::size_t inUse) {
 }
 
 void LeftOutRecords::add(const std::string& record, const std::string& fault) {
-    if (count_++ == 0) {
+    if (count_++ < kShown) {
         // A name may be the fault itself: only its start is quoted.
         std::size_t cut = std::min<std::size_t>(record.size(), 64);
         while (cut < record.size() && (static_cast<unsigned char>(record[cut]) & 0xC0) == 0x80)
             --cut;
         std::string shown = cut < record.size() ? record.substr(0, cut) + "..." : record;
-        first_ = "\"" + shown + "\": " + fault;
+        shown_ += (shown_.empty() ? "" : "; ") + ("\"" + shown + "\": " + fault);
     }
 }
 
 void LeftOutRecords::log(std::size_t total) const {
     if (count_ == 0) return;
+    std::string more = count_ > kShown ? "; and " + std::to_string(count_ - kShown) + " more" : "";
     ORV_LOG_WARNING("Left out " + std::to_string(count_) + " of " + std::to_string(total) + " " + kind_ +
-                    " records " + why_ + "; the first, " + first_);
+                    " records " + why_ + "; the first, " + shown_ + more);
 }
 
 } // namespace orvella

@@ -114,22 +114,26 @@ std::optional<std::string> exoplanetFault(const ExoplanetRecord& planet);
 // True when `valid` records may replace a list of `inUse` (none in use: any).
 bool answerKeepsEnough(std::size_t valid, std::size_t inUse);
 
-// Counts the records a file leaves out and logs them once, with the first fault.
+// Counts the records a file leaves out and logs them in one line, with the first few and their faults,
+// however many there are.
 class LeftOutRecords {
 public:
+    // How many records the line names.
+    static constexpr std::size_t kShown = 3;
     // `why` says what the records left out have in common.
     explicit LeftOutRecords(std::string kind, std::string why = "with impossible values")
         : kind_(std::move(kind)), why_(std::move(why)) {}
     void add(const std::string& record, const std::string& fault);
     std::size_t count() const { return count_; }
-    // "Left out 3 of 40 comet records with impossible values; the first, "X": eccentricity -1 is below 0"
+    // "Left out 5 of 40 comet records with impossible values; the first, "X": eccentricity -1 is below 0;
+    // "Y": k 0 is below 1e-20; "Z": inclination 181 is above 180; and 2 more"
     void log(std::size_t total) const;
 
 private:
     std::string kind_;
     std::string why_;
     std::size_t count_ = 0;
-    std::string first_;
+    std::string shown_;
 };
 
 } // namespace orvella

@@ -21,7 +21,7 @@ bool MoonDownloader::processData(const std::string& bytes) {
 
 bool MoonDownloader::processPrepared(const std::string& bytes,
                                      const std::shared_ptr<PreparedData>& prepared) {
-    auto made = movingObjectsForFeed(bytes, prepared);
+    auto made = movingObjectsForFeed(bytes, prepared, MovingObjectKind::moons);
     if (!made) return false;
     FeedObjectList moons = std::move(*made);
     // The Moon is the first body of the list: a list without one would leave the model without a Moon.

@@ -42,7 +42,7 @@ bool SatelliteDownloader::processData(const std::string& bytes) {
 
 bool SatelliteDownloader::processPrepared(const std::string& bytes,
                                           const std::shared_ptr<PreparedData>& prepared) {
-    auto made = movingObjectsForFeed(bytes, prepared);
+    auto made = movingObjectsForFeed(bytes, prepared, MovingObjectKind::satellites);
     if (!made) return false;
     FeedObjectList satellites = std::move(*made);
     // An empty list is a broken answer, never a reason to drop the objects already known.

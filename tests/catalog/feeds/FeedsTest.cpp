@@ -121,6 +121,7 @@ struct EpochObject : FeedObject {
     explicit EpochObject(std::optional<double> e) : epoch(e) {}
     std::optional<double> orbitEpoch() const override { return epoch; }
     bool hasDataRecord() const override { return false; }
+    std::string uniqueId() const override { return "t1"; }
     void setThumbnail(const std::string&) override {}
     std::optional<double> epoch;
 };
@@ -1560,7 +1561,7 @@ TEST(MovingObjectFeeds, ElementsOutsideTheSharedBoundsChangeNothingStored) {
     const Case cases[] = {
         {"k", 0.0, "k 0 is below 1e-20"},
         {"k", -2.9e-4, "k -0.00029 is below 1e-20"},
-        {"periapsisDistance", 5e-324, "periapsisDistance 4.940656458e-324 is below 1e-06"},
+        {"periapsisDistance", 5e-324, "periapsisDistance 5e-324 is below 1e-06"},
         {"eccentricity", 1e308, "eccentricity 1e+308 is above 100"},
         {"periapsisDistance", 1e308, "periapsisDistance 1e+308 is above 10000"},
         {"periapsisEpoch", 1e308, "periapsisEpoch 1e+308 is above 2816787.5"},
@@ -1650,4 +1651,101 @@ TEST(MoonDownloader, AStoredCopyPastTheMoonBoundIsNotParsed) {
     EXPECT_EQ(ids(model().list(MovingObjectKind::moons)), std::vector<std::string>{"m1"});
     EXPECT_NE(log.text().find("holds more than 4 MiB: not read"), std::string::npos) << log.text();
     EXPECT_EQ(log.text().find("Left out"), std::string::npos) << log.text();
+}
+
+// A stored exoplanet copy that already holds a name twice (as one written before repeats were left out
+// could) is read with the first row of it only.
+TEST(ExoplanetDownloader, AStoredCopyKeepsTheFirstPlanetOfAName) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.setServerAddress("");
+    world.writeDocumentsFile(
+        "exoplanets.db",
+        exoplanetDatabase({planetWithOrbit("same b", "4.2", "0.05", "0.1", "88"), planetRow("c"),
+                           planetWithOrbit("same b", "5.0", "0.06", "0.2", "80")}),
+        600);
+    test::CapturedLog log;
+    ExoplanetDownloader exoplanets;
+    EXPECT_EQ(planetNames(), (std::vector<std::string>{"same b", "c"}));
+    ASSERT_FALSE(model().exoplanets().empty());
+    EXPECT_DOUBLE_EQ(model().exoplanets().front().orbitalPeriod_d, 4.2);
+    EXPECT_NE(log.text().find("Left out 1 of 3 exoplanet records whose name an earlier row has; the first, "
+                              "\"same b\": a repeat"),
+              std::string::npos)
+        << log.text();
+}
+
+// "Kept the stored version of ..." is said of an answer that is taken, never of one refused after all:
+// every record failing, or too few left against the list in use.
+TEST(MovingObjectFeeds, StoredVersionsAreReportedKeptOnlyForAnAnswerTaken) {
+    const std::vector<std::string> inUse{"a", "b", "c", "d", "e", "f"};
+    std::vector<std::string> stored;
+    for (const std::string& id : inUse)
+        stored.push_back(keplerRecord(id));
+    std::vector<std::string> allFailing;
+    for (const std::string& id : inUse)
+        allFailing.push_back(keplerRecordSetting(id, {{"eccentricity", Value(1e308)}}));
+    struct Case {
+        const char* what;
+        std::string answer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"every record failing", file(3, "objects", allFailing), false},
+        {"too few left", file(3, "objects", {allFailing[0], keplerRecord("n1")}), false},
+        {"one failing",
+         file(3, "objects", {allFailing[0], keplerRecord("b"), keplerRecord("c"), keplerRecord("d")}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        world.writeDocumentsFile("comets.json", file(3, "objects", stored), 600);
+        world.server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, c.answer, {{"Content-Type", "application/json"}});
+        });
+        CometDownloader comets;
+        test::CapturedLog log;
+        EXPECT_EQ(updateOnce(comets), c.taken);
+        EXPECT_EQ(log.text().find("Kept the stored version") != std::string::npos, c.taken) << log.text();
+    }
+
+    // The exoplanets likewise: one planet of six kept, and too few left.
+    std::vector<std::string> planets;
+    for (const std::string& name : inUse)
+        planets.push_back(planetRow(name));
+    const std::string answer =
+        exoplanetDatabase({planetWithOrbit("a", "-1", "0.05", "0.1", "88"), planetRow("new")});
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    world.writeDocumentsFile("exoplanets.db", exoplanetDatabase(planets), 600);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/octet-stream"}});
+    });
+    ExoplanetDownloader exoplanets;
+    test::CapturedLog log;
+    EXPECT_EQ(updateOnce(exoplanets), false);
+    EXPECT_NE(log.text().find("refused"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("Kept the stored version"), std::string::npos) << log.text();
+}
+
+// Records left out alike make one line: how many, the first few with their faults, and how many more. A value
+// one step under a bound reads as such, never as the bound.
+TEST(FeedRecordChecks, LeftOutRecordsAreSummarisedInOneLine) {
+    test::CapturedLog log;
+    LeftOutRecords leftOut("comet");
+    for (int i = 1; i <= 5; ++i)
+        leftOut.add("c" + std::to_string(i), "fault " + std::to_string(i));
+    leftOut.log(9);
+    EXPECT_EQ(
+        log.text().substr(log.text().find("Left out")),
+        "Left out 5 of 9 comet records with impossible values; the first, \"c1\": fault 1; \"c2\": fault 2; "
+        "\"c3\": fault 3; and 2 more\n");
+
+    EXPECT_EQ(numberFault("periapsisDistance", FeedQuantity::periapsisDistance,
+                          std::nextafter(kMinFeedPeriapsisDistance, 0.0)),
+              "periapsisDistance 9.999999999999997e-07 is below 1e-06");
+    EXPECT_EQ(numberFault("periapsisDistance", FeedQuantity::periapsisDistance,
+                          std::nextafter(kMaxFeedPeriapsisDistance, INFINITY)),
+              "periapsisDistance 10000.000000000002 is above 10000");
 }
