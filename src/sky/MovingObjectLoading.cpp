@@ -18,6 +18,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "sky/ConstellationID.h"
@@ -380,6 +381,7 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
     LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
     std::set<std::string> ids;
     for (const auto& record : *records) {
+        interruptionPoint();
         const std::string name = record.names ? record.names->uniqueId : std::string("?");
         MadeObject made = wholeObject(record);
         switch (made.unmade) {
