@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
@@ -32,6 +33,7 @@ Value valueFromJsonAt(const nlohmann::json& j, int depth) {
     case nlohmann::json::value_t::string:
         return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
+        interruptionPoint();
         ValueList list;
         list.reserve(j.size());
         for (const auto& e : j)
@@ -39,6 +41,7 @@ Value valueFromJsonAt(const nlohmann::json& j, int depth) {
         return Value(std::move(list));
     }
     case nlohmann::json::value_t::object: {
+        interruptionPoint();
         ValueDict dict;
         for (auto it = j.begin(); it != j.end(); ++it)
             dict.emplace(it.key(), valueFromJsonAt(it.value(), depth + 1));
@@ -61,11 +64,13 @@ nlohmann::json jsonFromValueAt(const Value& v, int depth) {
             } else if constexpr (std::is_same_v<T, Bytes>) {
                 return base64Encode(x);
             } else if constexpr (std::is_same_v<T, ValueList>) {
+                interruptionPoint();
                 nlohmann::json a = nlohmann::json::array();
                 for (const Value& e : x)
                     a.push_back(jsonFromValueAt(e, depth + 1));
                 return a;
             } else if constexpr (std::is_same_v<T, ValueDict>) {
+                interruptionPoint();
                 nlohmann::json o = nlohmann::json::object();
                 for (const auto& [k, e] : x)
                     o[k] = jsonFromValueAt(e, depth + 1);
@@ -76,6 +81,40 @@ nlohmann::json jsonFromValueAt(const Value& v, int depth) {
         },
         v.storage);
 }
+
+// The characters of a text as the parser reads them, with the interruption point asked after every
+// mebibyte (a parser callback would ask at every value, but makes the parsing several times slower).
+class AskingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    explicit AskingIterator(const char* at) : at_(at) {}
+    reference operator*() const { return *at_; }
+    AskingIterator& operator++() {
+        ++at_;
+        if (--untilAsked_ == 0) {
+            untilAsked_ = kStep;
+            interruptionPoint();
+        }
+        return *this;
+    }
+    AskingIterator operator++(int) {
+        AskingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const AskingIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const AskingIterator& other) const { return at_ != other.at_; }
+
+private:
+    static constexpr std::size_t kStep = std::size_t(1) << 20;
+    const char* at_;
+    std::size_t untilAsked_ = kStep;
+};
 
 } // namespace
 
@@ -102,7 +141,10 @@ nlohmann::json parseJsonDocument(std::string_view text) {
                       " levels");
         return nlohmann::json(nlohmann::json::value_t::discarded);
     }
-    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!interruptible()) return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    // Work that may be interrupted is asked between parts of the document, not only after the whole.
+    return nlohmann::json::parse(AskingIterator{text.data()}, AskingIterator{text.data() + text.size()},
+                                 nullptr, false);
 }
 
 std::optional<Value> parseJson(std::string_view text) {

@@ -1,6 +1,8 @@
 #pragma once
 // JSON documents to and from untyped values, through nlohmann-json.
 // Whole numbers stay integers (64-bit exact), other numbers are doubles.
+// Parsing and the conversions are interruption points (foundation/Interruption.h): under an
+// InterruptionScope they stop with WorkInterrupted between parts of a document once asked to.
 
 #include <filesystem>
 #include <optional>

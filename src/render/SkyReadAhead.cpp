@@ -19,6 +19,7 @@ namespace {
 struct Running {
     std::mutex lock;
     std::future<void> reading;
+    std::function<void()> beforeReading;
 };
 
 Running& running() {
@@ -52,8 +53,14 @@ void readConstellationArt(const Camera& camera) {
 void start(const Camera& camera, double starLimitingMagnitude, double deepSkyLimitingMagnitude) {
     wait();
     const Camera pass = Renderer::passCamera(camera);
-    auto reading =
-        std::async(std::launch::async, [camera, pass, starLimitingMagnitude, deepSkyLimitingMagnitude] {
+    std::function<void()> beforeReading;
+    {
+        std::lock_guard guard(running().lock);
+        beforeReading = running().beforeReading;
+    }
+    auto reading = std::async(
+        std::launch::async, [camera, pass, starLimitingMagnitude, deepSkyLimitingMagnitude, beforeReading] {
+            if (beforeReading) beforeReading();
             try {
                 readConstellationArt(camera);
                 readStars(camera, starLimitingMagnitude);
@@ -65,6 +72,11 @@ void start(const Camera& camera, double starLimitingMagnitude, double deepSkyLim
         });
     std::lock_guard guard(running().lock);
     running().reading = std::move(reading);
+}
+
+void setBeforeReading(std::function<void()> hook) {
+    std::lock_guard guard(running().lock);
+    running().beforeReading = std::move(hook);
 }
 
 void wait() {

@@ -4,6 +4,8 @@
 // its limiting magnitudes, and the constellation picture it looks at, decoded. The first frame waits for
 // it (Renderer::draw), then finds every node in the catalogues' caches and draws the sky whole.
 
+#include <functional>
+
 #include "render/Camera.h"
 
 namespace orvella::SkyReadAhead {
@@ -13,6 +15,9 @@ namespace orvella::SkyReadAhead {
 void start(const Camera& camera, double starLimitingMagnitude, double deepSkyLimitingMagnitude);
 // Waits for a read-ahead started and not yet waited for; returns at once otherwise.
 void wait();
+// For tests: runs on the read-ahead's thread before it reads (a test holds a read-ahead there); nothing
+// by default.
+void setBeforeReading(std::function<void()> hook);
 
 // The walks of a read-ahead, on the calling thread, without a time budget.
 void readStars(const Camera& camera, double starLimitingMagnitude);

@@ -281,20 +281,7 @@ int runWindow(const LaunchOptions& options) {
     listenForRaiseRequests(documentsDirectory(), [delegate]() -> QWidget* { return delegate->window(); });
     const int status = QApplication::exec();
     stopListeningForRaiseRequests();
-    // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
-    // let finish before anything they use goes away.
-    finishSetupAfterQuit();
-    // So is the graphics driver's warm-up, which start-up began on a thread of its own.
-    finishGraphicsDriverWarmUp();
-    // A slide or fade still running ends now, while the views its completion refers to exist.
-    ui::Animation::finishAll();
-    delete delegate;
-    tearDownSkyComposition();
-    FixedObjectDatabase::setDamageReporter({});
-    // A screen going away hands its view to deleteLater (the view may be inside one of its own events);
-    // with the event loop over, nothing would deliver those deletions: a page never put in the window (the
-    // settings, when no menu was opened) would outlive the application. They are delivered here.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endWindowRun(delegate);
     return status;
 }
 
@@ -378,6 +365,24 @@ private:
 };
 
 } // namespace
+
+void endWindowRun(AppDelegate* delegate) {
+    // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
+    // let finish before anything they use goes away.
+    finishSetupAfterQuit();
+    // So is the graphics driver's warm-up, which start-up began on a thread of its own.
+    finishGraphicsDriverWarmUp();
+    // A slide or fade still running ends now, while the views its completion refers to exist.
+    ui::Animation::finishAll();
+    delete delegate;
+    // The sky composition goes once the first view's read-ahead has ended.
+    tearDownSkyComposition();
+    FixedObjectDatabase::setDamageReporter({});
+    // A screen going away hands its view to deleteLater (the view may be inside one of its own events);
+    // with the event loop over, nothing would deliver those deletions: a page never put in the window (the
+    // settings, when no menu was opened) would outlive the application. They are delivered here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 int holdDocumentsFolder() {
     const std::filesystem::path folder = documentsDirectory();

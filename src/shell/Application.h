@@ -9,6 +9,8 @@
 
 namespace orvella {
 
+class AppDelegate;
+
 struct LaunchOptions {
     // Write a PNG of the sky for the current time and place to this file, then end.
     std::optional<std::string> snapshotPath;
@@ -50,6 +52,12 @@ std::string launchVersion();
 // details screens, and the desktop's low-memory warnings (GLib's memory monitor) posted as the
 // application's memory warning. Needs the QApplication.
 void installBaseServices();
+
+// The end of a window run once its event loop is over, whenever the quit came: a set-up that started is
+// let finish, the work start-up began on threads of its own (the graphics driver's warm-up, the first
+// view's read-ahead) is waited for, running animations end, and the delegate (deleted here) and the sky
+// composition go.
+void endWindowRun(AppDelegate* delegate);
 
 // The end of every run, before static destruction: the stores write what still waits for the event loop
 // (the pending notifications), the notification centre goes and memory warnings are no longer heard.

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
-#include <atomic>
 #include <epoxy/glx.h>
 #include <mutex>
 #include <thread>
@@ -12,23 +11,26 @@
 namespace orvella {
 
 namespace {
-std::mutex& warmUpLock() {
-    static auto* lock = new std::mutex(); // lives for the whole run
-    return *lock;
-}
-// The warm-up's thread until it is joined.
-std::thread& warmUpThread() {
-    static auto* thread = new std::thread(); // lives for the whole run
-    return *thread;
+struct WarmUp {
+    std::mutex lock;
+    bool started = false;
+    std::thread thread; // until it is joined
+    std::function<void()> before;
+};
+WarmUp& warmUp() {
+    static auto* state = new WarmUp(); // lives for the whole run
+    return *state;
 }
 } // namespace
 
 void startGraphicsDriverWarmUp() {
-    static std::atomic<bool> started{false};
-    if (started.exchange(true)) return;
+    WarmUp& w = warmUp();
+    std::lock_guard guard(w.lock);
+    if (w.started) return;
+    w.started = true;
     const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    std::lock_guard guard(warmUpLock());
-    warmUpThread() = std::thread([x11] {
+    w.thread = std::thread([x11, before = w.before] {
+        if (before) before();
         if (x11) {
             if (Display* display = XOpenDisplay(nullptr)) {
                 // GLX sets up every screen of a display on first use: vendor library, driver and its
@@ -42,8 +44,16 @@ void startGraphicsDriverWarmUp() {
 }
 
 void finishGraphicsDriverWarmUp() {
-    std::lock_guard guard(warmUpLock());
-    if (warmUpThread().joinable()) warmUpThread().join();
+    WarmUp& w = warmUp();
+    std::lock_guard guard(w.lock);
+    if (w.thread.joinable()) w.thread.join();
+    w.started = false;
+}
+
+void setBeforeGraphicsWarmUp(std::function<void()> hook) {
+    WarmUp& w = warmUp();
+    std::lock_guard guard(w.lock);
+    w.before = std::move(hook);
 }
 
 } // namespace orvella

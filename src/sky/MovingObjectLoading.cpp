@@ -19,6 +19,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "sky/ConstellationID.h"
@@ -471,6 +472,7 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
         return it == made.end() ? nullptr : it->second;
     };
     for (const auto& record : *records) {
+        interruptionPoint();
         const std::string name = record.names ? record.names->uniqueId : std::string("?");
         MadeObject whole = wholeObject(record, earlier);
         switch (whole.unmade) {

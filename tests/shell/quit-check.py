@@ -149,6 +149,14 @@ def window_of(pid):
     return ids[0] if ids else None
 
 
+def default_signals():
+    """In the child before the program starts: the signals it is sent at their default actions, as
+    tests/run-whole-binaries.py gives its programs. A background job of a shell (`&`, nohup) starts with
+    SIGINT ignored, and an ignored signal stays ignored across exec, in a new session too."""
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM, signal.SIGPIPE):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def start(home, kind, log_path):
     env = dict(os.environ, ORVELLA_HOME=home, ORVELLA_VERBOSE="1", TZ="UTC", LANG="C.UTF-8")
     env.pop("QT_QPA_PLATFORM", None)
@@ -164,8 +172,8 @@ def start(home, kind, log_path):
     elif kind == "first-user":
         env["TMPDIR"] = shared_tmp
     out = open(log_path, "w")
-    # A process group of its own: SIGINT is not ignored as in a background job of a shell.
-    return subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+    return subprocess.Popen(command, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True,
+                            preexec_fn=default_signals)
 
 
 def xdotool(*arguments):

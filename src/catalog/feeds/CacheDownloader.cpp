@@ -1,6 +1,7 @@
 #include "catalog/feeds/CacheDownloader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <sys/stat.h>
@@ -12,10 +13,13 @@
 #include "catalog/feeds/HttpGet.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
+#include "platform/ApplicationNotifications.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 namespace orvella {
@@ -58,6 +62,27 @@ SerialQueue& feedQueue() {
     return queue;
 }
 
+// How many times the application has announced its end (applicationWillTerminate) since the first
+// downloader was made. An answer is given up when the count has changed since its request went out.
+std::atomic<std::uint64_t>& endsAnnounced() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
+// Heard from the first downloader on, for the whole run.
+void listenForTheEndOfTheRun() {
+    static const bool listening = [] {
+        NotificationCenter::shared().addObserver(applicationWillTerminate,
+                                                 [](const std::string&, const Value&) { ++endsAnnounced(); });
+        return true;
+    }();
+    (void)listening;
+}
+
+bool runEndedSince(std::uint64_t askedAt) {
+    return endsAnnounced().load() != askedAt;
+}
+
 } // namespace
 
 bool isValidFeedAddress(const std::string& text) {
@@ -80,6 +105,7 @@ CacheDownloader::CacheDownloader(std::string fileName) : fileName_(std::move(fil
 CacheDownloader::CacheDownloader(std::string fileName, const std::string& url, double secondsBeforeRedownload)
     : fileName_(std::move(fileName)), secondsBeforeRedownload_(secondsBeforeRedownload) {
     if (isValidFeedAddress(url)) url_ = url;
+    listenForTheEndOfTheRun();
 }
 
 CacheDownloader::~CacheDownloader() {
@@ -214,18 +240,19 @@ void CacheDownloader::request(Date ifModifiedSince, UpdateCallback callback) {
     if (!url_) return;
     std::weak_ptr<int> alive = life_;
     std::string url = *url_;
+    const std::uint64_t askedAt = endsAnnounced().load();
     httpGet(url, ifModifiedSince,
-            [this, alive, url, callback = std::move(callback)](std::optional<std::string> body,
-                                                               std::optional<HttpResponse> response,
-                                                               std::optional<HttpError> error) {
+            [this, alive, url, askedAt, callback = std::move(callback)](std::optional<std::string> body,
+                                                                        std::optional<HttpResponse> response,
+                                                                        std::optional<HttpError> error) {
                 if (alive.expired()) return;
-                handleAnswer(url, std::move(body), std::move(response), std::move(error), callback);
+                handleAnswer(url, std::move(body), std::move(response), std::move(error), callback, askedAt);
             });
 }
 
 void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::string> body,
                                    std::optional<HttpResponse> response, std::optional<HttpError> error,
-                                   const UpdateCallback& callback) {
+                                   const UpdateCallback& callback, std::uint64_t askedAt) {
     auto reply = [callback](std::optional<HttpError> e, bool changed) {
         if (!callback) return;
         mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
@@ -265,11 +292,14 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     // Nothing of this downloader is used off the main queue: it may be gone by the time the work runs.
     std::weak_ptr<int> alive = life_;
     feedQueue().async([this, alive, url, gzipped, bytes = std::move(*body), response = std::move(*response),
-                       callback, reply, prepare = dataPreparer(), limit = maxFileBytes()]() mutable {
+                       callback, reply, askedAt, prepare = dataPreparer(), limit = maxFileBytes()]() mutable {
         if (alive.expired()) return;
+        // The end of the run stops the work at its next interruption point.
+        InterruptionScope endOfRun([askedAt] { return runEndedSince(askedAt); });
         // Nothing thrown here may leave the queue: it would end the program. Whatever it is, the answer
         // is refused with the reason logged and the copy in use stays.
         try {
+            interruptionPoint();
             std::shared_ptr<PreparedData> prepared;
             if (gzipped) {
                 ORV_LOG_INFO("  un-gzipping");
@@ -297,11 +327,15 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
                     return;
                 }
             }
-            mainQueue().async([this, alive, bytes = std::move(bytes), prepared = std::move(prepared),
-                               response = std::move(response), callback] {
+            interruptionPoint();
+            mainQueue().async([this, alive, url, bytes = std::move(bytes), prepared = std::move(prepared),
+                               response = std::move(response), callback, askedAt] {
                 if (alive.expired()) return;
-                acceptAnswer(bytes, prepared, response, callback);
+                acceptAnswer(url, bytes, prepared, response, callback, askedAt);
             });
+        } catch (const WorkInterrupted&) {
+            ORV_LOG_INFO("  the run ends: the answer from " + url + " is given up");
+            reply(std::nullopt, false);
         } catch (const std::exception& e) {
             ORV_LOG_ERROR("  error processing data from " + url + ": " + e.what());
             reply(std::nullopt, false);
@@ -312,12 +346,19 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     });
 }
 
-void CacheDownloader::acceptAnswer(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared,
-                                   const HttpResponse& response, const UpdateCallback& callback) {
+void CacheDownloader::acceptAnswer(const std::string& url, const std::string& bytes,
+                                   const std::shared_ptr<PreparedData>& prepared,
+                                   const HttpResponse& response, const UpdateCallback& callback,
+                                   std::uint64_t askedAt) {
     auto reply = [&callback](std::optional<HttpError> e, bool changed) {
         if (!callback) return;
         mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
     };
+    if (runEndedSince(askedAt)) {
+        ORV_LOG_INFO("  the run ends: the answer from " + url + " is given up");
+        reply(std::nullopt, false);
+        return;
+    }
     if (!takeData(bytes, &prepared, "the answer")) {
         ORV_LOG_ERROR("  error processing data");
         reply(std::nullopt, false);

@@ -10,6 +10,11 @@
 // unpacked (at most maxFileBytes()) and decoded (dataPreparer()) on a background queue; only taking it
 // into the model, storing it and the callback happen on the main queue. Whatever a feed's decoding throws,
 // there or at creation, is logged and taken as a refusal: a feed never ends the program.
+// A feed never holds up the end of the run: once the application announces its end
+// (applicationWillTerminate), an answer to a request made before is given up wherever it is, taking
+// nothing into the model and storing nothing. Its preparation on the background queue runs under an
+// InterruptionScope (foundation/Interruption.h) and stops at the next interruption point: between the
+// records it checks and between the parts of the documents it reads and writes.
 
 #include <cstddef>
 #include <cstdint>
@@ -122,12 +127,14 @@ protected:
 
 private:
     void request(Date ifModifiedSince, UpdateCallback callback);
+    // `askedAt`: how many ends of the run had been announced when the request went out.
     void handleAnswer(const std::string& url, std::optional<std::string> body,
                       std::optional<HttpResponse> response, std::optional<HttpError> error,
-                      const UpdateCallback& callback);
+                      const UpdateCallback& callback, std::uint64_t askedAt);
     // Back on the main queue with an answer's bytes that the data preparer (if any) accepted.
-    void acceptAnswer(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared,
-                      const HttpResponse& response, const UpdateCallback& callback);
+    void acceptAnswer(const std::string& url, const std::string& bytes,
+                      const std::shared_ptr<PreparedData>& prepared, const HttpResponse& response,
+                      const UpdateCallback& callback, std::uint64_t askedAt);
     bool loadBundleCopy();
     // processData() or processPrepared() behind a barrier: anything thrown is logged and taken as a
     // refusal, so no feed can end the program.

@@ -9,6 +9,7 @@
 
 #include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
 #include "foundation/SharedSlot.h"
@@ -189,6 +190,7 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     std::vector<bool> repeated(records.size(), false);
     std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
     for (std::size_t i = 0; i < records.size(); ++i) {
+        interruptionPoint();
         faults[i] = model.recordFault(records[i], kind, present);
         ids[i] = usableId(records[i]);
         if (!faults[i] && ids[i]) repeated[i] = !present.insert(*ids[i]).second;
@@ -211,6 +213,7 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     if ((anyFault || anyRepeat || inUse.size() < needed.size()) && copyInUse) copy = copyInUse();
     if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
         for (const Value& record : copy->objects ? *copy->objects : *copy->satellites) {
+            interruptionPoint();
             auto id = usableId(record);
             if (!id || storedById.count(*id)) continue;
             std::optional<std::string> fault;
