@@ -53,13 +53,14 @@ struct HeldModel : RecordFeedModel {
         changed.notify_all();
         changed.wait(guard, [this] { return released; });
     }
-    std::optional<std::string> recordFault(const Value& record) const override {
+    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+                                           const std::set<std::string>& earlierIds) const override {
         {
             std::lock_guard guard(lock);
             ++checks;
         }
         holdIf(Hold::firstCheck);
-        return RecordFeedModel::recordFault(record);
+        return RecordFeedModel::recordFault(record, kind, earlierIds);
     }
     FeedObjectList movingObjectsFromData(const std::string& bytes) override {
         holdIf(Hold::making);
