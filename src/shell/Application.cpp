@@ -94,11 +94,12 @@ void runSetupToEnd() {
     }
 }
 
-// After the event loop has ended: a set-up that had started runs to its end (its steps take a second or
-// two and wait for the main queue).
+// After the event loop has ended: a set-up that had started runs to its end, or to where the end of the
+// run made it give up (the step under way, at most a second or two, ends first; its steps wait for the
+// main queue).
 void finishSetupAfterQuit() {
     SetupWorker& worker = SetupWorker::shared();
-    while (worker.started() && !worker.finished()) {
+    while (worker.started() && !worker.over()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(2);
     }

@@ -23,6 +23,7 @@
 #include "events/NotificationWorker.h"
 #include "foundation/Bundle.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Interruption.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "platform/AppInfo.h"
@@ -92,11 +93,41 @@ void SetupWorker::setup() {
     for (const char* name : {"satellites.json", "comets.json", "asteroidOrbits.json", "moons.json"})
         if (auto path = CacheDownloader::copyLoadedAtCreation(name)) feedFiles_.push_back(*path);
     files.insert(files.end(), feedFiles_.begin(), feedFiles_.end());
+    // A quit during the steps (the window's, or a signal's) announces the end of the run: from then on
+    // the decoding of the stored feed copies, which takes long for a large copy, gives up at its next
+    // interruption point and the steps not begun are skipped, so the run ends at once instead of after a
+    // start-up it no longer needs. What was stored stays as it is: nothing is taken, nothing written.
+    runEnding_ = false;
+    givenUp_ = false;
+    runEnds_ = ObserverToken(NotificationCenter::shared().addObserver(
+        applicationWillTerminate, [this](const std::string&, const Value&) { runEnding_ = true; }));
     for (const auto& path : files)
-        filesDecoded_.push_back(std::async(std::launch::async, [path] {
-            if (auto bytes = readFile(path)) DecodedAsteroidsFile::prepare(std::move(*bytes));
+        filesDecoded_.push_back(std::async(std::launch::async, [this, path] {
+            untilTheRunEnds([&] {
+                if (auto bytes = readFile(path)) DecodedAsteroidsFile::prepare(std::move(*bytes));
+            });
         }));
     queue_->async([this] { runSteps(); });
+}
+
+bool SetupWorker::untilTheRunEnds(const std::function<void()>& work) const {
+    InterruptionScope endOfRun([this] { return runEnding(); });
+    try {
+        work();
+        return true;
+    } catch (const WorkInterrupted&) {
+        return false;
+    }
+}
+
+void SetupWorker::giveUp(const char* before) {
+    ORV_LOG_INFO(std::string("The run ends: set-up given up before ") + before);
+    for (auto& file : filesDecoded_)
+        file.wait();
+    filesDecoded_.clear();
+    DecodedAsteroidsFile::discardPrepared();
+    discardPreparedMovingObjects();
+    mainQueue().async([this] { givenUp_ = true; });
 }
 
 void SetupWorker::runSteps() {
@@ -107,6 +138,10 @@ void SetupWorker::runSteps() {
     static constexpr const char* names[] = {"settings", "catalogues", "solar system", "services",
                                             "notifications"};
     for (int i = 0; i < 5; ++i) {
+        if (runEnding()) {
+            giveUp(names[i]);
+            return;
+        }
         const auto start = std::chrono::steady_clock::now();
         // Called through a local: GCC 12 with -fsanitize=undefined bounds-checks an indexed member-function
         // pointer call with a register it never set, and stops the program.
@@ -116,13 +151,24 @@ void SetupWorker::runSteps() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ORV_LOG_INFO("Set-up step " + std::to_string(i + 1) + " (" + names[i] +
                      "): " + std::to_string(seconds) + " s");
+        // A step the end of the run cut short reports no progress: nothing more is shown.
+        if (runEnding()) {
+            giveUp(i + 1 < 5 ? names[i + 1] : "the became-active routine");
+            return;
+        }
         const float progress = progressAfterStep(i);
         mainQueue().async([this, progress] {
             if (delegate) delegate->updateTo(progress);
         });
     }
     // The main queue runs in order: the report of 1.0 comes before this.
-    mainQueue().async([this] { finish(); });
+    mainQueue().async([this] {
+        // Announced while this waited for its turn: the became-active routine is not for a run that ends.
+        if (runEnding())
+            givenUp_ = true;
+        else
+            finish();
+    });
 }
 
 void SetupWorker::stepSettings() {
@@ -188,18 +234,26 @@ void SetupWorker::stepServices() {
     // loaded, instead of one feed after the other on the main queue; the downloaders take them.
     std::vector<std::future<void>> made;
     for (const auto& path : feedFiles_)
-        made.push_back(std::async(std::launch::async, [path] {
-            if (auto bytes = readFile(path)) prepareMovingObjects(std::move(*bytes));
+        made.push_back(std::async(std::launch::async, [this, path] {
+            untilTheRunEnds([&] {
+                if (auto bytes = readFile(path)) prepareMovingObjects(std::move(*bytes));
+            });
         }));
     for (auto& m : made)
         m.wait();
-    onMainAndWait([this] {
+    // The end of the run is announced on the main queue, so it is known exactly there: once it is, the
+    // downloaders are not made (each would read its stored copy whole, the one prepared for it dropped).
+    bool downloadersMade = false;
+    onMainAndWait([this, &downloadersMade] {
+        if (runEnding()) return;
         makeDownloaders();
         // The exoplanet list through the feed just made (its timer too lives on the main queue).
         Exoplanet::loadExoplanets();
+        downloadersMade = true;
     });
     DecodedAsteroidsFile::discardPrepared();
     discardPreparedMovingObjects();
+    if (!downloadersMade) return;
     note("makeDownloaders");
     note("Exoplanet.loadExoplanets");
     Location::startup();

@@ -4,6 +4,7 @@
 // on every later activation). Work that touches widgets, styles, translations or timers (the
 // downloaders' refresh timers among them) hops to the main queue and the set-up queue waits for it.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -78,6 +79,8 @@ public:
     bool finished() const { return finished_; }
     // True once setup() has started the steps.
     bool started() const { return queue_ != nullptr; }
+    // True once the steps are over: all run (finished()), or the rest given up because the run ends.
+    bool over() const { return finished_ || givenUp_; }
 
     // Seconds by which update passes asked for together wait, so they run as one.
     static constexpr double kUpdatePassDelay = 2.0;
@@ -100,6 +103,18 @@ private:
     ObserverToken debugModeActive_;
     ObserverToken constellationResign_;
     bool finished_ = false;
+    // Set (on the main queue) when the application announces its end during the steps: the decoding of
+    // the stored feed copies gives up at its next interruption point and the steps not begun are skipped.
+    std::atomic<bool> runEnding_{false};
+    ObserverToken runEnds_;
+    // Main queue: the steps were cut short by the end of the run; finish() never runs.
+    bool givenUp_ = false;
+    bool runEnding() const { return runEnding_.load(); }
+    // Runs `work` under an interruption scope that answers true once the run ends; false when it gave up.
+    bool untilTheRunEnds(const std::function<void()>& work) const;
+    // Set-up queue: ends the steps early because the run ends (the decodings still running are waited
+    // for, what they prepared is dropped) and tells the main queue the steps are over.
+    void giveUp(const char* before);
 };
 
 } // namespace orvella

@@ -13,12 +13,19 @@ each quit must have ended within half of that, a hang guard several times what a
 right after the end on the same home must open its window (its first frame) rather than find the folder
 in use.
 
+Then the same quits come during start-ups that load that answer as stored by the first run (100,000
+records in the home's asteroidOrbits.json): once the set-up steps have begun, while the stored copy is
+being decoded. A run that loads it undisturbed measures how long the rest of such a start-up takes; each
+quit must end within half of that, with status 0, the crash flag clear, the stored copy exactly as it was
+(nothing renamed or written beside it), and a start right after must open its window and take the copy.
+
 Usage: feed-quit-check.py <orvella executable> [--records N] [--runs N]
 Environment: ORVELLA_RESOURCES (the bundle), ORVELLA_UI_CHECK_PRELOAD (preloaded libraries), DISPLAY.
 """
 
 import argparse
 import gzip
+import hashlib
 import http.server
 import json
 import os
@@ -165,12 +172,16 @@ def xdotool(*arguments):
         return None
 
 
+def window_of(process):
+    found = xdotool("search", "--onlyvisible", "--pid", str(process.pid), "--name", "^Orvella")
+    return found.stdout.split()[0] if found and found.returncode == 0 and found.stdout.split() else None
+
+
 def quit_by(process, method):
     if method != "ctrl+q":
         process.send_signal(signal.SIGTERM if method == "SIGTERM" else signal.SIGINT)
         return
-    found = xdotool("search", "--onlyvisible", "--pid", str(process.pid), "--name", "^Orvella")
-    window = found.stdout.split()[0] if found and found.returncode == 0 and found.stdout.split() else None
+    window = window_of(process)
     if window:
         # Through the server's input (XTEST) to the focused window.
         xdotool("windowfocus", "--sync", window)
@@ -207,6 +218,9 @@ if not wait_for(lambda: os.path.exists(stored), 900, process):
     sys.exit("FAIL: the calibration run never stored the asteroid answer")
 check_seconds = time.monotonic() - unpacked
 stop(process)
+# The stored answer is what the quits during start-up load.
+stored_copy = os.path.join(work, "asteroidOrbits.json")
+shutil.copy2(stored, stored_copy)
 shutil.rmtree(home, ignore_errors=True)
 bound = check_seconds / 2
 log("the answer's check took %.1f s; a quit during it must end within %.1f s" % (check_seconds, bound))
@@ -258,10 +272,111 @@ for i in range(args.runs):
         log(summary)
     shutil.rmtree(home, ignore_errors=True)
 
+# ---- quits during a start-up that loads the stored answer ----
+
+
+def home_with_stored_copy(name):
+    home = make_home(name)
+    shutil.copy2(stored_copy, os.path.join(home, "asteroidOrbits.json"))
+    return home
+
+
+def file_state(path):
+    try:
+        with open(path, "rb") as f:
+            return (hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns)
+    except OSError:
+        return None
+
+
+STARTING = "Set-up step 1 (settings)"  # logged while the stored copies are being decoded
+
+# How long the rest of such a start-up takes when nothing interrupts it.
+home = home_with_stored_copy("start-up-calibration")
+log_path = os.path.join(work, "start-up-calibration.txt")
+process = start(home, log_path)
+if not wait_for(lambda: STARTING in text_of(log_path), 300, process):
+    stop(process)
+    print(text_of(log_path)[-4000:])
+    sys.exit("FAIL: the start-up calibration run never began its set-up steps")
+starting = time.monotonic()
+if not wait_for(lambda: "First frame" in text_of(log_path), 900, process):
+    stop(process)
+    print(text_of(log_path)[-4000:])
+    sys.exit("FAIL: the start-up calibration run drew no first frame")
+rest_seconds = time.monotonic() - starting
+stop(process)
+shutil.rmtree(home, ignore_errors=True)
+start_bound = rest_seconds / 2
+log("the rest of a start-up that loads the stored answer took %.1f s; a quit in it must end within %.1f s"
+    % (rest_seconds, start_bound))
+
+for i in range(args.runs):
+    method = methods[i % len(methods)]
+    home = home_with_stored_copy("start-up-%d" % (i + 1))
+    copy_path = os.path.join(home, "asteroidOrbits.json")
+    before = file_state(copy_path)
+    log_path = os.path.join(work, "start-up-%d.txt" % (i + 1))
+    process = start(home, log_path)
+    if not wait_for(lambda: STARTING in text_of(log_path), 300, process):
+        stop(process)
+        fail("start-up %d: the set-up steps never began" % (i + 1), log_path)
+        continue
+    if method == "ctrl+q":
+        # The key goes to the window: it must be there (the loading screen) first.
+        wait_for(lambda: window_of(process) is not None, 30, process)
+    quit_at = time.monotonic()
+    quit_by(process, method)
+    ended = wait_for(lambda: process.poll() is not None, start_bound)
+    took = time.monotonic() - quit_at
+    problems = []
+    if not ended:
+        # How long it does take, for the report (it ends in order once start-up is over).
+        late = wait_for(lambda: process.poll() is not None, 120)
+        problems.append("still running %.1f s after the quit (%s)" % (
+            start_bound, "ended after %.1f s" % (time.monotonic() - quit_at) if late else "still running"))
+        stop(process)
+    elif process.returncode != 0:
+        problems.append("exit status %s" % process.returncode)
+    text = text_of(log_path)
+    if SANITIZER.search(text):
+        problems.append("a sanitizer report or fatal error in the log")
+    if re.search(r"error processing the stored copy of asteroidOrbits\.json|"
+                 r"The stored copy \S*asteroidOrbits\.json", text):
+        problems.append("the stored copy was reported as unusable")
+    if file_state(copy_path) != before:
+        problems.append("the stored copy was changed or removed")
+    leftovers = [n for n in os.listdir(home) if n.startswith("asteroidOrbits.json") and n != "asteroidOrbits.json"]
+    if leftovers:
+        problems.append("beside the stored copy: %s" % ", ".join(sorted(leftovers)))
+    try:
+        if json.load(open(os.path.join(home, "defaults.json"))).get("crashed", {}).get("v", False):
+            problems.append("the crash flag is set")
+    except (OSError, ValueError) as e:
+        problems.append("the settings cannot be read: %s" % e)
+    again_path = os.path.join(work, "start-up-%d-again.txt" % (i + 1))
+    again = start(home, again_path)
+    if not wait_for(lambda: "First frame" in text_of(again_path), 900, again):
+        problems.append("the start after it drew no first frame (status %s)" % again.poll())
+        log_path = again_path
+    elif re.search(r"The stored copy \S*asteroidOrbits\.json (was refused|cannot be read|holds more)",
+                   text_of(again_path)):
+        problems.append("the start after it refused the stored copy")
+        log_path = again_path
+    stop(again)
+    summary = "start-up %d: %s while the stored answer loads: %s" % (
+        i + 1, method, "; ".join(problems) if problems else "ended after %.2f s, then a start opened" % took)
+    if problems:
+        fail(summary, log_path)
+    else:
+        log(summary)
+    shutil.rmtree(home, ignore_errors=True)
+
 server.shutdown()
 shutil.rmtree(work, ignore_errors=True)
 if failures:
-    print("FAIL: %d of %d quits during the answer's check:" % (len(failures), args.runs))
+    print("FAIL: %d of %d quits:" % (len(failures), 2 * args.runs))
     print("\n".join(failures))
     sys.exit(1)
-log("all %d quits during the answer's check ended in order" % args.runs)
+log("all %d quits during the answer's check and %d during a start-up that loads it ended in order"
+    % (args.runs, args.runs))
