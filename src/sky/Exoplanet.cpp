@@ -217,7 +217,7 @@ FeedObjectList ExoplanetFeedModel::movingObjectsFromData(const std::string& byte
     return movingObjects_->movingObjectsFromData(bytes);
 }
 
-std::optional<std::string> ExoplanetFeedModel::recordFault(const Value& record, MovingObjectKind kind,
+std::optional<RecordFault> ExoplanetFeedModel::recordFault(const Value& record, MovingObjectKind kind,
                                                            const std::set<std::string>& earlierIds) const {
     return movingObjects_->recordFault(record, kind, earlierIds);
 }

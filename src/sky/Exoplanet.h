@@ -96,7 +96,7 @@ public:
     FeedObjectList movingObjectsFromFile(const AsteroidsFile& file) override;
     FeedObjectList movingObjectsFromData(const std::string& bytes) override;
     void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) override;
-    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+    std::optional<RecordFault> recordFault(const Value& record, MovingObjectKind kind,
                                            const std::set<std::string>& earlierIds) const override;
     std::optional<std::string> builtInBodyName(const std::string& id, MovingObjectKind kind) const override;
     std::vector<std::string> neededBodies(MovingObjectKind kind) const override;

@@ -67,6 +67,22 @@ std::string shortest(double value) {
     return buffer;
 }
 
+// The line of a file's log that names a record left out for this reason: a record with names but no
+// identifier is one with impossible values.
+RecordFaultKind faultKind(MovingObject::Unmade unmade) {
+    switch (unmade) {
+    case MovingObject::Unmade::noOrbit:
+        return RecordFaultKind::noOrbit;
+    case MovingObject::Unmade::noPosition:
+        return RecordFaultKind::noPosition;
+    case MovingObject::Unmade::none:
+    case MovingObject::Unmade::impossibleValues:
+    case MovingObject::Unmade::noNames:
+        break;
+    }
+    return RecordFaultKind::impossibleValues;
+}
+
 // A moving object seen by the feeds.
 class FeedMovingObject : public FeedObject {
 public:
@@ -133,7 +149,7 @@ public:
 
     // The object model makes the record's object and looks at it. A record that breaks the record format
     // fails the whole file, as in decoding.
-    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+    std::optional<RecordFault> recordFault(const Value& record, MovingObjectKind kind,
                                            const std::set<std::string>& earlierIds) const override {
         std::optional<MovingObjectCodable> decoded;
         try {
@@ -148,8 +164,10 @@ public:
             stand->id = id;
             return stand;
         };
-        if (auto fault = MovingObject::wholeObjectFault(*decoded, earlier)) return fault;
-        if (auto body = builtInBodyName(decoded->names->uniqueId, kind)) return "the identifier of " + *body;
+        const MovingObject::MadeObject made = MovingObject::wholeObject(*decoded, earlier);
+        if (!made.object) return RecordFault{faultKind(made.unmade), made.fault};
+        if (auto body = builtInBodyName(decoded->names->uniqueId, kind))
+            return RecordFault{RecordFaultKind::builtInIdentity, "the identifier of " + *body};
         return std::nullopt;
     }
 
@@ -322,20 +340,8 @@ const Mat3d& MovingObject::inverseBoundaryEpochMatrix() {
 }
 
 std::string MovingObject::normalizedCOSPAR(const std::string& designator) {
-    std::string compact;
-    for (char c : designator) {
-        if (c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
-        compact.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    }
-    // The two-line element form "98067A" writes the launch year with two digits (57-99 the 1900s).
-    std::size_t digits = 0;
-    while (digits < compact.size() && std::isdigit(static_cast<unsigned char>(compact[digits])))
-        ++digits;
-    if (digits == 5) {
-        const int yy = (compact[0] - '0') * 10 + (compact[1] - '0');
-        compact.insert(0, yy < 57 ? "20" : "19");
-    }
-    return compact;
+    // The feeds compare the designators of their records in the same form.
+    return normalizedCospar(designator);
 }
 
 MovingObjectPtr MovingObject::satelliteForCOSPAR(const std::string& cospar) {
@@ -459,14 +465,13 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
     MovingObjectList out;
     out.reserve(records->size());
     // A record with impossible values is left out like one that cannot become an object, and so is one
-    // whose orbit places it nowhere; the first whole object of an identifier is the one kept. Each kind of
-    // failure is logged once for the file, however many records have it.
-    LeftOutRecords leftOut("moving-object");
-    LeftOutRecords orbitless("moving-object", "whose orbit couldn't be loaded");
-    LeftOutRecords unplaced("moving-object", "whose orbit gives no position");
-    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
+    // whose orbit places it nowhere; the first whole object of an identifier, and of a satellite (its NORAD
+    // number, its COSPAR designation), is the one kept. Each kind of failure is logged once for the file,
+    // however many records have it.
+    LeftOutRecordsByKind leftOut("moving-object");
     // The objects made so far by identifier: the parents a later record of the file may name.
     std::map<std::string, MovingObjectPtr> made;
+    std::set<std::string> satellitesMade; // their NORAD numbers and COSPAR designations
     const EarlierBodies earlier = [&made](const std::string& id) -> std::shared_ptr<CelestialObject> {
         auto it = made.find(id);
         return it == made.end() ? nullptr : it->second;
@@ -475,33 +480,30 @@ MovingObject::movingObjectsFromFile(std::int64_t version,
         interruptionPoint();
         const std::string name = record.names ? record.names->uniqueId : std::string("?");
         MadeObject whole = wholeObject(record, earlier);
-        switch (whole.unmade) {
-        case Unmade::none:
-            break;
-        case Unmade::impossibleValues:
-            leftOut.add(name, whole.fault);
-            continue;
-        case Unmade::noNames:
-            if (record.names) leftOut.add(name, whole.fault);
-            continue;
-        case Unmade::noOrbit:
-            orbitless.add(name, whole.fault);
-            continue;
-        case Unmade::noPosition:
-            unplaced.add(name, whole.fault);
+        if (whole.unmade != Unmade::none) {
+            // A record without names is no body at all: it is passed over without a word.
+            if (whole.unmade != Unmade::noNames || record.names)
+                leftOut.add(name, {faultKind(whole.unmade), whole.fault});
             continue;
         }
-        if (!made.emplace(whole.object->id, whole.object).second) {
-            repeats.add(name, "a repeat");
+        const std::vector<SatelliteIdentity> identities =
+            satelliteIdentities(record.data.norad, record.data.cospar);
+        std::optional<std::string> repeat;
+        if (made.count(whole.object->id))
+            repeat = "a repeat";
+        else
+            repeat = repeatedIdentityFault(identities, satellitesMade);
+        if (repeat) {
+            leftOut.add(name, {RecordFaultKind::repeat, *repeat});
             continue;
         }
+        made.emplace(whole.object->id, whole.object);
+        for (const SatelliteIdentity& identity : identities)
+            satellitesMade.insert(identity.key);
         whole.object->addEclipsePairsWithEclipserIds(record.eclipsers);
         out.push_back(std::move(whole.object));
     }
     leftOut.log(records->size());
-    orbitless.log(records->size());
-    unplaced.log(records->size());
-    repeats.log(records->size());
     return out;
 }
 

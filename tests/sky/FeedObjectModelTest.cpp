@@ -514,9 +514,9 @@ TEST_F(FeedsThroughTheObjectModel, NoFeedBodyTakesABuiltInBodysIdentity) {
         EXPECT_EQ(updateOnce(*downloader), true) << log.text();
         EXPECT_EQ(idsOf(feed.list()), (std::vector<std::string>{"n1", "n2", "n3"}));
         EXPECT_EQ(storedIds(downloader->documentsPath()), (std::vector<std::string>{"n1", "n2", "n3"}));
-        EXPECT_NE(log.text().find("Left out 5 of 8 moving-object records with impossible values; the first, "
-                                  "\"p3\": the identifier of Earth; \"m301\": the identifier of Moon; "
-                                  "\"p03\": the identifier of Earth; and 2 more"),
+        EXPECT_NE(log.text().find("Left out 5 of 8 moving-object records whose identifier is a built-in "
+                                  "body's; the first, \"p3\": the identifier of Earth; \"m301\": the "
+                                  "identifier of Moon; \"p03\": the identifier of Earth; and 2 more"),
                   std::string::npos)
             << log.text();
         EXPECT_TRUE(theMoonIsTheRealOne());
@@ -619,19 +619,247 @@ TEST_F(FeedsThroughTheObjectModel, AMoonGoesAroundOnlyABodyThatStays) {
         EXPECT_EQ(moon->parent.lock(), CelestialObject::findByUniqueId("m501"));
     }
 
-    // A stored copy where Io goes around itself: read without Io.
+    // A stored copy where Io goes around itself: that Io is left out as it is read, and the built-in Io
+    // takes its place, around Jupiter.
     Value selfish = builtInFile;
     parentOf(*(*selfish.dict())["objects"].list(), "m501") = Value("m501");
     world_->writeDocumentsFile("moons.json", toJson(selfish), 600);
     test::CapturedLog log;
     MoonDownloader restarted;
-    EXPECT_EQ(MovingObject::moons().size(), 20u);
-    EXPECT_FALSE(CelestialObject::findByUniqueId("m501"));
+    EXPECT_EQ(MovingObject::moons().size(), 21u);
+    auto io = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m501"));
+    ASSERT_TRUE(io);
+    EXPECT_EQ(io->parent.lock(), jupiter);
     EXPECT_EQ(moonAroundTheSun(), std::nullopt);
     EXPECT_NE(log.text().find("Left out 1 of 21 moving-object records whose orbit couldn't be loaded; the "
                               "first, \"m501\": the orbit's parent \"m501\" is not a known body"),
               std::string::npos)
         << log.text();
+}
+
+namespace {
+
+// How many times `what` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+std::ptrdiff_t placeOf(const std::vector<std::string>& ids, const std::string& id) {
+    auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? -1 : it - ids.begin();
+}
+
+} // namespace
+
+// A moon of a moon that a feed added: the stored copy holds the built-in moons, m991 around Jupiter and
+// m992 around m991. An answer that lists m992 ahead of m991, or one that brings m991 but not m992 beside a
+// record without an identifier, keeps the stored m992 after m991: the sky has it around m991, the stored
+// copy holds it after its parent, and the next start reads every moon. The answer's record left out is
+// named once, in one line that says what its fault is.
+TEST_F(FeedsThroughTheObjectModel, AKeptMoonFollowsItsParent) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    const std::string builtIn = test::readTextFile(realResources_ / "moons.json");
+    world_->addResource("moons.json", builtIn);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    world_->setLastVersionRunCurrent(true);
+    const Value builtInFile = *parseJson(builtIn);
+    // Europa's orbit, around `parent`.
+    auto moonAround = [&](const std::string& id, const std::string& parent) {
+        Value copy = builtInFile;
+        Value moon = Value(recordOf(*(*copy.dict())["objects"].list(), "m502"));
+        ValueDict& names = *(*moon.dict())["names"].dict();
+        names["uniqueId"] = Value(id);
+        names["common"] = Value(ValueDict{{"default", Value("moon " + id)}});
+        (*(*moon.dict())["orbit"].dict())["parentId"] = Value(parent);
+        return moon;
+    };
+    const Value m991 = moonAround("m991", "p5");
+    const Value m992 = moonAround("m992", "m991");
+    Value stored = builtInFile;
+    (*stored.dict())["objects"].list()->push_back(m991);
+    (*stored.dict())["objects"].list()->push_back(m992);
+    const std::string storedText = toJson(stored);
+
+    struct Case {
+        const char* what;
+        std::function<void(ValueList&)> change;
+        const char* leftOut;
+    };
+    const Case cases[] = {
+        {"m992 ahead of m991",
+         [&](ValueList& r) {
+             r.push_back(m992);
+             r.push_back(m991);
+         },
+         "Left out 1 of 23 moving-object records whose orbit couldn't be loaded; the first, \"m992\": the "
+         "orbit's parent \"m991\" is not a known body"},
+        {"m991 after a record without an identifier, no m992",
+         [&](ValueList& r) {
+             r.push_back(moonAround("", "p5"));
+             r.push_back(m991);
+         },
+         "Left out 1 of 23 moving-object records with impossible values; the first, \"?\": the record has "
+         "no identifier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_->writeDocumentsFile("moons.json", storedText, 600);
+        Value answer = builtInFile;
+        c.change(*(*answer.dict())["objects"].list());
+        const std::string answerText = toJson(answer);
+        world_->server.setHandler([&](const auto&) {
+            return LoopbackServer::response(200, answerText, {{"Content-Type", "application/json"}});
+        });
+        {
+            test::CapturedLog log;
+            MoonDownloader moons;
+            ASSERT_EQ(MovingObject::moons().size(), 23u) << log.text();
+            ASSERT_EQ(updateOnce(moons), true) << log.text();
+            EXPECT_NE(log.text().find(c.leftOut), std::string::npos) << log.text();
+            EXPECT_EQ(occurrences(log.text(), "Left out"), 1u) << log.text();
+            EXPECT_NE(log.text().find("Kept the stored version of 1 moving-object records in place of the "
+                                      "answer's"),
+                      std::string::npos)
+                << log.text();
+            EXPECT_EQ(MovingObject::moons().size(), 23u);
+            auto moon = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m992"));
+            EXPECT_TRUE(moon);
+            if (moon) {
+                EXPECT_EQ(moon->parent.lock(), CelestialObject::findByUniqueId("m991"));
+            }
+            const std::vector<std::string> ids = storedIds(moons.documentsPath());
+            EXPECT_EQ(ids.size(), 23u);
+            EXPECT_LT(placeOf(ids, "m991"), placeOf(ids, "m992"));
+            EXPECT_GE(placeOf(ids, "m991"), 0);
+        }
+        // The next start, from the stored copy.
+        test::CapturedLog log;
+        MoonDownloader restarted;
+        EXPECT_EQ(MovingObject::moons().size(), 23u);
+        EXPECT_TRUE(CelestialObject::findByUniqueId("m992"));
+        EXPECT_EQ(log.text().find("Left out"), std::string::npos) << log.text();
+    }
+}
+
+// A stored moons copy edited by hand: Phobos around a body nobody knows, Io around a later moon, Mimas
+// around itself, Triton and Nereid around each other. Each is left out as the copy is read, named once,
+// and keeps its built-in record: the sky has the 21 moons in the built-in order, each around its planet.
+TEST_F(FeedsThroughTheObjectModel, ABrokenStoredMoonKeepsItsBuiltInRecord) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    const std::string builtIn = test::readTextFile(realResources_ / "moons.json");
+    world_->addResource("moons.json", builtIn);
+    MovingObject::loadPlanets();
+    MovingObject::loadMoons();
+    const std::vector<std::string> builtInIds = idsOf(MovingObject::moons());
+    ASSERT_EQ(builtInIds.size(), 21u);
+    world_->setLastVersionRunCurrent(true);
+    world_->setServerAddress("");
+    Value stored = *parseJson(builtIn);
+    ValueList& records = *(*stored.dict())["objects"].list();
+    const std::pair<const char*, const char*> parents[] = {
+        {"m401", "p99"}, {"m501", "m504"}, {"m601", "m601"}, {"m801", "m802"}, {"m802", "m801"}};
+    for (const auto& [id, parent] : parents)
+        (*recordOf(records, id)["orbit"].dict())["parentId"] = Value(parent);
+    world_->writeDocumentsFile("moons.json", toJson(stored), 600);
+
+    test::CapturedLog log;
+    MoonDownloader moons;
+    EXPECT_EQ(idsOf(MovingObject::moons()), builtInIds);
+    const std::pair<const char*, std::size_t> planetOf[] = {
+        {"m401", 3}, {"m501", 4}, {"m601", 5}, {"m801", 7}, {"m802", 7}};
+    for (const auto& [id, planet] : planetOf) {
+        auto moon = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId(id));
+        ASSERT_TRUE(moon) << id;
+        EXPECT_EQ(moon->parent.lock(), MovingObject::planets()[planet]) << id;
+    }
+    EXPECT_NE(
+        log.text().find("Left out 5 of 21 moving-object records whose orbit couldn't be loaded; the "
+                        "first, \"m401\": the orbit's parent \"p99\" is not a known body; \"m501\": the "
+                        "orbit's parent \"m504\" is not a known body; \"m601\": the orbit's parent "
+                        "\"m601\" is not a known body; and 2 more"),
+        std::string::npos)
+        << log.text();
+    EXPECT_EQ(occurrences(log.text(), "Left out"), 1u) << log.text();
+    EXPECT_NE(log.text().find("Kept the built-in version of 5 moving-object records in place of the stored "
+                              "copy's"),
+              std::string::npos)
+        << log.text();
+    // The stored copy stays as it was until an answer is taken.
+    EXPECT_EQ(test::readTextFile(moons.documentsPath()), toJson(stored));
+}
+
+namespace {
+
+// A body of the satellite feed with the given NORAD number and COSPAR designation.
+std::string satelliteNow(const std::string& id, std::int64_t norad, const std::string& cospar) {
+    Value record = *parseJson(bodyNow(id));
+    (*record.dict())["data"] = Value(ValueDict{{"norad", Value(norad)}, {"cospar", Value(cospar)}});
+    return toJson(record);
+}
+
+} // namespace
+
+// A NORAD number and a COSPAR designation (in any of its spellings) name one satellite: of the records
+// that share one, the first is taken and the others are left out like repeated identifiers, in one line,
+// whether they come in a stored copy or in an answer; a stored version kept for a broken record is not
+// kept when it would be a second body of a satellite the list has. The station is drawn once, and found
+// by its designation.
+TEST_F(FeedsThroughTheObjectModel, OneSatelliteOneRecord) {
+    world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
+    MovingObject::loadPlanets();
+    world_->setLastVersionRunCurrent(true);
+    const std::string iss = satelliteNow("t1998-067A", 25544, "1998-067A");
+    const std::string other = satelliteNow("t2000-001A", 26000, "2000-001A");
+    const std::string twins = comets(
+        {iss, satelliteNow("tISS2", 25544, "2021-999Z"), satelliteNow("tZARYA2", 49999, "98067A"), other});
+    const char* const repeats =
+        "Left out 2 of 4 moving-object records whose identifier an earlier record "
+        "has; the first, \"tISS2\": a repeat of NORAD 25544; \"tZARYA2\": a repeat of "
+        "COSPAR 98067A";
+    const std::vector<std::string> taken = {"t1998-067A", "t2000-001A"};
+
+    // A stored copy with the twins.
+    world_->writeDocumentsFile("satellites.json", twins, 600);
+    {
+        test::CapturedLog log;
+        SatelliteDownloader satellites;
+        EXPECT_EQ(idsOf(MovingObject::satellites()), taken);
+        EXPECT_NE(log.text().find(repeats), std::string::npos) << log.text();
+        EXPECT_EQ(MovingObject::satelliteForCOSPAR("1998-067A"), MovingObject::satellites().front());
+    }
+
+    // An answer with the twins, and a broken record whose stored version is the station again.
+    Value brokenRecord = *parseJson(satelliteNow("tKEPT", 25544, "1998-067B"));
+    const std::string storedKept = toJson(brokenRecord);
+    (*(*brokenRecord.dict())["orbit"].dict())["eccentricity"] = Value(-1.0);
+    world_->writeDocumentsFile("satellites.json", comets({storedKept, other}), 600);
+    const std::string answer =
+        comets({iss, satelliteNow("tISS2", 25544, "2021-999Z"), satelliteNow("tZARYA2", 49999, "98067A"),
+                other, toJson(brokenRecord)});
+    world_->server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, answer, {{"Content-Type", "application/json"}});
+    });
+    SatelliteDownloader satellites;
+    test::CapturedLog log;
+    ASSERT_EQ(updateOnce(satellites), true) << log.text();
+    EXPECT_EQ(idsOf(MovingObject::satellites()), taken);
+    EXPECT_EQ(storedIds(satellites.documentsPath()), taken);
+    EXPECT_NE(
+        log.text().find("Left out 2 of 5 moving-object records whose identifier an earlier record has; "
+                        "the first, \"tISS2\": a repeat of NORAD 25544; \"tZARYA2\": a repeat of COSPAR "
+                        "98067A"),
+        std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("Left out 1 of 5 moving-object records with impossible values; the first, "
+                              "\"tKEPT\": eccentricity -1 is below 0"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("Kept the stored version"), std::string::npos) << log.text();
+    EXPECT_EQ(MovingObject::satelliteForCOSPAR("98067A"), MovingObject::satellites().front());
 }
 
 // The sky's Moon is the built-in one for the whole run: a stored moons copy without the Moon, or with

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -90,16 +92,20 @@ void FeedObjectModel::setShared(std::shared_ptr<FeedObjectModel> model) {
     sharedSlot().set(std::move(model));
 }
 
-std::optional<std::string> FeedObjectModel::recordFault(const Value& record, MovingObjectKind kind,
+std::optional<RecordFault> FeedObjectModel::recordFault(const Value& record, MovingObjectKind kind,
                                                         const std::set<std::string>&) const {
     checkRecord(record);
-    if (auto fault = movingObjectRecordFault(record)) return fault;
+    if (auto fault = movingObjectRecordFault(record))
+        return RecordFault{RecordFaultKind::impossibleValues, *fault};
     const Value* names = record.find("names");
-    if (!isPresent(names)) return std::string("the record has no names");
+    if (!isPresent(names)) return RecordFault{RecordFaultKind::impossibleValues, "the record has no names"};
     const std::optional<std::string> id = names->find("uniqueId")->asString();
-    if (!id || id->empty()) return std::string("the record has no identifier");
-    if (auto body = builtInBodyName(*id, kind)) return "the identifier of " + *body;
-    if (!isPresent(record.find("orbit"))) return std::string("the record has no orbit");
+    if (!id || id->empty())
+        return RecordFault{RecordFaultKind::impossibleValues, "the record has no identifier"};
+    if (auto body = builtInBodyName(*id, kind))
+        return RecordFault{RecordFaultKind::builtInIdentity, "the identifier of " + *body};
+    if (!isPresent(record.find("orbit")))
+        return RecordFault{RecordFaultKind::noOrbit, "the record has no orbit"};
     return std::nullopt;
 }
 
@@ -154,6 +160,13 @@ bool prepareMovingObjects(std::string bytes, std::string* failure) {
 
 namespace {
 
+// The body a record's orbit names as its parent, when it names one.
+std::optional<std::string> parentIdOf(const Value& record) {
+    const Value* orbit = record.find("orbit");
+    const Value* parent = orbit && orbit->isDict() ? orbit->find("parentId") : nullptr;
+    return parent ? parent->asString() : std::nullopt;
+}
+
 // The identifier a record is matched by: its "names.uniqueId" when that is a usable name.
 std::optional<std::string> usableId(const Value& record) {
     const Value* names = record.find("names");
@@ -180,20 +193,29 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     const ValueList& records = answer.objects ? *answer.objects : *answer.satellites;
     AcceptedRecords accepted;
     accepted.file.version = answer.version;
-    ValueList list;
-    list.reserve(records.size());
+    accepted.answered = records.size();
 
-    // The object model judges every record; a good record whose identifier an earlier good record took
-    // is a repeat.
-    std::vector<std::optional<std::string>> faults(records.size());
+    // The object model judges every record; a good record whose identifier, NORAD number or COSPAR
+    // designation an earlier good record took is a repeat.
+    std::vector<std::optional<RecordFault>> faults(records.size());
     std::vector<std::optional<std::string>> ids(records.size());
-    std::vector<bool> repeated(records.size(), false);
-    std::set<std::string> present; // the identifiers of the list so far, and of the answer's good records
+    std::set<std::string> present;    // the identifiers of the list so far, and of the answer's good records
+    std::set<std::string> satellites; // the NORAD numbers and COSPAR designations of the answer's good ones
     for (std::size_t i = 0; i < records.size(); ++i) {
         interruptionPoint();
         faults[i] = model.recordFault(records[i], kind, present);
         ids[i] = usableId(records[i]);
-        if (!faults[i] && ids[i]) repeated[i] = !present.insert(*ids[i]).second;
+        if (faults[i] || !ids[i]) continue;
+        const std::vector<SatelliteIdentity> identities = satelliteIdentities(records[i]);
+        if (present.count(*ids[i])) {
+            faults[i] = RecordFault{RecordFaultKind::repeat, "a repeat"};
+        } else if (auto fault = repeatedIdentityFault(identities, satellites)) {
+            faults[i] = RecordFault{RecordFaultKind::repeat, *fault};
+        } else {
+            present.insert(*ids[i]);
+            for (const SatelliteIdentity& identity : identities)
+                satellites.insert(identity.key);
+        }
     }
     const std::vector<std::string> neededList = model.neededBodies(kind);
     const std::set<std::string> needed(neededList.begin(), neededList.end());
@@ -203,26 +225,24 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
         if (auto record = model.neededBodyRecord(id)) inUse.emplace(id, std::move(*record));
     const bool anyFault =
         std::any_of(faults.begin(), faults.end(), [](const auto& f) { return f.has_value(); });
-    const bool anyRepeat = std::find(repeated.begin(), repeated.end(), true) != repeated.end();
 
     // The stored versions by identifier, in the order of the copy in use.
     std::vector<std::pair<std::string, const Value*>> stored;
     std::map<std::string, const Value*> storedById;
     std::set<std::string> storedIds;
     std::optional<AsteroidsFile> copy;
-    if ((anyFault || anyRepeat || inUse.size() < needed.size()) && copyInUse) copy = copyInUse();
+    if ((anyFault || inUse.size() < needed.size()) && copyInUse) copy = copyInUse();
     if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
         for (const Value& record : copy->objects ? *copy->objects : *copy->satellites) {
             interruptionPoint();
             auto id = usableId(record);
             if (!id || storedById.count(*id)) continue;
-            std::optional<std::string> fault;
+            bool good = false;
             try {
-                fault = model.recordFault(record, kind, storedIds);
-            } catch (const std::exception& e) {
-                fault = e.what();
+                good = !model.recordFault(record, kind, storedIds);
+            } catch (const std::exception&) {
             }
-            if (fault) continue;
+            if (!good) continue;
             storedIds.insert(*id);
             storedById.emplace(*id, &record);
             stored.emplace_back(*id, &record);
@@ -236,55 +256,109 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
         auto it = storedById.find(id);
         return it == storedById.end() ? nullptr : it->second;
     };
+    // The list as the answer makes it: its good records, and the versions kept in place of the others.
+    struct Entry {
+        Value record;
+        bool kept; // a stored version or a version in use, not the answer's record
+    };
+    std::vector<Entry> merged;
+    merged.reserve(records.size());
     for (const std::string& id : neededList)
-        if (const Value* record = neededVersion(id); record && present.insert(id).second) {
-            // Left out by the answer: it stays, at the front.
-            list.push_back(*record);
-            ++accepted.keptStored;
-        }
-
-    LeftOutRecords leftOut("moving-object");
-    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
+        if (const Value* record = neededVersion(id); record && present.insert(id).second)
+            merged.push_back({*record, true}); // left out by the answer: it stays, at the front
     std::optional<std::size_t> unmatchedAt;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::optional<std::string>& id = ids[i];
-        if (repeated[i]) {
-            repeats.add(*id, "a repeat");
-            ++accepted.leftOut;
-            continue;
-        }
         if (!faults[i]) {
             const Value* kept = id ? neededVersion(*id) : nullptr;
             if (kept && !(*kept == records[i])) {
-                list.push_back(*kept);
-                ++accepted.keptStored;
+                merged.push_back({*kept, true});
             } else {
-                list.push_back(records[i]);
+                merged.push_back({records[i], false});
                 ++accepted.taken;
             }
             continue;
         }
-        leftOut.add(id ? *id : std::string("?"), *faults[i]);
+        accepted.leftOutRecords.add(id ? *id : std::string("?"), *faults[i]);
         ++accepted.leftOut;
+        if (faults[i]->kind == RecordFaultKind::repeat) continue;
         if (!id) {
-            if (!unmatchedAt) unmatchedAt = list.size();
+            if (!unmatchedAt) unmatchedAt = merged.size();
             continue;
         }
-        if (auto it = storedById.find(*id); it != storedById.end() && present.insert(*id).second) {
-            list.push_back(*it->second);
-            ++accepted.keptStored;
-        }
+        if (auto it = storedById.find(*id); it != storedById.end() && present.insert(*id).second)
+            merged.push_back({*it->second, true});
     }
     if (unmatchedAt) {
-        ValueList unmatched;
+        std::vector<Entry> unmatched;
         for (const auto& [id, record] : stored)
-            if (present.insert(id).second) unmatched.push_back(*record);
-        accepted.keptStored += unmatched.size();
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(*unmatchedAt), unmatched.begin(),
-                    unmatched.end());
+            if (present.insert(id).second) unmatched.push_back({*record, true});
+        merged.insert(merged.begin() + static_cast<std::ptrdiff_t>(*unmatchedAt),
+                      std::make_move_iterator(unmatched.begin()), std::make_move_iterator(unmatched.end()));
     }
-    leftOut.log(records.size());
-    repeats.log(records.size());
+
+    // The list as a whole, as it will be read. The answer's records taken are whole bodies there: their
+    // parents are earlier good records of the answer. A kept version was judged in the copy in use, among
+    // that copy's records: here its orbit's parent must precede it, so it waits for the record of that
+    // identifier and follows it; one whose parent never comes, or that repeats a satellite of the list, is
+    // not kept.
+    ValueList list;
+    list.reserve(merged.size());
+    if (std::none_of(merged.begin(), merged.end(), [](const Entry& entry) { return entry.kept; })) {
+        for (Entry& entry : merged)
+            list.push_back(std::move(entry.record));
+        (answer.objects ? accepted.file.objects : accepted.file.satellites) = std::move(list);
+        return accepted;
+    }
+    std::set<std::string> satellitesInList;
+    for (const Entry& entry : merged)
+        if (!entry.kept)
+            for (const SatelliteIdentity& identity : satelliteIdentities(entry.record))
+                satellitesInList.insert(identity.key);
+    std::set<std::string> placed;
+    std::map<std::string, std::vector<Value>> waiting; // kept versions by the parent their orbit names
+    auto place = [&](Value record, bool kept) {
+        std::deque<std::pair<Value, bool>> ready;
+        ready.emplace_back(std::move(record), kept);
+        while (!ready.empty()) {
+            auto [next, nextKept] = std::move(ready.front());
+            ready.pop_front();
+            if (auto id = usableId(next)) {
+                placed.insert(*id);
+                if (auto it = waiting.find(*id); it != waiting.end()) {
+                    for (Value& follower : it->second)
+                        ready.emplace_back(std::move(follower), true);
+                    waiting.erase(it);
+                }
+            }
+            accepted.keptStored += nextKept;
+            list.push_back(std::move(next));
+        }
+    };
+    for (Entry& entry : merged) {
+        interruptionPoint();
+        if (!entry.kept) {
+            place(std::move(entry.record), false);
+            continue;
+        }
+        const std::vector<SatelliteIdentity> identities = satelliteIdentities(entry.record);
+        if (repeatedIdentityFault(identities, satellitesInList)) continue;
+        for (const SatelliteIdentity& identity : identities)
+            satellitesInList.insert(identity.key);
+        const std::optional<std::string> parent = parentIdOf(entry.record);
+        bool whole = !parent || placed.count(*parent);
+        if (!whole) {
+            // A body of the whole run, or none the list has yet.
+            try {
+                whole = !model.recordFault(entry.record, kind, placed);
+            } catch (const std::exception&) {
+            }
+        }
+        if (whole)
+            place(std::move(entry.record), true);
+        else
+            waiting[*parent].push_back(std::move(entry.record));
+    }
     (answer.objects ? accepted.file.objects : accepted.file.satellites) = std::move(list);
     return accepted;
 }
@@ -315,6 +389,7 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
             }
         };
         AcceptedRecords accepted = acceptRecords(*prepared->model, answer, readCopy, kind);
+        accepted.logLeftOut();
         answer = AsteroidsFile{};
         if (accepted.taken == 0 && accepted.leftOut > 0)
             throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +
@@ -365,7 +440,7 @@ movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownlo
         return std::nullopt;
     }
     // A stored copy is judged as strictly as an answer: no body of it takes a built-in body's identity.
-    LeftOutRecords builtIn("moving-object", "whose identifier is a built-in body's");
+    LeftOutRecords builtIn("moving-object", leftOutReason(RecordFaultKind::builtInIdentity));
     const std::size_t total = objects.size();
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [&](const std::shared_ptr<FeedObject>& object) {
@@ -377,6 +452,40 @@ movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownlo
                   objects.end());
     builtIn.log(total);
     return objects;
+}
+
+std::optional<FeedObjectList> movingObjectsForCopy(const std::string& bytes, MovingObjectKind kind,
+                                                   const std::optional<std::filesystem::path>& builtIn) {
+    std::optional<FeedObjectList> objects = movingObjectsForFeed(bytes, nullptr, kind);
+    if (!objects || !builtIn) return objects;
+    try {
+        // Only a copy that lost records is looked at again.
+        const AsteroidsFile copy = AsteroidsFile::decode(bytes);
+        if (copy.version != 3 || (!copy.objects && !copy.satellites)) return objects;
+        const ValueList& records = copy.objects ? *copy.objects : *copy.satellites;
+        if (objects->size() >= records.size()) return objects;
+        auto readBuiltIn = [&]() -> std::optional<AsteroidsFile> {
+            auto text = readFile(*builtIn);
+            if (!text) return std::nullopt;
+            try {
+                return AsteroidsFile::decode(*text);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        // The copy's records left out were logged as it was read: only what is kept is said here.
+        const AcceptedRecords accepted = acceptRecords(FeedObjectModel::shared(), copy, readBuiltIn, kind);
+        if (accepted.keptStored == 0) return objects;
+        std::optional<FeedObjectList> mended = movingObjectsForFeed(accepted.json(), nullptr, kind);
+        if (!mended) return objects;
+        ORV_LOG_INFO("Kept the built-in version of " + std::to_string(accepted.keptStored) +
+                     " moving-object records in place of the stored copy's");
+        return mended;
+    } catch (const std::exception& e) {
+        // The copy as read stays.
+        ORV_LOG_ERROR(e.what());
+        return objects;
+    }
 }
 
 void discardPreparedMovingObjects() {
@@ -449,29 +558,35 @@ FeedObjectList RecordFeedModel::movingObjectsFromFile(const AsteroidsFile& file)
     for (const Value& record : records)
         checkRecord(record); // all or nothing
     FeedObjectList objects;
-    LeftOutRecords leftOut("moving-object");
-    LeftOutRecords orbitless("moving-object", "whose orbit couldn't be loaded");
-    LeftOutRecords repeats("moving-object", "whose identifier an earlier record has");
+    LeftOutRecordsByKind leftOut("moving-object");
     std::set<std::string> ids;
+    std::set<std::string> satellites; // the NORAD numbers and COSPAR designations taken
     for (const Value& record : records) {
         if (!isPresent(record.find("names"))) continue;
         if (auto fault = movingObjectRecordFault(record)) {
-            leftOut.add(recordName(record), *fault);
+            leftOut.add(recordName(record), {RecordFaultKind::impossibleValues, *fault});
             continue;
         }
         if (!isPresent(record.find("orbit"))) {
-            orbitless.add(recordName(record), "the record has no orbit");
+            leftOut.add(recordName(record), {RecordFaultKind::noOrbit, "the record has no orbit"});
             continue;
         }
-        if (!ids.insert(recordName(record)).second) {
-            repeats.add(recordName(record), "a repeat");
+        const std::vector<SatelliteIdentity> identities = satelliteIdentities(record);
+        std::optional<std::string> repeat;
+        if (ids.count(recordName(record)))
+            repeat = "a repeat";
+        else
+            repeat = repeatedIdentityFault(identities, satellites);
+        if (repeat) {
+            leftOut.add(recordName(record), {RecordFaultKind::repeat, *repeat});
             continue;
         }
+        ids.insert(recordName(record));
+        for (const SatelliteIdentity& identity : identities)
+            satellites.insert(identity.key);
         objects.push_back(std::make_shared<Object>(record));
     }
     leftOut.log(records.size());
-    orbitless.log(records.size());
-    repeats.log(records.size());
     return objects;
 }
 

@@ -15,6 +15,7 @@
 #include "catalog/feeds/AsteroidsFile.h"
 #include "catalog/feeds/CacheDownloader.h"
 #include "catalog/feeds/ExoplanetRecord.h"
+#include "catalog/feeds/FeedRecordChecks.h"
 
 namespace orvella {
 
@@ -57,13 +58,13 @@ public:
     }
     // Replaces one global list. For the moons, the first object also becomes the Moon.
     virtual void replaceMovingObjects(MovingObjectKind kind, FeedObjectList objects) = 0;
-    // Why a record of a file that decodes makes no whole object of the list `kind`, or nothing: the record
-    // checks of movingObjectRecordFault(), names with an identifier that is no built-in body's
-    // (builtInBodyName()), an orbit. `earlierIds` are the identifiers of the records taken before it in
-    // the same list, which its orbit may name as its parent. A model that makes objects overrides this to
-    // make the record's object and look at it. Throws FeedDecodingError when the record breaks the record
-    // format, which fails the whole file.
-    virtual std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+    // Why a record of a file that decodes makes no whole object of the list `kind`, or nothing, with the
+    // kind of the fault: the record checks of movingObjectRecordFault(), names with an identifier that is
+    // no built-in body's (builtInBodyName()), an orbit. `earlierIds` are the identifiers of the records
+    // taken before it in the same list, which its orbit may name as its parent. A model that makes objects
+    // overrides this to make the record's object and look at it. Throws FeedDecodingError when the record
+    // breaks the record format, which fails the whole file.
+    virtual std::optional<RecordFault> recordFault(const Value& record, MovingObjectKind kind,
                                                    const std::set<std::string>& earlierIds) const;
     // The name of the built-in body (the Sun, a planet, a moon outside the moons list) whose identity a
     // record of the list `kind` would take with this identifier, or nothing. By default nothing.
@@ -95,21 +96,30 @@ public:
 bool prepareMovingObjects(std::string bytes, std::string* failure = nullptr);
 // The records of a download that may replace the list in use. A record counts as good only when the
 // installed model makes a whole object of it (FeedObjectModel::recordFault()); one that fails is left out,
-// with one warning for the file, and where the copy in use holds a record of the same identifier, that
-// stored version takes its place, so a partly broken answer never takes a body away. A failing record
-// whose identifier is itself unusable cannot be matched: then every body of the copy in use that the
-// answer does not bring stays, in the place of the first such record. One record per identifier: the first
-// good one is taken, later ones are left out (logged). The bodies the model needs (neededBodies()) are
-// the versions in use wherever the answer has them, and stay at the front when it leaves them out: the
-// model's own record of the body (neededBodyRecord()), else the copy in use's good version; the answer's
-// version is taken only when there is neither.
+// and where the copy in use holds a record of the same identifier, that stored version takes its place,
+// so a partly broken answer never takes a body away. A failing record whose identifier is itself unusable
+// cannot be matched: then every body of the copy in use that the answer does not bring stays, in the place
+// of the first such record. One record per identifier, and per satellite (satelliteIdentities(): a NORAD
+// number, a COSPAR designation): the first good one is taken, later ones are left out. The bodies the
+// model needs (neededBodies()) are the versions in use wherever the answer has them, and stay at the front
+// when it leaves them out: the model's own record of the body (neededBodyRecord()), else the copy in use's
+// good version; the answer's version is taken only when there is neither.
+// The list is then checked as a whole, as it will be read: a kept version whose orbit names a body of the
+// list goes after that body (the first place where it precedes it), and one that still names no body of
+// the list, or that would repeat a satellite of the list, is not kept. So every accepted record becomes
+// an object when the list is read, and nothing is counted as kept that is then left out.
 struct AcceptedRecords {
     AsteroidsFile file;         // the answer's version and the accepted list, under the answer's key
     std::size_t taken = 0;      // records of the answer taken as they came
     std::size_t leftOut = 0;    // records of the answer that failed the checks or repeated an identifier
     std::size_t keptStored = 0; // stored versions (and versions in use) kept in their stead
+    // The answer's records left out, by kind of fault; logLeftOut() writes their lines.
+    LeftOutRecordsByKind leftOutRecords{"moving-object"};
+    std::size_t answered = 0; // records of the answer
     // The stored copy of the accepted records: the root with the version and the one list.
     std::string json() const;
+    // One line per kind of fault: how many of the answer's records were left out, the first few by name.
+    void logLeftOut() const { leftOutRecords.log(answered); }
 };
 // `model` judges the records (the preparer's own, held for the whole download: the shared model may be
 // replaced meanwhile); `answer` has version 3 and a list; `copyInUse` is asked for the copy in use only
@@ -145,6 +155,14 @@ CacheDownloader::DataPreparer movingObjectsPreparer(const CacheDownloader& downl
 std::optional<FeedObjectList>
 movingObjectsForFeed(const std::string& bytes, const std::shared_ptr<CacheDownloader::PreparedData>& prepared,
                      MovingObjectKind kind);
+// The objects of a copy of the list `kind` read at creation (the stored copy, or the built-in one), as
+// movingObjectsForFeed() makes them without a download, where each record of the copy that becomes no
+// object keeps the version of the built-in copy at `builtIn`, as a failing record of an answer keeps its
+// stored version (acceptRecords()): a broken stored record never costs the sky a built-in body. The
+// records left out are logged as the copy is read, the versions kept in one line. Nothing, with the
+// failure logged, when the copy does not decode.
+std::optional<FeedObjectList> movingObjectsForCopy(const std::string& bytes, MovingObjectKind kind,
+                                                   const std::optional<std::filesystem::path>& builtIn);
 // Forgets the prepared objects that nobody took.
 void discardPreparedMovingObjects();
 

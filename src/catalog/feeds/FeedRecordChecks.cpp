@@ -1,6 +1,7 @@
 #include "catalog/feeds/FeedRecordChecks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -214,6 +215,76 @@ bool answerKeepsEnough(std::size_t valid, std::size_t inUse) {
     return double(valid) >= kMinShareOfListInUse * double(inUse);
 }
 
+const char* leftOutReason(RecordFaultKind kind) {
+    switch (kind) {
+    case RecordFaultKind::impossibleValues:
+        return "with impossible values";
+    case RecordFaultKind::noOrbit:
+        return "whose orbit couldn't be loaded";
+    case RecordFaultKind::noPosition:
+        return "whose orbit gives no position";
+    case RecordFaultKind::builtInIdentity:
+        return "whose identifier is a built-in body's";
+    case RecordFaultKind::repeat:
+        return "whose identifier an earlier record has";
+    }
+    return "with impossible values";
+}
+
+std::string normalizedCospar(const std::string& designator) {
+    std::string compact;
+    for (char c : designator) {
+        if (c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
+        compact.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+    // The two-line element form "98067A" writes the launch year with two digits (57-99 the 1900s).
+    std::size_t digits = 0;
+    while (digits < compact.size() && std::isdigit(static_cast<unsigned char>(compact[digits])))
+        ++digits;
+    if (digits == 5) {
+        const int yy = (compact[0] - '0') * 10 + (compact[1] - '0');
+        compact.insert(0, yy < 57 ? "20" : "19");
+    }
+    return compact;
+}
+
+std::vector<SatelliteIdentity> satelliteIdentities(std::optional<std::int64_t> norad,
+                                                   const std::optional<std::string>& cospar) {
+    std::vector<SatelliteIdentity> identities;
+    // No satellite has the number 0: a record shows 0 for a number it lacks.
+    if (norad && *norad > 0) {
+        const std::string text = "NORAD " + std::to_string(*norad);
+        identities.push_back({text, text});
+    }
+    if (cospar)
+        if (std::string compact = normalizedCospar(*cospar); !compact.empty())
+            identities.push_back({"COSPAR " + compact, "COSPAR " + *cospar});
+    return identities;
+}
+
+std::vector<SatelliteIdentity> satelliteIdentities(const Value& record) {
+    const Value* data = presentIn(record, "data");
+    if (!data || !data->isDict()) return {};
+    std::optional<std::int64_t> norad;
+    if (const Value* number = presentIn(*data, "norad")) {
+        // Read as the record decoder reads it: an integer, or a number with no fraction.
+        if (auto n = number->asInt())
+            norad = n;
+        else if (auto d = number->asNumber();
+                 d && std::isfinite(*d) && std::trunc(*d) == *d && std::fabs(*d) < 9.2e18)
+            norad = static_cast<std::int64_t>(*d);
+    }
+    const Value* cospar = presentIn(*data, "cospar");
+    return satelliteIdentities(norad, cospar ? cospar->asString() : std::nullopt);
+}
+
+std::optional<std::string> repeatedIdentityFault(const std::vector<SatelliteIdentity>& identities,
+                                                 const std::set<std::string>& taken) {
+    for (const SatelliteIdentity& identity : identities)
+        if (taken.count(identity.key)) return "a repeat of " + identity.shown;
+    return std::nullopt;
+}
+
 void LeftOutRecords::add(const std::string& record, const std::string& fault) {
     if (count_++ < kShown) {
         // A name may be the fault itself: only its start is quoted.
@@ -230,6 +301,20 @@ void LeftOutRecords::log(std::size_t total) const {
     std::string more = count_ > kShown ? "; and " + std::to_string(count_ - kShown) + " more" : "";
     ORV_LOG_WARNING("Left out " + std::to_string(count_) + " of " + std::to_string(total) + " " + kind_ +
                     " records " + why_ + "; the first, " + shown_ + more);
+}
+
+LeftOutRecordsByKind::LeftOutRecordsByKind(const std::string& kind) {
+    for (RecordFaultKind k : kRecordFaultKinds)
+        lines_.emplace_back(kind, leftOutReason(k));
+}
+
+void LeftOutRecordsByKind::add(const std::string& record, const RecordFault& fault) {
+    lines_[static_cast<std::size_t>(fault.kind)].add(record, fault.text);
+}
+
+void LeftOutRecordsByKind::log(std::size_t total) const {
+    for (const LeftOutRecords& line : lines_)
+        line.log(total);
 }
 
 } // namespace orvella

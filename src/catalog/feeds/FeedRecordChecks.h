@@ -8,9 +8,12 @@
 // whole, so a broken or hostile answer never replaces a good copy.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/feeds/ExoplanetRecord.h"
 #include "foundation/Time.h"
@@ -114,6 +117,48 @@ std::optional<std::string> exoplanetFault(const ExoplanetRecord& planet);
 // True when `valid` records may replace a list of `inUse` (none in use: any).
 bool answerKeepsEnough(std::size_t valid, std::size_t inUse);
 
+// What keeps a moving-object record out of its list. Each kind has a line of its own in a file's log, in
+// this order, and names what the records left out have in common (leftOutReason()).
+enum class RecordFaultKind {
+    impossibleValues, // a number or a name no real body has; no names or no identifier
+    noOrbit,          // no orbit can be made: none given, or one whose parent is not a known body
+    noPosition,       // the orbit gives no position at its epoch, now or across the drawn dates
+    builtInIdentity,  // the identifier of a built-in body (the Sun, a planet, a moon outside the moons)
+    repeat,           // the identifier, NORAD number or COSPAR designation of an earlier record
+};
+// Every kind, in the order of the enumeration.
+inline constexpr RecordFaultKind kRecordFaultKinds[] = {
+    RecordFaultKind::impossibleValues, RecordFaultKind::noOrbit, RecordFaultKind::noPosition,
+    RecordFaultKind::builtInIdentity, RecordFaultKind::repeat};
+// "with impossible values", "whose orbit couldn't be loaded", "whose orbit gives no position", "whose
+// identifier is a built-in body's", "whose identifier an earlier record has".
+const char* leftOutReason(RecordFaultKind kind);
+
+// Why a record makes no whole object of its list: the kind, and the fault itself ("eccentricity -1 is below
+// 0", "the identifier of Earth").
+struct RecordFault {
+    RecordFaultKind kind;
+    std::string text;
+};
+
+// What names a satellite besides its identifier: its NORAD catalogue number (when above 0) and its COSPAR
+// designation (compared in normalizedCospar() form, when not empty). Records that share one are one
+// satellite: the first is taken, the others are left out as repeats.
+struct SatelliteIdentity {
+    std::string key;   // what is compared: "NORAD 25544", "COSPAR 1998067A"
+    std::string shown; // what the log names: "NORAD 25544", "COSPAR 1998-067A"
+};
+std::vector<SatelliteIdentity> satelliteIdentities(std::optional<std::int64_t> norad,
+                                                   const std::optional<std::string>& cospar);
+// The same of a record as decoded JSON ("data.norad", "data.cospar").
+std::vector<SatelliteIdentity> satelliteIdentities(const Value& record);
+// An international designator in one form: upper case, no hyphens or blanks, four-digit year ("1998-067A",
+// "1998-067-A" and "98067A" all give "1998067A").
+std::string normalizedCospar(const std::string& designator);
+// The fault of a record whose identities (satelliteIdentities()) one of `taken` holds, or nothing.
+std::optional<std::string> repeatedIdentityFault(const std::vector<SatelliteIdentity>& identities,
+                                                 const std::set<std::string>& taken);
+
 // Counts the records a file leaves out and logs them in one line, with the first few and their faults,
 // however many there are.
 class LeftOutRecords {
@@ -134,6 +179,19 @@ private:
     std::string why_;
     std::size_t count_ = 0;
     std::string shown_;
+};
+
+// The records a file leaves out, one line per kind of fault (LeftOutRecords), each record named once.
+class LeftOutRecordsByKind {
+public:
+    // `kind` names the feed's records ("moving-object").
+    explicit LeftOutRecordsByKind(const std::string& kind);
+    void add(const std::string& record, const RecordFault& fault);
+    // The lines, in the order of kRecordFaultKinds; none for a kind without records.
+    void log(std::size_t total) const;
+
+private:
+    std::vector<LeftOutRecords> lines_;
 };
 
 } // namespace orvella

@@ -16,12 +16,17 @@ MoonDownloader::MoonDownloader() : CacheDownloader("moons.json", AppSpecific::sh
 }
 
 bool MoonDownloader::processData(const std::string& bytes) {
-    return processPrepared(bytes, nullptr);
+    // A copy read at creation: a moon whose record there is broken keeps its built-in one.
+    return takeMoons(movingObjectsForCopy(bytes, MovingObjectKind::moons, bundlePath()));
 }
 
 bool MoonDownloader::processPrepared(const std::string& bytes,
                                      const std::shared_ptr<PreparedData>& prepared) {
-    auto made = movingObjectsForFeed(bytes, prepared, MovingObjectKind::moons);
+    if (!prepared) return processData(bytes);
+    return takeMoons(movingObjectsForFeed(bytes, prepared, MovingObjectKind::moons));
+}
+
+bool MoonDownloader::takeMoons(std::optional<FeedObjectList> made) {
     if (!made) return false;
     FeedObjectList moons = std::move(*made);
     // The Moon is the first body of the list: a list without one would leave the model without a Moon.

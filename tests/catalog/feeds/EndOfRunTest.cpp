@@ -53,7 +53,7 @@ struct HeldModel : RecordFeedModel {
         changed.notify_all();
         changed.wait(guard, [this] { return released; });
     }
-    std::optional<std::string> recordFault(const Value& record, MovingObjectKind kind,
+    std::optional<RecordFault> recordFault(const Value& record, MovingObjectKind kind,
                                            const std::set<std::string>& earlierIds) const override {
         {
             std::lock_guard guard(lock);

@@ -423,6 +423,36 @@ TEST(SatelliteDownloader, AnAllStaleAnswerLeavesTheStoredCopy) {
     EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), std::vector<std::string>{"1998-067A"});
 }
 
+// A COSPAR designation names one satellite, however it is written: of two records of "1998-067A" and
+// "98067A" the first is taken, as a stored copy is read and from an answer, which stores only the first.
+TEST(SatelliteDownloader, ACOSPARDesignationNamesOneSatellite) {
+    test::FeedWorld world;
+    world.setLastVersionRunCurrent(true);
+    double now = julianDateNow();
+    const std::string twins = file(3, "satellites",
+                                   {satelliteRecord("1998-067A", now - 1), satelliteRecord("98067A", now - 1),
+                                    satelliteRecord("2000-001A", now - 1)});
+    world.writeDocumentsFile("satellites.json", twins, 600);
+    world.server.setHandler([&](const auto&) {
+        return LoopbackServer::response(200, test::gzipText(twins), {{"Content-Type", "application/gzip"}});
+    });
+    const std::vector<std::string> first = {"1998-067A", "2000-001A"};
+    const char* const line = "Left out 1 of 3 moving-object records whose identifier an earlier record has; "
+                             "the first, \"98067A\": a repeat of COSPAR 98067A";
+    test::CapturedLog stored;
+    SatelliteDownloader satellites;
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), first);
+    EXPECT_NE(stored.text().find(line), std::string::npos) << stored.text();
+
+    test::CapturedLog answered;
+    EXPECT_EQ(updateOnce(satellites), true);
+    EXPECT_EQ(ids(model().list(MovingObjectKind::satellites)), first);
+    EXPECT_NE(answered.text().find(line), std::string::npos) << answered.text();
+    EXPECT_EQ(sameFile(test::readTextFile(satellites.documentsPath())),
+              sameFile(file(3, "satellites",
+                            {satelliteRecord("1998-067A", now - 1), satelliteRecord("2000-001A", now - 1)})));
+}
+
 TEST(MoonDownloader, TheFirstMoonIsTheMoonAndAnEmptyListIsRefused) {
     test::FeedWorld world;
     world.setServerAddress("");
