@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "astro/DE404Theory.h"
+#include "foundation/Time.h"
 
 namespace orvella {
 
@@ -24,6 +25,20 @@ Mat3d rotationZ(double a) {
 Mat3d rotationX(double a) {
     double c = std::cos(a), s = std::sin(a);
     return Mat3d::fromRows({1, 0, 0, 0, c, -s, 0, s, c});
+}
+
+double greenwichMeanSiderealTime(double t) {
+    // The precession in right ascension (Capitaine et al. 2003; IERS Conventions 2010, eq. 5.32),
+    // arcseconds, in Julian centuries of TT from J2000.
+    const double T = (utToTT(t) - kJ2000) / 36525.0;
+    const double precession =
+        0.014506 +
+        (4612.156534 + (1.3915817 + (-0.00000044 + (-0.000029956 + -0.0000000368 * T) * T) * T) * T) * T;
+    // Added in turns to the Earth rotation angle (IERS Conventions 2010, eq. 5.15), whose date's fraction
+    // of a day is taken apart so that it keeps its digits.
+    const double turns =
+        (t - std::floor(t)) + 0.7790572732640 + 0.00273781191135448 * (t - kJ2000) + precession / 1296000.0;
+    return (turns - std::floor(turns)) * kTwoPi;
 }
 
 // ---- Rotator ----
@@ -49,7 +64,7 @@ Mat3d RotatorDE404::tiltMatrixAtTime(double t) const {
 }
 
 Mat3d RotatorDE404::spinMatrixAtTime(double t) const {
-    return uniformSpin(t, rotationZeroDate, rotationalPeriod);
+    return rotationZ(greenwichMeanSiderealTime(t));
 }
 
 // ---- RotatorFixedAxis ----

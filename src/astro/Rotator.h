@@ -17,6 +17,12 @@ namespace orvella {
 Mat3d rotationZ(double angle);
 Mat3d rotationX(double angle);
 
+// Greenwich mean sidereal time (IAU 2006) at the UT Julian date t, radians in [0, 2 pi): the Earth
+// rotation angle of UT plus the precession in right ascension accumulated since J2000, a polynomial in TT
+// (TT from the built-in Delta-T). It is the angle from the mean equinox of date to the Greenwich meridian
+// about the mean pole of date; without nutation, so without the equation of the equinoxes.
+double greenwichMeanSiderealTime(double t);
+
 class Rotator {
 public:
     virtual ~Rotator() = default;
@@ -32,7 +38,10 @@ public:
     virtual double rotationPeriod() const { return std::numeric_limits<double>::quiet_NaN(); }
 };
 
-// The Earth: the mean equator of date (precession, no nutation) and a uniform spin.
+// The Earth: the mean equator of date (precession, no nutation) turned by the Greenwich mean sidereal
+// time. The record's zero date and period describe the uniform spin that approximates it near J2000 (the
+// sidereal time draws ahead of it by 1.39" times the square of the centuries from J2000: 55' at 3000 BC);
+// the period is the sidereal day shown, the spin itself is the sidereal time.
 class RotatorDE404 : public Rotator {
 public:
     RotatorDE404(double rotationZeroDate, double rotationalPeriod)

@@ -107,7 +107,10 @@ std::string InfoBar::altazimuthalText(const Location& observer, double julianDat
     const double twoPi = 2 * std::numbers::pi;
     const double azimuth = twoPi * std::floor(a / twoPi) - a + twoPi;
     const double deg = 180 / std::numbers::pi;
-    return printf1("%7.1f°", azimuth * deg) + " (" + compassPointName(azimuth, true).value_or("") + ")  " +
+    // Shown to a tenth of a degree in (0, 360]: due north, which the rows' rounding may put a hair east
+    // of north, reads 360.0 rather than 0.0.
+    const double shown = azimuth * deg < 0.05 ? azimuth * deg + 360 : azimuth * deg;
+    return printf1("%7.1f°", shown) + " (" + compassPointName(azimuth, true).value_or("") + ")  " +
            printf1("%7.1f°", altitude * deg);
 }
 

@@ -12,8 +12,9 @@ Sources (copied into tools/data/sources/solar-system/, pinned below):
 planets.json: Mercury to Neptune and Pluto ("p1".."p9", in that order, so the Earth is the third), each
 on the built-in planetary theory (OrbitDE404 with the body's index). Rotation: the IAU pole and prime
 meridian (RotatorSpice, every angle in radians, rates per day or per century of 36524.219 days as the
-rotation model counts them); the Earth turns with the mean sidereal time (RotatorDE404): 280.46061837
-deg at J2000.0 UT and 360.98564736629 deg per day. Brightness: the Mallama & Hilton polynomials in
+rotation model counts them); the Earth turns with the mean sidereal time (RotatorDE404, which computes
+the IAU 2006 sidereal time itself): its record holds the uniform part near J2000, 280.46061837 deg at
+J2000.0 UT and 360.98564736629 deg per day, whose period is the sidereal day shown. Brightness: the Mallama & Hilton polynomials in
 the phase angle (the last branch of each planet is extended to 180 degrees), Saturn and Uranus with
 their own laws, Jupiter's log-polynomial beyond 12 degrees fitted by a polynomial.
 
