@@ -1268,3 +1268,40 @@ TEST(InterfaceWindow, NightVisionFieldsDrawTheirCaretAndClearButtonInRed) {
     const Leak onSearch = colourLeaks(searched);
     EXPECT_EQ(onSearch.count, 0) << "pixels with green or blue on the city search:" << onSearch.examples;
 }
+
+// An alert's buttons stand out from its box as the kit's other tinted controls do: at least 3:1 against
+// the box in both palettes, the destructive and the cancel button too; in night vision the window has no
+// pixel but red.
+TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        // The sky shows through the alert's backdrop: drawn again in this look first (a still sky
+        // draws about once a second).
+        const long long frames = program.skyView()->frameCount();
+        ASSERT_TRUE(runUntil([&] { return program.skyView()->frameCount() > frames + 1; }, kStateWait));
+        auto alert = std::make_shared<ui::AlertController>("Compass", "Disable compass tracking?");
+        alert->addAction(ui::AlertAction("Cancel", ui::AlertAction::Style::cancel));
+        alert->addAction(ui::AlertAction("Disable tracking", ui::AlertAction::Style::destructive));
+        alert->addAction(ui::AlertAction("Keep it on", ui::AlertAction::Style::defaultStyle));
+        program.main()->present(alert, false);
+        settle(window);
+        const QImage shot = program.grab();
+        shot.save(QString("%1/alert-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        ASSERT_EQ(alert->actionButtons().size(), 3u);
+        for (ui::Button* button : alert->actionButtons()) {
+            ASSERT_TRUE(button && button->isVisible());
+            EXPECT_GE(contrastOnScreen(shot, onScreen(button, window)), 3.0)
+                << "\"" << button->text().toStdString() << "\"";
+        }
+        if (red) {
+            const Leak leak = colourLeaks(shot);
+            EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+        }
+        alert->dismissAnimated(false);
+        settle(window);
+    }
+}
