@@ -4,6 +4,7 @@
 
 #include "astro/Location.h"
 #include "catalog/Connection.h"
+#include "foundation/AppStyle.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
 #include "platform/Translate.h"
@@ -141,6 +142,7 @@ ui::TableCell* CityViewController::cellForRow(ui::TableView&, ui::IndexPath inde
         cell->setBackgroundColor(QColor(Qt::black));
         cell->textLabel()->setText(localizedString(databaseUnreadable ? kUnreadableText : "No results"));
         cell->textLabel()->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+        cell->textLabel()->setNightVisionTextColor(&AppStyle::brightest);
         cell->setEnabled(false);
         return cell;
     }
@@ -151,6 +153,11 @@ ui::TableCell* CityViewController::cellForRow(ui::TableView&, ui::IndexPath inde
     cell->textLabel()->setTextColor(QColor::fromRgbF(0.75f, 0.75f, 0.75f));
     cell->detailTextLabel()->setText(detailText(city));
     cell->detailTextLabel()->setTextColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    // In night vision these greys, as reds of their own brightness, hardly stand out from the black rows
+    // (the country names at 1.9:1, on the highlighted row 1.4:1 and the name 2.4:1); of the palette's
+    // reds only the brightest reads at 3:1 there.
+    cell->textLabel()->setNightVisionTextColor(&AppStyle::brightest);
+    cell->detailTextLabel()->setNightVisionTextColor(&AppStyle::brightest);
     return cell;
 }
 

@@ -186,3 +186,22 @@ TEST_F(AppearanceTest, AFieldsCaretAndClearButtonTurnRed) {
     setRed(false);
     EXPECT_EQ(field->graphicsEffect(), nullptr);
 }
+
+// A label given a colour of the palette for night vision shows that colour there (with its text colour's
+// alpha), made before the switch or during night vision, and its own colour again in the normal look.
+TEST_F(AppearanceTest, ALabelsNightVisionColourComesFromThePalette) {
+    ui::Window window;
+    auto* before = new ui::Label(&window);
+    before->setTextColor(QColor(128, 128, 128));
+    before->setNightVisionTextColor(&AppStyle::brightest);
+    EXPECT_EQ(before->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    setRed(true);
+    EXPECT_EQ(before->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    auto* during = new ui::Label(&window);
+    during->setTextColor(QColor(128, 128, 128, 200));
+    during->setNightVisionTextColor(&AppStyle::primaryBright);
+    EXPECT_EQ(during->palette().color(QPalette::WindowText), QColor(0xa0, 0, 0, 200));
+    setRed(false);
+    EXPECT_EQ(before->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(during->palette().color(QPalette::WindowText), QColor(128, 128, 128, 200));
+}

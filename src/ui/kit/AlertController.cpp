@@ -86,8 +86,10 @@ void AlertController::loadView() {
     for (std::size_t i : order) {
         auto* b = new Button(box);
         b->setTitle(actions_[i].title());
-        QColor c = actions_[i].style() == AlertAction::Style::destructive ? QColor(255, 69, 58)
-                                                                          : QColor(10, 132, 255);
+        // The kit's tint, as on every control that can be tapped (in night vision the palette's brightest
+        // red); a destructive action in the system's red.
+        QColor c =
+            actions_[i].style() == AlertAction::Style::destructive ? QColor(255, 69, 58) : systemTint();
         b->setTitleColor(c);
         b->setTintColor(c);
         // The button Enter presses stands out.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "platform/Styles.h"
+#include "ui/QtConversion.h"
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Layer.h"
 #include "ui/kit/View.h"
@@ -51,7 +53,11 @@ void Label::setText(const std::string& text) {
 
 void Label::setTextColor(const QColor& color) {
     textColor_ = color;
-    const QColor shown = shownColor(color);
+    QColor shown = shownColor(color);
+    if (nightVisionTextColor_ && nightVision()) {
+        shown = toQColor(currentStyle().*nightVisionTextColor_);
+        shown.setAlpha(color.alpha());
+    }
     QPalette p = palette();
     p.setColor(QPalette::WindowText, shown);
     p.setColor(QPalette::Text, shown);
@@ -59,6 +65,11 @@ void Label::setTextColor(const QColor& color) {
     p.setColor(QPalette::ButtonText, shown);
     setPalette(p);
     updateNightVisionEffect();
+}
+
+void Label::setNightVisionTextColor(Color AppStyle::*colour) {
+    nightVisionTextColor_ = colour;
+    setTextColor(textColor_);
 }
 
 bool Label::event(QEvent* event) {

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QLabel>
 
+#include "foundation/AppStyle.h"
+
 namespace orvella::ui {
 
 // The font family of flags and other emoji ("Noto Color Emoji", Debian's fonts-noto-color-emoji).
@@ -23,6 +25,10 @@ public:
     // The colour as set; it is shown as ui::shownColor (red in night vision).
     void setTextColor(const QColor& color);
     QColor textColor() const { return textColor_; }
+    // In night vision the text shows this colour of the palette (with the text colour's alpha) instead:
+    // for text in a dim grey, whose red of the same brightness would hardly stand out from the dark
+    // backgrounds. Null (the default) leaves the text colour shown in reds.
+    void setNightVisionTextColor(Color AppStyle::*colour);
 
 protected:
     virtual void didMoveToWindow() {}
@@ -36,6 +42,7 @@ private:
     void updateNightVisionEffect();
 
     QColor textColor_{0, 0, 0};
+    Color AppStyle::*nightVisionTextColor_ = nullptr;
     bool notifiedOnce_ = false;
 };
 

@@ -50,6 +50,7 @@
 #include "screens/AlmanacViewController.h"
 #include "screens/CatalogRootViewController.h"
 #include "screens/CityViewController.h"
+#include "screens/LocationSettingsViewController.h"
 #include "screens/StarDetailsViewController.h"
 #include "screens/settings/FeedbackViewController.h"
 #include "screens/settings/SettingsViewController.h"
@@ -1267,4 +1268,92 @@ TEST(InterfaceWindow, NightVisionFieldsDrawTheirCaretAndClearButtonInRed) {
     EXPECT_GE(lit, 20) << "the clear button is not drawn";
     const Leak onSearch = colourLeaks(searched);
     EXPECT_EQ(onSearch.count, 0) << "pixels with green or blue on the city search:" << onSearch.examples;
+}
+
+// An alert's buttons stand out from its box as the kit's other tinted controls do: at least 3:1 against
+// the box in both palettes, the destructive and the cancel button too; in night vision the window has no
+// pixel but red.
+TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        // The sky shows through the alert's backdrop: drawn again in this look first (a still sky
+        // draws about once a second).
+        const long long frames = program.skyView()->frameCount();
+        ASSERT_TRUE(runUntil([&] { return program.skyView()->frameCount() > frames + 1; }, kStateWait));
+        auto alert = std::make_shared<ui::AlertController>("Compass", "Disable compass tracking?");
+        alert->addAction(ui::AlertAction("Cancel", ui::AlertAction::Style::cancel));
+        alert->addAction(ui::AlertAction("Disable tracking", ui::AlertAction::Style::destructive));
+        alert->addAction(ui::AlertAction("Keep it on", ui::AlertAction::Style::defaultStyle));
+        program.main()->present(alert, false);
+        settle(window);
+        const QImage shot = program.grab();
+        shot.save(QString("%1/alert-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        ASSERT_EQ(alert->actionButtons().size(), 3u);
+        for (ui::Button* button : alert->actionButtons()) {
+            ASSERT_TRUE(button && button->isVisible());
+            EXPECT_GE(contrastOnScreen(shot, onScreen(button, window)), 3.0)
+                << "\"" << button->text().toStdString() << "\"";
+        }
+        if (red) {
+            const Leak leak = colourLeaks(shot);
+            EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+        }
+        alert->dismissAnimated(false);
+        settle(window);
+    }
+}
+
+// The city search's rows read in both palettes: each place's name and its region and country (the text
+// before the flag) stand out at least 3:1 from the row behind them, the row the typing highlighted too.
+TEST(InterfaceWindow, TheCitySearchsPlacesAreLegibleInBothPalettes) {
+    KeyedProgram program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
+    QWidget* window = program.delegate->window();
+    program.main()->goToLocationSettings();
+    settle(window);
+    auto settings = program.main()->settingsNavigationController;
+    auto* location = dynamic_cast<LocationSettingsViewController*>(settings->topViewController());
+    ASSERT_TRUE(location && location->selectCityButton) << "no location settings shown";
+    location->selectCityButton->click();
+    settle(window);
+    auto* city = dynamic_cast<CityViewController*>(settings->topViewController());
+    ASSERT_TRUE(city) << "the city button did not open the city search";
+    QTest::keyClicks(city->searchBar->textField(), "Berlin");
+    ASSERT_TRUE(runUntil([&] { return city->cities.size() >= 3; }, kStateWait)) << "too few places found";
+    ASSERT_TRUE(city->tableView->indexPathForSelectedRow()) << "typing highlighted no place";
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        settle(window);
+        const QImage shot = program.grab();
+        shot.save(QString("%1/city-rows-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        int rows = 0;
+        for (ui::TableCell* cell : city->tableView->visibleCells()) {
+            const auto row = cell->indexPath();
+            ASSERT_TRUE(row && std::size_t(row->row) < city->cities.size());
+            const QRect shown = onScreen(cell, window).intersected(window->rect());
+            if (shown.height() < cell->height()) continue; // cut by the list's edge
+            ++rows;
+            const City& place = city->cities[std::size_t(row->row)];
+            SCOPED_TRACE(place.name +
+                         (city->tableView->indexPathForSelectedRow() == row ? " (highlighted)" : ""));
+            ui::Label* name = cell->textLabel();
+            EXPECT_GE(contrastOnScreen(shot, onScreen(name, window)), 3.0) << "the name";
+            // The words alone: a flag is as bright as its colours, whatever the text's colour.
+            City plain = place;
+            plain.country_code.clear();
+            ui::Label* detail = cell->detailTextLabel();
+            const QString words = QString::fromStdString(CityViewController::detailText(plain));
+            ASSERT_TRUE(detail->text().starts_with(words.toStdString()));
+            const QRect text(onScreen(detail, window).topLeft(),
+                             QSize(QFontMetrics(detail->font()).horizontalAdvance(words), detail->height()));
+            EXPECT_GE(contrastOnScreen(shot, text), 3.0) << "\"" << words.toStdString() << "\"";
+        }
+        EXPECT_GE(rows, 3);
+    }
 }
