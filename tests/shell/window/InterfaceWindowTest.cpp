@@ -73,6 +73,7 @@
 #include "ui/kit/DateTimeField.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/MonthCalendar.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
 #include "ui/kit/Switch.h"
@@ -1373,4 +1374,59 @@ TEST(InterfaceWindow, AMomentSetInTheTimePanelIsDrawnAtTheNextFrame) {
         EXPECT_EQ(sky->julianDate(), moment);
     }
     if (std::floor(sky->julianDate() + 0.5) != 625674) ADD_FAILURE() << "3000 BC January 1 was not taken";
+}
+
+// The almanac's date screen: its calendar opens under its ▾ at the end of the page-wide field, within
+// the screen; Enter on a date the field refuses keeps the screen open with the note and the almanac's
+// date as it was; Enter on a date it takes closes the screen and the almanac shows that day.
+TEST(InterfaceWindow, TheAlmanacsDateScreenOpensItsCalendarUnderItsButtonAndKeepsARefusal) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+    const auto shownDay = almanac->date;
+    almanac->dateButtonTapped();
+    settle(window);
+    auto* dateScreen =
+        dynamic_cast<DatePickerViewController*>(ui::ViewController::topPresentedViewController(window));
+    ASSERT_TRUE(dateScreen) << "the date button did not open the date screen";
+    ui::DatePicker* picker = dateScreen->datePicker();
+
+    QToolButton* button = picker->calendarButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return picker->calendar() != nullptr; }, kStateWait));
+    settle(picker->calendar());
+    picker->calendar()->grab().save(QString("%1/almanac-calendar.png").arg(ORVELLA_TEST_BINARY_DIR));
+    const QRect shown = picker->calendar()->frameGeometry();
+    const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect room = window->screen()->availableGeometry();
+    EXPECT_LE(shown.left(), under.center().x()) << "the calendar opened left of its button";
+    EXPECT_GE(shown.right(), under.center().x()) << "the calendar opened right of its button";
+    EXPECT_GT(shown.top(), under.bottom());
+    EXPECT_TRUE(room.contains(shown));
+    QTest::keyClick(picker->calendar(), Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return picker->calendar() == nullptr; }, kStateWait));
+
+    ui::DateTimeField* field = picker->editor();
+    auto enter = [&](const char* text) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle(window);
+    };
+    for (const char* refused : {"1582-10-10 12:00", "-3000-12-31 12:00"}) {
+        SCOPED_TRACE(refused);
+        enter(refused);
+        EXPECT_EQ(ui::ViewController::topPresentedViewController(window), dateScreen)
+            << "Enter on a refused date closed the date screen";
+        EXPECT_TRUE(field->refusalMessage() && field->refusalMessage()->isVisible());
+        EXPECT_EQ(almanac->date, shownDay);
+    }
+    enter("-0043-03-15 12:00");
+    EXPECT_TRUE(runUntil([&] { return ui::ViewController::topPresentedViewController(window) == nullptr; },
+                         kStateWait))
+        << "Enter on a date taken left the date screen open";
+    ASSERT_TRUE(runUntil([&] { return almanac->date != shownDay; }, kStateWait));
+    EXPECT_NEAR(julianDate(*almanac->date), 1705426.0, 1e-6); // 44 BC March 15, 12:00 UT
 }
