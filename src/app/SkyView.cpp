@@ -468,6 +468,10 @@ void SkyView::presentDrawable() {
     // that the paint reads back.
 }
 
+void SkyView::setNeedsDisplay() {
+    requestFrame();
+}
+
 void SkyView::tick() {
     if (controller_->isPaused()) {
         // Nothing to draw: look again now and then rather than at the full rate.

@@ -88,6 +88,8 @@ public:
     // ---- MetalView ----
     std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() override;
     void presentDrawable() override;
+    // A frame at the next paint, then the pace the controller needs.
+    void setNeedsDisplay() override;
 
 Q_SIGNALS:
     // After every paint of the sky (each time the window shows it): whether the paint drew a new frame.

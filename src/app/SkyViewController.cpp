@@ -162,15 +162,30 @@ void SkyViewController::setShared(std::shared_ptr<SkyViewController> controller)
 
 // ---- time ----
 
+void SkyViewController::setJulianDate(double julianDate) {
+    if (julianDate == julianDate_) return;
+    julianDate_ = julianDate;
+    redrawForTime();
+}
+
 void SkyViewController::setNowFlag(bool on) {
+    const bool changed = on != nowFlag_;
     nowFlag_ = on;
     if (nowButton) nowButton->setSelected(on);
+    if (changed) redrawForTime();
 }
 
 void SkyViewController::setDeltaTimePerSecond(double daysPerSecond) {
     if (!std::isfinite(daysPerSecond)) return;
+    const bool changed = daysPerSecond != deltaTimePerSecond_;
     deltaTimePerSecond_ = daysPerSecond;
     if (daysPerSecond != 0) setNowFlag(false);
+    if (changed) redrawForTime();
+}
+
+void SkyViewController::redrawForTime() {
+    // A still sky is drawn about once a second; a moment the user chose is not left waiting for that.
+    if (metalView) metalView->setNeedsDisplay();
 }
 
 double SkyViewController::date() const {
@@ -179,8 +194,8 @@ double SkyViewController::date() const {
 
 void SkyViewController::setDate(double secondsSinceReferenceDate) {
     if (!std::isfinite(secondsSinceReferenceDate)) return;
-    julianDate_ =
-        clampedToDrawnDates(secondsSinceReferenceDate / kSecondsPerDay + kJulianDateOfReferenceDate);
+    setJulianDate(
+        clampedToDrawnDates(secondsSinceReferenceDate / kSecondsPerDay + kJulianDateOfReferenceDate));
 }
 
 void SkyViewController::timeChangedTo(double secondsSinceReferenceDate) {
@@ -980,6 +995,7 @@ void SkyViewController::applyBookmark(const Bookmark& b) {
     }
     julianDate_ = clampedToDrawnDates(keep(b.julianDate, julianDate_));
     setNowFlag(false);
+    redrawForTime();
     if (nowButton) {
         nowButton->setOn(false);
         nowButton->applyStyle();

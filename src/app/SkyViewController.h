@@ -91,8 +91,10 @@ public:
     bool latinConstellationNames() const override { return latinConstellationNamesFlag; }
 
     // ---- time ----
+    // A change of the moment or of the clock's run is drawn at the next frame, however slowly a still
+    // sky is drawn otherwise (the view is asked for a frame).
     // Writes the displayed moment (the next frame puts the clock back while nowFlag is on).
-    void setJulianDate(double julianDate) { julianDate_ = julianDate; }
+    void setJulianDate(double julianDate);
     bool nowFlag() const { return nowFlag_; }
     // Also selects or deselects the now button.
     void setNowFlag(bool on);
@@ -295,6 +297,8 @@ private:
     void setup();
     void levelHorizon();
     void noteInteraction();
+    // Asks the view for a frame: the moment or the clock's run changed.
+    void redrawForTime();
 
     double julianDate_ = 0;
     MapMode mapMode_ = MapMode::planetarium;

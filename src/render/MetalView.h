@@ -55,6 +55,9 @@ public:
     virtual std::optional<gpu::RenderPassDescriptor> currentRenderPassDescriptor() { return std::nullopt; }
     // Shows the frame just drawn.
     virtual void presentDrawable() {}
+    // Asks for a frame at the next display refresh, whatever pace the frames keep otherwise; a view
+    // that draws only when its owner asks ignores it.
+    virtual void setNeedsDisplay() {}
 
     // Passed to the delegate when there is one; otherwise ignored.
     void touchesBegan(const std::vector<Touch>& touches, const TouchEvent& event);

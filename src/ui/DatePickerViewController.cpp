@@ -9,6 +9,7 @@
 #include "ui/QtConversion.h"
 #include "ui/ViewHelpers.h"
 #include "ui/kit/DatePicker.h"
+#include "ui/kit/DateTimeField.h"
 #include "ui/kit/View.h"
 
 namespace orvella {
@@ -47,6 +48,12 @@ void DatePickerViewController::dateChanged(ui::DatePicker& picker) {
 }
 
 void DatePickerViewController::doneTapped() {
+    // Typing not taken yet is taken now; a date the field refuses keeps the screen open with its note,
+    // so that the date handed back is never the one shown before as if it were the one typed.
+    if (datePicker_) {
+        ui::DateTimeField* field = datePicker_->editor();
+        if (!field->commit() && field->refusalMessage()) return;
+    }
     auto self = std::static_pointer_cast<DatePickerViewController>(shared_from_this());
     mainQueue().async([self] {
         if (self->completion) self->completion(*self);

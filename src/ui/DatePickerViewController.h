@@ -28,7 +28,8 @@ public:
 
     // The picker's change: `date` follows it.
     void dateChanged(ui::DatePicker& picker);
-    // Queues the completion on the main queue, then closes the screen.
+    // Queues the completion on the main queue, then closes the screen; a typed date the picker refuses
+    // keeps the screen open with the picker's note instead.
     void doneTapped();
 
 protected:

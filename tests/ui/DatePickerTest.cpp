@@ -3,19 +3,25 @@
 // 2299159.5 is 1582 October 4 (Julian), the day before 2299160.5, October 15 (Gregorian); 1066 October 14
 // is JD 2110700.5.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include "UiTestSupport.h"
 #include "foundation/Time.h"
+#include "platform/Styles.h"
 #include "ui/kit/DatePicker.h"
 #include "ui/kit/DateTimeField.h"
 #include "ui/kit/MonthCalendar.h"
@@ -264,4 +270,246 @@ TEST_F(DatePickerTest, ARefusedDateSaysWhy) {
     typeIn("soon");
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(picker->editor()->refusalMessage(), nullptr);
+}
+
+// Page Up and Page Down move the marked day a month on the calendar the days are written in, as the
+// field's month step does; Home and End go to the first and the last day of the month. Meeus (chapter
+// 7): -1000 February 29.0 is JD 1355866.5, a day of the Julian calendar's leap year 1001 BC.
+TEST_F(DatePickerTest, PageHomeAndEndKeysMoveTheMarkedDay) {
+    struct Case {
+        const char* what;
+        double opened;
+        std::vector<Qt::Key> keys;
+        double julianDate;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Julian October 4, a month on and a day",
+         2299159.5,
+         {Qt::Key_PageDown, Qt::Key_Right},
+         2299181.5,
+         "11/5/1582"},
+        {"Gregorian November 15, a month back", 2299191.5, {Qt::Key_PageUp}, 2299160.5, "10/15/1582"},
+        {"Julian September 30, a month on", 2299155.5, {Qt::Key_PageDown}, 2299175.5, "10/30/1582"},
+        {"1583 January 31, to February's last day", 2299268.5, {Qt::Key_PageDown}, 2299296.5, "2/28/1583"},
+        {"1001 BC January 31, to the Julian February 29",
+         1355837.5,
+         {Qt::Key_PageDown},
+         1355866.5,
+         "2/29/1001 BC"},
+        {"44 BC March 15, a month back", 1705425.5, {Qt::Key_PageUp}, 1705397.5, "2/15/0044 BC"},
+        {"October 20, 1582, Home", 2299165.5, {Qt::Key_Home}, 2299156.5, "10/1/1582"},
+        {"October 1, 1582, End", 2299156.5, {Qt::Key_End}, 2299176.5, "10/31/1582"},
+        {"1001 BC February 1, End", 1355838.5, {Qt::Key_End}, 1355866.5, "2/29/1001 BC"},
+        {"AD 2999 December 15, a month on: held to the last day",
+         2816770.5,
+         {Qt::Key_PageDown},
+         2816787.5,
+         "1/1/3000"},
+        {"AD 3000 January 1, End: the month's last day that can be chosen",
+         2816787.5,
+         {Qt::Key_End},
+         2816787.5,
+         "1/1/3000"},
+        {"3000 BC January 15, a month back: held to the first day",
+         625687.5,
+         {Qt::Key_PageUp},
+         625673.5,
+         "1/1/3000 BC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.opened);
+        picker->calendarButton()->click();
+        MonthCalendar* calendar = picker->calendar();
+        ASSERT_NE(calendar, nullptr);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(calendar->grid(), key);
+        QTest::keyClick(calendar->grid(), Qt::Key_Return);
+        EXPECT_EQ(picker->calendar(), nullptr);
+        EXPECT_NEAR(julianDate(picker->date()), c.julianDate, 1e-8);
+        EXPECT_EQ(picker->editor()->text().toStdString(), c.shown);
+    }
+
+    // Into the days the reform left out, a month on from 1582 September 10 is where the field's own month
+    // step (Up on the month) lands.
+    show(2299135.5);
+    picker->editor()->setCursorPosition(0);
+    QTest::keyClick(picker->editor(), Qt::Key_Up);
+    const QString stepped = picker->editor()->text();
+    show(2299135.5);
+    picker->calendarButton()->click();
+    ASSERT_NE(picker->calendar(), nullptr);
+    QTest::keyClick(picker->calendar()->grid(), Qt::Key_PageDown);
+    QTest::keyClick(picker->calendar()->grid(), Qt::Key_Return);
+    EXPECT_EQ(picker->editor()->text(), stepped);
+}
+
+// A month before AD 1 is laid out on the Julian calendar too: 1001 BC is one of its leap years, so its
+// February has 29 days, the 1st and the 29th on a Wednesday. The year field writes the year of the era
+// with the era, in the field's language.
+TEST_F(DatePickerTest, TheCalendarLaysOutAMonthBeforeChristWithItsEra) {
+    show(1355838.5); // 1001 BC February 1
+    picker->calendarButton()->click();
+    MonthCalendar* calendar = picker->calendar();
+    ASSERT_NE(calendar, nullptr);
+    std::vector<int> february;
+    for (int d = 1; d <= 29; ++d)
+        february.push_back(d);
+    EXPECT_EQ(calendar->days(), february);
+    EXPECT_EQ(calendar->monthButton()->text(), "February");
+    EXPECT_EQ(calendar->yearField()->text(), "1001 BC");
+    const QRect first = calendar->dayRect(1), last = calendar->dayRect(29);
+    EXPECT_EQ(first.left(), 3 * first.width());
+    EXPECT_EQ(last.left(), first.left());
+    EXPECT_EQ(last.top(), first.top() + 4 * first.height());
+    QTest::mouseClick(calendar->grid(), Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(julianDate(picker->date()), 1355866.5, 1e-8);
+    EXPECT_EQ(picker->editor()->text(), "2/29/1001 BC");
+
+    struct Case {
+        const char* locale;
+        double opened;
+        const char* year;
+    };
+    const Case cases[] = {
+        {"en_US", 1705425.5, "44 BC"}, {"de_DE", 1705425.5, "44 v. Chr."}, {"en_US", 1721117.5, "1 BC"},
+        {"en_US", 1721482.5, "1"},     {"en_US", 625673.5, "3000 BC"},     {"en_US", 2816787.5, "3000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.year);
+        picker->setLocale(QLocale(c.locale));
+        show(c.opened);
+        picker->calendarButton()->click();
+        calendar = picker->calendar();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->yearField()->text().toStdString(), c.year);
+        QTest::keyClick(calendar, Qt::Key_Escape);
+    }
+    picker->setLocale(QLocale("en_US"));
+}
+
+// The days after AD 3000 January 1 are shown dimmed and cannot be chosen: a click on one leaves the
+// calendar open and the date as it was; the 1st itself is taken. Nothing lies before 3000 BC January.
+TEST_F(DatePickerTest, DaysPastTheSpanCannotBeChosen) {
+    show(2816770.5); // AD 2999 December 15
+    picker->calendarButton()->click();
+    MonthCalendar* calendar = picker->calendar();
+    ASSERT_NE(calendar, nullptr);
+    calendar->nextButton()->click();
+    EXPECT_EQ(calendar->yearField()->text(), "3000");
+    EXPECT_FALSE(calendar->nextButton()->isEnabled());
+    for (int day : {2, 15, 31}) {
+        SCOPED_TRACE(day);
+        QTest::mouseClick(calendar->grid(), Qt::LeftButton, {}, calendar->dayRect(day).center());
+        EXPECT_EQ(picker->calendar(), calendar);
+        EXPECT_EQ(changes, 0);
+        EXPECT_NEAR(julianDate(picker->date()), 2816770.5, 1e-8);
+    }
+    QTest::mouseClick(calendar->grid(), Qt::LeftButton, {}, calendar->dayRect(1).center());
+    EXPECT_EQ(picker->calendar(), nullptr);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(julianDate(picker->date()), kLatestJulianDate, 1e-8);
+
+    show(kEarliestJulianDate);
+    picker->calendarButton()->click();
+    calendar = picker->calendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_FALSE(calendar->previousButton()->isEnabled());
+    QTest::mouseClick(calendar->grid(), Qt::LeftButton, {}, calendar->dayRect(31).center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_NEAR(julianDate(picker->date()), kEarliestJulianDate + 30, 1e-8);
+}
+
+namespace {
+
+// WCAG's relative luminance of a pixel.
+double luminance(QRgb p) {
+    auto linear = [](int c) {
+        const double s = c / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+}
+
+// WCAG's contrast ratio of the text in an area against its background: the pixel farthest in
+// luminance from the area's median one (the background: text covers little of it) against that median.
+double textContrast(const QImage& image, const QRect& area) {
+    std::vector<double> shades;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            shades.push_back(luminance(image.pixel(x, y)));
+    std::sort(shades.begin(), shades.end());
+    const double background = shades[shades.size() / 2];
+    const double text =
+        shades.back() - background > background - shades.front() ? shades.back() : shades.front();
+    return (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+}
+
+} // namespace
+
+// The weekday names above the days read as the days do: at least 4.5:1 against the calendar in the normal
+// palette, 3:1 in night vision's reds.
+TEST_F(DatePickerTest, TheWeekdayNamesAreAsLegibleAsTheDays) {
+    show(2460676.5);
+    picker->calendarButton()->click();
+    MonthCalendar* calendar = picker->calendar();
+    ASSERT_NE(calendar, nullptr);
+    const QSize cell = calendar->dayRect(1).size();
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        test::drainMainQueue(); // the palette follows
+        const QImage grid = test::grabWidget(calendar->grid());
+        test::saveGrab(grid, red ? "month-calendar-redMode" : "month-calendar-regular");
+        const double needed = red ? 3.0 : 4.5;
+        for (int column = 0; column < 7; ++column) {
+            SCOPED_TRACE(column);
+            const QRect name(column * cell.width(), 0, cell.width(), cell.height());
+            EXPECT_GE(textContrast(grid, name), needed);
+        }
+        // (The days themselves, for comparison.)
+        EXPECT_GE(textContrast(grid, calendar->dayRect(14)), needed);
+    }
+    Styles::setUseRedMode(false);
+    test::drainMainQueue();
+}
+
+// The calendar opens under its button, within the screen: from the field's left end where the field is
+// no wider than the calendar, ending at the button where it is (a field across a whole page).
+TEST_F(DatePickerTest, TheCalendarOpensUnderItsButton) {
+    const QRect room = window.screen()->availableGeometry();
+    window.move(room.topLeft());
+    struct Case {
+        const char* what;
+        QRect geometry;
+    };
+    const Case cases[] = {
+        {"a field of 220 points", QRect(360, 10, 220, 30)},
+        {"a field across the window", QRect(10, 10, 580, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->setGeometry(c.geometry);
+        show(2460676.5);
+        picker->calendarButton()->click();
+        MonthCalendar* calendar = picker->calendar();
+        ASSERT_NE(calendar, nullptr);
+        // Where it was put: its window with the frame the platform draws around it (none on a desktop).
+        const QRect shown = calendar->geometry().marginsAdded(calendar->windowHandle()->frameMargins());
+        QToolButton* button = picker->calendarButton();
+        const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect field(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        EXPECT_EQ(shown.top(), field.bottom() + 1);
+        EXPECT_LE(shown.left(), under.center().x());
+        EXPECT_GE(shown.right(), under.center().x());
+        EXPECT_TRUE(room.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        if (shown.width() >= field.width())
+            EXPECT_EQ(shown.left(), field.left());
+        else
+            EXPECT_EQ(shown.left() + calendar->width() - 1, under.right());
+        QTest::keyClick(calendar, Qt::Key_Escape);
+    }
 }

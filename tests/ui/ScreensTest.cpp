@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include <QLabel>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -115,6 +116,61 @@ TEST_F(ScreenTest, DatePickerHandsBackTheDateOnceAfterClosing) {
     test::drainMainQueue();
     EXPECT_EQ(picked.back(), start.secondsSinceReferenceDate + 86400);
     EXPECT_EQ(picked.size(), 2u);
+}
+
+// Enter (or Done) on a date the field refuses keeps the screen open with the field's note, and hands
+// nothing back; Enter or Done on a date it takes closes the screen with that date.
+TEST_F(ScreenTest, EnterOnARefusedDateKeepsTheDateScreenWithItsNote) {
+    const Date start{757382400}; // 2025-01-01 00:00 UTC
+    std::vector<double> picked;
+    auto screen = std::make_shared<DatePickerViewController>(start, [&](DatePickerViewController& chosen) {
+        picked.push_back(chosen.date->secondsSinceReferenceDate);
+    });
+    root->present(screen, false);
+    ui::DatePicker* picker = screen->datePicker();
+    picker->setTimeZone("UTC");
+    picker->setLocale(QLocale("en_US"));
+    auto enter = [&](const char* typed) {
+        QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->editor(), typed);
+        QTest::keyClick(picker->editor(), Qt::Key_Return);
+        test::drainMainQueue();
+    };
+    for (const char* refused : {"1582-10-10 12:00", "3000-01-02 00:00", "-3000-12-31 00:00"}) {
+        SCOPED_TRACE(refused);
+        enter(refused);
+        EXPECT_EQ(root->presentedViewController(), screen.get());
+        ASSERT_NE(picker->editor()->refusalMessage(), nullptr);
+        EXPECT_TRUE(picker->editor()->refusalMessage()->isVisible());
+        EXPECT_EQ(screen->date, start);
+        EXPECT_TRUE(picked.empty());
+    }
+    // Done clicked on a refused date likewise.
+    QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker->editor(), "1700-02-29 00:00");
+    screen->doneButton()->click();
+    test::drainMainQueue();
+    EXPECT_EQ(root->presentedViewController(), screen.get());
+    EXPECT_NE(picker->editor()->refusalMessage(), nullptr);
+    EXPECT_TRUE(picked.empty());
+
+    enter("2025-01-02 00:00");
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(picked, (std::vector<double>{start.secondsSinceReferenceDate + 86400}));
+
+    // A date typed and taken by Done alone.
+    auto again = std::make_shared<DatePickerViewController>(start, [&](DatePickerViewController& chosen) {
+        picked.push_back(chosen.date->secondsSinceReferenceDate);
+    });
+    root->present(again, false);
+    again->datePicker()->setTimeZone("UTC");
+    again->datePicker()->setLocale(QLocale("en_US"));
+    QTest::keyClick(again->datePicker()->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(again->datePicker()->editor(), "2025-01-03 00:00");
+    again->doneButton()->click();
+    test::drainMainQueue();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(picked.back(), start.secondsSinceReferenceDate + 2 * 86400);
 }
 
 TEST_F(ScreenTest, CloseButtonGoesFirstAndClosesAScreenOnItsOwn) {

@@ -88,8 +88,11 @@ void DatePicker::showCalendar() {
     calendar_->setLocale(edit_->locale());
     calendar_->setSelectedDay(edit_->date().toJulianDay());
     calendar_->adjustSize();
-    // Below the field, or above it, within the screen.
+    // Below the field, or above it, within the screen; under its button: from the field's left end, or
+    // where the field is wider than the calendar, ending at the button's right edge.
     QPoint at = mapToGlobal(QPoint(0, height()));
+    const int buttonRight = calendarButton_->mapToGlobal(QPoint(calendarButton_->width(), 0)).x();
+    at.setX(std::max(at.x(), buttonRight - calendar_->width()));
     if (const QScreen* shownOn = screen()) {
         const QRect room = shownOn->availableGeometry();
         const QSize size = calendar_->size();

@@ -338,8 +338,13 @@ void DateTimeField::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        commit();
-        // The key goes on to the screen: its default action (a picker screen's Done) takes the moment.
+        // A date refused stays with its note: the key ends here, so that the screen's default action (a
+        // picker screen's Done) does not go on with the moment shown before as if it were the one typed.
+        if (!commit() && refusalMessage()) {
+            event->accept();
+            return;
+        }
+        // Otherwise the key goes on to the screen: its default action takes the moment.
         event->ignore();
         return;
     case Qt::Key_Escape:

@@ -9,7 +9,9 @@
 // The user's moments lie within the dates the sky is drawn for, 3000 BC January 1 to AD 3000 January 1
 // (a moment on either of those days is held to the end of the span). A day the calendar does not have
 // (1582 October 10) or outside the span is refused: the moment stays as it was, and a message beside
-// the field, in its colours and font, says why until the user types again or a moment is taken.
+// the field, in its colours and font, says why until the user types again or a moment is taken. Enter
+// goes on to the screen (its default action) only when what was typed is taken or names no date at all;
+// on a refused date it stops at the field, with the message shown.
 
 #include <functional>
 #include <optional>

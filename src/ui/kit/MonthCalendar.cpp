@@ -17,6 +17,9 @@
 #include "foundation/Calendar.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
+#include "platform/Styles.h"
+#include "ui/QtConversion.h"
+#include "ui/kit/Appearance.h"
 #include "ui/kit/DateText.h"
 
 namespace orvella::ui {
@@ -93,7 +96,12 @@ protected:
         painter.fillRect(rect(), p.color(QPalette::Base));
         const QSize c = cell();
         const int first = locale().firstDayOfWeek();
-        painter.setPen(p.color(QPalette::Disabled, QPalette::Text));
+        // The weekday names and the days that can be chosen are read alike: in the text's colour (not the
+        // dimmed one of the days outside the span); in night vision in the palette's brightest red, since
+        // the night palette's text red stands out from its darkest red behind at only 2.5:1.
+        const QColor text =
+            nightVision() ? toQColor(currentStyle().brightest) : p.color(QPalette::Active, QPalette::Text);
+        painter.setPen(text);
         for (int column = 0; column < 7; ++column) {
             const int weekday = (first - 1 + column) % 7 + 1;
             painter.drawText(QRect(column * c.width(), 0, c.width(), c.height()), Qt::AlignCenter,
@@ -108,13 +116,14 @@ protected:
             else if (open && day.dayNumber == hovered_)
                 painter.fillRect(r.adjusted(1, 1, -1, -1), p.color(QPalette::AlternateBase));
             painter.setPen(selected ? p.color(QPalette::HighlightedText)
-                                    : p.color(open ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+                           : open   ? text
+                                    : p.color(QPalette::Disabled, QPalette::Text));
             painter.drawText(r, Qt::AlignCenter, locale().toString(day.day));
         }
         if (hasFocus() && owner_->selected_) {
             for (const MonthCalendar::Cell& day : owner_->cells_)
                 if (day.dayNumber == *owner_->selected_) {
-                    painter.setPen(p.color(QPalette::Text));
+                    painter.setPen(text);
                     painter.drawRect(rectOf(day.row, day.column).adjusted(1, 1, -2, -2));
                 }
         }
@@ -153,7 +162,16 @@ protected:
             break;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            owner_->stepMonth(event->key() == Qt::Key_PageUp ? -1 : 1);
+            owner_->setSelectedDay(owner_->monthsFrom(markedDay(), event->key() == Qt::Key_PageUp ? -1 : 1));
+            return;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // The first or the last day of the month shown (within the span).
+            if (!owner_->cells_.empty())
+                owner_->setSelectedDay(std::clamp(event->key() == Qt::Key_Home
+                                                      ? owner_->cells_.front().dayNumber
+                                                      : owner_->cells_.back().dayNumber,
+                                                  firstDrawnDay(), lastDrawnDay()));
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -166,14 +184,16 @@ protected:
             return;
         }
         // The day numbers run on across the reform, so the day before October 15, 1582 is October 4.
-        const std::int64_t from = owner_->selected_
-                                      ? *owner_->selected_
-                                      : (owner_->cells_.empty() ? 0 : owner_->cells_[0].dayNumber);
-        const std::int64_t to = std::clamp(from + step, firstDrawnDay(), lastDrawnDay());
+        const std::int64_t to = std::clamp(markedDay() + step, firstDrawnDay(), lastDrawnDay());
         owner_->setSelectedDay(to);
     }
 
 private:
+    // The day the keys move from: the one marked, else the first of the month shown.
+    std::int64_t markedDay() const {
+        if (owner_->selected_) return *owner_->selected_;
+        return owner_->cells_.empty() ? 0 : owner_->cells_[0].dayNumber;
+    }
     std::optional<std::int64_t> dayAt(QPoint at) const {
         for (const MonthCalendar::Cell& day : owner_->cells_)
             if (rectOf(day.row, day.column).contains(at)) return day.dayNumber;
@@ -254,6 +274,21 @@ void MonthCalendar::setSelectedDay(std::int64_t dayNumber) {
         showMonth(day->year, day->month);
     else
         grid_->update();
+}
+
+std::int64_t MonthCalendar::monthsFrom(std::int64_t dayNumber, int months) const {
+    // The date field's month step, on the same calendar: the day of the same number in the month that
+    // many months on, or that month's last day when the month is shorter (a day the reform left out,
+    // 1582 October 5-14, is counted on from October 4 as the Julian calendar would). Noon keeps the step
+    // clear of the day's ends.
+    const auto day = dayOfJulianDayNumber(dayNumber);
+    const auto noon =
+        day ? dateFromCivilTime(CivilTime{day->year, day->month, day->day, 12}, "UTC") : std::nullopt;
+    const auto stepped = noon ? dateByAddingUnit(CalendarUnit::month, months, *noon, "UTC") : std::nullopt;
+    const auto shown = stepped ? civilTime(*stepped, "UTC") : std::nullopt;
+    const auto number = shown ? julianDayNumber(shown->year, shown->month, shown->day) : std::nullopt;
+    if (!number) return dayNumber;
+    return std::clamp(*number, firstDrawnDay(), lastDrawnDay());
 }
 
 void MonthCalendar::stepMonth(int delta) {

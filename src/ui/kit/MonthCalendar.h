@@ -5,6 +5,10 @@
 // field or the arrow keys. Days are Julian day numbers, so a day clicked is the day written on it.
 // Months run from 3000 BC January to AD 3000 January, the dates the sky is drawn for; a day outside
 // them is shown but cannot be chosen.
+//
+// Keys move the marked day: the arrows a day or a week, Page Up and Page Down a month (as the date
+// field's month step does), Home and End to the first and the last day of the month shown; Enter or Space
+// chooses it.
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +64,8 @@ private:
     void layOut();
     void updateHeader();
     void stepMonth(int delta);
+    // The day `months` months from the day on the calendar the days are written in, held to the span.
+    std::int64_t monthsFrom(std::int64_t dayNumber, int months) const;
     bool choosable(std::int64_t dayNumber) const;
     // The column of a day in a week that starts on the locale's first day.
     int columnOf(std::int64_t dayNumber) const;

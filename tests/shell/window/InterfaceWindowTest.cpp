@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -59,6 +60,7 @@
 #include "shell/DesktopServices.h"
 #include "shell/MainScreenViewController.h"
 #include "shell/SkyComposition.h"
+#include "shell/TimeControlViewController.h"
 #include "sky/DeepSkyObject.h"
 #include "sky/MovingObject.h"
 #include "sky/Star.h"
@@ -67,10 +69,12 @@
 #include "ui/DatePickerViewController.h"
 #include "ui/kit/AlertController.h"
 #include "ui/kit/Animation.h"
+#include "ui/kit/Button.h"
 #include "ui/kit/DatePicker.h"
 #include "ui/kit/DateTimeField.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Label.h"
+#include "ui/kit/MonthCalendar.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
 #include "ui/kit/Switch.h"
@@ -1356,4 +1360,162 @@ TEST(InterfaceWindow, TheCitySearchsPlacesAreLegibleInBothPalettes) {
         }
         EXPECT_GE(rows, 3);
     }
+}
+
+// ---- the date screens ----
+
+namespace {
+
+// Sees the sky view's frames (with the moment each drew) and the ticks of its once-a-second timer, the
+// pace of a still sky.
+struct FrameWatch : QObject {
+    explicit FrameWatch(SkyView* view) {
+        QObject::connect(view, &SkyView::painted, this, [this](bool newFrame) {
+            if (!newFrame) return;
+            ++frames;
+            auto sky = SkyViewController::shared();
+            if (sky->renderer) drawn = sky->renderer->options.t;
+        });
+        qApp->installEventFilter(this);
+    }
+    ~FrameWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Timer)
+            if (auto* timer = qobject_cast<QTimer*>(object);
+                timer && timer->interval() == SkyView::kSlowRateInterval &&
+                timer->timerType() == Qt::PreciseTimer)
+                ++ticks;
+        return false;
+    }
+    void restart() { frames = ticks = 0; }
+    int frames = 0;
+    int ticks = 0;
+    double drawn = 0;
+};
+
+// Waits until the still sky has just drawn a frame at its once-a-second tick: the next tick is about a
+// second away.
+bool justAfterASlowFrame(SkyView* view, FrameWatch& watch) {
+    if (!runUntil([&] { return view->frameInterval() == SkyView::kSlowRateInterval; }, kStateWait))
+        return false;
+    watch.restart();
+    if (!runUntil([&] { return watch.ticks > 0; }, kStateWait)) return false;
+    watch.restart();
+    return runUntil([&] { return watch.frames > 0; }, kStateWait);
+}
+
+} // namespace
+
+// A moment set in the time panel, by its step or typed into its date field, is drawn at the next frame,
+// not at the still sky's next once-a-second redraw; and the sky stays still after it.
+TEST(InterfaceWindow, AMomentSetInTheTimePanelIsDrawnAtTheNextFrame) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    SkyView* view = program.skyView();
+    auto sky = SkyViewController::shared();
+    program.main()->toggleTimeControl();
+    settle(window);
+    auto panel = program.main()->timeControl();
+    ASSERT_TRUE(panel && panel->view()->isVisible()) << "the time button did not open the time panel";
+    ui::Button* stepForward = nullptr;
+    for (auto* w : panel->view()->findChildren<QWidget*>())
+        if (auto* b = dynamic_cast<ui::Button*>(w); b && b->title() == "+") stepForward = b;
+    ASSERT_TRUE(stepForward);
+    ui::DateTimeField* typed = panel->datePicker->editor();
+
+    FrameWatch watch(view);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a step of an hour", [&] { stepForward->click(); }},
+        {"44 BC March 15 typed",
+         [&] {
+             QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(typed, "-0043-03-15");
+             QTest::keyClick(typed, Qt::Key_Return);
+         }},
+        {"3000 BC January 1 typed",
+         [&] {
+             QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(typed, "-2999-01-01");
+             QTest::keyClick(typed, Qt::Key_Return);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(justAfterASlowFrame(view, watch)) << "the sky did not settle to its slow pace";
+        const double before = sky->julianDate();
+        change.make();
+        const double moment = sky->julianDate();
+        ASSERT_NE(moment, before);
+        EXPECT_FALSE(sky->nowFlag());
+        watch.restart();
+        ASSERT_TRUE(runUntil([&] { return watch.frames > 0 || watch.ticks > 0; }, kStateWait));
+        EXPECT_EQ(watch.ticks, 0) << "the new moment waited for the once-a-second redraw";
+        EXPECT_EQ(watch.frames, 1);
+        EXPECT_EQ(watch.drawn, moment);
+        // Still after it: the next frames come at the slow pace again, each of the same moment.
+        EXPECT_TRUE(
+            runUntil([&] { return view->frameInterval() == SkyView::kSlowRateInterval; }, kStateWait));
+        EXPECT_EQ(sky->julianDate(), moment);
+    }
+    if (std::floor(sky->julianDate() + 0.5) != 625674) ADD_FAILURE() << "3000 BC January 1 was not taken";
+}
+
+// The almanac's date screen: its calendar opens under its ▾ at the end of the page-wide field, within
+// the screen; Enter on a date the field refuses keeps the screen open with the note and the almanac's
+// date as it was; Enter on a date it takes closes the screen and the almanac shows that day.
+TEST(InterfaceWindow, TheAlmanacsDateScreenOpensItsCalendarUnderItsButtonAndKeepsARefusal) {
+    ProgramWindow program;
+    ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    QWidget* window = program.delegate->window();
+    auto almanac = openAlmanac(program);
+    ASSERT_TRUE(almanac) << "the catalogue's first row did not open the almanac";
+    const auto shownDay = almanac->date;
+    almanac->dateButtonTapped();
+    settle(window);
+    auto* dateScreen =
+        dynamic_cast<DatePickerViewController*>(ui::ViewController::topPresentedViewController(window));
+    ASSERT_TRUE(dateScreen) << "the date button did not open the date screen";
+    ui::DatePicker* picker = dateScreen->datePicker();
+
+    QToolButton* button = picker->calendarButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return picker->calendar() != nullptr; }, kStateWait));
+    settle(picker->calendar());
+    picker->calendar()->grab().save(QString("%1/almanac-calendar.png").arg(ORVELLA_TEST_BINARY_DIR));
+    const QRect shown = picker->calendar()->frameGeometry();
+    const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect room = window->screen()->availableGeometry();
+    EXPECT_LE(shown.left(), under.center().x()) << "the calendar opened left of its button";
+    EXPECT_GE(shown.right(), under.center().x()) << "the calendar opened right of its button";
+    EXPECT_GT(shown.top(), under.bottom());
+    EXPECT_TRUE(room.contains(shown));
+    QTest::keyClick(picker->calendar(), Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return picker->calendar() == nullptr; }, kStateWait));
+
+    ui::DateTimeField* field = picker->editor();
+    auto enter = [&](const char* text) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle(window);
+    };
+    for (const char* refused : {"1582-10-10 12:00", "-3000-12-31 12:00"}) {
+        SCOPED_TRACE(refused);
+        enter(refused);
+        EXPECT_EQ(ui::ViewController::topPresentedViewController(window), dateScreen)
+            << "Enter on a refused date closed the date screen";
+        EXPECT_TRUE(field->refusalMessage() && field->refusalMessage()->isVisible());
+        EXPECT_EQ(almanac->date, shownDay);
+    }
+    enter("-0043-03-15 12:00");
+    EXPECT_TRUE(runUntil([&] { return ui::ViewController::topPresentedViewController(window) == nullptr; },
+                         kStateWait))
+        << "Enter on a date taken left the date screen open";
+    ASSERT_TRUE(runUntil([&] { return almanac->date != shownDay; }, kStateWait));
+    EXPECT_NEAR(julianDate(*almanac->date), 1705426.0, 1e-6); // 44 BC March 15, 12:00 UT
 }
