@@ -78,12 +78,21 @@ public:
     DateFormatter(const DateFormatter&) = delete;
     DateFormatter& operator=(const DateFormatter&) = delete;
 
+    // Text for people. A date before AD 1 (astronomical year 0 or earlier in the formatter's time zone) is
+    // written with its era where the locale puts it ("Mar 15, 44 BC", "15.03.44 v. Chr."), whatever the
+    // pattern or style, when the text has the year of the era and no era of its own; a two-digit year is
+    // then written whole ("1/1/3000 BC", not "1/1/00 BC"). Dates from AD 1 on are written as the pattern
+    // or style stands.
     // A pattern in a given locale ("" = the current one) and time zone id ("" = the current one).
     static std::unique_ptr<DateFormatter> withPattern(const std::string& pattern, const std::string& locale,
                                                       const std::string& timeZone);
     enum class Style { none, shortStyle, medium, longStyle, full };
     // Date and time styles in the current locale and time zone.
     static std::unique_ptr<DateFormatter> withStyles(Style dateStyle, Style timeStyle);
+    // Text for programs (ISO 8601 times, HTTP dates): the pattern exactly as it stands, in the POSIX locale
+    // and the time zone id ("" = the current one), never with an era.
+    static std::unique_ptr<DateFormatter> forMachines(const std::string& pattern,
+                                                      const std::string& timeZone);
 
     std::string string(Date date) const;
     // "-" for the no-date value.
@@ -97,9 +106,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC, always in the POSIX locale; a new formatter on each call.
+// "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'" in UTC for programs (no era); a new formatter on each call.
 std::unique_ptr<DateFormatter> isoFormatter();
-// "EEE, dd MMM yyyy HH:mm:ss GMT" in en_US and GMT, for HTTP headers.
+// "EEE, dd MMM yyyy HH:mm:ss GMT" in GMT for HTTP headers (no era).
 const DateFormatter& httpDateFormatter();
 // Medium date and time in the current locale; replaceable.
 std::shared_ptr<const DateFormatter> mediumDateFormatter();

@@ -224,13 +224,9 @@ void TimeControlViewController::updateGUI() {
     // To the millisecond: a Julian date holds a typed 10:00 as 09:59:59.99996, which is 10 o'clock.
     const Date date{std::round(dateFromJulianDate(clock_->julianDate()).secondsSinceReferenceDate * 1000) /
                     1000};
+    // A year before AD 1 is written with its era ("0501 BC"), as the info bar and the date field write it.
     for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
         labels_[i]->setText(formatters_[i]->string(date));
-    // A year before AD 1 is its year of the era, then the era, as the info bar and the date field write it.
-    const auto shown = civilTime(date, timeZone);
-    if (shown && shown->year <= 0 && !labels_.empty())
-        labels_[std::size_t(Field::year)]->setText(formatters_[std::size_t(Field::year)]->string(date) + " " +
-                                                   eraName(true, formattingLocale()));
     datePicker->setDate(date);
     timePicker->setDate(date);
     const auto zone = timeZone.empty() ? otherZoneNote(*Location::current(), date) : std::nullopt;

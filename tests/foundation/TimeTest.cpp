@@ -1,8 +1,13 @@
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
+#include "ScopedTimeZone.h"
+#include "foundation/Calendar.h"
 #include "foundation/Time.h"
 
 using namespace orvella;
@@ -160,4 +165,179 @@ TEST(DateFormatter, TimesAreCutToTheFieldsShown) {
     EXPECT_EQ(seconds->string(at(5, 42, 50.7)), "05:42:50");
     auto both = DateFormatter::withPattern("yyyy-MM-dd HH:mm", "en_US", "UTC");
     EXPECT_EQ(both->string(at(23, 59, 45)), "2026-03-01 23:59");
+}
+
+namespace {
+
+// The first moment of AD 1 (January 1, 00:00 UTC; JD 1721423.5).
+const Date kFirstMomentOfADOne = dateFromJulianDate(1721423.5);
+
+// The text with the narrow and the plain no-break space (before "PM", after a Russian year) as blanks.
+std::string blanks(std::string text) {
+    for (const char* space : {"\u202f", "\u00a0"})
+        for (auto at = text.find(space); at != std::string::npos; at = text.find(space))
+            text.replace(at, std::string(space).size(), " ");
+    return text;
+}
+
+// The user's locale (ICU's default) for the life of the object.
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const char* name) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+    }
+    ~ScopedDefaultLocale() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(saved_, status);
+    }
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+private:
+    icu::Locale saved_ = icu::Locale::getDefault();
+};
+
+} // namespace
+
+// A date before AD 1 (astronomical year 0 and earlier) is written with its era as the locale writes it,
+// by every style the program writes dates with, by the lunar calendar's fixed pattern and by the time
+// panel's year; from AD 1 on as the style or pattern stands. A template with its own era writes it once;
+// the texts for programs (ISO 8601 and HTTP dates) never have one. The dates: 44 BC March 15 at noon (JD
+// 1705426.0, the Julian calendar), the last minute of 1 BC and the first of AD 1, 3000 BC and AD 3000
+// January 1 at noon (UTC).
+TEST(DateFormatter, DatesBeforeADOneCarryTheirEra) {
+    test::ScopedTimeZone utc("UTC");
+    using S = DateFormatter::Style;
+    const Date dates[] = {dateFromJulianDate(1705426.0),
+                          Date{kFirstMomentOfADOne.secondsSinceReferenceDate - 60}, kFirstMomentOfADOne,
+                          dateFromJulianDate(625674.0), dateFromJulianDate(2816788.0)};
+    using Texts = std::array<const char*, 5>;
+    struct Row {
+        const char* format;
+        std::function<std::unique_ptr<DateFormatter>()> make;
+        Texts enUS, deDE;
+    };
+    const Row rows[] = {
+        {"medium date and time (the rise and set times)",
+         [] { return DateFormatter::withStyles(S::medium, S::medium); },
+         {"Mar 15, 44 BC, 12:00:00 PM", "Dec 31, 1 BC, 11:59:00 PM", "Jan 1, 1, 12:00:00 AM",
+          "Jan 1, 3000 BC, 12:00:00 PM", "Jan 1, 3000, 12:00:00 PM"},
+         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.1, 00:00:00",
+          "01.01.3000 v. Chr., 12:00:00", "01.01.3000, 12:00:00"}},
+        {"medium date, short time (the headless report)",
+         [] { return DateFormatter::withStyles(S::medium, S::shortStyle); },
+         {"Mar 15, 44 BC, 12:00 PM", "Dec 31, 1 BC, 11:59 PM", "Jan 1, 1, 12:00 AM",
+          "Jan 1, 3000 BC, 12:00 PM", "Jan 1, 3000, 12:00 PM"},
+         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.1, 00:00", "01.01.3000 v. Chr., 12:00",
+          "01.01.3000, 12:00"}},
+        {"medium date",
+         [] { return DateFormatter::withStyles(S::medium, S::none); },
+         {"Mar 15, 44 BC", "Dec 31, 1 BC", "Jan 1, 1", "Jan 1, 3000 BC", "Jan 1, 3000"},
+         {"15.03.44 v. Chr.", "31.12.1 v. Chr.", "01.01.1", "01.01.3000 v. Chr.", "01.01.3000"}},
+        {"long date (the almanac's title)",
+         [] { return DateFormatter::withStyles(S::longStyle, S::none); },
+         {"March 15, 44 BC", "December 31, 1 BC", "January 1, 1", "January 1, 3000 BC", "January 1, 3000"},
+         {"15. März 44 v. Chr.", "31. Dezember 1 v. Chr.", "1. Januar 1", "1. Januar 3000 v. Chr.",
+          "1. Januar 3000"}},
+        {"full date",
+         [] { return DateFormatter::withStyles(S::full, S::none); },
+         {"Wednesday, March 15, 44 BC", "Friday, December 31, 1 BC", "Saturday, January 1, 1",
+          "Monday, January 1, 3000 BC", "Wednesday, January 1, 3000"},
+         {"Mittwoch, 15. März 44 v. Chr.", "Freitag, 31. Dezember 1 v. Chr.", "Samstag, 1. Januar 1",
+          "Montag, 1. Januar 3000 v. Chr.", "Mittwoch, 1. Januar 3000"}},
+        // A two-digit year is written whole beside the era.
+        {"short date and time",
+         [] { return DateFormatter::withStyles(S::shortStyle, S::shortStyle); },
+         {"3/15/44 BC, 12:00 PM", "12/31/1 BC, 11:59 PM", "1/1/01, 12:00 AM", "1/1/3000 BC, 12:00 PM",
+          "1/1/00, 12:00 PM"},
+         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.01, 00:00", "01.01.3000 v. Chr., 12:00",
+          "01.01.00, 12:00"}},
+        {"short date, medium time",
+         [] { return DateFormatter::withStyles(S::shortStyle, S::medium); },
+         {"3/15/44 BC, 12:00:00 PM", "12/31/1 BC, 11:59:00 PM", "1/1/01, 12:00:00 AM",
+          "1/1/3000 BC, 12:00:00 PM", "1/1/00, 12:00:00 PM"},
+         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.01, 00:00:00",
+          "01.01.3000 v. Chr., 12:00:00", "01.01.00, 12:00:00"}},
+        {"short date, full time",
+         [] { return DateFormatter::withStyles(S::shortStyle, S::full); },
+         {"3/15/44 BC, 12:00:00 PM Coordinated Universal Time",
+          "12/31/1 BC, 11:59:00 PM Coordinated Universal Time",
+          "1/1/01, 12:00:00 AM Coordinated Universal Time",
+          "1/1/3000 BC, 12:00:00 PM Coordinated Universal Time",
+          "1/1/00, 12:00:00 PM Coordinated Universal Time"},
+         {"15.03.44 v. Chr., 12:00:00 Koordinierte Weltzeit",
+          "31.12.1 v. Chr., 23:59:00 Koordinierte Weltzeit", "01.01.01, 00:00:00 Koordinierte Weltzeit",
+          "01.01.3000 v. Chr., 12:00:00 Koordinierte Weltzeit", "01.01.00, 12:00:00 Koordinierte Weltzeit"}},
+        // No year, no era.
+        {"short time",
+         [] { return DateFormatter::withStyles(S::none, S::shortStyle); },
+         {"12:00 PM", "11:59 PM", "12:00 AM", "12:00 PM", "12:00 PM"},
+         {"12:00", "23:59", "00:00", "12:00", "12:00"}},
+        {"the lunar calendar's \"MMM d, yyyy\"",
+         [] { return DateFormatter::withPattern("MMM d, yyyy", "", ""); },
+         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001", "Jan 1, 3000 BC", "Jan 1, 3000"},
+         {"März 15, 0044 v. Chr.", "Dez. 31, 0001 v. Chr.", "Jan. 1, 0001", "Jan. 1, 3000 v. Chr.",
+          "Jan. 1, 3000"}},
+        {"the time panel's \"yyyy\"",
+         [] { return DateFormatter::withPattern("yyyy", "", ""); },
+         {"0044 BC", "0001 BC", "0001", "3000 BC", "3000"},
+         {"0044 v. Chr.", "0001 v. Chr.", "0001", "3000 v. Chr.", "3000"}},
+        {"the info bar's template with its era",
+         [] { return templateDateFormatter("G yyyy MMM d"); },
+         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001 AD", "Jan 1, 3000 BC", "Jan 1, 3000 AD"},
+         {"15. März 0044 v. Chr.", "31. Dez. 0001 v. Chr.", "1. Jan. 0001 n. Chr.", "1. Jan. 3000 v. Chr.",
+          "1. Jan. 3000 n. Chr."}},
+        {"ISO 8601",
+         [] { return isoFormatter(); },
+         {"0044-03-15T12:00:00.000Z", "0001-12-31T23:59:00.000Z", "0001-01-01T00:00:00.000Z",
+          "3000-01-01T12:00:00.000Z", "3000-01-01T12:00:00.000Z"},
+         {"0044-03-15T12:00:00.000Z", "0001-12-31T23:59:00.000Z", "0001-01-01T00:00:00.000Z",
+          "3000-01-01T12:00:00.000Z", "3000-01-01T12:00:00.000Z"}},
+        {"HTTP",
+         [] { return DateFormatter::forMachines("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "GMT"); },
+         {"Wed, 15 Mar 0044 12:00:00 GMT", "Fri, 31 Dec 0001 23:59:00 GMT", "Sat, 01 Jan 0001 00:00:00 GMT",
+          "Mon, 01 Jan 3000 12:00:00 GMT", "Wed, 01 Jan 3000 12:00:00 GMT"},
+         {"Wed, 15 Mar 0044 12:00:00 GMT", "Fri, 31 Dec 0001 23:59:00 GMT", "Sat, 01 Jan 0001 00:00:00 GMT",
+          "Mon, 01 Jan 3000 12:00:00 GMT", "Wed, 01 Jan 3000 12:00:00 GMT"}},
+    };
+    for (const char* locale : {"en_US", "de_DE"}) {
+        ScopedDefaultLocale user(locale);
+        for (const Row& row : rows) {
+            const auto formatter = row.make();
+            const Texts& texts = std::string(locale) == "en_US" ? row.enUS : row.deDE;
+            for (std::size_t i = 0; i < std::size(dates); ++i)
+                EXPECT_EQ(blanks(formatter->string(dates[i])), texts[i]) << locale << ", " << row.format;
+        }
+    }
+    // The shared HTTP date formatter is that one.
+    EXPECT_EQ(httpDateFormatter().string(dates[0]), "Wed, 15 Mar 0044 12:00:00 GMT");
+}
+
+// The era is the one of the day written, in the formatter's time zone: 1 BC December 31, 23:30 UTC is AD 1
+// an hour east; AD 1 January 1, 00:30 UTC is 1 BC an hour west.
+TEST(DateFormatter, TheEraIsTheWrittenDays) {
+    const Date lastOfBC{kFirstMomentOfADOne.secondsSinceReferenceDate - 1800};
+    const Date firstOfAD{kFirstMomentOfADOne.secondsSinceReferenceDate + 1800};
+    EXPECT_EQ(DateFormatter::withPattern("MMM d, yyyy HH:mm", "en_US", "Etc/GMT-1")->string(lastOfBC),
+              "Jan 1, 0001 00:30");
+    EXPECT_EQ(DateFormatter::withPattern("MMM d, yyyy HH:mm", "en_US", "Etc/GMT+1")->string(firstOfAD),
+              "Dec 31, 0001 BC 23:30");
+}
+
+// Where the locale writes the era: before the year in Japanese, with no blank; after the year in Russian,
+// after the abbreviation for "year" that the date already has, not a second one.
+TEST(DateFormatter, TheEraStandsWhereTheLocaleWritesIt) {
+    test::ScopedTimeZone utc("UTC");
+    const Date idesOfMarch = dateFromJulianDate(1705426.0);
+    {
+        ScopedDefaultLocale user("ja_JP");
+        EXPECT_EQ(DateFormatter::withStyles(DateFormatter::Style::longStyle, DateFormatter::Style::none)
+                      ->string(idesOfMarch),
+                  "紀元前44年3月15日");
+    }
+    ScopedDefaultLocale user("ru_RU");
+    EXPECT_EQ(blanks(DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
+                         ->string(idesOfMarch)),
+              "15 мар. 44 г. до н. э., 12:00");
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The headless run draws the stored place and moment and says which: with a place in Location.plist and
-# the clock stopped at a stored date, the snapshot's report names that place and that moment; with
-# nothing stored it says so. The picture replaces its target whole and never writes through, or removes,
-# what is not a regular file there; with no display and no --snapshot it goes to the Pictures folder.
+# the clock stopped at a stored date, the snapshot's report names that place and that moment (a moment
+# before AD 1 with its era); with nothing stored it says so. The picture replaces its target whole and
+# never writes through, or removes, what is not a regular file there; with no display and no --snapshot
+# it goes to the Pictures folder.
 # Usage: snapshot-check.sh <orvella executable>
 set -euo pipefail
 exe="$1"
@@ -44,6 +45,23 @@ expect "PM UTC (320x200) to $home/paris.png" "$out"
 [ -s "$home/paris.png" ] || { echo "FAIL: no picture"; exit 1; }
 if cmp -s "$home/empty.png" "$home/paris.png"; then echo "FAIL: the same picture for both"; exit 1; fi
 echo "stored place and date: drawn and reported"
+
+# A moment before AD 1 is reported with its era, in the user's locale: the clock stopped at 44 BC March 15,
+# 12:00 UT (JD 1705426.0), nothing else stored.
+mkdir -p "$home/bc"
+python3 - "$home/bc" <<'PY'
+import json, sys, time
+now = 2440587.5 + time.time() / 86400
+json.dump({"nowFlag": {"t": "bool", "v": False}, "julianDate": {"t": "double", "v": 1705426.0},
+           "timeLastActive": {"t": "double", "v": now}}, open(sys.argv[1] + "/defaults.json", "w"))
+PY
+for case in "C.UTF-8|at Mar 15, 44 BC, 12:00" "de_DE.UTF-8|at 15.03.44 v. Chr., 12:00"; do
+    lang="${case%%|*}"
+    out="$(env "${preload[@]}" ORVELLA_HOME="$home/bc" LANG="$lang" "$exe" --snapshot "$home/bc/sky.png" --size 320x200 2>&1)" ||
+        { echo "$out"; echo "FAIL: the run at 44 BC failed"; exit 1; }
+    expect "Wrote the sky over 0° N 0° E (no place stored yet) ${case#*|}" "$out"
+done
+echo "a moment before AD 1: reported with its era"
 
 snap() { env "${preload[@]}" "$@" 2>&1; }
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; }

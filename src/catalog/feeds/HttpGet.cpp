@@ -13,7 +13,7 @@ namespace {
 struct HeaderDateFormatter {
     std::mutex lock;
     std::unique_ptr<DateFormatter> formatter =
-        DateFormatter::withPattern("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT");
+        DateFormatter::forMachines("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "GMT");
 };
 
 HeaderDateFormatter& httpHeaderDateFormatter() {
