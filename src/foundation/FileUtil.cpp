@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/Interruption.h"
 
 namespace orvella {
 
@@ -55,12 +55,32 @@ BoundedRead readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBy
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Closed however the read ends, also when it is given up at an interruption point.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Sized for the whole file and a byte more, which shows its end (it grows when the file has).
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::string bytes(sized ? std::size_t(st.st_size) + 1 : std::size_t(4096), '\0');
+    // Read in parts, each followed by an interruption point: work that may be given up (the decoding of
+    // a large stored copy at start-up) does not wait for the whole file.
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + got, std::min(kPart, bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += std::size_t(n);
+        interruptionPoint();
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 namespace {

@@ -12,7 +12,9 @@
 
 namespace orvella {
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. It is read in parts of a mebibyte with an
+// interruption point after each (foundation/Interruption.h): under an InterruptionScope whose work is no
+// longer wanted, the read is given up with WorkInterrupted.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // The file read whole when it holds at most `maxBytes`: `tooLarge` is set (and nothing read beyond the
