@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/Interruption.h"
 
 namespace orvella {
 
@@ -55,12 +55,32 @@ BoundedRead readFileUpTo(const std::filesystem::path& path, std::uintmax_t maxBy
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Closed however the read ends, also when it is given up at an interruption point.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Sized for the whole file and a byte more, which shows its end (it grows when the file has).
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::string bytes(sized ? std::size_t(st.st_size) + 1 : std::size_t(4096), '\0');
+    // Read in parts, each followed by an interruption point: work that may be given up (the decoding of
+    // a large stored copy at start-up) does not wait for the whole file.
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + got, std::min(kPart, bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += std::size_t(n);
+        interruptionPoint();
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 namespace {
@@ -76,15 +96,20 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// A name as createTemporaryBeside makes them: a file's name, ".tmp-" and six letters or digits.
 bool isTemporaryName(const std::string& name) {
     if (name.size() <= kTemporaryMark.size() + kTemporarySuffixLength) return false;
-    return name.compare(name.size() - kTemporarySuffixLength - kTemporaryMark.size(), kTemporaryMark.size(),
-                        kTemporaryMark) == 0;
+    const std::size_t suffix = name.size() - kTemporarySuffixLength;
+    return name.compare(suffix - kTemporaryMark.size(), kTemporaryMark.size(), kTemporaryMark) == 0 &&
+           name.find_first_not_of(kTemporaryLetters, suffix) == std::string::npos;
 }
 
 } // namespace
 
-int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds) {
+int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds,
+                            std::vector<std::filesystem::path>* removedFiles) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return 0;
@@ -101,7 +126,9 @@ int removeInterruptedWrites(const std::filesystem::path& folder, double minimumA
         auto modified = entry.last_write_time(entryError);
         if (entryError) continue;
         if (std::chrono::duration<double>(now - modified).count() < minimumAgeSeconds) continue;
-        if (::unlink(entry.path().c_str()) == 0) ++removed;
+        if (::unlink(entry.path().c_str()) != 0) continue;
+        ++removed;
+        if (removedFiles) removedFiles->push_back(entry.path());
     }
     return removed;
 }
@@ -123,12 +150,11 @@ void makeFolders(const std::filesystem::path& folder, FileAccess access) {
 // A new temporary file beside `path`, made by this call (never a file or link already there), 0600;
 // its descriptor, or -1 with `name` empty.
 int createTemporaryBeside(const std::filesystem::path& path, std::string& name) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = path.string() + std::string(kTemporaryMark);
         for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
-            name += kLetters[random() % (sizeof kLetters - 1)];
+            name += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;

@@ -9,10 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvella {
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. It is read in parts of a mebibyte with an
+// interruption point after each (foundation/Interruption.h): under an InterruptionScope whose work is no
+// longer wanted, the read is given up with WorkInterrupted.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // The file read whole when it holds at most `maxBytes`: `tooLarge` is set (and nothing read beyond the
@@ -50,9 +53,13 @@ std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::pa
 // Size in bytes of a regular file; nothing when there is none or it cannot be read.
 std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path);
 
-// Removes the temporary files that writes interrupted by a crash or power cut left in the folder (not its
-// subfolders). Only this user's regular files untouched for `minimumAgeSeconds` go (never a link of such
-// a name), so a write in progress in another process keeps its file. Returns how many were removed.
-int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds = 60);
+// Removes the temporary files that writes interrupted by a crash, a kill or a power cut left in the folder
+// (not its subfolders): the names the writers above give them (a file's name, ".tmp-" and six letters or
+// digits), nothing else. Only this user's regular files untouched for `minimumAgeSeconds` go (never a link
+// of such a name), so a write in progress in another process keeps its file; a caller that holds the
+// folder, so that no other run writes there, may pass 0 before it writes anything itself. Returns how
+// many were removed, and adds their paths to `removed` when given.
+int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds = 60,
+                            std::vector<std::filesystem::path>* removed = nullptr);
 
 } // namespace orvella

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -389,8 +390,17 @@ int holdDocumentsFolder() {
     const std::filesystem::path folder = documentsDirectory();
     std::string why;
     switch (InstanceLock::acquire(folder, &why)) {
-    case InstanceLock::Outcome::acquired:
+    case InstanceLock::Outcome::acquired: {
+        // What writes of a run that was killed or crashed left beside the stores (a large stored feed copy
+        // takes seconds to write), however fresh: with the folder held no other run writes there, and
+        // this one has written nothing yet. (The clean-up at the folder's first use, before it is held,
+        // spares what is younger than a minute, which may be a running instance's write.)
+        std::vector<std::filesystem::path> removed;
+        removeInterruptedWrites(folder, 0, &removed);
+        for (const auto& path : removed)
+            ORV_LOG_INFO("Removed what an interrupted write left: " + path.string());
         return 0;
+    }
     case InstanceLock::Outcome::heldElsewhere:
         std::cerr << "orvella: " << InstanceLock::kAlreadyRunningMessage << " (" << folder.string() << ")\n";
         return kAlreadyRunningStatus;

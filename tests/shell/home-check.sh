@@ -5,6 +5,9 @@
 #     first run's crash flag is not taken for a crash. A lock file left readable by others is made 0600.
 #  2. In a shared temporary folder a start removes only its own copies of runs that have ended: a user's
 #     "orvella-2024.db" and a link named like a copy stay, and so does the link's target.
+#  2b. A start that holds its folder removes what killed writes left beside the stores (the writers'
+#     "<name>.tmp-XXXXXX"), however fresh, and nothing else named or made otherwise; a start on a folder
+#     another run holds removes none of them.
 #  3. "--run-for 3" ends the run by itself with status 0.
 #  4. SCREENSHOTS=1, --measure-frames and --frame-log leave every file of the home as it was.
 #  5. A relative ORVELLA_HOME still lets a second start bring the window forward, also with hundreds of
@@ -143,6 +146,50 @@ ORVELLA_HOME="$home" TMPDIR="$shared" env -u DISPLAY "${preload[@]}" "$exe" --sn
 [ -L "$shared/orvella-$ended-abcdef.db" ] || fail "a link named like a copy was removed"
 [ "$(cat "$work/target.db")" = target ] || fail "the link's target was changed"
 echo "a shared temporary folder: the user's orvella-2024.db and a link named like a copy stay"
+
+# ---- 2b. what killed writes left beside the stores ----
+home="$work/leftovers"
+mkdir "$home"
+good_store "$home"
+printf 'target' >"$work/target.json"
+# Left by writes that a kill stopped, seconds ago: the writers' own names.
+printf 'half' >"$home/asteroidOrbits.json.tmp-Ab12Cd"
+printf 'half' >"$home/defaults.json.tmp-x9Y8z7"
+# Named otherwise, or not a regular file of this user's: not a write of Orvella's.
+printf 'notes' >"$home/notes.tmp-ab"
+printf 'notes' >"$home/comets.json.tmp-ab_c.d"
+printf 'notes' >"$home/moons.json.tmp-Ab12Cd.old"
+ln -s "$work/target.json" "$home/satellites.json.tmp-Lnk123"
+mkdir "$home/exoplanets.db.tmp-Dir123"
+if [ "$(id -u)" -eq 0 ]; then
+    printf 'theirs' >"$home/bookmarks.plist.tmp-Oth123"
+    chown 65534:65534 "$home/bookmarks.plist.tmp-Oth123"
+fi
+kept="notes.tmp-ab comets.json.tmp-ab_c.d moons.json.tmp-Ab12Cd.old satellites.json.tmp-Lnk123 exoplanets.db.tmp-Dir123"
+[ "$(id -u)" -eq 0 ] && kept="$kept bookmarks.plist.tmp-Oth123"
+# A start while another run holds the folder (its lock on the folder) leaves them: they may be its writes.
+before="$(fingerprint "$home")"
+log="$work/leftovers-held.txt"
+status=0
+flock "$home" env ORVELLA_HOME="$home" "${preload[@]}" "$exe" --snapshot "$work/held.png" --size 320x200 \
+    >"$log" 2>&1 || status=$?
+[ "$status" -eq 4 ] || fail "the start on a held folder ended with status $status"
+[ "$(fingerprint "$home")" = "$before" ] || fail "a start on a held folder changed it"
+# A start that holds the folder removes them, however fresh, and nothing else.
+log="$work/leftovers.txt"
+ORVELLA_HOME="$home" ORVELLA_VERBOSE=1 env -u DISPLAY "${preload[@]}" "$exe" --snapshot "$work/leftovers.png" \
+    --size 320x200 >"$log" 2>&1 || fail "the start beside leftover temporaries failed"
+for name in asteroidOrbits.json.tmp-Ab12Cd defaults.json.tmp-x9Y8z7; do
+    [ ! -e "$home/$name" ] || fail "$name, left by a killed write, was not removed"
+    grep -qF "Removed what an interrupted write left: $home/$name" "$log" || fail "the removal of $name was not logged"
+done
+for name in $kept; do
+    [ -e "$home/$name" ] || [ -L "$home/$name" ] || fail "$name was removed"
+done
+[ -L "$home/satellites.json.tmp-Lnk123" ] || fail "the link named like a leftover was replaced"
+[ "$(cat "$work/target.json")" = target ] || fail "the link's target was changed"
+holds_setting "$home/defaults.json" || fail "the setting was lost beside the leftovers"
+echo "a start that holds its folder removed the leftovers of killed writes, and only those; one on a held folder none"
 
 # ---- 3. --run-for ends the run by itself ----
 home="$work/runs"

@@ -326,6 +326,15 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
                     reply(std::nullopt, false);
                     return;
                 }
+                // The stored copy is read at the next start only within the same bound: what the answer
+                // would leave stored must keep it (written anew, a list can come out longer than the
+                // answer), else the answer is refused and the stored copy kept.
+                if (const std::string* stored = prepared->bytesToStore(); stored && stored->size() > limit) {
+                    ORV_LOG_ERROR("  error processing data: " + url + " would be stored as more than " +
+                                  std::to_string(limit >> 20) + " MiB, which no start reads: refused");
+                    reply(std::nullopt, false);
+                    return;
+                }
             }
             interruptionPoint();
             mainQueue().async([this, alive, url, bytes = std::move(bytes), prepared = std::move(prepared),

@@ -103,7 +103,9 @@ public:
     virtual bool processPrepared(const std::string& bytes, const std::shared_ptr<PreparedData>& prepared);
 
     // The largest file this feed takes, decompressed: a larger download, or a larger stored copy, is
-    // refused by its size before it is read. kMaxFeedFileBytes unless the feed knows a smaller bound.
+    // refused by its size before it is read. A download whose bytesToStore() would pass it is refused
+    // too (the stored copy kept), so nothing is stored that the next start would not read.
+    // kMaxFeedFileBytes unless the feed knows a smaller bound.
     virtual std::size_t maxFileBytes() const;
 
     // How many records the list this feed last accepted holds; none before the first.

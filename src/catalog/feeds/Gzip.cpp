@@ -2,20 +2,46 @@
 
 #include <zlib.h>
 
+#include "foundation/Interruption.h"
+
 namespace orvella {
+
+namespace {
+
+// The inflate state, ended however the unpacking ends (also when it is given up at an interruption point).
+struct InflateStream {
+    z_stream zs{};
+    bool open = false;
+    ~InflateStream() {
+        if (open) inflateEnd(&zs);
+    }
+};
+
+// Output between two interruption points.
+constexpr std::size_t kAskEvery = std::size_t(1) << 20;
+
+} // namespace
 
 std::optional<std::string> gunzip(std::string_view data, std::size_t limit, bool* tooLarge) {
     if (tooLarge) *tooLarge = false;
     if (data.empty() || data.size() > 0xffffffffu) return std::nullopt;
-    z_stream zs{};
+    InflateStream stream;
+    z_stream& zs = stream.zs;
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+    stream.open = true;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
 
     std::string out;
     char buffer[64 * 1024];
     bool ok = false;
+    std::size_t askedAt = 0;
     while (true) {
+        // Work that may be given up (a feed's answer once the run ends) is asked after every mebibyte.
+        if (out.size() - askedAt >= kAskEvery) {
+            askedAt = out.size();
+            interruptionPoint();
+        }
         zs.next_out = reinterpret_cast<Bytef*>(buffer);
         zs.avail_out = sizeof buffer;
         int rc = inflate(&zs, Z_NO_FLUSH);
@@ -37,7 +63,6 @@ std::optional<std::string> gunzip(std::string_view data, std::size_t limit, bool
         if (rc != Z_OK) break;                        // damaged data
         if (zs.avail_in == 0 && produced == 0) break; // truncated: input ended inside the stream
     }
-    inflateEnd(&zs);
     if (!ok) return std::nullopt;
     return out;
 }

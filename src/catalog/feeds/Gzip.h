@@ -13,7 +13,8 @@ inline constexpr std::size_t kMaxDecompressedSize = std::size_t(256) << 20;
 
 // The decompressed bytes of a gzip stream (several members are joined), or nothing when the data is not
 // gzip, is damaged or truncated, or would exceed `limit` bytes (then `tooLarge`, when given, is set; it is
-// cleared otherwise). Inflating stops as soon as the limit is passed.
+// cleared otherwise). Inflating stops as soon as the limit is passed. Under an InterruptionScope the
+// unpacking is given up (WorkInterrupted) at an interruption point after every mebibyte of output.
 std::optional<std::string> gunzip(std::string_view data, std::size_t limit = kMaxDecompressedSize,
                                   bool* tooLarge = nullptr);
 

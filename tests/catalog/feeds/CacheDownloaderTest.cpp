@@ -294,3 +294,74 @@ TEST(CacheDownloader, AFutureLastModifiedIsTakenAsNow) {
     // So the next conditional request asks for anything newer than now, not than 2100.
     EXPECT_LE(d.dateOfDocumentsFile(), now());
 }
+
+namespace {
+
+// Accepts files that start with "GOOD" of at most 1 MiB (the bound of the answer and of the stored copy
+// alike), and stores an answer written anew: `growth` bytes longer.
+class RewritingDownloader : public CacheDownloader {
+public:
+    RewritingDownloader(const std::string& url, std::size_t growth)
+        : CacheDownloader("feed.json", url, 86400), growth_(growth) {
+        start();
+    }
+    static constexpr std::size_t kBound = std::size_t(1) << 20;
+    std::size_t maxFileBytes() const override { return kBound; }
+    bool processData(const std::string& bytes) override {
+        if (bytes.rfind("GOOD", 0) != 0) return false;
+        current = bytes;
+        return true;
+    }
+    struct Rewritten : PreparedData {
+        std::string stored;
+        const std::string* bytesToStore() const override { return &stored; }
+    };
+    DataPreparer dataPreparer() const override {
+        return [growth = growth_](const std::string& bytes) {
+            auto prepared = std::make_shared<Rewritten>();
+            prepared->stored = bytes + std::string(growth, ' ');
+            return prepared;
+        };
+    }
+    std::string current;
+
+private:
+    std::size_t growth_;
+};
+
+} // namespace
+
+// An answer within the feed's bound whose stored form would pass it is refused, the stored copy kept, so
+// the next start never meets a copy it does not read; a stored form of exactly the bound is stored and
+// read back at the next start.
+TEST(CacheDownloader, NothingIsStoredThatTheNextStartWouldNotRead) {
+    const std::size_t bound = RewritingDownloader::kBound;
+    const std::string answer = "GOOD " + std::string(bound - 10 * 1024 - 5, 'x'); // 10 KiB under the bound
+    for (std::size_t growth : {std::size_t(10 * 1024 + 1), std::size_t(10 * 1024)}) {
+        const bool fits = answer.size() + growth <= bound;
+        SCOPED_TRACE(fits ? "stored form at the bound" : "stored form past the bound");
+        test::FeedWorld world;
+        world.setLastVersionRunCurrent(true);
+        world.writeDocumentsFile("feed.json", "GOOD previous", 600);
+        world.server.setHandler([&](const auto&) { return LoopbackServer::response(200, answer); });
+        std::optional<Outcome> o;
+        {
+            RewritingDownloader d(world.server.url("/feed"), growth);
+            ASSERT_EQ(d.current, "GOOD previous");
+            test::CapturedLog log;
+            o = updateAndWait(d, [&](auto cb) { d.updateWithCallback(cb); });
+            EXPECT_EQ(d.current, fits ? answer : "GOOD previous");
+            EXPECT_EQ(log.text().find("would be stored as more than 1 MiB, which no start reads: refused") !=
+                          std::string::npos,
+                      !fits)
+                << log.text();
+        }
+        EXPECT_EQ(o->changed, fits);
+        EXPECT_FALSE(o->error);
+        const std::string stored = test::readTextFile(pathForDocumentsFile("feed.json"));
+        EXPECT_EQ(stored.size(), fits ? answer.size() + growth : std::string("GOOD previous").size());
+        // The next start reads what was stored.
+        RewritingDownloader next("", growth);
+        EXPECT_EQ(next.current, stored);
+    }
+}

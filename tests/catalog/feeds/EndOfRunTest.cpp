@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "FeedTestSupport.h"
+#include "catalog/feeds/AsteroidsFile.h"
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/Interruption.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -163,4 +165,31 @@ TEST(EndOfRun, AnAnswerAskedForBeforeTheEndIsGivenUpAndNothingIsStored) {
         EXPECT_EQ(model->list(MovingObjectKind::comets).size(), std::size_t(answered));
         FeedObjectModel::setShared(nullptr);
     }
+}
+
+// An answer with a failing record is matched against the copy in use, whose records are checked in turn
+// for the stored versions to keep: once the run ends, that goes no further than the copy's first record.
+TEST(EndOfRun, GoingThroughTheCopyInUseStopsBetweenItsRecords) {
+    HeldModel model;
+    std::string answerText = cometFile(1, 3);
+    // The last record's orbit is impossible: it fails the checks, so the copy in use is gone through.
+    const std::string eccentricity = R"("eccentricity": 0.9671)";
+    answerText.replace(answerText.rfind(eccentricity), eccentricity.size(), R"("eccentricity": 500)");
+    const AsteroidsFile answer = AsteroidsFile::decode(answerText);
+    const AsteroidsFile copy = AsteroidsFile::decode(cometFile(1, 200));
+    bool copyAskedFor = false;
+    const auto copyInUse = [&]() -> std::optional<AsteroidsFile> {
+        copyAskedFor = true;
+        return copy;
+    };
+    {
+        InterruptionScope endOfRun([&] { return copyAskedFor; });
+        EXPECT_THROW(acceptRecords(model, answer, copyInUse, MovingObjectKind::comets), WorkInterrupted);
+    }
+    EXPECT_TRUE(copyAskedFor);
+    EXPECT_EQ(model.read(model.checks), 3); // the answer's, and none of the copy's 200
+    // Not given up, the same answer keeps the stored version of its failing record.
+    const AcceptedRecords accepted = acceptRecords(model, answer, copyInUse, MovingObjectKind::comets);
+    EXPECT_EQ(accepted.taken, 2u);
+    EXPECT_EQ(accepted.keptStored, 1u);
 }
