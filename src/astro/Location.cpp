@@ -11,6 +11,7 @@
 #include "astro/MagneticDeclination.h"
 #include "astro/Rotator.h"
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "foundation/PropertyList.h"
@@ -225,7 +226,7 @@ std::string Location::encodeSettings(const SettingType& s) {
 }
 
 void Location::loadSettings() {
-    const std::filesystem::path path = pathForDocumentsFile("Location.plist");
+    const std::filesystem::path path = pathForDocumentsFile(kLocationFile);
     auto read = readFileUpTo(path, kMaxSettingsBytes);
     if (read.tooLarge)
         ORV_LOG_WARNING("Location.plist is larger than " + std::to_string(kMaxSettingsBytes) +
@@ -257,7 +258,7 @@ void Location::loadSettings() {
 void Location::saveSettings() {
     auto loc = current();
     std::string bytes = encodeSettings({loc->latitude, loc->longitude, loc->useLocationManager, loc->name()});
-    if (!writeFileAtomically(pathForDocumentsFile("Location.plist"), bytes, FileAccess::privateToUser))
+    if (!writeFileAtomically(pathForDocumentsFile(kLocationFile), bytes, FileAccess::privateToUser))
         ORV_LOG_ERROR("Couldn't save Location settings");
 }
 

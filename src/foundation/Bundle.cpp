@@ -4,11 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
-#include <set>
-
 #include "foundation/Fatal.h"
-#include "foundation/FileUtil.h"
 
 namespace orvella {
 
@@ -60,12 +56,6 @@ fs::path documentsDirectory() {
     std::error_code ec;
     // The user's own data: a folder made here is theirs alone, whatever the umask.
     if (!fs::exists(dir, ec) && fs::create_directories(dir, ec)) ::chmod(dir.c_str(), 0700);
-    // The first use of a documents folder in a run clears what interrupted writes left there. The record
-    // lives for the whole run: a store written at exit still finds it, whatever the order of destruction.
-    static auto* lock = new std::mutex();
-    static auto* cleared = new std::set<fs::path>();
-    std::lock_guard guard(*lock);
-    if (cleared->insert(dir).second) removeInterruptedWrites(dir);
     return dir;
 }
 

@@ -3,8 +3,8 @@
 //
 // Resources: $ORVELLA_RESOURCES, else resources/ next to the executable or one folder up, else the
 // source tree's resources/ of a development build.
-// Documents: $ORVELLA_HOME, else $XDG_DATA_HOME/Orvella, else ~/.local/share/Orvella. The first use of a
-// documents folder in a run removes the temporary files of writes that a crash interrupted.
+// Documents: $ORVELLA_HOME, else $XDG_DATA_HOME/Orvella, else ~/.local/share/Orvella (the files the program
+// writes there: DocumentsFiles.h).
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -98,37 +97,33 @@ void syncFolder(const std::filesystem::path& folder) {
 
 constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// A name as createTemporaryBeside makes them: a file's name, ".tmp-" and six letters or digits.
-bool isTemporaryName(const std::string& name) {
-    if (name.size() <= kTemporaryMark.size() + kTemporarySuffixLength) return false;
-    const std::size_t suffix = name.size() - kTemporarySuffixLength;
-    return name.compare(suffix - kTemporaryMark.size(), kTemporaryMark.size(), kTemporaryMark) == 0 &&
-           name.find_first_not_of(kTemporaryLetters, suffix) == std::string::npos;
-}
-
 } // namespace
 
-int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds,
-                            std::vector<std::filesystem::path>* removedFiles) {
+std::optional<std::string> interruptedWriteTarget(const std::string& name) {
+    // As createTemporaryBeside names them: a file's name, ".tmp-" and six letters or digits.
+    if (name.size() <= kTemporaryMark.size() + kTemporarySuffixLength) return std::nullopt;
+    const std::size_t suffix = name.size() - kTemporarySuffixLength;
+    const std::size_t mark = suffix - kTemporaryMark.size();
+    if (name.compare(mark, kTemporaryMark.size(), kTemporaryMark) != 0 ||
+        name.find_first_not_of(kTemporaryLetters, suffix) != std::string::npos)
+        return std::nullopt;
+    return name.substr(0, mark);
+}
+
+std::vector<std::filesystem::path>
+removeInterruptedWrites(const std::filesystem::path& folder,
+                        const std::function<bool(const std::string& fileName)>& isWritten) {
+    std::vector<std::filesystem::path> removed;
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return 0;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    int removed = 0;
-    for (const auto& entry : it) {
-        if (!isTemporaryName(entry.path().filename().string())) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const auto target = interruptedWriteTarget(entry.path().filename().string());
+        if (!target || !isWritten(*target)) continue;
         // Only a regular file of this user's, looked at without following a link: a link of that name,
         // or a file someone else put there, is not one of the program's writes.
         struct stat st {};
         if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        std::error_code entryError;
-        auto modified = entry.last_write_time(entryError);
-        if (entryError) continue;
-        if (std::chrono::duration<double>(now - modified).count() < minimumAgeSeconds) continue;
-        if (::unlink(entry.path().c_str()) != 0) continue;
-        ++removed;
-        if (removedFiles) removedFiles->push_back(entry.path());
+        if (::unlink(entry.path().c_str()) == 0) removed.push_back(entry.path());
     }
     return removed;
 }

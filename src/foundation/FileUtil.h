@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,13 +54,17 @@ std::optional<std::filesystem::path> moveAsideAsBackup(const std::filesystem::pa
 // Size in bytes of a regular file; nothing when there is none or it cannot be read.
 std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path);
 
-// Removes the temporary files that writes interrupted by a crash, a kill or a power cut left in the folder
-// (not its subfolders): the names the writers above give them (a file's name, ".tmp-" and six letters or
-// digits), nothing else. Only this user's regular files untouched for `minimumAgeSeconds` go (never a link
-// of such a name), so a write in progress in another process keeps its file; a caller that holds the
-// folder, so that no other run writes there, may pass 0 before it writes anything itself. Returns how
-// many were removed, and adds their paths to `removed` when given.
-int removeInterruptedWrites(const std::filesystem::path& folder, double minimumAgeSeconds = 60,
-                            std::vector<std::filesystem::path>* removed = nullptr);
+// The file whose write left a temporary of this name (the name without the ".tmp-" and six letters or
+// digits the writers above add), or nothing when the writers give no temporary such a name.
+std::optional<std::string> interruptedWriteTarget(const std::string& name);
+
+// Removes the temporary files that writes interrupted by a crash, a kill or a power cut left in `folder`
+// (not its subfolders) beside the files `isWritten` accepts by name: a temporary of another file, the
+// user's own "notes.tmp-Ab12Cd", stays. Only this user's regular files go (never a link of such a name,
+// nor what it points at). Only for a caller that holds the folder, so that no other run writes there,
+// before it writes anything itself: a write in progress would lose its file. The paths removed.
+std::vector<std::filesystem::path>
+removeInterruptedWrites(const std::filesystem::path& folder,
+                        const std::function<bool(const std::string& fileName)>& isWritten);
 
 } // namespace orvella

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/Fatal.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
@@ -22,7 +23,7 @@ AppSettings& appSettings() {
 }
 
 std::filesystem::path AppSettings::appSettingsURL() {
-    return documentsDirectory() / "orvella" / "settings.json";
+    return pathForDocumentsFile(kAppSettingsFile);
 }
 
 std::string AppSettings::encode() const {
@@ -58,8 +59,6 @@ std::string AppSettings::debugDescription() const {
 
 void AppSettings::load() {
     std::filesystem::path path = appSettingsURL();
-    // The documents folder is cleared of interrupted writes on its first use; this folder of its own too.
-    removeInterruptedWrites(path.parent_path());
     std::string error;
     auto read = readFileUpTo(path, kMaxFileBytes);
     if (read.tooLarge) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
@@ -120,7 +121,7 @@ std::string newUid(Date stamp) {
 std::shared_ptr<CalendarStore> CalendarStore::current() {
     std::lock_guard guard(storeLock());
     auto& store = installedStore();
-    if (!store) store = std::make_shared<IcsCalendarStore>(documentsDirectory() / "Calendar");
+    if (!store) store = std::make_shared<IcsCalendarStore>(pathForDocumentsFile(kCalendarFolder));
     return store;
 }
 
@@ -186,7 +187,7 @@ bool IcsCalendarStore::save(const CalendarEvent& event, std::string* error) {
     if (!(event.endDate >= event.startDate)) return fail("the event ends before it starts");
     Date stamp = now();
     std::string uid = newUid(stamp);
-    std::filesystem::path file = folder_ / (uid.substr(0, uid.find('@')) + ".ics");
+    std::filesystem::path file = folder_ / (uid.substr(0, uid.find('@')) + kCalendarEventSuffix);
     if (!writeFileAtomically(file, icsText(event, uid, stamp), FileAccess::privateToUser))
         return fail("the file could not be written");
     if (!opener_(file)) {

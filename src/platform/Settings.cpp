@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "platform/ApplicationNotifications.h"
@@ -94,7 +95,7 @@ bool holdsSettings(const std::filesystem::path& store) {
 // that was once ahead costs neither the copy just made nor the real ones before it.
 std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem::path& store) {
     namespace fs = std::filesystem;
-    const std::string prefix = store.filename().string() + ".crashed-";
+    const std::string prefix = store.filename().string() + kCrashCopyMark;
     std::error_code ec;
     std::vector<std::pair<std::pair<std::int64_t, int>, fs::path>> copies;
     for (const auto& entry : fs::directory_iterator(store.parent_path(), ec)) {
@@ -125,7 +126,7 @@ std::optional<std::filesystem::path> backUpBeforeCrashWipe(const std::filesystem
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     fs::path backup;
     for (int n = 0; n < 100; ++n) {
-        backup = store.parent_path() / (prefix + stamp + (n ? "-" + std::to_string(n) : "") + ".bak");
+        backup = store.parent_path() / (prefix + stamp + (n ? "-" + std::to_string(n) : "") + kBackupSuffix);
         std::error_code statusError;
         if (!fs::exists(fs::symlink_status(backup, statusError))) break;
     }

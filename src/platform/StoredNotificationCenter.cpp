@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
@@ -13,7 +14,7 @@
 namespace orvella {
 
 namespace {
-const char* const kFileName = "pendingNotifications.json";
+const char* const kFileName = kPendingNotificationsFile;
 } // namespace
 
 StoredNotificationCenter::StoredNotificationCenter(DispatchQueue& queue, Presenter presenter, Clock clock)

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
@@ -120,7 +121,7 @@ UserDefaults& UserDefaults::standard() {
 }
 
 std::filesystem::path UserDefaults::filePath() const {
-    return pathForDocumentsFile("defaults.json");
+    return pathForDocumentsFile(kDefaultsFile);
 }
 
 void UserDefaults::ensureLoadedLocked() {
@@ -197,7 +198,7 @@ bool UserDefaults::makeRoomLocked(const ValueDict& changes) {
     if (total > kMaxFileBytes) return false;
     // What gives way is kept in a copy of the file as it was, so it is not lost unread.
     std::filesystem::path copy = loadedFrom_;
-    copy += ".full.bak";
+    copy += kFullCopySuffix;
     if (!keepBeforeWrite_ && !copyFileAtomically(loadedFrom_, copy, FileAccess::privateToUser)) {
         ORV_LOG_ERROR("The defaults file " + loadedFrom_.string() +
                       " is full and could not be copied; the change is not stored");

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/Logger.h"
@@ -26,11 +27,11 @@ BookmarksController::~BookmarksController() {
 }
 
 std::filesystem::path BookmarksController::plistFilePath() {
-    return pathForDocumentsFile("bookmarks.plist");
+    return pathForDocumentsFile(kBookmarksFile);
 }
 
 std::filesystem::path BookmarksController::backupFilePath() {
-    return pathForDocumentsFile("bookmarks.plist.bak");
+    return pathForDocumentsFile(std::string(kBookmarksFile) + kBackupSuffix);
 }
 
 void BookmarksController::loadView() {

@@ -30,6 +30,7 @@
 #include "catalog/FixedObjectDatabase.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Formatting.h"
 #include "foundation/Logger.h"
@@ -110,7 +111,7 @@ void finishSetupAfterQuit() {
 std::string drawnPlaceAndMoment(double julianDate) {
     std::string place;
     auto location = Location::current();
-    const bool stored = std::filesystem::exists(pathForDocumentsFile("Location.plist"));
+    const bool stored = std::filesystem::exists(pathForDocumentsFile(kLocationFile));
     if (location && (stored || location->latitude != 0 || location->longitude != 0)) {
         place = latitudeString(location->latitude) + " " + longitudeString(location->longitude);
         if (const std::string name = location->name(); !name.empty()) place = name + " (" + place + ")";
@@ -393,11 +394,9 @@ int holdDocumentsFolder() {
     case InstanceLock::Outcome::acquired: {
         // What writes of a run that was killed or crashed left beside the stores (a large stored feed copy
         // takes seconds to write), however fresh: with the folder held no other run writes there, and
-        // this one has written nothing yet. (The clean-up at the folder's first use, before it is held,
-        // spares what is younger than a minute, which may be a running instance's write.)
-        std::vector<std::filesystem::path> removed;
-        removeInterruptedWrites(folder, 0, &removed);
-        for (const auto& path : removed)
+        // this one has written nothing yet. Only the temporaries of the program's own files: the folder
+        // may hold the user's. (Never before the folder is held: a run refused may not touch another's.)
+        for (const auto& path : removeInterruptedDocumentsWrites(folder))
             ORV_LOG_INFO("Removed what an interrupted write left: " + path.string());
         return 0;
     }

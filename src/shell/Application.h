@@ -66,7 +66,8 @@ void finishRun();
 // status after saying why on the terminal: kAlreadyRunningStatus ("Orvella is already running with this
 // folder") when another run holds it, kCannotLockStatus (naming the lock file) when neither the folder
 // nor its lock file can be locked, so that no run could tell whether another one uses it. Once held, the
-// temporaries that interrupted writes of earlier runs left beside the stores are removed, however fresh.
+// temporaries that interrupted writes of earlier runs left beside the program's own files
+// (DocumentsFiles.h) are removed, however fresh, and logged; a start refused removes nothing.
 int holdDocumentsFolder();
 // The exit status of a start that cannot lock its folder.
 constexpr int kCannotLockStatus = 1;

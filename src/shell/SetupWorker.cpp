@@ -22,6 +22,7 @@
 #include "events/NotificationUpdate.h"
 #include "events/NotificationWorker.h"
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Interruption.h"
 #include "foundation/Logger.h"
@@ -258,7 +259,7 @@ void SetupWorker::stepServices() {
     note("Exoplanet.loadExoplanets");
     Location::startup();
     // No place stored (or none that could be read, which was put aside): the place of the time zone.
-    startFromTimeZonePlace(std::filesystem::exists(pathForDocumentsFile("Location.plist")));
+    startFromTimeZonePlace(std::filesystem::exists(pathForDocumentsFile(kLocationFile)));
     note("Location.startup");
     // The catalogues, the solar system and the observer's place are there: the first view is known.
     if (services.readAheadFirstView) mainQueue().async([this] { services.readAheadFirstView(); });

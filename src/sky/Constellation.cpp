@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Locale.h"
 #include "foundation/Localization.h"
@@ -419,7 +420,7 @@ std::string Constellation::emailData() {
 }
 
 void Constellation::saveConstellations() {
-    std::string name = "constellations_" + styleWord(linesStyle()) + ".plist";
+    std::string name = kPlacedConstellationsPrefix + styleWord(linesStyle()) + kPlacedConstellationsSuffix;
     std::filesystem::path path;
     try {
         path = pathForDocumentsFile(name);

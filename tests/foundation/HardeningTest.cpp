@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.h"
-#include "foundation/Bundle.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Json.h"
 #include "foundation/Logger.h"
@@ -216,54 +217,59 @@ TEST(FileModes, PrivateFilesAreReadableByTheOwnerOnlyWhateverTheUmask) {
     EXPECT_EQ(modeOf(dir.path() / "private"), 0644u);
 }
 
-TEST(InterruptedWrites, StaleTemporaryFilesGoAtStartFreshOnesStay) {
+TEST(InterruptedWrites, OnlyTheTemporariesOfTheProgramsOwnFilesGo) {
     test::TempDir dir;
-    auto make = [&](const std::string& name, bool old) {
-        std::ofstream(dir.path() / name) << "x";
-        if (old) {
-            auto t = std::filesystem::last_write_time(dir.path() / name);
-            std::filesystem::last_write_time(dir.path() / name, t - std::chrono::hours(1));
-        }
+    const auto& home = dir.path();
+    for (const char* folder : {"orvella", "Calendar", "sub"})
+        std::filesystem::create_directory(home / folder);
+    auto make = [&](const std::string& name) { std::ofstream(home / name) << "x"; };
+    // Left by writes of the program's own files, however fresh.
+    const std::set<std::filesystem::path> leftovers = {
+        home / "defaults.json.tmp-a1B2c3",
+        home / "defaults.json.crashed-20240101T000000Z-1.bak.tmp-Cr4sh1",
+        home / "bookmarks.plist.bak.tmp-Bk0001",
+        home / "constellations_vintor.plist.tmp-Pl4ce1",
+        home / "exoplanets.db.tmp-Ex0001",
+        home / "orvella/settings.json.tmp-XyZ789",
+        home / "Calendar/20240101T000000Z-12-0.ics.tmp-Qw3rty",
     };
-    make("defaults.json.tmp-a1B2c3", true);
-    make("Location.plist.tmp-XyZ789", true);
-    make("fresh.json.tmp-qwerty", false); // another process's write in progress
-    make("notes.tmp-ab", true);           // not one of ours: wrong suffix length
-    make("defaults.json", true);
-    std::filesystem::create_directory(dir.path() / "sub");
-    make("sub/x.tmp-abcdef", true);
-    // A link of such a name is not one of the program's writes (nor is what it points at), and neither
-    // is a file of another user's.
-    make("target", true);
-    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "bookmarks.plist.tmp-Lnk123");
-    make("theirs.json.tmp-Oth123", true);
+    for (const auto& path : leftovers)
+        std::ofstream(path) << "half";
+    // Anything else: the user's files named like temporaries, other suffixes, the program's names in a
+    // folder that is not where it writes them, a link, and (as root) a file of another user's.
+    const std::vector<std::string> kept = {
+        "notes.tmp-Ab12Cd",
+        "x.tmp-XXXXXX",
+        "notes.tmp-ab",
+        "comets.json.tmp-ab_c",
+        "moons.json.tmp-Ab12Cd.old",
+        "sub/defaults.json.tmp-abcdef",
+        "orvella/notes.tmp-Ab12Cd",
+        "Calendar/notes.txt.tmp-Ab12Cd",
+        "settings.json.tmp-Ab12Cd",
+        "defaults.json",
+        "target",
+    };
+    for (const auto& name : kept)
+        make(name);
+    std::filesystem::create_symlink(home / "target", home / "bookmarks.plist.tmp-Lnk123");
+    make("Location.plist.tmp-Oth123");
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        ASSERT_EQ(::lchown((dir.path() / "theirs.json.tmp-Oth123").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown((home / "Location.plist.tmp-Oth123").c_str(), 65534, 65534), 0);
     }
 
-    EXPECT_EQ(removeInterruptedWrites(dir.path()), asRoot ? 2 : 3);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "bookmarks.plist.tmp-Lnk123"));
-    EXPECT_EQ(test::readTextFile(dir.path() / "target"), "x");
-    if (asRoot) {
-        EXPECT_TRUE(std::filesystem::exists(dir.path() / "theirs.json.tmp-Oth123"));
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "defaults.json.tmp-a1B2c3"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Location.plist.tmp-XyZ789"));
-    for (const char* kept : {"fresh.json.tmp-qwerty", "notes.tmp-ab", "defaults.json", "sub/x.tmp-abcdef"})
-        EXPECT_TRUE(std::filesystem::exists(dir.path() / kept)) << kept;
-}
-
-TEST(InterruptedWrites, TheDocumentsFolderIsClearedOnItsFirstUse) {
-    test::TempDir dir;
-    std::filesystem::path home = dir.path() / "home";
-    std::filesystem::create_directory(home);
-    std::ofstream(home / "defaults.json.tmp-a1B2c3") << "half";
-    std::filesystem::last_write_time(home / "defaults.json.tmp-a1B2c3",
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
-    std::string previous = std::getenv("ORVELLA_HOME") ? std::getenv("ORVELLA_HOME") : "";
-    ::setenv("ORVELLA_HOME", home.c_str(), 1);
-    EXPECT_EQ(pathForDocumentsFile("defaults.json"), home / "defaults.json");
-    ::setenv("ORVELLA_HOME", previous.c_str(), 1);
-    EXPECT_FALSE(std::filesystem::exists(home / "defaults.json.tmp-a1B2c3"));
+    const auto removed = removeInterruptedDocumentsWrites(home);
+    std::set<std::filesystem::path> expected = leftovers;
+    if (!asRoot) expected.insert(home / "Location.plist.tmp-Oth123");
+    std::set<std::filesystem::path> normalised;
+    for (const auto& path : removed)
+        normalised.insert(path.lexically_normal());
+    EXPECT_EQ(normalised, expected);
+    for (const auto& path : expected)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(home / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(home / "bookmarks.plist.tmp-Lnk123"));
+    EXPECT_EQ(test::readTextFile(home / "target"), "x");
 }

@@ -151,19 +151,6 @@ TEST(AppSettings, TheFileIsPrivateAndAFailedWriteIsTriedAgain) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(AppSettings, InterruptedWritesOfItsFolderAreClearedAtLoad) {
-    test::TempHome home;
-    const auto folder = AppSettings::appSettingsURL().parent_path();
-    std::filesystem::create_directories(folder);
-    const auto stale = folder / "settings.json.tmp-a1B2c3";
-    std::ofstream(stale) << "{\"clientId\":";
-    std::filesystem::last_write_time(stale,
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    AppSettings settings;
-    settings.load();
-    EXPECT_FALSE(std::filesystem::exists(stale));
-}
-
 TEST(AppSettings, ClientIdLoggedAtDebugLevelOnly) {
     test::TempHome home;
     std::ostringstream out;

@@ -5,9 +5,10 @@
 #     first run's crash flag is not taken for a crash. A lock file left readable by others is made 0600.
 #  2. In a shared temporary folder a start removes only its own copies of runs that have ended: a user's
 #     "orvella-2024.db" and a link named like a copy stay, and so does the link's target.
-#  2b. A start that holds its folder removes what killed writes left beside the stores (the writers'
-#     "<name>.tmp-XXXXXX"), however fresh, and nothing else named or made otherwise; a start on a folder
-#     another run holds removes none of them.
+#  2b. A start that holds its folder removes what killed writes left beside each of its stores (the
+#     writers' "<store>.tmp-XXXXXX", also in its subfolders), however fresh, logging each, and nothing
+#     else: the user's "notes.tmp-Ab12Cd" or mktemp's "x.tmp-XXXXXX" stay, as does anything named or made
+#     otherwise; a start on a folder another run holds removes none of them, however old.
 #  3. "--run-for 3" ends the run by itself with status 0.
 #  4. SCREENSHOTS=1, --measure-frames and --frame-log leave every file of the home as it was.
 #  5. A relative ORVELLA_HOME still lets a second start bring the window forward, also with hundreds of
@@ -151,11 +152,22 @@ echo "a shared temporary folder: the user's orvella-2024.db and a link named lik
 home="$work/leftovers"
 mkdir "$home"
 good_store "$home"
+mkdir "$home/orvella" "$home/Calendar"
 printf 'target' >"$work/target.json"
-# Left by writes that a kill stopped, seconds ago: the writers' own names.
-printf 'half' >"$home/asteroidOrbits.json.tmp-Ab12Cd"
-printf 'half' >"$home/defaults.json.tmp-x9Y8z7"
-# Named otherwise, or not a regular file of this user's: not a write of Orvella's.
+# Left by writes of each of the program's files that a kill stopped: the writers' own names.
+own="defaults.json defaults.json.full.bak defaults.json.crashed-20240101T000000Z.bak orvella/settings.json
+Location.plist bookmarks.plist bookmarks.plist.bak pendingNotifications.json asteroidOrbits.json comets.json
+moons.json satellites.json exoplanets.db constellations_vintor.plist Calendar/20240101T000000Z-7-0.ics"
+leftovers=""
+for name in $own; do
+    printf 'half' >"$home/$name.tmp-Ab12Cd"
+    leftovers="$leftovers $name.tmp-Ab12Cd"
+done
+# The user's files named like temporaries, names of another form, or not a regular file of this user's:
+# not a write of Orvella's.
+printf 'notes' >"$home/notes.tmp-Ab12Cd"
+user_temporary="$(basename "$(mktemp "$home/x.tmp-XXXXXX")")"
+printf 'notes' >"$home/orvella/notes.tmp-Ab12Cd"
 printf 'notes' >"$home/notes.tmp-ab"
 printf 'notes' >"$home/comets.json.tmp-ab_c.d"
 printf 'notes' >"$home/moons.json.tmp-Ab12Cd.old"
@@ -165,9 +177,12 @@ if [ "$(id -u)" -eq 0 ]; then
     printf 'theirs' >"$home/bookmarks.plist.tmp-Oth123"
     chown 65534:65534 "$home/bookmarks.plist.tmp-Oth123"
 fi
-kept="notes.tmp-ab comets.json.tmp-ab_c.d moons.json.tmp-Ab12Cd.old satellites.json.tmp-Lnk123 exoplanets.db.tmp-Dir123"
+kept="notes.tmp-Ab12Cd $user_temporary orvella/notes.tmp-Ab12Cd notes.tmp-ab comets.json.tmp-ab_c.d
+moons.json.tmp-Ab12Cd.old satellites.json.tmp-Lnk123 exoplanets.db.tmp-Dir123"
 [ "$(id -u)" -eq 0 ] && kept="$kept bookmarks.plist.tmp-Oth123"
-# A start while another run holds the folder (its lock on the folder) leaves them: they may be its writes.
+# A start while another run holds the folder (its lock on the folder) leaves them, however old: they may
+# be that run's writes, and the folder is not this start's to clear.
+find "$home" -name '*.tmp-*' ! -type l -exec touch -d '-10 minutes' {} +
 before="$(fingerprint "$home")"
 log="$work/leftovers-held.txt"
 status=0
@@ -175,21 +190,24 @@ flock "$home" env ORVELLA_HOME="$home" "${preload[@]}" "$exe" --snapshot "$work/
     >"$log" 2>&1 || status=$?
 [ "$status" -eq 4 ] || fail "the start on a held folder ended with status $status"
 [ "$(fingerprint "$home")" = "$before" ] || fail "a start on a held folder changed it"
-# A start that holds the folder removes them, however fresh, and nothing else.
+# A start that holds the folder removes the program's own, however fresh, logging each, and nothing else.
+find "$home" -name '*.tmp-*' ! -type l -exec touch {} +
 log="$work/leftovers.txt"
 ORVELLA_HOME="$home" ORVELLA_VERBOSE=1 env -u DISPLAY "${preload[@]}" "$exe" --snapshot "$work/leftovers.png" \
     --size 320x200 >"$log" 2>&1 || fail "the start beside leftover temporaries failed"
-for name in asteroidOrbits.json.tmp-Ab12Cd defaults.json.tmp-x9Y8z7; do
+for name in $leftovers; do
     [ ! -e "$home/$name" ] || fail "$name, left by a killed write, was not removed"
     grep -qF "Removed what an interrupted write left: $home/$name" "$log" || fail "the removal of $name was not logged"
 done
 for name in $kept; do
     [ -e "$home/$name" ] || [ -L "$home/$name" ] || fail "$name was removed"
 done
+[ "$(grep -c "Removed what an interrupted write left" "$log")" -eq "$(echo $leftovers | wc -w)" ] ||
+    fail "more was removed than the leftovers of killed writes"
 [ -L "$home/satellites.json.tmp-Lnk123" ] || fail "the link named like a leftover was replaced"
 [ "$(cat "$work/target.json")" = target ] || fail "the link's target was changed"
 holds_setting "$home/defaults.json" || fail "the setting was lost beside the leftovers"
-echo "a start that holds its folder removed the leftovers of killed writes, and only those; one on a held folder none"
+echo "a start that holds its folder removed the leftovers of its own files' killed writes, and only those; one on a held folder none"
 
 # ---- 3. --run-for ends the run by itself ----
 home="$work/runs"

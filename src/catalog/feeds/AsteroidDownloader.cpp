@@ -2,6 +2,7 @@
 
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
@@ -12,7 +13,7 @@ AsteroidDownloader& AsteroidDownloader::shared() {
 }
 
 AsteroidDownloader::AsteroidDownloader()
-    : CacheDownloader("asteroidOrbits.json", AppSpecific::shared().asteroidOrbitsURL(), 2419200) {
+    : CacheDownloader(kAsteroidOrbitsFile, AppSpecific::shared().asteroidOrbitsURL(), 2419200) {
     start();
 }
 

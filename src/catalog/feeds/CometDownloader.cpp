@@ -2,6 +2,7 @@
 
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/Logger.h"
 #include "platform/NotificationCenter.h"
 
@@ -13,7 +14,7 @@ CometDownloader& CometDownloader::shared() {
 }
 
 CometDownloader::CometDownloader()
-    : CacheDownloader("comets.json", AppSpecific::shared().dataServerURL("/data/comets/v3/comets.json"),
+    : CacheDownloader(kCometsFile, AppSpecific::shared().dataServerURL("/data/comets/v3/comets.json"),
                       86400) {
     start();
 }

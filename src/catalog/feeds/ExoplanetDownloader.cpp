@@ -32,6 +32,7 @@
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "catalog/feeds/FeedRecordChecks.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Logger.h"
 #include "platform/NotificationCenter.h"
@@ -388,7 +389,7 @@ ExoplanetDownloader& ExoplanetDownloader::shared() {
 }
 
 ExoplanetDownloader::ExoplanetDownloader()
-    : CacheDownloader("exoplanets.db", AppSpecific::shared().dataServerURL("/data/exoplanets/exoplanets.db"),
+    : CacheDownloader(kExoplanetsFile, AppSpecific::shared().dataServerURL("/data/exoplanets/exoplanets.db"),
                       2419200) {
     start();
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/Logger.h"
 
 namespace orvella {
@@ -11,7 +12,7 @@ MoonDownloader& MoonDownloader::shared() {
     return instance;
 }
 
-MoonDownloader::MoonDownloader() : CacheDownloader("moons.json", AppSpecific::shared().moonsURL(), 1209600) {
+MoonDownloader::MoonDownloader() : CacheDownloader(kMoonsFile, AppSpecific::shared().moonsURL(), 1209600) {
     start();
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalog/feeds/AppSpecific.h"
 #include "catalog/feeds/FeedObjectModel.h"
+#include "foundation/DocumentsFiles.h"
 #include "foundation/Logger.h"
 #include "foundation/Time.h"
 #include "platform/NotificationCenter.h"
@@ -21,7 +22,7 @@ const std::string& SatelliteDownloader::dataDidChangeNotification() {
 }
 
 SatelliteDownloader::SatelliteDownloader()
-    : CacheDownloader("satellites.json",
+    : CacheDownloader(kSatellitesFile,
                       AppSpecific::shared().dataServerURL("/data/satellites/v3/satellites.json.gz"), 86400) {
     start();
 }
