@@ -29,6 +29,15 @@ namespace {
 
 constexpr double kRefreshSeconds = 0.25;
 
+// The moment of a Julian date to the millisecond, as the panel's calendar counts and shows it. A Julian
+// date near today holds a moment only to about 40 µs (typed 10:00 is 09:59:59.99996), and a step from that
+// stored value would keep its error and add the next one's: the hour's 1/24 day falls a third of the
+// double's spacing short each time, 13 µs early per step. Taken to the millisecond first, every step
+// starts from the moment shown and lands on its unit.
+Date shownDate(double julianDate) {
+    return Date{std::round(dateFromJulianDate(julianDate).secondsSinceReferenceDate * 1000) / 1000};
+}
+
 // The panel's own view: a themed background with a border.
 class PanelView : public View {
 public:
@@ -221,9 +230,7 @@ void TimeControlViewController::updateGUI() {
     if (!isViewLoaded()) return;
     const bool locked = clock_->nowFlag();
     lockButton->setTitle((locked ? "☑ " : "☐ ") + localizedString("Now"));
-    // To the millisecond: a Julian date holds a typed 10:00 as 09:59:59.99996, which is 10 o'clock.
-    const Date date{std::round(dateFromJulianDate(clock_->julianDate()).secondsSinceReferenceDate * 1000) /
-                    1000};
+    const Date date = shownDate(clock_->julianDate());
     // A year before AD 1 is written with its era ("0501 BC"), as the info bar and the date field write it.
     for (std::size_t i = 0; i < formatters_.size() && i < labels_.size(); ++i)
         labels_[i]->setText(formatters_[i]->string(date));
@@ -248,7 +255,7 @@ void TimeControlViewController::setNowButtonSelected(bool selected) {
 }
 
 void TimeControlViewController::stepWithDelta(int delta) {
-    const Date date = dateFromJulianDate(clock_->julianDate());
+    const Date date = shownDate(clock_->julianDate());
     clock_->setNowFlag(false);
     setNowButtonSelected(false);
     if (auto stepped = dateByAddingUnit(unit(field_), delta, date, timeZone))

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <thread>
 
 #include <QTest>
@@ -47,9 +49,9 @@ struct Panel {
     std::shared_ptr<PlainSkyClock> clock = std::make_shared<PlainSkyClock>();
     std::shared_ptr<TimeControlViewController> panel;
     MainScreenButton nowButton;
-    Panel() {
+    explicit Panel(const char* zone = "UTC") {
         panel = std::make_shared<TimeControlViewController>(clock);
-        panel->timeZone = "UTC";
+        panel->timeZone = zone;
         panel->nowButton = &nowButton;
         nowButton.setIsOn(true);
         panel->view();
@@ -230,5 +232,90 @@ TEST(TimeControl, TypedDatesBeforeTheReformAreTheSkysDay) {
         const auto bar =
             InfoBar::text(InfoBarMode::time, greenwich, p.clock->julianDate(), Vec3d{1, 0, 0}, 0);
         EXPECT_EQ(bar.value_or("").rfind(c.infoBar, 0), 0u) << bar.value_or("");
+    }
+}
+
+namespace {
+
+// The Julian date of a local moment given as the Julian date of its 0h UT and the seconds after it.
+double julianDateAt(double midnight, int seconds) {
+    return julianDate(Date{(midnight - kJulianDateOfReferenceDate) * kSecondsPerDay + seconds});
+}
+
+// How far a Julian date's moment lies from the nearest whole second, in seconds.
+double offWholeSecond(double julianDate) {
+    const double seconds = dateFromJulianDate(julianDate).secondsSinceReferenceDate;
+    return std::abs(seconds - std::round(seconds));
+}
+
+} // namespace
+
+// A step moves the moment by exactly one unit of its field: a thousand steps of any field from a whole
+// second land on the whole second and the labels show it, on the Gregorian calendar (years back across
+// the reform) and on the Julian one before 1582 and before AD 1; as many steps back come to the very
+// Julian date they started from. A day step keeps the local clock time across the daylight-saving
+// changes (Berlin: winter to summer).
+TEST(TimeControl, StepsLandOnTheWholeSecond) {
+    struct Case {
+        const char* zone;
+        double midnight; // the Julian date of the start's 0h UT
+        int seconds;     // UT seconds after it
+        Field field;
+        int steps;
+        const char* after; // the labels after the steps
+    };
+    constexpr double march2026 = 2461114.5, october1066 = 2110700.5, january501BC = 1538432.5;
+    constexpr int four = 16 * 3600, halfPastNine = 9 * 3600 + 30 * 60, noonish = 12 * 3600 + 34 * 60 + 56;
+    const Case cases[] = {
+        // 2026 March 15 (a Sunday) 16:00:00.
+        {"UTC", march2026, four, Field::year, -1000, "1026 Mar 15 Tue 16 00 00"},
+        {"UTC", march2026, four, Field::month, 1000, "2109 Jul 15 Mon 16 00 00"},
+        {"UTC", march2026, four, Field::day, 1000, "2028 Dec 09 Sat 16 00 00"},
+        {"UTC", march2026, four, Field::hour, 1000, "2026 Apr 26 Sun 08 00 00"},
+        {"UTC", march2026, four, Field::minute, -1000, "2026 Mar 14 Sat 23 20 00"},
+        {"UTC", march2026, four, Field::second, 1000, "2026 Mar 15 Sun 16 16 40"},
+        // 1066 October 14 (Julian calendar, a Saturday) 09:30:00.
+        {"UTC", october1066, halfPastNine, Field::year, -1000, "0066 Oct 14 Tue 09 30 00"},
+        {"UTC", october1066, halfPastNine, Field::month, 1000, "1150 Feb 14 Tue 09 30 00"},
+        {"UTC", october1066, halfPastNine, Field::day, -1000, "1064 Jan 18 Sun 09 30 00"},
+        {"UTC", october1066, halfPastNine, Field::hour, -1000, "1066 Sep 02 Sat 17 30 00"},
+        {"UTC", october1066, halfPastNine, Field::minute, 1000, "1066 Oct 15 Sun 02 10 00"},
+        {"UTC", october1066, halfPastNine, Field::second, -1000, "1066 Oct 14 Sat 09 13 20"},
+        // 501 BC January 1 (a Tuesday) 12:34:56.
+        {"UTC", january501BC, noonish, Field::year, 1000, "0500 Jan 01 Sat 12 34 56"},
+        {"UTC", january501BC, noonish, Field::month, -1000, "0585 BC Sep 01 Mon 12 34 56"},
+        {"UTC", january501BC, noonish, Field::day, 1000, "0499 BC Sep 27 Mon 12 34 56"},
+        {"UTC", january501BC, noonish, Field::hour, -1000, "0502 BC Nov 20 Tue 20 34 56"},
+        {"UTC", january501BC, noonish, Field::minute, 1000, "0501 BC Jan 02 Wed 05 14 56"},
+        {"UTC", january501BC, noonish, Field::second, 1000, "0501 BC Jan 01 Tue 12 51 36"},
+        // 2026 March 15 16:00 CET; 2023 June 19 is in summer time.
+        {"Europe/Berlin", march2026, four - 3600, Field::day, -1000, "2023 Jun 19 Mon 16 00 00"},
+    };
+    for (const Case& c : cases) {
+        const double start = julianDateAt(c.midnight, c.seconds);
+        SCOPED_TRACE(std::string(c.zone) + " JD " + std::to_string(start) + " field " +
+                     std::to_string(int(c.field)) + " steps " + std::to_string(c.steps));
+        Panel p(c.zone);
+        p.panel->view()->setLocale(QLocale("en_US"));
+        p.clock->setNowFlag(false);
+        p.clock->setJulianDate(start);
+        p.panel->updateGUI();
+        auto labels = [&p] {
+            std::string text;
+            for (Field f : TimeControlViewController::allFields)
+                text += (text.empty() ? "" : " ") + p.label(f);
+            return text;
+        };
+        const std::string before = labels();
+        p.panel->selectField(c.field);
+        const int delta = c.steps > 0 ? 1 : -1;
+        for (int i = 0; i < std::abs(c.steps); ++i)
+            p.panel->stepWithDelta(delta);
+        EXPECT_LT(offWholeSecond(p.clock->julianDate()), 1e-4);
+        EXPECT_EQ(labels(), c.after);
+        for (int i = 0; i < std::abs(c.steps); ++i)
+            p.panel->stepWithDelta(-delta);
+        EXPECT_EQ(p.clock->julianDate(), start);
+        EXPECT_EQ(labels(), before);
     }
 }
