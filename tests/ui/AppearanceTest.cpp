@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <iostream>
-
 #include "UiTestSupport.h"
 #include "platform/Styles.h"
 #include "ui/kit/Appearance.h"
@@ -224,8 +222,9 @@ struct DeletableRow : ui::TableViewDataSource, ui::TableViewDelegate {
         return cell;
     }
     std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView&, ui::IndexPath) override {
-        return {ui::ContextualAction(ui::ContextualAction::Style::destructive, "Delete",
-                                     [](ui::ContextualAction&, std::function<void(bool)> done) { done(true); })};
+        return {
+            ui::ContextualAction(ui::ContextualAction::Style::destructive, "Delete",
+                                 [](ui::ContextualAction&, std::function<void(bool)> done) { done(true); })};
     }
 };
 
@@ -276,7 +275,5 @@ TEST_F(AppearanceTest, ARowsDeleteReadsInBothPalettes) {
         table->showSwipeActions({0, 0}, window.mapToGlobal(QPoint(100, 20)));
         ASSERT_TRUE(seen) << "no context menu with Delete";
         EXPECT_GE(menuContrast, 3.0) << "the context menu's Delete";
-        std::cout << (red ? "red" : "normal") << " swipe " << swipeContrast << " menu " << menuContrast
-                  << "\n";
     }
 }

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -475,7 +473,6 @@ TEST_F(DatePickerTest, TheCalendarsHeaderIsAsLegibleAsItsDays) {
             const QRect area(part->mapTo(calendar, QPoint(0, 0)), part->size());
             const double contrast = test::textContrast(shot, area);
             EXPECT_GE(contrast, 3.0) << what;
-            std::cout << (red ? "red " : "normal ") << what << " " << contrast << "\n";
         }
     }
     Styles::setUseRedMode(false);

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -1295,16 +1296,21 @@ TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
         alert->addAction(ui::AlertAction("Cancel", ui::AlertAction::Style::cancel));
         alert->addAction(ui::AlertAction("Disable tracking", ui::AlertAction::Style::destructive));
         alert->addAction(ui::AlertAction("Keep it on", ui::AlertAction::Style::defaultStyle));
+        // The pointer away from the buttons, the screen's and the one Qt was last told of.
+        QCursor::setPos(window->mapToGlobal(QPoint(2, 2)));
         program.main()->present(alert, false);
+        QTest::mouseMove(window->windowHandle(), QPoint(4, 4));
+        QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
         settle(window);
+        ASSERT_EQ(alert->actionButtons().size(), 3u);
+        for (ui::Button* button : alert->actionButtons())
+            ASSERT_TRUE(runUntil([&] { return !button->underMouse(); }, kStateWait));
         const QImage shot = program.grab();
         shot.save(QString("%1/alert-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
-        ASSERT_EQ(alert->actionButtons().size(), 3u);
         for (ui::Button* button : alert->actionButtons()) {
             ASSERT_TRUE(button && button->isVisible());
             const double contrast = contrastOnScreen(shot, onScreen(button, window));
             EXPECT_GE(contrast, needed) << "\"" << button->text().toStdString() << "\"";
-            std::cout << (red ? "red " : "normal ") << button->text().toStdString() << " " << contrast << "\n";
         }
         if (red) {
             const Leak leak = colourLeaks(shot);
@@ -1332,7 +1338,6 @@ TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
         focused.save(QString("%1/alert-focus-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
         const double withRing = contrastOnScreen(focused, onScreen(preferred, window));
         EXPECT_GE(withRing, needed) << "the default button with the focus ring";
-        std::cout << (red ? "red " : "normal ") << "hover " << underMouse << " focus " << withRing << "\n";
         if (red) {
             EXPECT_EQ(colourLeaks(hovered).count, 0) << "under the mouse";
             EXPECT_EQ(colourLeaks(focused).count, 0) << "with the focus ring";
