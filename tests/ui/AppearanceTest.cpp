@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 #include "UiTestSupport.h"
@@ -13,6 +15,7 @@
 #include "ui/kit/ImageView.h"
 #include "ui/kit/Label.h"
 #include "ui/kit/Slider.h"
+#include "ui/kit/TableView.h"
 #include "ui/kit/View.h"
 #include "ui/kit/Window.h"
 
@@ -204,4 +207,73 @@ TEST_F(AppearanceTest, ALabelsNightVisionColourComesFromThePalette) {
     setRed(false);
     EXPECT_EQ(before->palette().color(QPalette::WindowText), QColor(128, 128, 128));
     EXPECT_EQ(during->palette().color(QPalette::WindowText), QColor(128, 128, 128, 200));
+}
+
+namespace {
+
+// One row with the destructive "Delete" a bookmark row offers.
+struct DeletableRow : ui::TableViewDataSource, ui::TableViewDelegate {
+    int numberOfRows(ui::TableView&, int) override { return 1; }
+    ui::TableCell* cellForRow(ui::TableView& table, ui::IndexPath) override {
+        ui::TableCell* cell = table.dequeueReusableCell("row");
+        if (!cell) cell = new ui::TableCell(ui::CellStyle::defaultStyle, "row");
+        cell->textLabel()->setText("Orion from the garden");
+        cell->textLabel()->setTextColor(Qt::white);
+        return cell;
+    }
+    std::vector<ui::ContextualAction> trailingSwipeActions(ui::TableView&, ui::IndexPath) override {
+        return {
+            ui::ContextualAction(ui::ContextualAction::Style::destructive, "Delete",
+                                 [](ui::ContextualAction&, std::function<void(bool)> done) { done(true); })};
+    }
+};
+
+} // namespace
+
+// A row's "Delete" reads in both palettes, whether a swipe shows it over the row's end (white on the
+// system's red, which night vision shows alike) or the row's context menu lists it: at least 3:1.
+TEST_F(AppearanceTest, ARowsDeleteReadsInBothPalettes) {
+    ui::Window window;
+    window.resize(320, 200);
+    auto* table = new ui::TableView(ui::TableView::Style::plain, &window);
+    table->setGeometry(0, 0, 320, 200);
+    DeletableRow row;
+    table->setDataSource(&row);
+    table->setDelegate(&row);
+    table->reloadData();
+    window.show();
+    test::drainMainQueue();
+
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        setRed(red);
+        table->revealSwipeActions({0, 0});
+        test::drainMainQueue();
+        ASSERT_EQ(table->swipeActionButtons().size(), 1u);
+        ui::Button* swiped = table->swipeActionButtons()[0];
+        const QImage strip = test::grabWidget(swiped);
+        test::saveGrab(strip, red ? "swipe-delete-redMode" : "swipe-delete-regular");
+        const double swipeContrast = test::textContrast(strip, strip.rect());
+        EXPECT_GE(swipeContrast, 3.0) << "the swiped row's Delete";
+        table->hideSwipeActions();
+
+        // The context menu: grabbed while it is open, then closed.
+        double menuContrast = 0;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions())
+                if (action->text() == "Delete") {
+                    const QImage shot = test::grabWidget(menu);
+                    test::saveGrab(shot, red ? "row-menu-redMode" : "row-menu-regular");
+                    menuContrast = test::textContrast(shot, menu->actionGeometry(action));
+                    seen = true;
+                }
+            menu->close();
+        });
+        table->showSwipeActions({0, 0}, window.mapToGlobal(QPoint(100, 20)));
+        ASSERT_TRUE(seen) << "no context menu with Delete";
+        EXPECT_GE(menuContrast, 3.0) << "the context menu's Delete";
+    }
 }

@@ -422,33 +422,6 @@ TEST_F(DatePickerTest, DaysPastTheSpanCannotBeChosen) {
     EXPECT_NEAR(julianDate(picker->date()), kEarliestJulianDate + 30, 1e-8);
 }
 
-namespace {
-
-// WCAG's relative luminance of a pixel.
-double luminance(QRgb p) {
-    auto linear = [](int c) {
-        const double s = c / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
-}
-
-// WCAG's contrast ratio of the text in an area against its background: the pixel farthest in
-// luminance from the area's median one (the background: text covers little of it) against that median.
-double textContrast(const QImage& image, const QRect& area) {
-    std::vector<double> shades;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            shades.push_back(luminance(image.pixel(x, y)));
-    std::sort(shades.begin(), shades.end());
-    const double background = shades[shades.size() / 2];
-    const double text =
-        shades.back() - background > background - shades.front() ? shades.back() : shades.front();
-    return (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
-}
-
-} // namespace
-
 // The weekday names above the days read as the days do: at least 4.5:1 against the calendar in the normal
 // palette, 3:1 in night vision's reds.
 TEST_F(DatePickerTest, TheWeekdayNamesAreAsLegibleAsTheDays) {
@@ -467,10 +440,40 @@ TEST_F(DatePickerTest, TheWeekdayNamesAreAsLegibleAsTheDays) {
         for (int column = 0; column < 7; ++column) {
             SCOPED_TRACE(column);
             const QRect name(column * cell.width(), 0, cell.width(), cell.height());
-            EXPECT_GE(textContrast(grid, name), needed);
+            EXPECT_GE(test::textContrast(grid, name), needed);
         }
         // (The days themselves, for comparison.)
-        EXPECT_GE(textContrast(grid, calendar->dayRect(14)), needed);
+        EXPECT_GE(test::textContrast(grid, calendar->dayRect(14)), needed);
+    }
+    Styles::setUseRedMode(false);
+    test::drainMainQueue();
+}
+
+// The calendar's header reads as its days do: the month's name, the year field and the arrows to the
+// months before and after stand out at least 3:1 from the calendar in both palettes.
+TEST_F(DatePickerTest, TheCalendarsHeaderIsAsLegibleAsItsDays) {
+    show(2460676.5);
+    picker->calendarButton()->click();
+    MonthCalendar* calendar = picker->calendar();
+    ASSERT_NE(calendar, nullptr);
+    const std::pair<const char*, QWidget*> parts[] = {
+        {"month name", calendar->monthButton()},
+        {"year field", calendar->yearField()},
+        {"previous month", calendar->previousButton()},
+        {"next month", calendar->nextButton()},
+    };
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "night vision" : "normal");
+        Styles::setUseRedMode(red);
+        test::drainMainQueue(); // the palette follows
+        const QImage shot = test::grabWidget(calendar);
+        test::saveGrab(shot, red ? "month-header-redMode" : "month-header-regular");
+        for (const auto& [what, part] : parts) {
+            ASSERT_TRUE(part->isVisible() && part->isEnabled()) << what;
+            const QRect area(part->mapTo(calendar, QPoint(0, 0)), part->size());
+            const double contrast = test::textContrast(shot, area);
+            EXPECT_GE(contrast, 3.0) << what;
+        }
     }
     Styles::setUseRedMode(false);
     test::drainMainQueue();

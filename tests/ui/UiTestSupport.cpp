@@ -1,6 +1,9 @@
 #include "UiTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <QApplication>
 #include <QWidget>
@@ -33,6 +36,27 @@ void drainMainQueue() {
 
 QImage grabWidget(QWidget* widget) {
     return widget->grab().toImage();
+}
+
+double textContrast(const QImage& image, const QRect& area) {
+    auto luminance = [](QRgb p) {
+        auto linear = [](int c) {
+            const double s = c / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(p)) + 0.7152 * linear(qGreen(p)) + 0.0722 * linear(qBlue(p));
+    };
+    std::vector<double> shades;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            shades.push_back(luminance(image.pixel(x, y)));
+    if (shades.empty()) return 1.0;
+    std::sort(shades.begin(), shades.end());
+    const double background = shades[shades.size() / 2];
+    const double text =
+        shades.back() - background > background - shades.front() ? shades.back() : shades.front();
+    return (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
 }
 
 std::string saveGrab(const QImage& image, const std::string& name) {

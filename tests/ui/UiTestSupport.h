@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QImage>
+#include <QRect>
 #include <gtest/gtest.h>
 
 class QWidget;
@@ -28,6 +29,9 @@ void drainMainQueue();
 QImage grabWidget(QWidget* widget);
 // Writes the image to <build>/tests/ui/grabs/<name>.png and returns the path.
 std::string saveGrab(const QImage& image, const std::string& name);
+// WCAG's contrast ratio of the text in an area of an image against its background: the pixel farthest in
+// luminance from the area's median one (the background: text covers little of it) against that median.
+double textContrast(const QImage& image, const QRect& area);
 // Grabs the widget in the normal and in the red palette (<name>-regular.png, <name>-redMode.png) and
 // leaves the normal palette on.
 void saveGrabsInBothPalettes(QWidget* widget, const std::string& name);

@@ -86,12 +86,14 @@ void AlertController::loadView() {
     for (std::size_t i : order) {
         auto* b = new Button(box);
         b->setTitle(actions_[i].title());
-        // The kit's tint, as on every control that can be tapped (in night vision the palette's brightest
-        // red); a destructive action in the system's red.
-        QColor c =
-            actions_[i].style() == AlertAction::Style::destructive ? QColor(255, 69, 58) : systemTint();
-        b->setTitleColor(c);
-        b->setTintColor(c);
+        // A destructive action in the system's red; the others in the system's blue of higher contrast
+        // on dark backgrounds: the kit's tint is too dark a blue to read well on the alert's dark box,
+        // above all under the mouse, where the tint's veil lightens the box. Their ring and veil keep the
+        // kit's tint. In night vision every title is the palette's brightest red, as the kit's tint is.
+        const bool destructive = actions_[i].style() == AlertAction::Style::destructive;
+        b->setTitleColor(destructive ? QColor(255, 69, 58) : QColor(64, 156, 255));
+        b->setTintColor(destructive ? QColor(255, 69, 58) : systemTint());
+        b->setNightVisionTitleColor(&AppStyle::brightest);
         // The button Enter presses stands out.
         if (i == preferredAction()) {
             QFont f = b->font();

@@ -132,7 +132,7 @@ QString shownStyleSheet(const QString& sheet) {
 
 QPalette nightApplicationPalette(const QPalette& base) {
     // Qt's own widgets (fields, scroll bars, menus) in the night palette's colours: dark reds behind,
-    // the brighter reds for text.
+    // the brightest red for text.
     const AppStyle style = currentStyle();
     auto c = [](const Color& colour) { return toQColor(colour); };
     QPalette p = shownPalette(base);
@@ -151,9 +151,11 @@ QPalette nightApplicationPalette(const QPalette& base) {
         p.setColor(group, QPalette::Highlight, c(style.primaryMedium));
         p.setColor(group, QPalette::HighlightedText, c(style.brightest));
         p.setColor(group, QPalette::ToolTipBase, c(style.primaryDarker));
+        // Text in the brightest red: the primary bright red stands out from the darker red behind at
+        // only 2.4:1.
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
                           QPalette::BrightText})
-            p.setColor(group, role, c(off ? style.primaryMedium : style.primaryBright));
+            p.setColor(group, role, c(off ? style.primaryMedium : style.brightest));
         p.setColor(group, QPalette::PlaceholderText, c(style.primaryMedium));
     }
     return p;
@@ -271,6 +273,26 @@ private:
     bool busy_ = false;
 };
 
+// Scales a premultiplied picture so that its most opaque pixel becomes opaque: colour and alpha alike, so
+// each pixel keeps its colour and its share of the strongest pixel's opacity.
+void strengthen(QImage& picture) {
+    int strongest = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            strongest = std::max(strongest, qAlpha(line[x]));
+    }
+    if (strongest == 0 || strongest == 255) return;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = line[x];
+            auto up = [&](int c) { return std::min(255, (c * 255 + strongest / 2) / strongest); };
+            line[x] = qRgba(up(qRed(p)), up(qGreen(p)), up(qBlue(p)), up(qAlpha(p)));
+        }
+    }
+}
+
 // What Qt's style draws itself (scroll bars, field frames, spin buttons) mixes its own greys into the
 // palette's colours: in night vision each such piece is drawn into a picture first and shown in reds.
 class NightStyle : public QProxyStyle {
@@ -279,8 +301,13 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        drawShown(painter, option->rect,
-                  [&](QPainter* p) { QProxyStyle::drawPrimitive(element, option, p, widget); });
+        // An arrow is drawn in the text's colour at part strength, as a dim red that hardly stands out from
+        // the dark reds behind: in night vision at the full strength of its colour.
+        const bool arrow = element == PE_IndicatorArrowUp || element == PE_IndicatorArrowDown ||
+                           element == PE_IndicatorArrowLeft || element == PE_IndicatorArrowRight;
+        drawShown(
+            painter, option->rect,
+            [&](QPainter* p) { QProxyStyle::drawPrimitive(element, option, p, widget); }, arrow);
     }
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -294,7 +321,10 @@ public:
     }
 
 private:
-    template <class Draw> static void drawShown(QPainter* painter, const QRect& rect, Draw draw) {
+    // Draws through a picture shown in reds; `fullStrength` makes the picture's most opaque pixel opaque,
+    // the others in proportion (their edges stay smooth).
+    template <class Draw>
+    static void drawShown(QPainter* painter, const QRect& rect, Draw draw, bool fullStrength = false) {
         if (!nightVision() || rect.isEmpty() || !painter->device()) {
             draw(painter);
             return;
@@ -312,6 +342,7 @@ private:
             p.translate(-rect.topLeft());
             draw(&p);
         }
+        if (fullStrength) strengthen(picture);
         painter->drawImage(rect.topLeft(), shownImage(picture));
     }
 };

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/Styles.h"
+#include "ui/QtConversion.h"
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Image.h"
 #include "ui/kit/View.h"
@@ -37,6 +39,11 @@ std::optional<QColor> Button::titleColor(ControlState state) const {
     it = titleColors_.find(ControlState::normal);
     if (it != titleColors_.end()) return it->second;
     return std::nullopt;
+}
+
+void Button::setNightVisionTitleColor(Color AppStyle::*colour) {
+    nightVisionTitleColor_ = colour;
+    update();
 }
 
 void Button::setTintColor(const QColor& color) {
@@ -92,7 +99,12 @@ void Button::paintEvent(QPaintEvent*) {
                          : isDown()    ? ControlState::highlighted
                          : isChecked() ? ControlState::selected
                                        : ControlState::normal;
-    QColor title = shownColor(titleColor(state).value_or(tintColor_));
+    const QColor plainTitle = titleColor(state).value_or(tintColor_);
+    QColor title = shownColor(plainTitle);
+    if (nightVisionTitleColor_ && nightVision()) {
+        title = toQColor(currentStyle().*nightVisionTitleColor_);
+        title.setAlpha(plainTitle.alpha());
+    }
     if (isDown()) title.setAlphaF(title.alphaF() * 0.5);
 
     QRect r = rect().adjusted(4, 4, -4, -4);

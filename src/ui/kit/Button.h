@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include "foundation/AppStyle.h"
 #include "ui/kit/Appearance.h"
 #include "ui/kit/Control.h"
 #include "ui/kit/Layer.h"
@@ -33,6 +34,11 @@ public:
     void setTitleColor(const QColor& color, ControlState state = ControlState::normal);
     // The title colour for the state (the normal one when the state has none).
     std::optional<QColor> titleColor(ControlState state = ControlState::normal) const;
+    // In night vision the title shows this colour of the palette (with the title colour's alpha) instead
+    // of the title colour in reds: for a title that would show as the same red as what is behind it (white
+    // on a red fill) or too dark a red to stand out from the dark backgrounds. Null (the default) leaves
+    // the title colour shown in reds.
+    void setNightVisionTitleColor(Color AppStyle::*colour);
 
     void setTintColor(const QColor& color);
     QColor tintColor() const { return tintColor_; }
@@ -61,6 +67,7 @@ protected:
 
 private:
     std::map<ControlState, QColor> titleColors_;
+    Color AppStyle::*nightVisionTitleColor_ = nullptr;
     QColor tintColor_ = systemTint();
     QImage image_;
     bool notifiedOnce_ = false;

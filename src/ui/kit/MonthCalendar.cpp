@@ -17,9 +17,6 @@
 #include "foundation/Calendar.h"
 #include "foundation/Localization.h"
 #include "foundation/Time.h"
-#include "platform/Styles.h"
-#include "ui/QtConversion.h"
-#include "ui/kit/Appearance.h"
 #include "ui/kit/DateText.h"
 
 namespace orvella::ui {
@@ -97,10 +94,8 @@ protected:
         const QSize c = cell();
         const int first = locale().firstDayOfWeek();
         // The weekday names and the days that can be chosen are read alike: in the text's colour (not the
-        // dimmed one of the days outside the span); in night vision in the palette's brightest red, since
-        // the night palette's text red stands out from its darkest red behind at only 2.5:1.
-        const QColor text =
-            nightVision() ? toQColor(currentStyle().brightest) : p.color(QPalette::Active, QPalette::Text);
+        // dimmed one of the days outside the span).
+        const QColor text = p.color(QPalette::Active, QPalette::Text);
         painter.setPen(text);
         for (int column = 0; column < 7; ++column) {
             const int weekday = (first - 1 + column) % 7 + 1;

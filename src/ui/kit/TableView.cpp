@@ -461,9 +461,12 @@ void TableView::revealSwipeActions(IndexPath ip) {
         auto* b = new Button(swipeStrip_);
         b->setTitle(a.title());
         b->setTitleColor(Qt::white);
-        QColor fill = a.backgroundColor.value_or(
-            a.style() == ContextualAction::Style::destructive ? QColor(255, 59, 48) : QColor(142, 142, 147));
+        const bool systemRed = !a.backgroundColor && a.style() == ContextualAction::Style::destructive;
+        QColor fill = a.backgroundColor.value_or(systemRed ? QColor(255, 59, 48) : QColor(142, 142, 147));
         b->setBackgroundColor(fill);
+        // Night vision shows the system red and white alike as the brightest red: there the title is the
+        // palette's darkest on the red strip.
+        if (systemRed) b->setNightVisionTitleColor(&AppStyle::neutralDarkest);
         b->setMinimumWidth(74);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         b->addAction(ControlEvent::touchUpInside, [this, actions, i] {

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -1274,16 +1275,19 @@ TEST(InterfaceWindow, NightVisionFieldsDrawTheirCaretAndClearButtonInRed) {
     EXPECT_EQ(onSearch.count, 0) << "pixels with green or blue on the city search:" << onSearch.examples;
 }
 
-// An alert's buttons stand out from its box as the kit's other tinted controls do: at least 3:1 against
-// the box in both palettes, the destructive and the cancel button too; in night vision the window has no
-// pixel but red.
+// An alert's buttons stand out from its box in both palettes: each at least 3:1 against the box, the
+// destructive and the cancel button too, and in the normal palette at least 4.14:1, as the alert's blue
+// made them before it took the kit's tint; the default button also under the mouse (the tint's veil
+// lightens the box) and with the keyboard's focus ring. In night vision the window has no pixel but red.
 TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
-    ProgramWindow program;
+    KeyedProgram program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
+    ASSERT_TRUE(program.activate()) << "the window did not get the keyboard";
     QWidget* window = program.delegate->window();
     for (bool red : {false, true}) {
         SCOPED_TRACE(red ? "night vision" : "normal");
         Styles::setUseRedMode(red);
+        const double needed = red ? 3.0 : 4.14;
         // The sky shows through the alert's backdrop: drawn again in this look first (a still sky
         // draws about once a second).
         const long long frames = program.skyView()->frameCount();
@@ -1292,19 +1296,51 @@ TEST(InterfaceWindow, AnAlertsButtonsAreLegibleInBothPalettes) {
         alert->addAction(ui::AlertAction("Cancel", ui::AlertAction::Style::cancel));
         alert->addAction(ui::AlertAction("Disable tracking", ui::AlertAction::Style::destructive));
         alert->addAction(ui::AlertAction("Keep it on", ui::AlertAction::Style::defaultStyle));
+        // The pointer away from the buttons, the screen's and the one Qt was last told of.
+        QCursor::setPos(window->mapToGlobal(QPoint(2, 2)));
         program.main()->present(alert, false);
+        QTest::mouseMove(window->windowHandle(), QPoint(4, 4));
+        QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
         settle(window);
+        ASSERT_EQ(alert->actionButtons().size(), 3u);
+        for (ui::Button* button : alert->actionButtons())
+            ASSERT_TRUE(runUntil([&] { return !button->underMouse(); }, kStateWait));
         const QImage shot = program.grab();
         shot.save(QString("%1/alert-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
-        ASSERT_EQ(alert->actionButtons().size(), 3u);
         for (ui::Button* button : alert->actionButtons()) {
             ASSERT_TRUE(button && button->isVisible());
-            EXPECT_GE(contrastOnScreen(shot, onScreen(button, window)), 3.0)
-                << "\"" << button->text().toStdString() << "\"";
+            const double contrast = contrastOnScreen(shot, onScreen(button, window));
+            EXPECT_GE(contrast, needed) << "\"" << button->text().toStdString() << "\"";
         }
         if (red) {
             const Leak leak = colourLeaks(shot);
             EXPECT_EQ(leak.count, 0) << "pixels with green or blue:" << leak.examples;
+        }
+
+        ui::Button* preferred = alert->actionButtons()[2];
+        ASSERT_EQ(preferred->title(), "Keep it on");
+        // Under the mouse.
+        QTest::mouseMove(window->windowHandle(), preferred->mapTo(window, preferred->rect().center()));
+        ASSERT_TRUE(runUntil([&] { return preferred->underMouse(); }, kStateWait)) << "no hover";
+        settle(window);
+        const QImage hovered = program.grab();
+        hovered.save(QString("%1/alert-hover-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        const double underMouse = contrastOnScreen(hovered, onScreen(preferred, window));
+        EXPECT_GE(underMouse, needed) << "the default button under the mouse";
+        QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
+        ASSERT_TRUE(runUntil([&] { return !preferred->underMouse(); }, kStateWait));
+        // With the keyboard's focus.
+        for (int tabs = 0; tabs < 4 && ui::focusRingTarget() != preferred; ++tabs)
+            program.key(Qt::Key_Tab);
+        ASSERT_EQ(ui::focusRingTarget(), preferred) << "Tab did not reach the default button";
+        settle(window);
+        const QImage focused = program.grab();
+        focused.save(QString("%1/alert-focus-%2.png").arg(ORVELLA_TEST_BINARY_DIR, red ? "red" : "normal"));
+        const double withRing = contrastOnScreen(focused, onScreen(preferred, window));
+        EXPECT_GE(withRing, needed) << "the default button with the focus ring";
+        if (red) {
+            EXPECT_EQ(colourLeaks(hovered).count, 0) << "under the mouse";
+            EXPECT_EQ(colourLeaks(focused).count, 0) << "with the focus ring";
         }
         alert->dismissAnimated(false);
         settle(window);
