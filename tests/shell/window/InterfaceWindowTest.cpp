@@ -189,7 +189,8 @@ struct ProgramWindow {
         // start-up's threads as the program's own end does: the end of the run is announced, so that the
         // steps give up, and they are waited for. Left running they would use what the end of the
         // process takes away, and the test would end in their fault rather than with its own message.
-        if (SetupWorker::shared().started() && !SetupWorker::shared().over()) delegate->applicationWillTerminate();
+        if (SetupWorker& setup = SetupWorker::shared(); setup.started() && !setup.over())
+            delegate->applicationWillTerminate();
         endStartUp();
     }
     std::shared_ptr<MainScreenViewController> main() const { return MainScreenViewController::shared(); }
