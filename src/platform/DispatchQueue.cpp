@@ -65,6 +65,15 @@ int ManualQueue::advance(double seconds) {
     return ran;
 }
 
+std::size_t ManualQueue::discardPending() {
+    std::multimap<std::pair<double, std::uint64_t>, Task> discarded;
+    {
+        std::lock_guard guard(lock_);
+        discarded.swap(tasks_);
+    }
+    return discarded.size();
+}
+
 std::size_t ManualQueue::pendingCount() const {
     std::lock_guard guard(lock_);
     return tasks_.size();
@@ -102,6 +111,15 @@ double SerialQueue::now() const {
 
 bool SerialQueue::isCurrent() const {
     return std::this_thread::get_id() == thread_.get_id();
+}
+
+std::size_t SerialQueue::discardPending() {
+    std::multimap<std::pair<double, std::uint64_t>, Task> discarded;
+    {
+        std::lock_guard guard(lock_);
+        discarded.swap(tasks_);
+    }
+    return discarded.size();
 }
 
 void SerialQueue::sync(Task task) {
@@ -173,6 +191,13 @@ void setMainQueue(std::shared_ptr<DispatchQueue> queue) {
 
 ManualQueue* manualMainQueue() {
     return dynamic_cast<ManualQueue*>(&mainQueue());
+}
+
+void emptyMainQueue() {
+    // A few rounds: a task that goes may queue another (a widget's destruction may); a chain that keeps
+    // queueing is cut off.
+    for (int round = 0; round < 8; ++round)
+        if (mainQueue().discardPending() == 0) return;
 }
 
 void runOnMain(DispatchQueue::Task task) {

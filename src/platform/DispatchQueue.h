@@ -25,6 +25,9 @@ public:
     // True when called from the thread that runs this queue's tasks.
     virtual bool isCurrent() const = 0;
     virtual const std::string& label() const = 0;
+    // Destroys every task that has not begun, without running it; returns how many went. The tasks go
+    // on the calling thread, after the queue has let go of them (one may queue another as it goes).
+    virtual std::size_t discardPending() = 0;
 };
 
 // A queue whose tasks run only when someone steps it: tests drive time by hand. Its thread is the one
@@ -38,6 +41,7 @@ public:
     double now() const override;
     bool isCurrent() const override;
     const std::string& label() const override { return label_; }
+    std::size_t discardPending() override;
 
     // Runs every task that is due now (including tasks they add that are due now); returns how many ran.
     int runPending();
@@ -65,6 +69,7 @@ public:
     double now() const override;
     bool isCurrent() const override;
     const std::string& label() const override { return label_; }
+    std::size_t discardPending() override;
 
     // Blocks until every task queued so far that is already due has run.
     void sync(Task task);
@@ -86,6 +91,12 @@ DispatchQueue& mainQueue();
 void setMainQueue(std::shared_ptr<DispatchQueue> queue);
 // The default manual main queue (for tests); nothing when another queue was installed.
 ManualQueue* manualMainQueue();
+
+// Destroys what still waits on the main queue, also what the tasks destroyed queue as they go, without
+// running it. The end of a run calls it while the application still exists: a waiting task may hold a
+// widget (a fade's completion holds its view), and the queue itself lives until static destruction,
+// after the application, where no widget can go.
+void emptyMainQueue();
 
 // Runs the task now when already on the main queue, else queues it there.
 void runOnMain(DispatchQueue::Task task);

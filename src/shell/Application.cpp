@@ -42,6 +42,7 @@
 #include "platform/MemoryWarningSource.h"
 #include "platform/PressureStallTrigger.h"
 #include "platform/StoredNotificationCenter.h"
+#include "render/SkyReadAhead.h"
 #include "screens/ObjectDetailsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/BuiltInData.h"
@@ -369,12 +370,18 @@ private:
 
 } // namespace
 
-void endWindowRun(AppDelegate* delegate) {
+void endStartUp() {
     // A quit during start-up: the set-up steps hand work to the main queue and wait for it, so they are
     // let finish before anything they use goes away.
     finishSetupAfterQuit();
-    // So is the graphics driver's warm-up, which start-up began on a thread of its own.
+    // So are the graphics driver's warm-up and the first view's read-ahead, which start-up began on
+    // threads of their own.
     finishGraphicsDriverWarmUp();
+    SkyReadAhead::wait();
+}
+
+void endWindowRun(AppDelegate* delegate) {
+    endStartUp();
     // A slide or fade still running ends now, while the views its completion refers to exist.
     ui::Animation::finishAll();
     delete delegate;
@@ -620,6 +627,11 @@ int orvellaMain(int argc, char** argv) {
     if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!offscreen) followDisplayResolution();
     QApplication app(argc, argv);
+    // At every return from here, what still waits on the main queue goes while the application exists (a
+    // task may hold a widget); the queue itself lives until static destruction, after the application.
+    struct MainQueueEmptied {
+        ~MainQueueEmptied() { emptyMainQueue(); }
+    } mainQueueEmptied;
     QApplication::setApplicationName("Orvella");
     // A broken installation is told before anything is read or written.
     if (auto problem = problemWithBuiltInData()) {

@@ -53,10 +53,13 @@ std::string launchVersion();
 // application's memory warning. Needs the QApplication.
 void installBaseServices();
 
-// The end of a window run once its event loop is over, whenever the quit came: a set-up that started is
-// let finish, the work start-up began on threads of its own (the graphics driver's warm-up, the first
-// view's read-ahead) is waited for, running animations end, and the delegate (deleted here) and the sky
-// composition go.
+// Start-up's own threads ended, whenever the run ends: a set-up that started is let finish (or give up,
+// once the end of the run was announced), and the work start-up began on threads of its own (the graphics
+// driver's warm-up, the first view's read-ahead) is waited for. Needs the event loop's thread.
+void endStartUp();
+
+// The end of a window run once its event loop is over, whenever the quit came: start-up's threads end
+// (endStartUp), running animations end, and the delegate (deleted here) and the sky composition go.
 void endWindowRun(AppDelegate* delegate);
 
 // The end of every run, before static destruction: the stores write what still waits for the event loop

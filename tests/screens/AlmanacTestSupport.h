@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "MainQueueAtTheEnd.h"
 #include "ScopedTimeZone.h"
 #include "TestSupport.h"
 #include "astro/Location.h"
@@ -22,6 +23,7 @@ namespace orvella::almanac_test {
 inline constexpr double kDeg = 0.017453292519943295;
 
 inline void ensureApplication() {
+    test::emptyMainQueueAtTheEnd();
     if (QApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "MainQueueAtTheEnd.h"
 #include "astro/Location.h"
 #include "foundation/Mat.h"
 #include "sky/MovingObject.h"
@@ -13,6 +14,7 @@
 namespace orvella::test {
 
 void ensureApplication() {
+    emptyMainQueueAtTheEnd();
     if (QApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QUrl>
 
 #include "ShellTestSupport.h"
@@ -34,6 +36,7 @@
 #include "shell/TimeControlViewController.h"
 #include "ui/Button.h"
 #include "ui/kit/AlertController.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/WebView.h"
 
@@ -219,6 +222,9 @@ TEST(AppWiring, StopOnTheTimePanelLeavesNowAndHoldsTheSky) {
     EXPECT_EQ(sky->julianDate(), held);
 
     panel->close();
+    // The panel's fade-out ends with the test: its completion holds the panel.
+    ui::Animation::finishAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tearDownSkyComposition();
     CatalogRootViewController::setShared(nullptr);
     LocationManager::setShared(nullptr);

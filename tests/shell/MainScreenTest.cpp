@@ -27,6 +27,7 @@
 #include "sky/CelestialObject.h"
 #include "sky/ObjectScreens.h"
 #include "ui/Button.h"
+#include "ui/kit/Animation.h"
 #include "ui/kit/Layer.h"
 #include "ui/kit/NavigationController.h"
 #include "ui/kit/SearchBar.h"
@@ -77,6 +78,11 @@ struct Fixture {
         screen->endAppearanceTransition();
     }
     ~Fixture() {
+        // A slide or fade still running ends with the test, while the screen exists: its completion holds
+        // what it moves (a fade-out the time panel), which would otherwise wait on the main queue for the
+        // rest of the run. The views the completions let go are deleted.
+        ui::Animation::finishAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         screen->view()->hide();
         MainScreenViewController::resetShared();
         MainScreenViewController::sharedSky() = previousSky;

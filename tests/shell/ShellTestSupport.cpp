@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "MainQueueAtTheEnd.h"
 #include "TestSupport.h"
 #include "app/services/DebugMode.h"
 #include "platform/DispatchQueue.h"
@@ -21,6 +22,7 @@
 namespace orvella::test {
 
 void ensureApplication() {
+    emptyMainQueueAtTheEnd();
     if (QApplication::instance()) return;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {

@@ -9,9 +9,12 @@
 #include <QApplication>
 #endif
 
+#include "MainQueueAtTheEnd.h"
+
 namespace orvella::test {
 
 inline void ensureGuiApplication() {
+    emptyMainQueueAtTheEnd();
     if (QGuiApplication::instance()) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;

@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "MainQueueAtTheEnd.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Styles.h"
 
 namespace orvella::test {
 
 void ensureApplication() {
+    emptyMainQueueAtTheEnd();
     if (QApplication::instance()) return;
     // Headless unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -11,12 +11,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "MainQueueAtTheEnd.h"
 #include "app/services/AESCryptor.h"
 #include "foundation/Logger.h"
 
 namespace orvella::test {
 
 void ensureServicesApplication() {
+    emptyMainQueueAtTheEnd();
     if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <numbers>
 
+#include "MainQueueAtTheEnd.h"
 #include "TestSupport.h"
 #include "app/SkyView.h"
 #include "app/SkyViewController.h"
@@ -35,6 +36,7 @@ using namespace orvella;
 namespace {
 
 QApplication& application() {
+    test::emptyMainQueueAtTheEnd();
     static int argc = 1;
     static char name[] = "orvella_app_window_tests";
     static char* argv[] = {name, nullptr};

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "MainQueueAtTheEnd.h"
 #include "MarkedPressureFile.h"
 #include "TestSupport.h"
 #include "app/Orientation.h"
@@ -60,6 +61,7 @@
 #include "shell/Application.h"
 #include "shell/DesktopServices.h"
 #include "shell/MainScreenViewController.h"
+#include "shell/SetupWorker.h"
 #include "shell/SkyComposition.h"
 #include "shell/TimeControlViewController.h"
 #include "sky/DeepSkyObject.h"
@@ -89,6 +91,7 @@ using Menu = MainScreenViewController::Menu;
 namespace {
 
 QApplication& application() {
+    test::emptyMainQueueAtTheEnd();
     static int argc = 1;
     static char name[] = "orvella_shell_window_tests";
     static char* argv[] = {name, nullptr};
@@ -183,6 +186,13 @@ struct ProgramWindow {
     ~ProgramWindow() {
         Styles::setUseRedMode(false);
         delegate->window()->hide();
+        // A test that ends before start-up has (its wait for the sky failed on a starved machine) ends
+        // start-up's threads as the program's own end does: the end of the run is announced, so that the
+        // steps give up, and they are waited for. Left running they would use what the end of the
+        // process takes away, and the test would end in their fault rather than with its own message.
+        if (SetupWorker& setup = SetupWorker::shared(); setup.started() && !setup.over())
+            delegate->applicationWillTerminate();
+        endStartUp();
     }
     std::shared_ptr<MainScreenViewController> main() const { return MainScreenViewController::shared(); }
     SkyView* skyView() const {
