@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/DispatchQueue.h"
@@ -24,6 +25,15 @@ void ensureApplication() {
 void advanceMainQueue(double seconds) {
     if (auto* q = manualMainQueue()) q->advance(seconds);
     QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void drainMainQueue() {
