@@ -281,6 +281,14 @@ EraPlacement eraPlacement(const icu::Locale& locale) {
     return at->second;
 }
 
+// Whether the pattern writes the years AD 1-99 in one or two digits ("M/d/yy", "dd.MM.y"), as modern
+// years are written: "15.08.27" reads as 2027.
+bool writesShortYears(const icu::UnicodeString& pattern) {
+    for (const PatternPart& part : patternParts(pattern))
+        if (isField(part, u'y')) return part.text.length() <= 2;
+    return false;
+}
+
 // The pattern with the locale's era beside its year of the era ("MMM d, y G" for "MMM d, y"; "dd.MM.y G"
 // for "dd.MM.y"); nothing when it writes no year of the era or writes the era already. A two-digit year
 // is written whole beside the era: 3000 BC is "1/1/3000 BC", not "1/1/00 BC".
@@ -324,11 +332,13 @@ std::optional<icu::UnicodeString> patternWithEra(const icu::UnicodeString& patte
 
 struct DateFormatter::Impl {
     std::unique_ptr<icu::DateFormat> format;
-    // The same format with the era beside the year, for the moments before `firstMomentOfTheEra`; none
+    // The same format with the era beside the year, for the moments before `firstMomentWithoutEra`; none
     // when the pattern writes no year of the era or the era itself, or when programs read the text.
     std::unique_ptr<icu::DateFormat> withEra;
-    UDate firstMomentOfTheEra = 0; // AD 1 January 1, 00:00 in the format's calendar and time zone
-    std::mutex lock;               // ICU formatters are not safe to share between threads
+    // AD 1 January 1, 00:00 in the format's calendar and time zone; AD 100 January 1 where the pattern
+    // writes the years AD 1-99 as modern years are written ("8/15/27" for AD 27).
+    UDate firstMomentWithoutEra = 0;
+    std::mutex lock; // ICU formatters are not safe to share between threads
 
     // Makes `withEra` for a format written for people. Only on the Gregorian calendar (Julian before 1582
     // October 15), whose eras the program's years are counted in; a locale's own calendar keeps its own.
@@ -345,13 +355,13 @@ struct DateFormatter::Impl {
         std::unique_ptr<icu::Calendar> start(calendar->clone());
         start->clear();
         start->set(UCAL_ERA, icu::GregorianCalendar::AD);
-        start->set(1, UCAL_JANUARY, 1, 0, 0, 0);
+        start->set(writesShortYears(pattern) ? 100 : 1, UCAL_JANUARY, 1, 0, 0, 0);
         const UDate first = start->getTime(status);
         if (U_FAILURE(status)) return;
         std::unique_ptr<icu::SimpleDateFormat> era(simple.clone());
         era->applyPattern(*eraPattern);
         withEra = std::move(era);
-        firstMomentOfTheEra = first;
+        firstMomentWithoutEra = first;
     }
 };
 
@@ -424,11 +434,25 @@ std::string DateFormatter::string(Date date) const {
     icu::UnicodeString text;
     {
         std::lock_guard guard(impl_->lock);
-        const bool beforeTheEra = impl_->withEra && u < impl_->firstMomentOfTheEra;
-        (beforeTheEra ? impl_->withEra : impl_->format)->format(u, text);
+        const bool withEra = impl_->withEra && u < impl_->firstMomentWithoutEra;
+        (withEra ? impl_->withEra : impl_->format)->format(u, text);
     }
     std::string out;
     text.toUTF8String(out);
+    return out;
+}
+
+std::string DateFormatter::pattern(Date date) const {
+    icu::UnicodeString pattern;
+    {
+        std::lock_guard guard(impl_->lock);
+        const bool withEra = impl_->withEra && toUDate(date) < impl_->firstMomentWithoutEra;
+        const icu::DateFormat& format = withEra ? *impl_->withEra : *impl_->format;
+        if (format.getDynamicClassID() == icu::SimpleDateFormat::getStaticClassID())
+            static_cast<const icu::SimpleDateFormat&>(format).toPattern(pattern);
+    }
+    std::string out;
+    pattern.toUTF8String(out);
     return out;
 }
 

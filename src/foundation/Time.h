@@ -81,8 +81,10 @@ public:
     // Text for people. A date before AD 1 (astronomical year 0 or earlier in the formatter's time zone) is
     // written with its era where the locale puts it ("Mar 15, 44 BC", "15.03.44 v. Chr."), whatever the
     // pattern or style, when the text has the year of the era and no era of its own; a two-digit year is
-    // then written whole ("1/1/3000 BC", not "1/1/00 BC"). Dates from AD 1 on are written as the pattern
-    // or style stands.
+    // then written whole ("1/1/3000 BC", not "1/1/00 BC"). So are the years AD 1-99 where the year is
+    // written in one or two digits ("yy", "y"), which would read as modern years: "8/15/27 AD",
+    // "15.08.27 n. Chr.", not "8/15/27" and "15.08.27". Other dates are written as the pattern or style
+    // stands.
     // A pattern in a given locale ("" = the current one) and time zone id ("" = the current one).
     static std::unique_ptr<DateFormatter> withPattern(const std::string& pattern, const std::string& locale,
                                                       const std::string& timeZone);
@@ -95,6 +97,8 @@ public:
                                                       const std::string& timeZone);
 
     std::string string(Date date) const;
+    // The pattern `string` writes the date in: the formatter's own, or with the era that the date adds.
+    std::string pattern(Date date) const;
     // "-" for the no-date value.
     std::string stringFromJulianDate(double jd) const;
     std::optional<Date> parse(const std::string& text) const;

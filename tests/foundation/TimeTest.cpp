@@ -202,17 +202,20 @@ private:
 
 // A date before AD 1 (astronomical year 0 and earlier) is written with its era as the locale writes it,
 // by every style the program writes dates with, by the lunar calendar's fixed pattern and by the time
-// panel's year; from AD 1 on as the style or pattern stands. A template with its own era writes it once;
-// the texts for programs (ISO 8601 and HTTP dates) never have one. The dates: 44 BC March 15 at noon (JD
-// 1705426.0, the Julian calendar), the last minute of 1 BC and the first of AD 1, 3000 BC and AD 3000
-// January 1 at noon (UTC).
+// panel's year; so is a date of AD 1-99 where the year has one or two digits ("15.08.27" would be 2027);
+// other dates as the style or pattern stands. A template with its own era writes it once; the texts for
+// programs (ISO 8601 and HTTP dates) never have one. The dates: 44 BC March 15 at noon (JD 1705426.0, the
+// Julian calendar), the last minute of 1 BC and the first of AD 1, AD 27 August 15 and AD 99 March 14 at
+// noon (JD 1731146.0 and 1757290.0), 3000 BC and AD 3000 January 1 at noon (UTC).
 TEST(DateFormatter, DatesBeforeADOneCarryTheirEra) {
     test::ScopedTimeZone utc("UTC");
     using S = DateFormatter::Style;
-    const Date dates[] = {dateFromJulianDate(1705426.0),
-                          Date{kFirstMomentOfADOne.secondsSinceReferenceDate - 60}, kFirstMomentOfADOne,
-                          dateFromJulianDate(625674.0), dateFromJulianDate(2816788.0)};
-    using Texts = std::array<const char*, 5>;
+    const Date dates[] = {
+        dateFromJulianDate(1705426.0), Date{kFirstMomentOfADOne.secondsSinceReferenceDate - 60},
+        kFirstMomentOfADOne,           dateFromJulianDate(1731146.0),
+        dateFromJulianDate(1757290.0), dateFromJulianDate(625674.0),
+        dateFromJulianDate(2816788.0)};
+    using Texts = std::array<const char*, 7>;
     struct Row {
         const char* format;
         std::function<std::unique_ptr<DateFormatter>()> make;
@@ -221,85 +224,108 @@ TEST(DateFormatter, DatesBeforeADOneCarryTheirEra) {
     const Row rows[] = {
         {"medium date and time (the rise and set times)",
          [] { return DateFormatter::withStyles(S::medium, S::medium); },
-         {"Mar 15, 44 BC, 12:00:00 PM", "Dec 31, 1 BC, 11:59:00 PM", "Jan 1, 1, 12:00:00 AM",
-          "Jan 1, 3000 BC, 12:00:00 PM", "Jan 1, 3000, 12:00:00 PM"},
-         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.1, 00:00:00",
-          "01.01.3000 v. Chr., 12:00:00", "01.01.3000, 12:00:00"}},
+         {"Mar 15, 44 BC, 12:00:00 PM", "Dec 31, 1 BC, 11:59:00 PM", "Jan 1, 1 AD, 12:00:00 AM",
+          "Aug 15, 27 AD, 12:00:00 PM", "Mar 14, 99 AD, 12:00:00 PM", "Jan 1, 3000 BC, 12:00:00 PM",
+          "Jan 1, 3000, 12:00:00 PM"},
+         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.1 n. Chr., 00:00:00",
+          "15.08.27 n. Chr., 12:00:00", "14.03.99 n. Chr., 12:00:00", "01.01.3000 v. Chr., 12:00:00",
+          "01.01.3000, 12:00:00"}},
         {"medium date, short time (the headless report)",
          [] { return DateFormatter::withStyles(S::medium, S::shortStyle); },
-         {"Mar 15, 44 BC, 12:00 PM", "Dec 31, 1 BC, 11:59 PM", "Jan 1, 1, 12:00 AM",
-          "Jan 1, 3000 BC, 12:00 PM", "Jan 1, 3000, 12:00 PM"},
-         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.1, 00:00", "01.01.3000 v. Chr., 12:00",
+         {"Mar 15, 44 BC, 12:00 PM", "Dec 31, 1 BC, 11:59 PM", "Jan 1, 1 AD, 12:00 AM",
+          "Aug 15, 27 AD, 12:00 PM", "Mar 14, 99 AD, 12:00 PM", "Jan 1, 3000 BC, 12:00 PM",
+          "Jan 1, 3000, 12:00 PM"},
+         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.1 n. Chr., 00:00",
+          "15.08.27 n. Chr., 12:00", "14.03.99 n. Chr., 12:00", "01.01.3000 v. Chr., 12:00",
           "01.01.3000, 12:00"}},
         {"medium date",
          [] { return DateFormatter::withStyles(S::medium, S::none); },
-         {"Mar 15, 44 BC", "Dec 31, 1 BC", "Jan 1, 1", "Jan 1, 3000 BC", "Jan 1, 3000"},
-         {"15.03.44 v. Chr.", "31.12.1 v. Chr.", "01.01.1", "01.01.3000 v. Chr.", "01.01.3000"}},
+         {"Mar 15, 44 BC", "Dec 31, 1 BC", "Jan 1, 1 AD", "Aug 15, 27 AD", "Mar 14, 99 AD", "Jan 1, 3000 BC",
+          "Jan 1, 3000"},
+         {"15.03.44 v. Chr.", "31.12.1 v. Chr.", "01.01.1 n. Chr.", "15.08.27 n. Chr.", "14.03.99 n. Chr.",
+          "01.01.3000 v. Chr.", "01.01.3000"}},
         {"long date (the almanac's title)",
          [] { return DateFormatter::withStyles(S::longStyle, S::none); },
-         {"March 15, 44 BC", "December 31, 1 BC", "January 1, 1", "January 1, 3000 BC", "January 1, 3000"},
-         {"15. März 44 v. Chr.", "31. Dezember 1 v. Chr.", "1. Januar 1", "1. Januar 3000 v. Chr.",
-          "1. Januar 3000"}},
+         {"March 15, 44 BC", "December 31, 1 BC", "January 1, 1 AD", "August 15, 27 AD", "March 14, 99 AD",
+          "January 1, 3000 BC", "January 1, 3000"},
+         {"15. März 44 v. Chr.", "31. Dezember 1 v. Chr.", "1. Januar 1 n. Chr.", "15. August 27 n. Chr.",
+          "14. März 99 n. Chr.", "1. Januar 3000 v. Chr.", "1. Januar 3000"}},
         {"full date",
          [] { return DateFormatter::withStyles(S::full, S::none); },
-         {"Wednesday, March 15, 44 BC", "Friday, December 31, 1 BC", "Saturday, January 1, 1",
-          "Monday, January 1, 3000 BC", "Wednesday, January 1, 3000"},
-         {"Mittwoch, 15. März 44 v. Chr.", "Freitag, 31. Dezember 1 v. Chr.", "Samstag, 1. Januar 1",
+         {"Wednesday, March 15, 44 BC", "Friday, December 31, 1 BC", "Saturday, January 1, 1 AD",
+          "Friday, August 15, 27 AD", "Thursday, March 14, 99 AD", "Monday, January 1, 3000 BC",
+          "Wednesday, January 1, 3000"},
+         {"Mittwoch, 15. März 44 v. Chr.", "Freitag, 31. Dezember 1 v. Chr.", "Samstag, 1. Januar 1 n. Chr.",
+          "Freitag, 15. August 27 n. Chr.", "Donnerstag, 14. März 99 n. Chr.",
           "Montag, 1. Januar 3000 v. Chr.", "Mittwoch, 1. Januar 3000"}},
-        // A two-digit year is written whole beside the era.
+        // A two-digit year is written whole beside the era; from AD 100 on as the style has it.
         {"short date and time",
          [] { return DateFormatter::withStyles(S::shortStyle, S::shortStyle); },
-         {"3/15/44 BC, 12:00 PM", "12/31/1 BC, 11:59 PM", "1/1/01, 12:00 AM", "1/1/3000 BC, 12:00 PM",
-          "1/1/00, 12:00 PM"},
-         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.01, 00:00", "01.01.3000 v. Chr., 12:00",
+         {"3/15/44 BC, 12:00 PM", "12/31/1 BC, 11:59 PM", "1/1/1 AD, 12:00 AM", "8/15/27 AD, 12:00 PM",
+          "3/14/99 AD, 12:00 PM", "1/1/3000 BC, 12:00 PM", "1/1/00, 12:00 PM"},
+         {"15.03.44 v. Chr., 12:00", "31.12.1 v. Chr., 23:59", "01.01.1 n. Chr., 00:00",
+          "15.08.27 n. Chr., 12:00", "14.03.99 n. Chr., 12:00", "01.01.3000 v. Chr., 12:00",
           "01.01.00, 12:00"}},
         {"short date, medium time",
          [] { return DateFormatter::withStyles(S::shortStyle, S::medium); },
-         {"3/15/44 BC, 12:00:00 PM", "12/31/1 BC, 11:59:00 PM", "1/1/01, 12:00:00 AM",
-          "1/1/3000 BC, 12:00:00 PM", "1/1/00, 12:00:00 PM"},
-         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.01, 00:00:00",
-          "01.01.3000 v. Chr., 12:00:00", "01.01.00, 12:00:00"}},
+         {"3/15/44 BC, 12:00:00 PM", "12/31/1 BC, 11:59:00 PM", "1/1/1 AD, 12:00:00 AM",
+          "8/15/27 AD, 12:00:00 PM", "3/14/99 AD, 12:00:00 PM", "1/1/3000 BC, 12:00:00 PM",
+          "1/1/00, 12:00:00 PM"},
+         {"15.03.44 v. Chr., 12:00:00", "31.12.1 v. Chr., 23:59:00", "01.01.1 n. Chr., 00:00:00",
+          "15.08.27 n. Chr., 12:00:00", "14.03.99 n. Chr., 12:00:00", "01.01.3000 v. Chr., 12:00:00",
+          "01.01.00, 12:00:00"}},
         {"short date, full time",
          [] { return DateFormatter::withStyles(S::shortStyle, S::full); },
          {"3/15/44 BC, 12:00:00 PM Coordinated Universal Time",
           "12/31/1 BC, 11:59:00 PM Coordinated Universal Time",
-          "1/1/01, 12:00:00 AM Coordinated Universal Time",
+          "1/1/1 AD, 12:00:00 AM Coordinated Universal Time",
+          "8/15/27 AD, 12:00:00 PM Coordinated Universal Time",
+          "3/14/99 AD, 12:00:00 PM Coordinated Universal Time",
           "1/1/3000 BC, 12:00:00 PM Coordinated Universal Time",
           "1/1/00, 12:00:00 PM Coordinated Universal Time"},
          {"15.03.44 v. Chr., 12:00:00 Koordinierte Weltzeit",
-          "31.12.1 v. Chr., 23:59:00 Koordinierte Weltzeit", "01.01.01, 00:00:00 Koordinierte Weltzeit",
+          "31.12.1 v. Chr., 23:59:00 Koordinierte Weltzeit",
+          "01.01.1 n. Chr., 00:00:00 Koordinierte Weltzeit",
+          "15.08.27 n. Chr., 12:00:00 Koordinierte Weltzeit",
+          "14.03.99 n. Chr., 12:00:00 Koordinierte Weltzeit",
           "01.01.3000 v. Chr., 12:00:00 Koordinierte Weltzeit", "01.01.00, 12:00:00 Koordinierte Weltzeit"}},
         // No year, no era.
         {"short time",
          [] { return DateFormatter::withStyles(S::none, S::shortStyle); },
-         {"12:00 PM", "11:59 PM", "12:00 AM", "12:00 PM", "12:00 PM"},
-         {"12:00", "23:59", "00:00", "12:00", "12:00"}},
+         {"12:00 PM", "11:59 PM", "12:00 AM", "12:00 PM", "12:00 PM", "12:00 PM", "12:00 PM"},
+         {"12:00", "23:59", "00:00", "12:00", "12:00", "12:00", "12:00"}},
         {"the lunar calendar's \"MMM d, yyyy\"",
          [] { return DateFormatter::withPattern("MMM d, yyyy", "", ""); },
-         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001", "Jan 1, 3000 BC", "Jan 1, 3000"},
-         {"März 15, 0044 v. Chr.", "Dez. 31, 0001 v. Chr.", "Jan. 1, 0001", "Jan. 1, 3000 v. Chr.",
-          "Jan. 1, 3000"}},
+         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001", "Aug 15, 0027", "Mar 14, 0099",
+          "Jan 1, 3000 BC", "Jan 1, 3000"},
+         {"März 15, 0044 v. Chr.", "Dez. 31, 0001 v. Chr.", "Jan. 1, 0001", "Aug. 15, 0027", "März 14, 0099",
+          "Jan. 1, 3000 v. Chr.", "Jan. 1, 3000"}},
         {"the time panel's \"yyyy\"",
          [] { return DateFormatter::withPattern("yyyy", "", ""); },
-         {"0044 BC", "0001 BC", "0001", "3000 BC", "3000"},
-         {"0044 v. Chr.", "0001 v. Chr.", "0001", "3000 v. Chr.", "3000"}},
+         {"0044 BC", "0001 BC", "0001", "0027", "0099", "3000 BC", "3000"},
+         {"0044 v. Chr.", "0001 v. Chr.", "0001", "0027", "0099", "3000 v. Chr.", "3000"}},
         {"the info bar's template with its era",
          [] { return templateDateFormatter("G yyyy MMM d"); },
-         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001 AD", "Jan 1, 3000 BC", "Jan 1, 3000 AD"},
-         {"15. März 0044 v. Chr.", "31. Dez. 0001 v. Chr.", "1. Jan. 0001 n. Chr.", "1. Jan. 3000 v. Chr.",
-          "1. Jan. 3000 n. Chr."}},
+         {"Mar 15, 0044 BC", "Dec 31, 0001 BC", "Jan 1, 0001 AD", "Aug 15, 0027 AD", "Mar 14, 0099 AD",
+          "Jan 1, 3000 BC", "Jan 1, 3000 AD"},
+         {"15. März 0044 v. Chr.", "31. Dez. 0001 v. Chr.", "1. Jan. 0001 n. Chr.", "15. Aug. 0027 n. Chr.",
+          "14. März 0099 n. Chr.", "1. Jan. 3000 v. Chr.", "1. Jan. 3000 n. Chr."}},
         {"ISO 8601",
          [] { return isoFormatter(); },
          {"0044-03-15T12:00:00.000Z", "0001-12-31T23:59:00.000Z", "0001-01-01T00:00:00.000Z",
-          "3000-01-01T12:00:00.000Z", "3000-01-01T12:00:00.000Z"},
+          "0027-08-15T12:00:00.000Z", "0099-03-14T12:00:00.000Z", "3000-01-01T12:00:00.000Z",
+          "3000-01-01T12:00:00.000Z"},
          {"0044-03-15T12:00:00.000Z", "0001-12-31T23:59:00.000Z", "0001-01-01T00:00:00.000Z",
-          "3000-01-01T12:00:00.000Z", "3000-01-01T12:00:00.000Z"}},
+          "0027-08-15T12:00:00.000Z", "0099-03-14T12:00:00.000Z", "3000-01-01T12:00:00.000Z",
+          "3000-01-01T12:00:00.000Z"}},
         {"HTTP",
          [] { return DateFormatter::forMachines("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "GMT"); },
          {"Wed, 15 Mar 0044 12:00:00 GMT", "Fri, 31 Dec 0001 23:59:00 GMT", "Sat, 01 Jan 0001 00:00:00 GMT",
-          "Mon, 01 Jan 3000 12:00:00 GMT", "Wed, 01 Jan 3000 12:00:00 GMT"},
+          "Fri, 15 Aug 0027 12:00:00 GMT", "Thu, 14 Mar 0099 12:00:00 GMT", "Mon, 01 Jan 3000 12:00:00 GMT",
+          "Wed, 01 Jan 3000 12:00:00 GMT"},
          {"Wed, 15 Mar 0044 12:00:00 GMT", "Fri, 31 Dec 0001 23:59:00 GMT", "Sat, 01 Jan 0001 00:00:00 GMT",
-          "Mon, 01 Jan 3000 12:00:00 GMT", "Wed, 01 Jan 3000 12:00:00 GMT"}},
+          "Fri, 15 Aug 0027 12:00:00 GMT", "Thu, 14 Mar 0099 12:00:00 GMT", "Mon, 01 Jan 3000 12:00:00 GMT",
+          "Wed, 01 Jan 3000 12:00:00 GMT"}},
     };
     for (const char* locale : {"en_US", "de_DE"}) {
         ScopedDefaultLocale user(locale);
@@ -326,18 +352,21 @@ TEST(DateFormatter, TheEraIsTheWrittenDays) {
 }
 
 // Where the locale writes the era: before the year in Japanese, with no blank; after the year in Russian,
-// after the abbreviation for "year" that the date already has, not a second one.
+// after the abbreviation for "year" that the date already has, not a second one; after the year in
+// Spanish, the words the pattern quotes ("d 'de' MMMM 'de' y", the almanac's title) kept as words.
 TEST(DateFormatter, TheEraStandsWhereTheLocaleWritesIt) {
     test::ScopedTimeZone utc("UTC");
     const Date idesOfMarch = dateFromJulianDate(1705426.0);
-    {
-        ScopedDefaultLocale user("ja_JP");
-        EXPECT_EQ(DateFormatter::withStyles(DateFormatter::Style::longStyle, DateFormatter::Style::none)
-                      ->string(idesOfMarch),
-                  "紀元前44年3月15日");
+    using S = DateFormatter::Style;
+    struct Case {
+        const char* locale;
+        S date, time;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ja_JP", S::longStyle, S::none, "紀元前44年3月15日"},
+                          Case{"ru_RU", S::medium, S::shortStyle, "15 мар. 44 г. до н. э., 12:00"},
+                          Case{"es_ES", S::longStyle, S::none, "15 de marzo de 44 a. C."}}) {
+        ScopedDefaultLocale user(c.locale);
+        EXPECT_EQ(blanks(DateFormatter::withStyles(c.date, c.time)->string(idesOfMarch)), c.text) << c.locale;
     }
-    ScopedDefaultLocale user("ru_RU");
-    EXPECT_EQ(blanks(DateFormatter::withStyles(DateFormatter::Style::medium, DateFormatter::Style::shortStyle)
-                         ->string(idesOfMarch)),
-              "15 мар. 44 г. до н. э., 12:00");
 }

@@ -211,7 +211,7 @@ TEST(TimeControl, TypedDatesBeforeTheReformAreTheSkysDay) {
     };
     for (const Case& c :
          {Case{"1066-10-14", 2110700.5, "10/14/1066", "1066", "14 Sat", "Oct 14, 1066 AD  1:00"},
-          Case{"-500-01-01", 1538432.5, "1/1/0501 BC", "0501 BC", "01 Tue", "Jan 1, 0501 BC  1:00"}}) {
+          Case{"-500-01-01", 1538432.5, "1/1/501 BC", "0501 BC", "01 Tue", "Jan 1, 0501 BC  1:00"}}) {
         SCOPED_TRACE(c.typed);
         Panel p;
         p.panel->view()->setLocale(QLocale("en_US"));

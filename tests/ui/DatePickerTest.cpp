@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -49,9 +50,11 @@ protected:
         picker->setDate(dateFromJulianDate(julianDate));
         changes = 0;
     }
+    // Types over the field's text (nothing: empties it) and presses Enter.
     void typeIn(const QString& text) {
         QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(picker->editor(), text);
+        QTest::keyClick(picker->editor(), Qt::Key_Backspace);
+        test::typeText(picker->editor(), text);
         QTest::keyClick(picker->editor(), Qt::Key_Return);
     }
 
@@ -62,7 +65,7 @@ protected:
 
 void typeYear(MonthCalendar& calendar, const char* year) {
     QTest::keyClick(calendar.yearField(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(calendar.yearField(), year);
+    test::typeText(calendar.yearField(), year);
     QTest::keyClick(calendar.yearField(), Qt::Key_Return);
 }
 
@@ -114,7 +117,7 @@ TEST_F(DatePickerTest, TheCalendarSetsTheDayClicked) {
              typeYear(c, "501 BC");
              chooseMonth(c, 1);
          },
-         1, 1538432.5, "1/1/0501 BC"},
+         1, 1538432.5, "1/1/501 BC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,14 +200,16 @@ TEST_F(DatePickerTest, StepsAcrossTheReformKeepTheDayWritten) {
     }
 }
 
-// A day the calendar does not have, or a date outside 3000 BC to AD 3000, is refused with the reason beside
-// the field, in its font and colours; the date stays as it was.
+// Text that is no date or time, a day the calendar does not have, or a date outside 3000 BC to AD 3000 is
+// refused with the reason beside the field, in its font and colours; the date stays as it was.
 TEST_F(DatePickerTest, ARefusedDateSaysWhy) {
     const QColor text(250, 200, 10), field(20, 30, 40);
     picker->setTextColor(text);
     picker->setFieldColor(field);
     const char* noSuchDay = "No such day on the calendar";
     const char* outside = "Only dates from 3000 BC to AD 3000";
+    const char* noDate = "Not a date";
+    const char* noTime = "Not a time of day";
     struct Case {
         DatePicker::Mode mode;
         const char* typed;
@@ -221,6 +226,15 @@ TEST_F(DatePickerTest, ARefusedDateSaysWhy) {
         {DatePicker::Mode::date, "12/31/3001 BC", outside},
         {DatePicker::Mode::date, "3000-01-02", outside},
         {DatePicker::Mode::dateAndTime, "3000-01-02 00:00", outside},
+        {DatePicker::Mode::date, "abc", noDate},
+        {DatePicker::Mode::date, "soon", noDate},
+        {DatePicker::Mode::date, "", noDate},
+        {DatePicker::Mode::date, "3001 BC", noDate},
+        {DatePicker::Mode::dateAndTime, "soon", noDate},
+        {DatePicker::Mode::dateAndTime, "", noDate},
+        {DatePicker::Mode::dateAndTime, "12/16/2026 25:00", noTime},
+        {DatePicker::Mode::time, "25:00", noTime},
+        {DatePicker::Mode::time, "", noTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -265,11 +279,69 @@ TEST_F(DatePickerTest, ARefusedDateSaysWhy) {
     EXPECT_NEAR(julianDate(picker->date()), kLatestJulianDate, 1e-8);
     EXPECT_EQ(picker->editor()->refusalMessage(), nullptr);
 
-    // Text that is no date at all goes back without a word, as before.
+    // Text that is no date, left by the focus, is refused alike.
     show(2460676.5);
-    typeIn("soon");
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    picker->editor()->setFocus();
+    ASSERT_TRUE(picker->editor()->hasFocus());
+    QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker->editor(), "soon");
+    picker->editor()->clearFocus();
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(picker->editor()->refusalMessage(), nullptr);
+    EXPECT_EQ(julianDate(picker->date()), 2460676.5);
+    ASSERT_NE(picker->editor()->refusalMessage(), nullptr);
+    EXPECT_EQ(picker->editor()->refusalMessage()->text().toStdString(), noDate);
+}
+
+// A day the field writes is read back as that day. Before AD 100 it is written as the date formatter
+// writes the locale's short date: the year whole, with the era where the locale puts it (before the year
+// in Japanese), so that AD 27 does not read as 2027; from AD 100 on in four digits. Julian day numbers
+// from Meeus' algorithm (chapter 7) on the Julian calendar.
+TEST_F(DatePickerTest, ADayWrittenIsReadBack) {
+    struct Case {
+        double julianDate; // 0h UT
+        const char *enUS, *deDE, *jaJP;
+    };
+    const Case cases[] = {
+        {1705425.5, "3/15/44 BC", "15.03.44 v. Chr.", "紀元前44/03/15"},
+        {1721422.5, "12/31/1 BC", "31.12.1 v. Chr.", "紀元前1/12/31"},
+        {1721423.5, "1/1/1 AD", "01.01.1 n. Chr.", "西暦1/01/01"},
+        {1731145.5, "8/15/27 AD", "15.08.27 n. Chr.", "西暦27/08/15"},
+        {1757289.5, "3/14/99 AD", "14.03.99 n. Chr.", "西暦99/03/14"},
+        {1757582.5, "1/1/0100", "01.01.0100", "0100/01/01"},
+        {2299159.5, "10/4/1582", "04.10.1582", "1582/10/04"},
+        {625673.5, "1/1/3000 BC", "01.01.3000 v. Chr.", "紀元前3000/01/01"},
+    };
+    for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+        picker->setLocale(QLocale(locale));
+        for (DatePicker::Mode mode : {DatePicker::Mode::date, DatePicker::Mode::dateAndTime}) {
+            picker->setMode(mode);
+            for (const Case& c : cases) {
+                const std::string expected = std::string(locale) == "en_US"   ? c.enUS
+                                             : std::string(locale) == "de_DE" ? c.deDE
+                                                                              : c.jaJP;
+                SCOPED_TRACE(std::string(locale) + " " + expected);
+                show(c.julianDate);
+                const QString written = picker->editor()->text();
+                EXPECT_TRUE(written.startsWith(QString::fromStdString(expected))) << written.toStdString();
+                show(2460676.5); // 2025 January 1
+                typeIn(written);
+                EXPECT_EQ(picker->editor()->refusalMessage(), nullptr);
+                EXPECT_EQ(changes, 1);
+                EXPECT_NEAR(julianDate(picker->date()), c.julianDate, 1e-8);
+                EXPECT_EQ(picker->editor()->text(), written);
+            }
+        }
+    }
+    // The year written against its era steps as the year: Up on 44 BC is 43 BC.
+    picker->setMode(DatePicker::Mode::date);
+    show(1705425.5);
+    picker->editor()->setCursorPosition(4); // in "44"
+    QTest::keyClick(picker->editor(), Qt::Key_Up);
+    EXPECT_EQ(picker->editor()->text().toStdString(), "紀元前43/03/15");
+    picker->setLocale(QLocale("en_US"));
 }
 
 // Page Up and Page Down move the marked day a month on the calendar the days are written in, as the
@@ -297,7 +369,7 @@ TEST_F(DatePickerTest, PageHomeAndEndKeysMoveTheMarkedDay) {
          {Qt::Key_PageDown},
          1355866.5,
          "2/29/1001 BC"},
-        {"44 BC March 15, a month back", 1705425.5, {Qt::Key_PageUp}, 1705397.5, "2/15/0044 BC"},
+        {"44 BC March 15, a month back", 1705425.5, {Qt::Key_PageUp}, 1705397.5, "2/15/44 BC"},
         {"October 20, 1582, Home", 2299165.5, {Qt::Key_Home}, 2299156.5, "10/1/1582"},
         {"October 1, 1582, End", 2299156.5, {Qt::Key_End}, 2299176.5, "10/31/1582"},
         {"1001 BC February 1, End", 1355838.5, {Qt::Key_End}, 1355866.5, "2/29/1001 BC"},
@@ -374,8 +446,9 @@ TEST_F(DatePickerTest, TheCalendarLaysOutAMonthBeforeChristWithItsEra) {
         const char* year;
     };
     const Case cases[] = {
-        {"en_US", 1705425.5, "44 BC"}, {"de_DE", 1705425.5, "44 v. Chr."}, {"en_US", 1721117.5, "1 BC"},
-        {"en_US", 1721482.5, "1"},     {"en_US", 625673.5, "3000 BC"},     {"en_US", 2816787.5, "3000"},
+        {"en_US", 1705425.5, "44 BC"},    {"de_DE", 1705425.5, "44 v. Chr."}, {"en_US", 1721117.5, "1 BC"},
+        {"en_US", 1721482.5, "1"},        {"en_US", 625673.5, "3000 BC"},     {"en_US", 2816787.5, "3000"},
+        {"ja_JP", 1705425.5, "紀元前44"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.year);
@@ -384,6 +457,14 @@ TEST_F(DatePickerTest, TheCalendarLaysOutAMonthBeforeChristWithItsEra) {
         picker->calendarButton()->click();
         calendar = picker->calendar();
         ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->yearField()->text().toStdString(), c.year);
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        // And read back as written, from another year.
+        show(2460676.5);
+        picker->calendarButton()->click();
+        calendar = picker->calendar();
+        ASSERT_NE(calendar, nullptr);
+        typeYear(*calendar, c.year);
         EXPECT_EQ(calendar->yearField()->text().toStdString(), c.year);
         QTest::keyClick(calendar, Qt::Key_Escape);
     }

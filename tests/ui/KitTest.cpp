@@ -304,7 +304,7 @@ namespace {
 // Selects the whole field, types and presses Enter, as a user does.
 void typeInto(DatePicker& picker, const QString& text) {
     QTest::keyClick(picker.editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(picker.editor(), text);
+    test::typeText(picker.editor(), text);
     QTest::keyClick(picker.editor(), Qt::Key_Return);
 }
 
@@ -385,9 +385,10 @@ TEST_F(KitTest, DatePickerWritesAndReadsDaysOnTheCalendarOfTheLabels) {
         {"en_US", "333-01-27", 1842712.5, "1/27/0333"},
         {"en_US", "-1000-07-12", 1356000.5, "7/12/1001 BC"},
         {"en_US", "7/12/1001 BC", 1356000.5, "7/12/1001 BC"},
-        {"en_US", "0000-01-01", 1721057.5, "1/1/0001 BC"},
-        {"en_US", "1/1/501 bc", 1538432.5, "1/1/0501 BC"},
-        {"de_DE", "1.1.1 v. Chr.", 1721057.5, "01.01.0001 v. Chr."},
+        {"en_US", "0000-01-01", 1721057.5, "1/1/1 BC"},
+        {"en_US", "1/1/501 bc", 1538432.5, "1/1/501 BC"},
+        {"de_DE", "1.1.1 v. Chr.", 1721057.5, "01.01.1 v. Chr."},
+        {"ja_JP", "紀元前501/1/1", 1538432.5, "紀元前501/01/01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");

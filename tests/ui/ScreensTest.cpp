@@ -132,11 +132,13 @@ TEST_F(ScreenTest, EnterOnARefusedDateKeepsTheDateScreenWithItsNote) {
     picker->setLocale(QLocale("en_US"));
     auto enter = [&](const char* typed) {
         QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(picker->editor(), Qt::Key_Backspace);
         QTest::keyClicks(picker->editor(), typed);
         QTest::keyClick(picker->editor(), Qt::Key_Return);
         test::drainMainQueue();
     };
-    for (const char* refused : {"1582-10-10 12:00", "3000-01-02 00:00", "-3000-12-31 00:00"}) {
+    for (const char* refused : {"1582-10-10 12:00", "3000-01-02 00:00", "-3000-12-31 00:00", "abc", "soon",
+                                "", "12/16/2026 25:00", "3001 BC"}) {
         SCOPED_TRACE(refused);
         enter(refused);
         EXPECT_EQ(root->presentedViewController(), screen.get());
@@ -146,13 +148,16 @@ TEST_F(ScreenTest, EnterOnARefusedDateKeepsTheDateScreenWithItsNote) {
         EXPECT_TRUE(picked.empty());
     }
     // Done clicked on a refused date likewise.
-    QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(picker->editor(), "1700-02-29 00:00");
-    screen->doneButton()->click();
-    test::drainMainQueue();
-    EXPECT_EQ(root->presentedViewController(), screen.get());
-    EXPECT_NE(picker->editor()->refusalMessage(), nullptr);
-    EXPECT_TRUE(picked.empty());
+    for (const char* refused : {"1700-02-29 00:00", "abc"}) {
+        SCOPED_TRACE(refused);
+        QTest::keyClick(picker->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->editor(), refused);
+        screen->doneButton()->click();
+        test::drainMainQueue();
+        EXPECT_EQ(root->presentedViewController(), screen.get());
+        EXPECT_NE(picker->editor()->refusalMessage(), nullptr);
+        EXPECT_TRUE(picked.empty());
+    }
 
     enter("2025-01-02 00:00");
     EXPECT_EQ(root->presentedViewController(), nullptr);

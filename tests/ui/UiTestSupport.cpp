@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "MainQueueAtTheEnd.h"
@@ -29,6 +30,15 @@ void ensureApplication() {
 void advanceMainQueue(double seconds) {
     if (auto* q = manualMainQueue()) q->advance(seconds);
     QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void drainMainQueue() {

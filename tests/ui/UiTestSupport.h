@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <gtest/gtest.h>
 
 class QWidget;
@@ -24,6 +25,10 @@ protected:
 void advanceMainQueue(double seconds);
 // Runs what is due on the main queue now, and Qt's pending events.
 void drainMainQueue();
+
+// Types the text into the widget key by key, as QTest::keyClicks does, also where it is not ASCII
+// ("紀元前44/03/15"), which QTest::keyClicks cannot type.
+void typeText(QWidget* widget, const QString& text);
 
 // Renders the widget (with its children) to an image.
 QImage grabWidget(QWidget* widget);

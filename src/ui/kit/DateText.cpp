@@ -1,9 +1,15 @@
 #include "ui/kit/DateText.h"
 
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+
 #include <QCalendar>
 #include <QRegularExpression>
 
 #include "foundation/Calendar.h"
+#include "foundation/Time.h"
 
 namespace orvella::ui {
 
@@ -65,17 +71,47 @@ const QRegularExpression& isoDate() {
     return iso;
 }
 
-// The text without an era written after the date; -1 (none), 0 or 1 (before Christ) in `era`.
+// The text without an era written after the date or before it ("紀元前44/03/15"); -1 (none), 0 or 1
+// (before Christ) in `era`.
 QString withoutEra(const QString& text, const QLocale& locale, int* era) {
     static const QRegularExpression eraAtEnd("^(.*\\d)\\s*([^\\d\\s][^\\d]*)$");
+    static const QRegularExpression eraAtStart("^([^\\d\\s+-][^\\d]*)\\s*(\\d.*)$");
     *era = -1;
-    if (const auto m = eraAtEnd.match(text); m.hasMatch()) {
-        if (const auto e = typedEra(m.captured(2), locale)) {
-            *era = *e;
-            return m.captured(1).trimmed();
+    for (const auto& [where, eraPart, datePart] :
+         {std::tuple{&eraAtEnd, 2, 1}, std::tuple{&eraAtStart, 1, 2}}) {
+        if (const auto m = where->match(text); m.hasMatch()) {
+            if (const auto e = typedEra(m.captured(eraPart), locale); e && *e >= 0) {
+                *era = *e;
+                return m.captured(datePart).trimmed();
+            }
         }
     }
     return text;
+}
+
+// The program's date formatter for a pattern in the locale, in UTC; made once for each.
+const DateFormatter& formatterFor(const QString& pattern, const QLocale& locale) {
+    static std::map<std::pair<QString, QString>, std::unique_ptr<DateFormatter>> made;
+    auto& formatter = made[{pattern, locale.name()}];
+    if (!formatter)
+        formatter = DateFormatter::withPattern(pattern.toStdString(), locale.name().toStdString(), "UTC");
+    return *formatter;
+}
+
+// A day (on the program's calendar) as a moment the formatters write: its noon, UTC.
+Date noonOf(std::int64_t dayNumber) {
+    return dateFromJulianDate(double(dayNumber));
+}
+
+// The first year written as the display format stands; the years before it are written as the date
+// formatter writes them.
+constexpr int kFirstYearOfTheDisplayFormat = 100;
+
+// The formatter that writes a day before that year: the one of the locale's short date, the display
+// format with its year in two digits again, which writes the year whole and the era.
+const DateFormatter& formatterBeforeTheDisplayFormat(const QLocale& locale, const QString& displayFormat) {
+    static const QRegularExpression years("y+");
+    return formatterFor(QString(displayFormat).replace(years, "yy"), locale);
 }
 
 } // namespace
@@ -161,42 +197,44 @@ bool isWrittenAsDate(const QString& typed, const QLocale& locale, const QString&
     return QRegularExpression(pattern + "$").match(text).hasMatch();
 }
 
+QString writtenDateFormat(QDate day, const QLocale& locale, const QString& displayFormat) {
+    const auto fields = day.isValid() ? dayOfJulianDayNumber(day.toJulianDay()) : std::nullopt;
+    if (!fields || fields->year >= kFirstYearOfTheDisplayFormat) return displayFormat;
+    return QString::fromStdString(
+        formatterBeforeTheDisplayFormat(locale, displayFormat).pattern(noonOf(day.toJulianDay())));
+}
+
 QString writtenDate(QDate day, const QLocale& locale, const QString& displayFormat) {
     const auto fields = day.isValid() ? dayOfJulianDayNumber(day.toJulianDay()) : std::nullopt;
     if (!fields) return {};
-    if (fields->year >= 1) {
+    if (fields->year >= kFirstYearOfTheDisplayFormat) {
         const QDate carrier(fields->year, fields->month, fields->day, fieldCalendar());
         return locale.toString(carrier, displayFormat, fieldCalendar());
     }
-    // Before AD 1: the year of the era in the format's year digits, then the era.
-    const int yearOfEra = 1 - fields->year;
-    const QDate carrier(fields->year - 1, fields->month, fields->day, fieldCalendar());
-    static const QRegularExpression years("y+");
-    QString format = displayFormat;
-    for (auto m = years.match(format); m.hasMatch(); m = years.match(format, m.capturedStart() + 1)) {
-        const QString digits =
-            QString::number(yearOfEra).rightJustified(m.capturedLength() >= 4 ? 4 : 2, '0');
-        format.replace(m.capturedStart(), m.capturedLength(), "'" + digits + "'");
-    }
-    return locale.toString(carrier, format, fieldCalendar()) + ' ' +
-           QString::fromStdString(eraName(true, locale.name().toStdString()));
+    return QString::fromStdString(
+        formatterBeforeTheDisplayFormat(locale, displayFormat).string(noonOf(day.toJulianDay())));
 }
 
 QString writtenYear(int year, const QLocale& locale) {
     if (year >= 1) return QString::number(year);
-    return QString::number(1 - year) + ' ' +
-           QString::fromStdString(eraName(true, locale.name().toStdString()));
+    // As the date formatter writes a year before AD 1: "501 BC", "紀元前501".
+    const auto day = julianDayNumber(year, 7, 1);
+    if (!day) return QString::number(year);
+    return QString::fromStdString(formatterFor("y", locale).string(noonOf(*day)));
 }
 
 std::optional<int> readTypedYear(const QString& typed, const QLocale& locale) {
     static const QRegularExpression year("^([+-]?\\d{1,4})\\s*(\\D*)$");
-    const auto m = year.match(typed.trimmed());
+    static const QRegularExpression eraFirst("^([^\\d\\s+-]\\D*?)\\s*(\\d{1,4})$");
+    auto m = year.match(typed.trimmed());
+    if (!m.hasMatch()) m = eraFirst.match(typed.trimmed());
     if (!m.hasMatch()) return std::nullopt;
-    const int number = m.captured(1).toInt();
-    const auto era = typedEra(m.captured(2), locale);
+    const bool numberFirst = m.regularExpression() == year;
+    const int number = m.captured(numberFirst ? 1 : 2).toInt();
+    const auto era = typedEra(m.captured(numberFirst ? 2 : 1), locale);
     if (!era) return std::nullopt;
     if (*era < 0) return number;
-    const bool signedNumber = m.captured(1).startsWith('-') || m.captured(1).startsWith('+');
+    const bool signedNumber = numberFirst && (m.captured(1).startsWith('-') || m.captured(1).startsWith('+'));
     if (signedNumber || number < 1) return std::nullopt;
     return *era == 1 ? 1 - number : number;
 }

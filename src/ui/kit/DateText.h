@@ -4,9 +4,10 @@
 // back, as typed: its own display format, ISO dates ("2027-08-02") and 24-hour times ("22:00", "10:00"
 // is ten in the morning in any field); an AM or PM marker, where typed, decides the half of the day.
 // Days are written and read on the calendar of every other date the program shows: the Julian calendar
-// before 1582 October 15, the Gregorian from then on. A year before AD 1 is written as its year of the
-// era followed by the era ("1/1/0501 BC"); typed, it is that or an ISO year numbered as astronomers do
-// ("-500-01-01" is 501 BC, "0000" is 1 BC).
+// before 1582 October 15, the Gregorian from then on. A day before AD 100 is written as the date
+// formatter writes the locale's short date: the year whole, with the era where the locale puts it
+// ("1/1/501 BC", "8/15/27 AD", "紀元前501/01/01"); typed, it is that (the era before or after the date)
+// or an ISO year numbered as astronomers do ("-500-01-01" is 501 BC, "0000" is 1 BC).
 #include <optional>
 
 #include <QDate>
@@ -31,14 +32,19 @@ std::optional<QDate> readTypedDate(const QString& text, const QLocale& locale, c
 // so ("1582-10-10", "2/30/2027") names a day the calendar does not have.
 bool isWrittenAsDate(const QString& text, const QLocale& locale, const QString& displayFormat);
 
-// The day written in the display format.
+// The day written in the display format, or before AD 100 as the date formatter writes it.
 QString writtenDate(QDate day, const QLocale& locale, const QString& displayFormat);
+// The format (a date pattern) the day is written in: the display format, or the date formatter's with the
+// era.
+QString writtenDateFormat(QDate day, const QLocale& locale, const QString& displayFormat);
 
-// A year as the year field of a calendar writes it: the year itself from AD 1 on, before it the year of
-// the era and the era ("501 BC"). Years are numbered as astronomers do (0 is 1 BC).
+// A year as the year field of a calendar writes it: the year itself from AD 1 on, before it as the date
+// formatter writes a year with the era ("501 BC", "紀元前501"). Years are numbered as astronomers do (0 is
+// 1 BC).
 QString writtenYear(int year, const QLocale& locale);
-// A year as typed: a year of the era with or without the era ("501 BC", "1066 AD", "1066") or a year
-// numbered as astronomers do ("-500" is 501 BC); nothing when the text is no year.
+// A year as typed: a year of the era with or without the era, before or after it ("501 BC", "1066 AD",
+// "紀元前501", "1066"), or a year numbered as astronomers do ("-500" is 501 BC); nothing when the text is
+// no year.
 std::optional<int> readTypedYear(const QString& text, const QLocale& locale);
 
 // A time of day as typed: the display format, or hours and minutes (and seconds) with ":" or ".",

@@ -154,11 +154,9 @@ QDateTime DateTimeField::compose(QDate date, QTime time) const {
 
 QString DateTimeField::shownFormat() const {
     if (parts_ == Parts::time) return format_;
-    const auto shown = civilTime(dateOfMsecs(msecs_), zoneName());
-    if (!shown || shown->year >= 1) return format_;
-    // The era written after the date is a part of its own.
+    // A date written with its era has the era as a part of its own.
     const QLocale loc = locale();
-    QString format = dateDisplayFormat(loc) + " G";
+    QString format = writtenDateFormat(date(), loc, dateDisplayFormat(loc));
     if (parts_ == Parts::dateAndTime) format += ' ' + timeDisplayFormat(loc);
     return format;
 }
@@ -171,21 +169,23 @@ DateTimeField::Reading DateTimeField::readText(const QString& typed) const {
     const QString text = typed.trimmed();
     if (parts_ == Parts::time) {
         if (auto time = readTypedTime(text, loc, timeFormat)) return {compose(shown.date(), *time)};
-        return {};
+        return {std::nullopt, Refusal::noTime};
     }
     // A date alone keeps the time of day.
     if (auto date = readTypedDate(text, loc, dateFormat)) return {compose(*date, shown.time())};
-    if (isWrittenAsDate(text, loc, dateFormat)) return {std::nullopt, true};
-    if (parts_ == Parts::date) return {};
+    if (isWrittenAsDate(text, loc, dateFormat)) return {std::nullopt, Refusal::noSuchDay};
+    if (parts_ == Parts::date) return {std::nullopt, Refusal::noDate};
     // Otherwise a date, then "T" or spaces, then a time.
-    Reading reading;
+    Reading reading{std::nullopt, Refusal::noDate};
     for (qsizetype i = 1; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!c.isSpace() && !(c == 'T' && text[i - 1].isDigit())) continue;
+        const auto date = readTypedDate(text.left(i), loc, dateFormat);
         const auto time = readTypedTime(text.mid(i + 1), loc, timeFormat);
-        if (!time) continue;
-        if (const auto date = readTypedDate(text.left(i), loc, dateFormat)) return {compose(*date, *time)};
-        if (isWrittenAsDate(text.left(i), loc, dateFormat)) reading.noSuchDay = true;
+        if (date && time) return {compose(*date, *time)};
+        if (time && isWrittenAsDate(text.left(i), loc, dateFormat)) reading.refusal = Refusal::noSuchDay;
+        // A date followed by what is no time ("12/16/2026 25:00").
+        if (date && reading.refusal == Refusal::noDate) reading.refusal = Refusal::noTime;
     }
     return reading;
 }
@@ -195,7 +195,17 @@ bool DateTimeField::commit() {
     const Reading reading = readText(text());
     if (!reading.moment || !reading.moment->isValid()) {
         showMoment();
-        if (reading.noSuchDay) refuse(QString::fromStdString(localizedString("No such day on the calendar")));
+        switch (reading.refusal) {
+        case Refusal::noSuchDay:
+            refuse(QString::fromStdString(localizedString("No such day on the calendar")));
+            break;
+        case Refusal::noTime:
+            refuse(QString::fromStdString(localizedString("Not a time of day")));
+            break;
+        case Refusal::noDate:
+            refuse(QString::fromStdString(localizedString("Not a date")));
+            break;
+        }
         return false;
     }
     return userSetDateTime(*reading.moment);
@@ -203,15 +213,16 @@ bool DateTimeField::commit() {
 
 void DateTimeField::stepAtCursor(int delta) {
     commit();
-    // The run of letters or digits the cursor is in or just after, counted from the start.
+    // The run of letters or of digits the cursor is in or just after, counted from the start (an era
+    // written against the year, "紀元前44", is a run of its own).
     const QString shown = text();
     int part = -1;
-    bool inRun = false;
+    int inRun = 0; // 0 none, 1 letters, 2 digits
     const int cursor = cursorPosition();
     for (int i = 0; i < shown.size() && i <= cursor; ++i) {
-        const bool word = shown[i].isLetterOrNumber();
-        if (word && !inRun) ++part;
-        inRun = word;
+        const int run = shown[i].isNumber() ? 2 : shown[i].isLetter() ? 1 : 0;
+        if (run && run != inRun) ++part;
+        inRun = run;
     }
     const QString letters = partLetters(shownFormat());
     if (letters.isEmpty()) return;

@@ -1,17 +1,18 @@
 #pragma once
 // The text field of a date picker: shows a moment in the locale's short date and/or time and takes
 // what the user types as typed (see DateText.h). Typing is taken on Enter or when the field loses the
-// focus; text that names no date or time goes back to the moment shown before. Up and Down step the
-// part under the cursor (day, month, year, hour, minute, AM/PM) by one. While the user is typing (or
-// has selected text to type over), a moment set in code is kept but does not replace the text; typed
-// parts replace only their own part of it (a typed date keeps the time of day, a typed time the date).
+// focus. Up and Down step the part under the cursor (day, month, year, hour, minute, AM/PM) by one.
+// While the user is typing (or has selected text to type over), a moment set in code is kept but does
+// not replace the text; typed parts replace only their own part of it (a typed date keeps the time of
+// day, a typed time the date).
 //
 // The user's moments lie within the dates the sky is drawn for, 3000 BC January 1 to AD 3000 January 1
-// (a moment on either of those days is held to the end of the span). A day the calendar does not have
-// (1582 October 10) or outside the span is refused: the moment stays as it was, and a message beside
-// the field, in its colours and font, says why until the user types again or a moment is taken. Enter
-// goes on to the screen (its default action) only when what was typed is taken or names no date at all;
-// on a refused date it stops at the field, with the message shown.
+// (a moment on either of those days is held to the end of the span). Text that names no date or time
+// ("soon", nothing, "12/16/2026 25:00"), a day the calendar does not have (1582 October 10) or a date
+// outside the span is refused: the moment stays as it was, and a message beside the field, in its
+// colours and font, says why until the user types again or a moment is taken. Enter goes on to the
+// screen (its default action) only when what was typed is taken; on refused text it stops at the field,
+// with the message shown.
 
 #include <functional>
 #include <optional>
@@ -53,7 +54,8 @@ public:
 
     // True while the text holds typing not yet taken.
     bool isTyping() const { return isModified(); }
-    // Takes the typed text; false (and the moment shown again) when it names no date or time.
+    // Takes the typed text; false (and the moment shown again) when it is refused, with the reason beside
+    // the field.
     bool commit();
     // Steps the part of the moment under the cursor by `delta` units.
     void stepAtCursor(int delta);
@@ -83,10 +85,12 @@ private:
     // The format of the text shown, with the era where the date shows one.
     QString shownFormat() const;
     QDateTime compose(QDate date, QTime time) const;
-    // What typed text names: a moment, a day the calendar does not have, or nothing that can be read.
+    // What typed text names: a moment, or why it names none: a day the calendar does not have, a date
+    // followed by no time of day, or nothing that can be read.
+    enum class Refusal { noSuchDay, noTime, noDate };
     struct Reading {
         std::optional<QDateTime> moment;
-        bool noSuchDay = false;
+        Refusal refusal = Refusal::noDate;
     };
     Reading readText(const QString& text) const;
     // The moment held to the dates the sky is drawn for; nothing when its day lies wholly outside them.

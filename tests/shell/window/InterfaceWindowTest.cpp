@@ -1512,8 +1512,9 @@ TEST(InterfaceWindow, AMomentSetInTheTimePanelIsDrawnAtTheNextFrame) {
 }
 
 // The almanac's date screen: its calendar opens under its ▾ at the end of the page-wide field, within
-// the screen; Enter on a date the field refuses keeps the screen open with the note and the almanac's
-// date as it was; Enter on a date it takes closes the screen and the almanac shows that day.
+// the screen; Enter on text the field refuses (no such day, no date at all) keeps the screen open with
+// the note and the almanac's date as it was; Enter on a date it takes closes the screen and the almanac
+// shows that day.
 TEST(InterfaceWindow, TheAlmanacsDateScreenOpensItsCalendarUnderItsButtonAndKeepsARefusal) {
     ProgramWindow program;
     ASSERT_TRUE(program.waitForSky()) << "the sky did not show";
@@ -1550,7 +1551,7 @@ TEST(InterfaceWindow, TheAlmanacsDateScreenOpensItsCalendarUnderItsButtonAndKeep
         QTest::keyClick(field, Qt::Key_Return);
         settle(window);
     };
-    for (const char* refused : {"1582-10-10 12:00", "-3000-12-31 12:00"}) {
+    for (const char* refused : {"1582-10-10 12:00", "-3000-12-31 12:00", "abc", "3001 BC"}) {
         SCOPED_TRACE(refused);
         enter(refused);
         EXPECT_EQ(ui::ViewController::topPresentedViewController(window), dateScreen)
