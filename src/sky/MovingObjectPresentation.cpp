@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "astro/FullMoonNames.h"
+#include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/Bundle.h"
 #include "foundation/Calendar.h"
 #include "foundation/DescribeUnits.h"
@@ -45,7 +46,12 @@ std::vector<std::string> MovingObject::stringsToSearch() const {
     for (const auto& d : designations())
         out.push_back(d);
     if (alternateNames) out.insert(out.end(), alternateNames->begin(), alternateNames->end());
-    if (auto c = cospar()) out.push_back(*c);
+    if (auto c = cospar()) {
+        // Found in either spelling, whichever the record has: "1998-067A" and "98067A".
+        out.push_back(*c);
+        for (std::string& spelling : cosparSpellings(*c))
+            if (spelling != *c) out.push_back(std::move(spelling));
+    }
     return out;
 }
 

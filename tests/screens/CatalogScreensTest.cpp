@@ -226,6 +226,28 @@ TEST_F(CatalogScreensTest, GlobalSearchRanksTheExactNameThenBeginningsThenTheRes
     }
 }
 
+// A satellite's COSPAR designation is found in its international and two-line spellings alike, whole
+// (the satellite alone, first) or as it is being typed.
+TEST_F(CatalogScreensTest, GlobalSearchFindsADesignationInEitherSpelling) {
+    struct Case {
+        std::string text, name;
+    };
+    for (const Case& c : std::vector<Case>{{"1998-067A", "ISS (ZARYA)"},
+                                           {"98067A", "ISS (ZARYA)"},
+                                           {"98067a", "ISS (ZARYA)"},
+                                           {"1963-047A", "ATLAS CENTAUR 2"},
+                                           {"63047A", "ATLAS CENTAUR 2"},
+                                           {"2001-007A", "ODIN"},
+                                           {"01007A", "ODIN"}})
+        EXPECT_EQ(names(search(c.text)), std::vector<std::string>{c.name}) << c.text;
+    for (const std::string text : {"1998-067", "98067", "1998067"}) {
+        auto found = search(text);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& o) {
+            return o->name() == "ISS (ZARYA)";
+        })) << text;
+    }
+}
+
 TEST_F(CatalogScreensTest, CancelledSearchDeliversNothing) {
     std::atomic<bool> cancelled{true};
     EXPECT_FALSE(CatalogRootViewController::search("Ceres", &cancelled).has_value());

@@ -657,8 +657,10 @@ std::ptrdiff_t placeOf(const std::vector<std::string>& ids, const std::string& i
 // A moon of a moon that a feed added: the stored copy holds the built-in moons, m991 around Jupiter and
 // m992 around m991. An answer that lists m992 ahead of m991, or one that brings m991 but not m992 beside a
 // record without an identifier, keeps the stored m992 after m991: the sky has it around m991, the stored
-// copy holds it after its parent, and the next start reads every moon. The answer's record left out is
-// named once, in one line that says what its fault is.
+// copy holds it after its parent, and the next start reads every moon. An answer that breaks m992 and
+// Europa and has no m991 keeps the stored Europa, but not m992, whose parent never comes: it is neither
+// stored nor counted as kept. The answer's records left out are named once, in one line that says what
+// their faults are.
 TEST_F(FeedsThroughTheObjectModel, AKeptMoonFollowsItsParent) {
     world_->addResource("planets.json", test::readTextFile(realResources_ / "planets.json"));
     const std::string builtIn = test::readTextFile(realResources_ / "moons.json");
@@ -688,6 +690,8 @@ TEST_F(FeedsThroughTheObjectModel, AKeptMoonFollowsItsParent) {
         const char* what;
         std::function<void(ValueList&)> change;
         const char* leftOut;
+        std::size_t kept; // the stored versions kept
+        bool m992Stays;   // around m991; else it goes with its parent
     };
     const Case cases[] = {
         {"m992 ahead of m991",
@@ -696,14 +700,25 @@ TEST_F(FeedsThroughTheObjectModel, AKeptMoonFollowsItsParent) {
              r.push_back(m991);
          },
          "Left out 1 of 23 moving-object records whose orbit couldn't be loaded; the first, \"m992\": the "
-         "orbit's parent \"m991\" is not a known body"},
+         "orbit's parent \"m991\" is not a known body",
+         1, true},
         {"m991 after a record without an identifier, no m992",
          [&](ValueList& r) {
              r.push_back(moonAround("", "p5"));
              r.push_back(m991);
          },
          "Left out 1 of 23 moving-object records with impossible values; the first, \"?\": the record has "
-         "no identifier"},
+         "no identifier",
+         1, true},
+        {"m992 and Europa broken, no m991",
+         [&](ValueList& r) {
+             (*recordOf(r, "m502")["orbit"].dict())["parentId"] = Value("p99");
+             r.push_back(m992);
+         },
+         "Left out 2 of 22 moving-object records whose orbit couldn't be loaded; the first, \"m502\": the "
+         "orbit's parent \"p99\" is not a known body; \"m992\": the orbit's parent \"m991\" is not a "
+         "known body",
+         1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -721,26 +736,34 @@ TEST_F(FeedsThroughTheObjectModel, AKeptMoonFollowsItsParent) {
             ASSERT_EQ(updateOnce(moons), true) << log.text();
             EXPECT_NE(log.text().find(c.leftOut), std::string::npos) << log.text();
             EXPECT_EQ(occurrences(log.text(), "Left out"), 1u) << log.text();
-            EXPECT_NE(log.text().find("Kept the stored version of 1 moving-object records in place of the "
-                                      "answer's"),
+            EXPECT_NE(log.text().find("Kept the stored version of " + std::to_string(c.kept) +
+                                      " moving-object records in place of the answer's"),
                       std::string::npos)
                 << log.text();
-            EXPECT_EQ(MovingObject::moons().size(), 23u);
+            const std::size_t count = c.m992Stays ? 23 : 21;
+            EXPECT_EQ(MovingObject::moons().size(), count);
             auto moon = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m992"));
-            EXPECT_TRUE(moon);
+            EXPECT_EQ(bool(moon), c.m992Stays);
             if (moon) {
                 EXPECT_EQ(moon->parent.lock(), CelestialObject::findByUniqueId("m991"));
             }
+            auto europa = std::dynamic_pointer_cast<MovingObject>(CelestialObject::findByUniqueId("m502"));
+            ASSERT_TRUE(europa);
+            EXPECT_EQ(europa->parent.lock(), MovingObject::planets()[4]);
             const std::vector<std::string> ids = storedIds(moons.documentsPath());
-            EXPECT_EQ(ids.size(), 23u);
-            EXPECT_LT(placeOf(ids, "m991"), placeOf(ids, "m992"));
-            EXPECT_GE(placeOf(ids, "m991"), 0);
+            EXPECT_EQ(ids.size(), count);
+            if (c.m992Stays) {
+                EXPECT_LT(placeOf(ids, "m991"), placeOf(ids, "m992"));
+                EXPECT_GE(placeOf(ids, "m991"), 0);
+            } else {
+                EXPECT_EQ(placeOf(ids, "m992"), -1);
+            }
         }
         // The next start, from the stored copy.
         test::CapturedLog log;
         MoonDownloader restarted;
-        EXPECT_EQ(MovingObject::moons().size(), 23u);
-        EXPECT_TRUE(CelestialObject::findByUniqueId("m992"));
+        EXPECT_EQ(MovingObject::moons().size(), c.m992Stays ? 23u : 21u);
+        EXPECT_EQ(bool(CelestialObject::findByUniqueId("m992")), c.m992Stays);
         EXPECT_EQ(log.text().find("Left out"), std::string::npos) << log.text();
     }
 }

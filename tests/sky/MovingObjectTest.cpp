@@ -424,6 +424,19 @@ TEST_F(MovingObjects, SatelliteFields) {
     EXPECT_EQ(CelestialObject::findByUniqueId("t1998-067A"), iss);
     EXPECT_NE(std::find(iss->stringsToSearch().begin(), iss->stringsToSearch().end(), "25544"),
               iss->stringsToSearch().end());
+    // The designation is found in each of its spellings, whole or begun, whichever the record has.
+    for (const char* recorded : {"1998-067A", "98067A", "1998067a"}) {
+        iss->data->cospar = recorded;
+        for (const char* typed : {"1998-067A", "98067A", "98067a", "1998067A", "1998-067", "98067"})
+            EXPECT_TRUE(iss->matchesWithString(typed)) << recorded << " by " << typed;
+        EXPECT_FALSE(iss->matchesWithString("1998-068A")) << recorded;
+        EXPECT_FALSE(iss->matchesWithString("98068A")) << recorded;
+    }
+    iss->data->cospar = "06042B";
+    EXPECT_TRUE(iss->matchesWithString("2006-042B"));
+    iss->data->cospar = "2006-042B";
+    EXPECT_TRUE(iss->matchesWithString("06042B"));
+    EXPECT_FALSE(iss->matchesWithString("1906-042B"));
 }
 
 // The discovery date is written in the order and with the punctuation of the user's locale (CLDR's

@@ -248,6 +248,20 @@ std::string normalizedCospar(const std::string& designator) {
     return compact;
 }
 
+std::vector<std::string> cosparSpellings(const std::string& designator) {
+    const std::string compact = normalizedCospar(designator);
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (compact.size() < 8 || !std::all_of(compact.begin(), compact.begin() + 7, digit) ||
+        !std::all_of(compact.begin() + 7, compact.end(), letter))
+        return {};
+    std::vector<std::string> spellings = {compact.substr(0, 4) + "-" + compact.substr(4)};
+    const int year = std::stoi(compact.substr(0, 4));
+    if (year >= 1957 && year < 2057) spellings.push_back(compact.substr(2));
+    spellings.push_back(compact);
+    return spellings;
+}
+
 std::vector<SatelliteIdentity> satelliteIdentities(std::optional<std::int64_t> norad,
                                                    const std::optional<std::string>& cospar) {
     std::vector<SatelliteIdentity> identities;

@@ -155,6 +155,10 @@ std::vector<SatelliteIdentity> satelliteIdentities(const Value& record);
 // An international designator in one form: upper case, no hyphens or blanks, four-digit year ("1998-067A",
 // "1998-067-A" and "98067A" all give "1998067A").
 std::string normalizedCospar(const std::string& designator);
+// The forms a designator is written in, from any of them: the international "1998-067A", the two-line
+// element set's "98067A" (launch years 1957-2056) and the normalizedCospar() form "1998067A". Nothing
+// when the designator is no year, launch number and piece.
+std::vector<std::string> cosparSpellings(const std::string& designator);
 // The fault of a record whose identities (satelliteIdentities()) one of `taken` holds, or nothing.
 std::optional<std::string> repeatedIdentityFault(const std::vector<SatelliteIdentity>& identities,
                                                  const std::set<std::string>& taken);
