@@ -207,7 +207,14 @@ std::unique_ptr<StagedWrite> StagedWrite::write(const std::filesystem::path& pat
     bool ok = true;
     try {
         for (std::size_t at = 0; ok && at < bytes.size(); at += kPart) {
-            ok = writeAll(fd, bytes.data() + at, std::min(kPart, bytes.size() - at));
+            const std::size_t part = std::min(kPart, bytes.size() - at);
+            ok = writeAll(fd, bytes.data() + at, part);
+            // Each part reaches the disk before the next is written, so the flush of the whole file
+            // below has little left to do: a large file's flush is no long wait between two points.
+            if (ok)
+                ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(part),
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
             interruptionPoint();
         }
     } catch (const WorkInterrupted&) {

@@ -6,6 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace orvella {
 
 namespace {
@@ -40,6 +44,9 @@ struct Disposal {
     bool started = false;
 
     void run() {
+        // The lowest priority: the freeing takes no time from the threads that work, nor from a run's
+        // end, which would otherwise share a busy machine's CPUs with it.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
         std::unique_lock guard(lock);
         for (;;) {
             waiting.wait(guard, [this] { return !objects.empty(); });
