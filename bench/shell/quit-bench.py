@@ -2,19 +2,22 @@
 """Times how long the real program takes to end after a SIGTERM that comes while a large feed is being
 read: from the signal to the end of the process, as a person waiting for the folder to be free sees it.
 
-A loopback data server answers the asteroid feed with a large gzip answer (100,000 records by default,
-some 60 MiB unpacked); every other feed is answered 404. The program runs under an X server of its own
-(tests/support/with-x-server.sh) on fresh homes.
+A loopback data server answers the asteroid feed with a large gzip answer (records up to 64 MiB unpacked
+by default, the largest answer a feed takes); every other feed is answered 404. The program runs under an
+X server of its own (tests/support/with-x-server.sh) on fresh homes.
   1. answer: SIGTERM once the log says the answer is being unpacked ("un-gzipping"), and at delays after
-     that, through its unpacking, parsing and check; and once the taken answer is being written to its
-     store (the store's temporary file is there);
+     that, through its unpacking, parsing and check; once the log says its records are checked ("checked
+     the N records"), and at delays after that, through the free of the decoded answer, the writing of
+     the stored form and the making of the objects; and once the copy to store is being written (the
+     store's temporary file is there);
   2. start-up: SIGTERM at delays after the launch of a start-up that loads that answer as a first run
      stored it (the stored copy's read and decoding, then the rest of the set-up steps).
 Both on an idle machine and with the program pinned (taskset) to one CPU that three busy loops share. For
 each stage it prints the median and the largest time to the end, with the machine's load average.
 Never part of CI: the figures depend on the machine and its load.
 
-Usage: bench/shell/quit-bench.py [--build build] [--records N] [--runs N] [--only idle|busy]
+Usage: bench/shell/quit-bench.py [--build build] [--records N | --mib M] [--runs N] [--only idle|busy]
+                                 [--stages answer,checked,stored,start-up]
 """
 
 import argparse
@@ -36,10 +39,14 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 parser = argparse.ArgumentParser()
 parser.add_argument("--build", default=os.path.join(root, "build"))
-parser.add_argument("--records", type=int, default=100000)
+parser.add_argument("--records", type=int, help="records of the answer (default: as many as --mib holds)")
+parser.add_argument("--mib", type=float, default=63.9, help="size of the answer unpacked, in MiB")
 parser.add_argument("--runs", type=int, default=2, help="quits at each delay")
 parser.add_argument("--only", choices=["idle", "busy"])
+parser.add_argument("--stages", default="answer,checked,stored,start-up",
+                    help="which stages to time, of answer, checked, stored, start-up")
 args = parser.parse_args()
+stages = set(args.stages.split(","))
 
 if not os.environ.get("QUIT_BENCH_INNER"):
     os.environ["QUIT_BENCH_INNER"] = "1"
@@ -55,16 +62,27 @@ bundle = os.environ.get("ORVELLA_RESOURCES") or os.path.join(root, "resources")
 work = tempfile.mkdtemp(prefix="quit-bench-")
 
 built_in = json.load(open(os.path.join(bundle, "asteroids.json")))["objects"]
-records = []
-for i in range(args.records):
+
+def bench_record(i):
     record = json.loads(json.dumps(built_in[i % len(built_in)]))
     record["names"] = {"common": {"default": "Bench %d" % (i + 1)}, "uniqueId": "bench%d" % (i + 1)}
     record["data"] = {"number": 900000 + i}
+    return record
+
+
+records = []
+size = len('{"version": 3, "objects": []}')
+while (len(records) < args.records) if args.records else True:
+    record = bench_record(len(records))
+    grown = len(json.dumps(record)) + 2
+    if not args.records and size + grown > args.mib * 2**20:
+        break
+    size += grown
     records.append(record)
 text = json.dumps({"version": 3, "objects": records}).encode()
 answer = gzip.compress(text, compresslevel=6)
 print("the asteroid answer: %d records, %.1f MiB unpacked, %.1f MiB packed"
-      % (args.records, len(text) / 2**20, len(answer) / 2**20), flush=True)
+      % (len(records), len(text) / 2**20, len(answer) / 2**20), flush=True)
 records = text = None
 ASTEROIDS = "/data/asteroids/v5/asteroids.json.gz"
 
@@ -151,6 +169,12 @@ def unpacking(path):
     return at >= 0 and "un-gzipping" in t[at:]
 
 
+def checked(path):
+    t = text_of(path)
+    at = t.find("download successful: " + address + ASTEROIDS)
+    return at >= 0 and " records of the answer" in t[at:]
+
+
 def quit_and_time(process):
     """SIGTERM now; seconds until the process has ended (None when it had ended before)."""
     if process.poll() is not None:
@@ -201,23 +225,38 @@ def bench(condition, cpu, stored):
         runs += 1
         return os.path.join(work, "%s-%d.txt" % (condition.split()[0], runs))
 
-    for delay in (0.0, 0.3, 1.0, 2.0):
-        times = []
-        load = os.getloadavg()[0]
-        for _ in range(args.runs):
-            home = make_home()
-            path = log_path()
-            process = start(home, path, cpu)
-            if not wait_for(lambda: unpacking(path), 600, process):
-                process.kill()
-                process.wait()
-                print("  (the answer was never unpacked)")
-                continue
-            time.sleep(delay)
-            times.append(quit_and_time(process))
-            shutil.rmtree(home, ignore_errors=True)
-        report("answer: %.1f s after un-gzipping" % delay, times, load)
-    # While the taken answer is written to its store (its temporary file beside the store is there).
+    def answer_quits(stage, reached, delays, what):
+        for delay in delays:
+            times = []
+            load = os.getloadavg()[0]
+            for _ in range(args.runs):
+                home = make_home()
+                path = log_path()
+                process = start(home, path, cpu)
+                if not wait_for(lambda: reached(path), 900, process):
+                    process.kill()
+                    process.wait()
+                    print("  (the answer never reached %s)" % what)
+                    continue
+                time.sleep(delay)
+                times.append(quit_and_time(process))
+                shutil.rmtree(home, ignore_errors=True)
+            report("%s: %.2f s after %s" % (stage, delay, what), times, load)
+
+    if "answer" in stages:
+        answer_quits("answer", unpacking, (0.0, 0.3, 1.0, 2.0), "un-gzipping")
+    # The end of the record checks, then the free of the decoded answer, the stored form's writing and the
+    # making of the objects (the log says when the checks end; what follows is reached by delays).
+    if "checked" in stages:
+        answer_quits("answer", checked, (0.0, 0.05, 0.15, 0.3, 0.6, 1.0), "the checks")
+    if "stored" in stages:
+        stored_quits(cpu, log_path)
+    if "start-up" in stages:
+        start_up_quits(cpu, stored, log_path)
+
+
+def stored_quits(cpu, log_path):
+    """While the copy to store is written (its temporary file beside the store is there)."""
     times = []
     load = os.getloadavg()[0]
     for _ in range(args.runs):
@@ -230,8 +269,14 @@ def bench(condition, cpu, stored):
             print("  (the answer was never stored)")
             continue
         times.append(quit_and_time(process))
+        left = [n for n in os.listdir(home) if ".tmp-" in n]
+        if left:
+            print("  (a quit left %s)" % ", ".join(left))
         shutil.rmtree(home, ignore_errors=True)
-    report("answer: while it is stored", times, load)
+    report("answer: while its copy is written", times, load)
+
+
+def start_up_quits(cpu, stored, log_path):
     for delay in (0.2, 0.4, 0.6, 0.8, 1.0, 1.5, 2.0, 3.0, 4.0, 6.0):
         times = []
         load = os.getloadavg()[0]
@@ -244,7 +289,7 @@ def bench(condition, cpu, stored):
         report("start-up with the stored copy: %.1f s" % delay, times, load)
 
 
-stored = store_the_answer()
+stored = store_the_answer() if "start-up" in stages else None
 if args.only != "busy":
     bench("idle", None, stored)
 if args.only != "idle":

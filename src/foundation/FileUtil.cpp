@@ -189,12 +189,60 @@ bool finishTemporary(int fd, bool ok, const std::string& temporary, const std::f
 
 } // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+std::unique_ptr<StagedWrite> StagedWrite::write(const std::filesystem::path& path, std::string_view bytes,
+                                                FileAccess access) {
     makeFolders(path.parent_path(), access);
     std::string temporary;
     int fd = createTemporaryBeside(path, temporary);
-    if (fd < 0) return false;
-    return finishTemporary(fd, writeAll(fd, bytes.data(), bytes.size()), temporary, path, access);
+    if (fd < 0) return nullptr;
+    // Written in parts, each followed by an interruption point: work that may be given up (a feed's
+    // stored copy, tens of mebibytes) does not wait for the whole file. A write given up leaves the file
+    // as it was and no temporary.
+    constexpr std::size_t kPart = std::size_t(1) << 20;
+    bool ok = true;
+    try {
+        for (std::size_t at = 0; ok && at < bytes.size(); at += kPart) {
+            const std::size_t part = std::min(kPart, bytes.size() - at);
+            ok = writeAll(fd, bytes.data() + at, part);
+            // Each part reaches the disk before the next is written, so the flush of the whole file
+            // below has little left to do: a large file's flush is no long wait between two points.
+            if (ok)
+                ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(part),
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+            interruptionPoint();
+        }
+    } catch (const WorkInterrupted&) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (ok && ::fchmod(fd, access == FileAccess::privateToUser ? 0600 : 0644) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<StagedWrite>(new StagedWrite(path, std::move(temporary)));
+}
+
+StagedWrite::~StagedWrite() {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool StagedWrite::commit() {
+    if (temporary_.empty()) return false;
+    const bool ok = std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    if (!ok) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (ok) syncFolder(path_.parent_path());
+    return ok;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+    std::unique_ptr<StagedWrite> staged = StagedWrite::write(path, bytes, access);
+    return staged && staged->commit();
 }
 
 bool copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,36 @@ enum class FileAccess { shared, privateToUser };
 // O_CREAT|O_EXCL|O_NOFOLLOW, 0600), flushes it to disk, renames it over `path` and flushes the folder, so
 // a reader sees the old file or the new one, never a partial one, also after a power cut. Creates missing
 // parent folders (0700 for a private file). Returns false (and leaves any old file in place, and no
-// temporary) when any step fails.
+// temporary) when any step fails. The bytes are written as StagedWrite writes them: under an
+// InterruptionScope whose work is no longer wanted, the write is given up with WorkInterrupted, the old
+// file left whole and the temporary removed.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          FileAccess access = FileAccess::shared);
+
+// writeFileAtomically in two halves, for a write prepared on a background thread and put in place on
+// another: write() writes the bytes to the temporary beside `path` in parts of a mebibyte with an
+// interruption point after each (foundation/Interruption.h), gives it its mode and flushes it; commit()
+// renames it over `path` and flushes the folder. A write given up at an interruption point (write()
+// throws WorkInterrupted), or never committed (the StagedWrite destroyed), leaves the old file whole and
+// removes its temporary.
+class StagedWrite {
+public:
+    // Nothing, with no temporary left, when a step fails.
+    static std::unique_ptr<StagedWrite> write(const std::filesystem::path& path, std::string_view bytes,
+                                              FileAccess access = FileAccess::shared);
+    ~StagedWrite();
+    StagedWrite(const StagedWrite&) = delete;
+    StagedWrite& operator=(const StagedWrite&) = delete;
+    // False (the temporary removed, the old file in place) when the rename fails or it was done before.
+    bool commit();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    StagedWrite(std::filesystem::path path, std::string temporary)
+        : path_(std::move(path)), temporary_(std::move(temporary)) {}
+    std::filesystem::path path_;
+    std::string temporary_; // empty once committed or removed
+};
 
 // Copies the regular file `from` to `to` as writeFileAtomically writes (streamed, so a large file is not
 // held in memory). False, with nothing left at `to`'s name that was not there before, when it fails.

@@ -7,6 +7,9 @@
 // code run anywhere else is not changed.
 
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace orvella {
 
@@ -35,5 +38,33 @@ private:
 void interruptionPoint();
 // Whether a scope is installed on this thread (a caller may then choose a slower, interruptible way).
 bool interruptible();
+
+// Frees the object on a thread of its own that nothing waits for, the end of the run included: a decoded
+// document of tens of mebibytes is millions of small allocations, seconds to free on a busy machine, which
+// work that may be given up hands over instead of freeing them itself. The object must need nothing but
+// the heap to be destroyed (values, strings, containers of them). Without a thread (one cannot be
+// started), the object is freed here.
+void freeElsewhere(std::shared_ptr<void> object);
+template <typename T> void freeElsewhere(T&& object) {
+    static_assert(!std::is_lvalue_reference_v<T>, "hand the object over with std::move");
+    freeElsewhere(std::shared_ptr<void>(std::make_shared<std::decay_t<T>>(std::move(object))));
+}
+
+// A large value whose holder hands it to freeElsewhere() however the holder goes, also when its work is
+// given up at an interruption point.
+template <typename T> struct FreedElsewhere {
+    T value;
+    FreedElsewhere() = default;
+    explicit FreedElsewhere(T v) : value(std::move(v)) {}
+    FreedElsewhere(const FreedElsewhere&) = delete;
+    FreedElsewhere& operator=(const FreedElsewhere&) = delete;
+    ~FreedElsewhere() {
+        try {
+            freeElsewhere(std::move(value));
+        } catch (...) {
+            // Out of memory for the hand-over: the value is freed here.
+        }
+    }
+};
 
 } // namespace orvella

@@ -292,7 +292,8 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
     // Nothing of this downloader is used off the main queue: it may be gone by the time the work runs.
     std::weak_ptr<int> alive = life_;
     feedQueue().async([this, alive, url, gzipped, bytes = std::move(*body), response = std::move(*response),
-                       callback, reply, askedAt, prepare = dataPreparer(), limit = maxFileBytes()]() mutable {
+                       callback, reply, askedAt, prepare = dataPreparer(), limit = maxFileBytes(),
+                       documents = documentsPath()]() mutable {
         if (alive.expired()) return;
         // The end of the run stops the work at its next interruption point.
         InterruptionScope endOfRun([askedAt] { return runEndedSince(askedAt); });
@@ -337,10 +338,18 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
                 }
             }
             interruptionPoint();
+            // The copy to store is written beside the documents copy here, where a quit cuts it short;
+            // the main queue only puts it in place once the answer is taken. Not put in place, it is
+            // removed (with the task that holds it, if that never runs).
+            const std::string* toStore = prepared ? prepared->bytesToStore() : nullptr;
+            std::shared_ptr<StagedWrite> staged =
+                StagedWrite::write(documents, toStore ? *toStore : bytes, FileAccess::privateToUser);
+            interruptionPoint();
             mainQueue().async([this, alive, url, bytes = std::move(bytes), prepared = std::move(prepared),
-                               response = std::move(response), callback, askedAt] {
+                               response = std::move(response), callback, askedAt,
+                               staged = std::move(staged)] {
                 if (alive.expired()) return;
-                acceptAnswer(url, bytes, prepared, response, callback, askedAt);
+                acceptAnswer(url, bytes, prepared, staged, response, callback, askedAt);
             });
         } catch (const WorkInterrupted&) {
             ORV_LOG_INFO("  the run ends: the answer from " + url + " is given up");
@@ -357,8 +366,8 @@ void CacheDownloader::handleAnswer(const std::string& url, std::optional<std::st
 
 void CacheDownloader::acceptAnswer(const std::string& url, const std::string& bytes,
                                    const std::shared_ptr<PreparedData>& prepared,
-                                   const HttpResponse& response, const UpdateCallback& callback,
-                                   std::uint64_t askedAt) {
+                                   const std::shared_ptr<StagedWrite>& staged, const HttpResponse& response,
+                                   const UpdateCallback& callback, std::uint64_t askedAt) {
     auto reply = [&callback](std::optional<HttpError> e, bool changed) {
         if (!callback) return;
         mainQueue().async([callback, e = std::move(e), changed] { callback(e, changed); });
@@ -377,7 +386,12 @@ void CacheDownloader::acceptAnswer(const std::string& url, const std::string& by
 
     auto path = documentsPath();
     const std::string* accepted = prepared ? prepared->bytesToStore() : nullptr;
-    if (!writeFileAtomically(path, accepted ? *accepted : bytes, FileAccess::privateToUser)) {
+    // Written on the feeds' queue; when that failed, written here (which says why it fails, if it does).
+    const bool stored =
+        staged && staged->path() == path
+            ? staged->commit()
+            : writeFileAtomically(path, accepted ? *accepted : bytes, FileAccess::privateToUser);
+    if (!stored) {
         ORV_LOG_ERROR("  error writing " + path.string());
         reply(HttpError{-1, "could not write " + path.string()}, false);
         return;

@@ -7,14 +7,16 @@
 // clock is taken as now). Nothing is stored
 // unless the subclass's processData() accepted it, so a bad answer never replaces a good copy, and what is
 // stored is what the subclass accepted (PreparedData::bytesToStore()). An answer is
-// unpacked (at most maxFileBytes()) and decoded (dataPreparer()) on a background queue; only taking it
-// into the model, storing it and the callback happen on the main queue. Whatever a feed's decoding throws,
+// unpacked (at most maxFileBytes()), decoded (dataPreparer()) and written beside the documents copy on a
+// background queue; only taking it into the model, putting its written copy in place and the callback
+// happen on the main queue. Whatever a feed's decoding throws,
 // there or at creation, is logged and taken as a refusal: a feed never ends the program.
 // A feed never holds up the end of the run: once the application announces its end
 // (applicationWillTerminate), an answer to a request made before is given up wherever it is, taking
 // nothing into the model and storing nothing. Its preparation on the background queue runs under an
 // InterruptionScope (foundation/Interruption.h) and stops at the next interruption point: between the
-// records it checks and between the parts of the documents it reads and writes.
+// records it checks and between the parts of the documents and files it reads and writes; a copy written
+// for an answer given up is removed, the stored copy left whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/FileUtil.h"
 #include "foundation/Value.h"
 #include "platform/HttpClient.h"
 #include "platform/Timer.h"
@@ -134,8 +137,11 @@ private:
                       std::optional<HttpResponse> response, std::optional<HttpError> error,
                       const UpdateCallback& callback, std::uint64_t askedAt);
     // Back on the main queue with an answer's bytes that the data preparer (if any) accepted.
+    // `staged`: the copy to store, written beside the documents copy on the feeds' queue (nullptr when
+    // that failed), put in place only when the answer is taken.
     void acceptAnswer(const std::string& url, const std::string& bytes,
-                      const std::shared_ptr<PreparedData>& prepared, const HttpResponse& response,
+                      const std::shared_ptr<PreparedData>& prepared,
+                      const std::shared_ptr<StagedWrite>& staged, const HttpResponse& response,
                       const UpdateCallback& callback, std::uint64_t askedAt);
     bool loadBundleCopy();
     // processData() or processPrepared() behind a barrier: anything thrown is logged and taken as a

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "catalog/feeds/FeedRecordChecks.h"
 #include "foundation/FileUtil.h"
@@ -183,8 +184,18 @@ const char* listKey(const AsteroidsFile& file) {
 } // namespace
 
 std::string AcceptedRecords::json() const {
+    // Written record by record, with an interruption point after each, as toJson() writes the whole root
+    // (its keys in order: the list's key comes before "version"): the text of a large list is not made as
+    // one document that a quit would wait for.
     const ValueList& records = file.objects ? *file.objects : *file.satellites;
-    return toJson(Value(ValueDict{{"version", Value(file.version)}, {listKey(file), Value(records)}}));
+    std::string text = "{\"" + std::string(listKey(file)) + "\":[";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i) text += ',';
+        text += toJson(records[i]);
+        interruptionPoint();
+    }
+    text += "],\"version\":" + toJson(Value(file.version)) + "}";
+    return text;
 }
 
 AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile& answer,
@@ -230,7 +241,8 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     std::vector<std::pair<std::string, const Value*>> stored;
     std::map<std::string, const Value*> storedById;
     std::set<std::string> storedIds;
-    std::optional<AsteroidsFile> copy;
+    FreedElsewhere<std::optional<AsteroidsFile>> copyHolder;
+    std::optional<AsteroidsFile>& copy = copyHolder.value;
     if ((anyFault || inUse.size() < needed.size()) && copyInUse) copy = copyInUse();
     if (copy && copy->version == answer.version && (copy->objects || copy->satellites))
         for (const Value& record : copy->objects ? *copy->objects : *copy->satellites) {
@@ -261,13 +273,16 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
         Value record;
         bool kept; // a stored version or a version in use, not the answer's record
     };
-    std::vector<Entry> merged;
+    // Copies of records: freed elsewhere, also when the work is given up.
+    FreedElsewhere<std::vector<Entry>> mergedHolder;
+    std::vector<Entry>& merged = mergedHolder.value;
     merged.reserve(records.size());
     for (const std::string& id : neededList)
         if (const Value* record = neededVersion(id); record && present.insert(id).second)
             merged.push_back({*record, true}); // left out by the answer: it stays, at the front
     std::optional<std::size_t> unmatchedAt;
     for (std::size_t i = 0; i < records.size(); ++i) {
+        interruptionPoint();
         const std::optional<std::string>& id = ids[i];
         if (!faults[i]) {
             const Value* kept = id ? neededVersion(*id) : nullptr;
@@ -302,7 +317,8 @@ AcceptedRecords acceptRecords(const FeedObjectModel& model, const AsteroidsFile&
     // that copy's records: here its orbit's parent must precede it, so it waits for the record of that
     // identifier and follows it; one whose parent never comes, or that repeats a satellite of the list, is
     // not kept.
-    ValueList list;
+    FreedElsewhere<ValueList> listHolder;
+    ValueList& list = listHolder.value;
     list.reserve(merged.size());
     if (std::none_of(merged.begin(), merged.end(), [](const Entry& entry) { return entry.kept; })) {
         for (Entry& entry : merged)
@@ -370,7 +386,10 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
     auto prepared = std::make_shared<PreparedMovingObjects>();
     prepared->model = FeedObjectModel::sharedModel();
     try {
-        AsteroidsFile answer = AsteroidsFile::decode(bytes);
+        // The decoded answer and the accepted list are freed elsewhere, however this ends: a quit never
+        // waits for millions of small allocations to be freed.
+        FreedElsewhere<AsteroidsFile> answerHolder(AsteroidsFile::decode(bytes));
+        AsteroidsFile& answer = answerHolder.value;
         if (answer.version != 3 || (!answer.objects && !answer.satellites)) {
             // The model names the fault.
             prepared->objects = prepared->model->movingObjectsFromFile(answer);
@@ -388,9 +407,12 @@ prepareDownloadedMovingObjects(const std::string& bytes, MovingObjectKind kind,
                 return std::nullopt;
             }
         };
-        AcceptedRecords accepted = acceptRecords(*prepared->model, answer, readCopy, kind);
+        FreedElsewhere<AcceptedRecords> acceptedHolder(
+            acceptRecords(*prepared->model, answer, readCopy, kind));
+        const AcceptedRecords& accepted = acceptedHolder.value;
         accepted.logLeftOut();
-        answer = AsteroidsFile{};
+        ORV_LOG_INFO("  checked the " + std::to_string(accepted.answered) + " records of the answer");
+        freeElsewhere(std::exchange(answer, AsteroidsFile{}));
         if (accepted.taken == 0 && accepted.leftOut > 0)
             throw FeedDecodingError("None of the " + std::to_string(accepted.leftOut) +
                                     " records of the answer passes the checks: refused");

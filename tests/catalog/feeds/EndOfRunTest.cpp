@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "catalog/feeds/CometDownloader.h"
 #include "catalog/feeds/FeedObjectModel.h"
 #include "foundation/Interruption.h"
+#include "foundation/Json.h"
 #include "platform/ApplicationNotifications.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NotificationCenter.h"
@@ -94,6 +97,16 @@ std::vector<std::string> ids(const FeedObjectList& list) {
     return out;
 }
 
+// The names of the comet feed's files in `folder` (its copy, and any temporary beside it), in order.
+std::vector<std::string> cometFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("comets", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 // Quitting while an answer is prepared, or once it waits for the main queue to be taken: the answer is
@@ -151,6 +164,9 @@ TEST(EndOfRun, AnAnswerAskedForBeforeTheEndIsGivenUpAndNothingIsStored) {
         }
         EXPECT_EQ(ids(model->list(MovingObjectKind::comets)), std::vector<std::string>{"c1P"});
         EXPECT_EQ(test::readTextFile(comets.documentsPath()), stored);
+        // Nor is anything left beside it: a copy written for the answer before the end is removed.
+        EXPECT_EQ(cometFilesIn(comets.documentsPath().parent_path()),
+                  std::vector<std::string>{comets.documentsPath().filename().string()});
         EXPECT_NE(log.text().find("the run ends: the answer from " +
                                   world.server.url("/data/comets/v3/comets.json") + " is given up"),
                   std::string::npos)
@@ -192,4 +208,21 @@ TEST(EndOfRun, GoingThroughTheCopyInUseStopsBetweenItsRecords) {
     const AcceptedRecords accepted = acceptRecords(model, answer, copyInUse, MovingObjectKind::comets);
     EXPECT_EQ(accepted.taken, 2u);
     EXPECT_EQ(accepted.keptStored, 1u);
+}
+
+// The stored form of the accepted records is written record by record: the same text as the root
+// written whole, and once the run ends it stops between two records.
+TEST(EndOfRun, TheStoredFormIsWrittenRecordByRecord) {
+    const AsteroidsFile file = AsteroidsFile::decode(cometFile(1, 50));
+    for (const char* key : {"objects", "satellites"}) {
+        SCOPED_TRACE(key);
+        AcceptedRecords accepted;
+        accepted.file.version = 3;
+        (std::string(key) == "objects" ? accepted.file.objects : accepted.file.satellites) = *file.objects;
+        EXPECT_EQ(accepted.json(),
+                  toJson(Value(ValueDict{{"version", Value(std::int64_t(3))}, {key, Value(*file.objects)}})));
+        int asked = 0;
+        InterruptionScope endOfRun([&] { return ++asked > 20; });
+        EXPECT_THROW(accepted.json(), WorkInterrupted);
+    }
 }
